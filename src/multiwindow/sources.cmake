@@ -1,0 +1,2 @@
+target_sources(kelvaro_core PRIVATE
+)

@@ -1,0 +1,43 @@
+#include "platform/EventPump.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace EventPump {
+
+void doEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                            : QDeadlineTimer(timeoutMs);
+    // A timer wakes the blocked loop when the deadline passes without any other event.
+    QTimer wake;
+    wake.setSingleShot(true);
+    if (timeoutMs >= 0)
+        wake.start(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace EventPump
+
+void Delay(int n)
+{
+    if (n < 0)
+        return;
+    for (int i = 0; i <= n; ++i)
+        for (int pass = 0; pass < 1001; ++pass)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

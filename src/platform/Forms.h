@@ -1,0 +1,49 @@
+// "One instance, made on first use" for the program's windows, written once.
+//
+// A window class W derives from FirstUse<W> and has a Form_Load(). The first call of
+// W::instance() creates the window hidden and runs its load; later calls return it. unload()
+// discards it, so the next touch loads it afresh (the window's load runs again).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace Forms {
+// Called by FirstUse on every creation so that tests can unload all windows between cases.
+void registerUnloader(void *key, std::function<void()> unloader);
+void forgetUnloader(void *key);
+void unloadAll();
+} // namespace Forms
+
+template <class W>
+class FirstUse
+{
+public:
+    static W &instance()
+    {
+        if (!s_instance) {
+            W *w = new W();
+            s_instance = w;
+            Forms::registerUnloader(&s_instance, [] { unload(); });
+            w->Form_Load();
+        }
+        return *s_instance;
+    }
+    static bool isLoaded() { return !s_instance.isNull(); }
+    static void unload()
+    {
+        if (W *w = s_instance.data()) {
+            s_instance.clear();
+            Forms::forgetUnloader(&s_instance);
+            w->discard();
+        }
+    }
+
+protected:
+    // Default discarding; windows living in a container (an MDI child) override it.
+    void discard() { static_cast<W *>(this)->deleteLater(); }
+
+private:
+    inline static QPointer<W> s_instance;
+};

@@ -1,0 +1,33 @@
+// Message boxes with the icons and buttons the program uses, under the program's default title.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace MessageBox {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct Request {
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+// The program's default message-box title.
+QString defaultTitle();
+
+// Shows a modal box and returns the button pressed; an empty title means the default one.
+Answer show(const QString &text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
+            const QString &title = QString());
+
+// Tests answer the boxes themselves: every box goes to the interceptor instead of the screen.
+using Interceptor = std::function<Answer(const Request &)>;
+void setInterceptor(Interceptor interceptor);
+
+} // namespace MessageBox

@@ -1,0 +1,82 @@
+#include "platform/Settings.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr auto kApplication = "Kelvaro";
+constexpr auto kSection = "Properties";
+
+QSettings &store()
+{
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication);
+    return settings;
+}
+
+// The stored spelling of key, found without regard to case; key itself when it is not stored yet.
+QString storedKey(QSettings &s, const QString &key)
+{
+    const QStringList keys = s.childKeys();
+    for (const QString &k : keys)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return k;
+    return key;
+}
+
+} // namespace
+
+namespace Settings {
+
+QString get(const QString &key, const QString &def)
+{
+    QSettings &s = store();
+    s.beginGroup(kSection);
+    const QString k = storedKey(s, key);
+    const QString value = s.contains(k) ? s.value(k).toString() : def;
+    s.endGroup();
+    return value;
+}
+
+void save(const QString &key, const QString &value)
+{
+    QSettings &s = store();
+    s.beginGroup(kSection);
+    s.setValue(storedKey(s, key), value);
+    s.endGroup();
+    s.sync();
+}
+
+void remove(const QString &key)
+{
+    QSettings &s = store();
+    s.beginGroup(kSection);
+    s.remove(storedKey(s, key));
+    s.endGroup();
+    s.sync();
+}
+
+void clearAll()
+{
+    QSettings &s = store();
+    s.remove(QLatin1String(kSection));
+    s.sync();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool toBool(const QString &text, bool fallback)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = t.toDouble(&ok);
+    return ok ? number != 0.0 : fallback;
+}
+
+} // namespace Settings

@@ -1,0 +1,21 @@
+// Per-user settings store: application "Kelvaro", section "Properties", keys not case-sensitive.
+#pragma once
+
+#include <QString>
+
+namespace Settings {
+
+// The stored text of key, or def when the key is absent.
+QString get(const QString &key, const QString &def = QString());
+// Stores value under key and writes it to disk at once.
+void save(const QString &key, const QString &value);
+void remove(const QString &key);
+// Removes every key of the section (a fresh store).
+void clearAll();
+
+// The platform's Boolean texts.
+QString boolText(bool value);
+// Reads a stored flag the way the original store did: "True"/"False" in any case, or a number (0 = False).
+bool toBool(const QString &text, bool fallback = false);
+
+} // namespace Settings

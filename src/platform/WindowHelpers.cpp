@@ -1,0 +1,39 @@
+#include "platform/WindowHelpers.h"
+
+#include <QPalette>
+#include <QProgressBar>
+#include <QWidget>
+
+namespace WindowHelpers {
+
+QColor fromBgr(quint32 bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void makeFixedFrame(QWidget *window, int widthPx, int heightPx)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
+               | Qt::WindowMinMaxButtonsHint);
+    window->setWindowFlags(flags);
+    window->setFixedSize(widthPx, heightPx);
+}
+
+void makeTopmost(QWidget *window)
+{
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QColor &background)
+{
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Highlight, barColour);
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Window, background);
+    bar->setPalette(p);
+    bar->setAutoFillBackground(true);
+}
+
+} // namespace WindowHelpers

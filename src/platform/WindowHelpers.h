@@ -1,0 +1,29 @@
+// Small window helpers: twips, fixed frames, topmost tool windows, progress-bar colours.
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+class QProgressBar;
+
+namespace Twips {
+constexpr int kPerPixel = 15;
+constexpr int toPx(int twips) { return twips / kPerPixel; }
+constexpr int fromPx(int px) { return px * kPerPixel; }
+} // namespace Twips
+
+namespace WindowHelpers {
+
+// A colour in the original layout: red in the low byte, then green, then blue.
+QColor fromBgr(quint32 bgr);
+
+// The user can neither minimise, maximise nor close the window, nor change its size.
+void makeFixedFrame(QWidget *window, int widthPx, int heightPx);
+
+// Keeps a top-level tool window above all other windows.
+void makeTopmost(QWidget *window);
+
+// Bar and background colours of a progress bar.
+void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QColor &background);
+
+} // namespace WindowHelpers

@@ -1,0 +1,54 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/Forms.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile::copy(info.filePath(), to + QLatin1Char('/') + info.fileName());
+    }
+}
+} // namespace
+
+TestEnvironment::TestEnvironment()
+    : m_dir(std::make_unique<QTemporaryDir>())
+{
+    copyFolder(QStringLiteral(KELVARO_APP_DIR), m_dir->path());
+    ProgramFolder::setPath(m_dir->path());
+    Settings::clearAll();
+    MessageBox::setInterceptor([this](const MessageBox::Request &r) {
+        messages.append(r);
+        return nextAnswer;
+    });
+    ProgramEnd::setHandler([] { throw ProgramEnded{}; });
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    Forms::unloadAll();
+    MessageBox::setInterceptor({});
+    ProgramEnd::setHandler({});
+    Settings::clearAll();
+}
+
+QString TestEnvironment::programFolder() const
+{
+    return m_dir->path();
+}
+
+QString TestEnvironment::file(const QString &name) const
+{
+    return m_dir->path() + QLatin1Char('/') + name;
+}
