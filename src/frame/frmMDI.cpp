@@ -1,13 +1,281 @@
 #include "frame/frmMDI.h"
 
+#include "frame/General.h"
+#include "frame/GetIEVersion.h"
+#include "frame/TextLoader.h"
+#include "frame/WaitBox.h"
+#include "frame/frmControl.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "livedata/frmRealtime.h"
+#include "platform/EventPump.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "platform/WindowHelpers.h"
+#include "tools/frmPrint.h"
+#include "tools/frmUtil.h"
+#include "vehicle/frmMode5.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
 #include <QMdiArea>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+struct PanelDesign {
+    const char *key;
+    const char *text;
+    const char *tooltip;
+};
+
+constexpr PanelDesign kPanels[8] = {
+    {"", "", ""},
+    {"stbPort", "Port: Com?", "Current selected port & status"},
+    {"stbChip", "Chip: ?", "Currently connected interface"},
+    {"stbEcho", "Echo: ON", "Interface Echo setting"},
+    {"stbLineFeed", "LineFeed: ON", "Interface LineFeed setting"},
+    {"stbInterface", "IF: Not Ready", "Interface status"},
+    {"stbECU", "ECU: Not Connected", "ECU status"},
+    {"stbTime", "", "Guess what, this is a clock!"},
+};
+
+constexpr int kFrameWidthTwips = 12000;
+constexpr int kFrameHeightTwips = 9000;
+
+void copyReplacing(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile::copy(from, to);
+}
+
+// The language table's backup copy, which the main window checks; only a plain table name is copied.
+void copyLanguageBackup()
+{
+    if (isPlainTableName(Language))
+        copyReplacing(ProgramFolder::file(Language + QStringLiteral(".dbf")),
+                      ProgramFolder::file(Language + QStringLiteral(".bak")));
+}
+
+} // namespace
 
 frmMDI::frmMDI()
     : m_area(new QMdiArea(this))
 {
     setCentralWidget(m_area);
+    m_area->setBackground(QColor(0x80, 0x80, 0x80));
+
+    QFont arial(QStringLiteral("Arial"));
+    statusBar()->setFont(arial);
+    statusBar()->setSizeGripEnabled(false);
+    for (int i = 1; i <= 7; ++i) {
+        auto *label = new QLabel(QString::fromLatin1(kPanels[i].text));
+        label->setObjectName(QString::fromLatin1(kPanels[i].key));
+        label->setToolTip(QString::fromLatin1(kPanels[i].tooltip));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(label, i == stbTime ? 0 : 1);
+        m_panels[i] = label;
+    }
+
+    Comm1 = new SerialPortControl(this);
+    connect(Comm1, &SerialPortControl::onComm, this, &frmMDI::Comm1_OnComm);
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(false);
+    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
+    connect(Timer1, &QTimer::timeout, this, &frmMDI::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(10000);
+    connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);
+    Timer2->start();
+    Timer4 = new QTimer(this);
+    Timer4->setInterval(1000);
+    connect(Timer4, &QTimer::timeout, this, &frmMDI::Timer4_Timer);
+
+    WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
 }
 
-void frmMDI::Form_Load()
+QLabel *frmMDI::panel(int index) const
 {
+    return (index >= 1 && index <= 7) ? m_panels[index] : nullptr;
+}
+
+QString frmMDI::panelText(int index) const
+{
+    QLabel *p = panel(index);
+    return p ? p->text() : QString();
+}
+
+void frmMDI::setPanelText(int index, const QString &text)
+{
+    if (QLabel *p = panel(index))
+        p->setText(text);
+}
+
+QString frmMDI::versionText()
+{
+    return QStringLiteral("%1.%2%3").arg(KELVARO_VERSION_MAJOR).arg(KELVARO_VERSION_MINOR).arg(KELVARO_VERSION_PATCH);
+}
+
+void frmMDI::MDIForm_Load()
+{
+    // Log switch: on for the first start ever and for the one start after it was asked for.
+    const QString stored = Settings::get(QStringLiteral("Log"));
+    if (stored.isEmpty()) {
+        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+        LogEnabled = QStringLiteral("True");
+    } else {
+        LogEnabled = Settings::get(QStringLiteral("Log"), QStringLiteral("True"));
+        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+    }
+
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    if (logging()) {
+        QFile::remove(ProgramFolder::file(QStringLiteral("Log/KelvaroLog.txt")));
+        WriteLog(QStringLiteral("MDI: Started loading form MDI !"));
+    }
+    LangTextsScrambled = true;
+    DTCTextsScrambled = true;
+
+    WriteLog(QStringLiteral("MDI: Copy Files !"));
+    if (frmPrint::isLoaded())
+        frmPrint::unload();
+    copyReplacing(ProgramFolder::file(QStringLiteral("Codes.dbf")), ProgramFolder::file(QStringLiteral("Codes.bak")));
+    copyLanguageBackup();
+
+    WriteLog(QStringLiteral("MDI: ") + GetIEVersionString());
+
+    const QString chosen = Language;
+    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
+    if (Language != chosen)
+        copyLanguageBackup(); // the check tests the table in use, English after a fallback
+    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+
+    WriteLog(QStringLiteral("MDI: Show User-Start-Wait-Screen"));
+    WaitBox::instance().showStartUp();
+    EventPump::doEvents();
+
+    InitMDIForm();
+    Timer2_Timer();
+
+    Mode5Supported = false;
+    O2SensorsPresent = false;
+    PicUpdateStarted = false;
+
+    FillSpeedTables();
+
+    WriteLog(QStringLiteral("MDI: SavePicture Default.jpg"));
+    frmUtil::instance().saveDefaultPicture(ProgramFolder::file(QStringLiteral("Default.jpg")));
+
+    WriteLog(QStringLiteral("MDI: Retrieve last port settings"));
+    BPortSelected = Settings::get(QStringLiteral("CommPort"), QString::number(commPort())).toInt();
+
+    WriteLog(QStringLiteral("MDI: Retrieve last Chipset selected settings"));
+    MobyChip = Settings::toBool(Settings::get(QStringLiteral("MobyChip"), QStringLiteral("0")));
+
+    WriteLog(QStringLiteral("MDI: Retrieve last saved interface type"));
+    bool numeric = false;
+    const uint type = Settings::get(QStringLiteral("SelIF"), QStringLiteral("0")).toUInt(&numeric);
+    if (numeric && type <= 255)
+        SelIF = quint8(type);
+    switch (SelIF) {
+    case 0:
+        MobyChip = false;
+        SerialSettings = QStringLiteral("9600,N,8,1");
+        FormMdiCaption(QStringLiteral("9600"));
+        break;
+    case 1:
+        MobyChip = false;
+        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+        FormMdiCaption(ELM327Baud);
+        break;
+    case 2:
+        MobyChip = true;
+        SerialSettings = QStringLiteral("9600,N,8,1");
+        FormMdiCaption(QStringLiteral("9600"));
+        break;
+    default:
+        break;
+    }
+
+    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric"))
+        frmUtil::instance().MetricOption->click();
+    else
+        frmUtil::instance().USOption->click();
+
+    // The frame is fixed at construction: no minimise, maximise or close box, no resizing.
+    WriteLog(QStringLiteral("MDI: Remove MIN/MAX buttons"));
+    WriteLog(QStringLiteral("MDI: Disable the X-box"));
+    WriteLog(QStringLiteral("MDI: Disable the X-button menu"));
+
+    frmMode5::instance();
+
+    WriteLog(QStringLiteral("MDI: Show default windows at startup"));
+    show();
+    frmControl::instance().showWindow();
+    frmMain::instance().showWindow();
+
+    WriteLog(QStringLiteral("Form MDI successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+void frmMDI::MDIForm_Unload()
+{
+    ClosePort();
+}
+
+void frmMDI::closeEvent(QCloseEvent *event)
+{
+    // The program ends through the control panel's exit only.
+    event->ignore();
+}
+
+void frmMDI::InitMDIForm()
+{
+    const QString port = Settings::get(QStringLiteral("CommPort"), QString::number(commPort()));
+    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + port + QStringLiteral("- ") + Lang[164]);
+    setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
+    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
+    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
+    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
+    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
+}
+
+void frmMDI::FormMdiCaption(const QString &baud)
+{
+    const QString head = QStringLiteral(" Kelvaro v") + versionText();
+    switch (SelIF) {
+    case 0:
+        setWindowTitle(head + QStringLiteral(" - ELM320/322/323 Interface"));
+        break;
+    case 1:
+        setWindowTitle(head + QStringLiteral(" - ELM327 Multi Protocol Interface ") + baud + QStringLiteral(" Baud"));
+        break;
+    case 2:
+        setWindowTitle(head + QStringLiteral(" - mOByDic Multi Protocol Interface"));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDI::Timer2_Timer()
+{
+    setPanelText(stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
+    if (frmRealtime::instance().tabRealTime->currentIndex() == 4)
+        frmRealtime::instance().DrawGauge2();
+}
+
+void frmMDI::Timer4_Timer()
+{
+    Timer4->stop();
 }

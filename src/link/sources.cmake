@@ -1,2 +1,13 @@
 target_sources(kelvaro_core PRIVATE
+    link/LinkState.cpp link/LinkState.h
+    link/SendCommand.cpp link/SendCommand.h
+    link/SerialDispatch.cpp
+    link/InitInterface.cpp
+    link/SpeedSwitch.cpp
+    link/ElmComms.cpp
+    link/ElmAnswers.cpp link/ElmAnswers.h
+    link/ElmDataLines.cpp link/ElmDataLines.h
+    link/PortSelection.cpp
+    link/frmCounter.cpp link/frmCounter.h
+    link/frmClosePort.cpp link/frmClosePort.h
 )

@@ -1,2 +1,3 @@
 target_sources(kelvaro_core PRIVATE
+    livedata/frmRealtime.cpp livedata/frmRealtime.h
 )

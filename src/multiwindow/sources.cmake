@@ -1,2 +1,3 @@
 target_sources(kelvaro_core PRIVATE
+    multiwindow/frmRealtimeMin.cpp multiwindow/frmRealtimeMin.h
 )

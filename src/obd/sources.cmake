@@ -1,2 +1,7 @@
 target_sources(kelvaro_core PRIVATE
+    obd/ObdState.h
+    obd/frmDTC.cpp obd/frmDTC.h
+    obd/DecodeAnswer.cpp obd/DecodeAnswer.h
+    obd/frmECU.cpp obd/frmECU.h
+    obd/Refresh.cpp
 )

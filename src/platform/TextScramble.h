@@ -4,7 +4,7 @@
 
 namespace TextScramble {
 
-constexpr int kRotation = 47; // unscrambling turns forward by this amount
+constexpr int kRotation = 95; // unscrambling turns forward by this amount; DEL is stored as a blank
 
 constexpr unsigned char unscramble(unsigned char c)
 {

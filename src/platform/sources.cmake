@@ -1,9 +1,15 @@
 target_sources(kelvaro_core PRIVATE
+    platform/DesktopOpen.cpp platform/DesktopOpen.h
     platform/EventPump.cpp platform/EventPump.h
+    platform/FileDialog.cpp platform/FileDialog.h
     platform/Forms.cpp platform/Forms.h
     platform/MessageBox.cpp platform/MessageBox.h
     platform/ProgramEnd.cpp platform/ProgramEnd.h
     platform/ProgramFolder.cpp platform/ProgramFolder.h
+    platform/PropertyBag.cpp platform/PropertyBag.h
     platform/Settings.cpp platform/Settings.h
+    platform/ComPortTable.cpp platform/ComPortTable.h
+    platform/SerialLineEvents.cpp platform/SerialLineEvents.h
+    platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h
 )

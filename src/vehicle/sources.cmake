@@ -1,2 +1,5 @@
 target_sources(kelvaro_core PRIVATE
+    vehicle/frmAcceleration.cpp vehicle/frmAcceleration.h
+    vehicle/frmMode5.cpp vehicle/frmMode5.h
+    vehicle/frmOBDInfo.cpp vehicle/frmOBDInfo.h
 )

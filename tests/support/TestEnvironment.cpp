@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
@@ -33,6 +34,7 @@ TestEnvironment::TestEnvironment()
         return nextAnswer;
     });
     ProgramEnd::setHandler([] { throw ProgramEnded{}; });
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
 }
 
 TestEnvironment::~TestEnvironment()
@@ -40,6 +42,7 @@ TestEnvironment::~TestEnvironment()
     Forms::unloadAll();
     MessageBox::setInterceptor({});
     ProgramEnd::setHandler({});
+    FileDialog::setInterceptor({});
     Settings::clearAll();
 }
 

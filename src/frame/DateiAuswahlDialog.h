@@ -1,0 +1,20 @@
+// Module DateiAuswahlDialog: the program's open and save file dialog.
+#pragma once
+
+#include <QString>
+
+// Shows the open dialog, or the save dialog when SaveDialog is true, and returns the chosen full
+// path; the empty text when nothing was chosen.
+//  Filter: a single pattern ("*.obd2met"), or a list of description NUL pattern NUL ... NUL;
+//          empty: "Alle Dateien" with "*.*". Patterns of one type are separated by ";".
+//  DefaultExtension: added to a typed name without one; from a pattern the part after its last
+//          ".", none for "*.*" or empty.
+//  InitialFolder: where the dialog opens; empty: the current directory, also written back.
+//  Title: empty after trimming: "Datei öffnen" or "Datei speichern unter".
+//  FilterIndex: 1-based type shown first; 0 (or a number without a type) shows the first.
+//  FileName: preset name; may be empty.
+//  ReadOnly, ShortPath: set only when a file was chosen (ShortPath is the full path here).
+//  ErrorCode: set only when nothing was chosen; 0 = the user cancelled.
+QString ShowFileDialog(const QString &Filter, const QString &DefaultExtension, QString &InitialFolder,
+                       const QString &Title, qint32 FilterIndex, const QString &FileName, bool &ReadOnly,
+                       QString &ShortPath, quint32 &ErrorCode, bool SaveDialog);

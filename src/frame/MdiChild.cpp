@@ -1,0 +1,68 @@
+#include "frame/MdiChild.h"
+
+#include "frame/frmMDI.h"
+#include "platform/WindowHelpers.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+MdiChild::MdiChild()
+{
+    QMdiArea *area = frmMDI::instance().mdiArea();
+    m_sub = new QMdiSubWindow(area, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_sub->setWidget(this);
+    m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    area->addSubWindow(m_sub);
+    m_sub->hide();
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        if (w == m_sub)
+            emit activated();
+    });
+}
+
+void MdiChild::showWindow()
+{
+    m_sub->show();
+    m_sub->raise();
+    frmMDI::instance().mdiArea()->setActiveSubWindow(m_sub);
+}
+
+void MdiChild::hideWindow()
+{
+    m_sub->hide();
+}
+
+bool MdiChild::isShown() const
+{
+    return m_sub->isVisible();
+}
+
+void MdiChild::setCaption(const QString &caption)
+{
+    m_sub->setWindowTitle(caption);
+}
+
+QString MdiChild::caption() const
+{
+    return m_sub->windowTitle();
+}
+
+void MdiChild::setTwipsGeometry(int left, int top, int width, int height)
+{
+    m_sub->setGeometry(Twips::toPx(left), Twips::toPx(top), Twips::toPx(width), Twips::toPx(height));
+}
+
+int MdiChild::leftTwips() const { return Twips::fromPx(m_sub->x()); }
+int MdiChild::topTwips() const { return Twips::fromPx(m_sub->y()); }
+int MdiChild::widthTwips() const { return Twips::fromPx(m_sub->width()); }
+int MdiChild::heightTwips() const { return Twips::fromPx(m_sub->height()); }
+
+void MdiChild::discard()
+{
+    m_sub->deleteLater();
+}
+
+void placeTwips(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips::toPx(left), Twips::toPx(top), Twips::toPx(width), Twips::toPx(height));
+}

@@ -1,0 +1,38 @@
+// Base of the frame's child windows: each lives in a sub-window of the frame's MDI area.
+#pragma once
+
+#include <QWidget>
+
+class QMdiSubWindow;
+
+class MdiChild : public QWidget
+{
+    Q_OBJECT
+public:
+    MdiChild();
+
+    void showWindow();   // shows (not modal) and brings it to the front
+    void hideWindow();
+    bool isShown() const;
+    void setCaption(const QString &caption);
+    QString caption() const;
+
+    // Position and size of the whole child window in twips, relative to the frame's client area.
+    void setTwipsGeometry(int left, int top, int width, int height);
+    int leftTwips() const;
+    int topTwips() const;
+    int widthTwips() const;
+    int heightTwips() const;
+
+    QMdiSubWindow *subWindow() const { return m_sub; }
+    void discard();
+
+signals:
+    void activated();
+
+private:
+    QMdiSubWindow *m_sub = nullptr;
+};
+
+// Places a control at a position and size given in twips.
+void placeTwips(QWidget *w, int left, int top, int width, int height);

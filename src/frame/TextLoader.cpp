@@ -1,0 +1,59 @@
+#include "frame/TextLoader.h"
+
+#include "frame/General.h"
+#include "platform/DbfTable.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+#include <QFileInfo>
+
+bool isPlainTableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey)
+{
+    if (!isPlainTableName(language))
+        return std::nullopt;
+    const QString path = ProgramFolder::file(language + QStringLiteral(".dbf"));
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    DbfTable table;
+    if (!table.open(path))
+        return std::nullopt;
+    const auto rows = table.selectWhere(QStringLiteral("WINDOW"), windowKey);
+    if (!rows || table.fieldIndex(QStringLiteral("STRING")) < 0)
+        return std::nullopt;
+    QStringList texts;
+    for (const DbfRow &row : *rows)
+        texts << row.value(QStringLiteral("STRING"));
+    return texts;
+}
+
+bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int continueAt)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    const std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    LangIndex = first;
+    if (!rows)
+        return false;
+    for (const QString &stored : *rows) {
+        if (LangIndex >= 0 && LangIndex < int(Lang.size()))
+            Lang[LangIndex] = LangTextsScrambled ? UnscrambleText(stored) : stored;
+        ++LangIndex;
+        if (LangIndex == continueFrom)
+            LangIndex = continueAt;
+    }
+    return true;
+}
+
+bool LoadWindowTextsWithFallback(const QString &windowKey, int first)
+{
+    if (LoadWindowTexts(windowKey, first))
+        return true;
+    Language = QStringLiteral("English");
+    Settings::save(QStringLiteral("Language"), Language);
+    return LoadWindowTexts(windowKey, first);
+}

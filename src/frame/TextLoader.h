@@ -1,0 +1,21 @@
+// Fills a window's slice of the text table from the language table of the chosen language.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Whether name can name a language table: a plain name, no folders, no "..".
+bool isPlainTableName(const QString &name);
+
+// The STRING texts of the rows of window key in the language table, in record order, as stored;
+// nothing when the table cannot be read.
+std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey);
+
+// Refreshes Language from the settings, then copies the rows of windowKey into Lang from first on.
+// With continueFrom/continueAt (the control panel's 30 and 663) the positions jump there.
+// Returns false when the query failed (nothing written).
+bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom = -1, int continueAt = -1);
+
+// The same, falling back to English (stored under "Language") when the chosen table fails.
+bool LoadWindowTextsWithFallback(const QString &windowKey, int first);

@@ -1,0 +1,24 @@
+// The wait box: a plain window with a caption and one label, shown at start-up and at exit.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QWidget>
+
+class QLabel;
+
+class WaitBox : public QWidget, public FirstUse<WaitBox>
+{
+    Q_OBJECT
+public:
+    WaitBox();
+    void Form_Load() {}
+
+    void showStartUp(); // "KELVARO - " & text 230 with texts 231 to 233
+    void showExit();    // "KELVARO - " & text 28 with texts 29, 663 and 664
+
+    QLabel *Label1 = nullptr;
+
+private:
+    void showWith(const QString &caption, int a, int b, int c);
+};

@@ -1,0 +1,60 @@
+// The control panel: connect and close-port buttons, the window buttons, exit and the lamp box.
+#pragma once
+
+#include "frame/MdiChild.h"
+#include "platform/Forms.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class frmControl : public MdiChild, public FirstUse<frmControl>
+{
+    Q_OBJECT
+public:
+    frmControl();
+    void Form_Load();
+    void discard() { MdiChild::discard(); }
+
+    void InitControlForm();
+    void cmdConnect_Click();
+    void cmdClosePort_Click();
+    [[noreturn]] void cmdExit_Click();
+    void cmdMainScreen_Click();
+    void cmdUtil_Click();
+
+    // Shows the lamp picture: on or off.
+    void showLamp(bool on);
+
+    QPushButton *cmdConnect = nullptr;
+    QPushButton *cmdClosePort = nullptr;
+    QPushButton *cmdMainScreen = nullptr;
+    QPushButton *cmdDTC = nullptr;
+    QPushButton *cmdRealData = nullptr;
+    QPushButton *cmdMode5 = nullptr;
+    QPushButton *cmdAccel = nullptr;
+    QPushButton *cmdUtil = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QGroupBox *fmeDTCStatus = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Picture1 = nullptr;
+    QLabel *MilON = nullptr;
+    QLabel *MilOFF = nullptr;
+    QLabel *lblMIL = nullptr;
+    QLabel *lblDTC = nullptr;
+    QLabel *lblFFData = nullptr;
+    QTimer *Timer1 = nullptr;
+
+private:
+    enum class MainWindow { Main, DTC, Mode5, Realtime, Accel, Util };
+    void showOnly(MainWindow which);
+    void lockInterfaceControls();
+    void releaseInterfaceControls();
+    void cmdDTC_Click();
+    void cmdRealData_Click();
+    void cmdMode5_Click();
+    void cmdAccel_Click();
+};

@@ -1,0 +1,109 @@
+// The main window: traffic list, terminal and events buttons on the left, the vehicle data page
+// on the right, and the tool and report buttons.
+#pragma once
+
+#include "frame/MdiChild.h"
+#include "platform/Forms.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+class frmMain : public MdiChild, public FirstUse<frmMain>
+{
+    Q_OBJECT
+public:
+    frmMain();
+    void Form_Load();
+    void discard() { MdiChild::discard(); }
+
+    QString LanguageBackupFile;
+    void InitMainForm();
+    void ELM327Baudrate();
+    void ClearEvents_Click();
+    [[noreturn]] void CRCError(const QString &file);
+
+    // Vehicle data page.
+    QGroupBox *fmeContMon = nullptr, *fmeNonContMon = nullptr, *fmeFuelStatus1 = nullptr,
+              *fmeFuelStatus2 = nullptr, *fmeVehicle = nullptr;
+    std::array<QLabel *, 8> lblCM{}, lblNCMSup{}, lblNCMComp{};
+    QLabel *lblFuelStatus1 = nullptr, *lblFuelStatus2 = nullptr, *lblOBD = nullptr, *lblVIN = nullptr;
+    QComboBox *CALIDCombo = nullptr, *CALVERNOCombo = nullptr, *INUSEPCombo = nullptr;
+    // Row labels and column heads of the page.
+    QLabel *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label18 = nullptr, *Label6 = nullptr,
+           *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label20 = nullptr,
+           *Label21 = nullptr, *Label22 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label11 = nullptr,
+           *Label13 = nullptr, *Label16 = nullptr, *Label17 = nullptr, *Label2 = nullptr, *Label23 = nullptr,
+           *Label25 = nullptr;
+
+    // Traffic list, events pop-up and progress.
+    QListWidget *lstDataTraffic = nullptr;
+    QLabel *Label12 = nullptr, *Label1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *EventsButton = nullptr, *SaveEvents = nullptr, *ClearEvents = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTextEdit *SaveText = nullptr;
+
+    // Terminal.
+    QGroupBox *FrameTerminal = nullptr;
+    QPushButton *Command5 = nullptr, *SendTerminal = nullptr, *CloseTerminal = nullptr;
+    QComboBox *ComboMode = nullptr, *ComboData1 = nullptr, *ComboData2 = nullptr;
+    QLabel *Label24 = nullptr, *Label26 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QCheckBox *DecodeInfo = nullptr;
+    bool ShowReplyForced = false;
+
+    // Tool and report buttons.
+    QPushButton *cmdPrintReport = nullptr, *Command2 = nullptr, *SaveReportButton = nullptr,
+                *LoadReportButton = nullptr, *cmdHelpus = nullptr, *Command3 = nullptr, *Command4 = nullptr;
+
+    // Handlers.
+    void Form_Activate();
+    void EventsButton_Click();
+    void SaveEvents_Click();
+    void Timer1_Timer();
+    void lstDataTraffic_Click();
+    void lstDataTraffic_KeyPress(int character);
+    void Command5_Click();
+    void CloseTerminal_Click();
+    void ComboMode_Click();
+    void ComboMode_KeyUp();
+    void ComboData1_Click();
+    void ComboData2_Click();
+    void ComboData_KeyUp(QComboBox *list, int key, Qt::KeyboardModifiers modifiers);
+    void Text1_Click();
+    void Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void SendTerminal_Click();
+    void Command2_Click();
+    void SaveReportButton_Click();
+    void LoadReportButton_Click();
+    void cmdPrintReport_Click();
+    void cmdHelpus_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+    // Appends one line to the traffic list and selects it.
+    void addTrafficLine(const QString &line);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildVehiclePage();
+    void buildTrafficSide();
+    void setCaptions();
+    void checkDataFiles();
+    void hidePopUps();
+    QString builtRequest() const;
+    // The file dialog with one pattern as filter and extension; the empty text when cancelled.
+    static QString chooseFile(const QString &pattern, const QString &folder, const QString &name, bool save);
+};

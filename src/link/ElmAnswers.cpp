@@ -1,0 +1,112 @@
+#include "link/ElmAnswers.h"
+
+#include "link/LinkState.h"
+
+namespace ElmAnswers {
+
+bool isCommandEcho(const QString &line)
+{
+    static const char *const echoes[] = {"ATZ", "ATWS", "ATE0", "ATE1", "ATL0", "ATL1", "ATH0", "ATH1", "ATDP", "STI"};
+    for (const char *echo : echoes)
+        if (line == QLatin1String(echo))
+            return true;
+    return false;
+}
+
+std::optional<QString> chipSuffix(const QString &line)
+{
+    if (line == QLatin1String("ELM320v2.0"))
+        return QStringLiteral("-PWM");
+    if (line == QLatin1String("ELM322v2.0"))
+        return QStringLiteral("-VPW");
+    if (line == QLatin1String("ELM323v2.0"))
+        return QStringLiteral("-ISO");
+    if (line.startsWith(QLatin1String("ELM327")))
+        return QStringLiteral("-MULTI");
+    return std::nullopt;
+}
+
+std::optional<Protocol> protocolAnswer(const QString &line)
+{
+    struct Row {
+        const char *answer, *panel, *cls;
+    };
+    static const Row rows[] = {
+        {"SAEJ1850PWM", "SAEJ1850-PWM", "NOCAN"},
+        {"SAEJ1850VPW", "SAEJ1850-VPW", "NOCAN"},
+        {"ISO9141-2", "ISO9141-2", "NOCAN"},
+        {"ISO14230-4(KWP5BAUD)", "ISO14230-4(KWP5BAUD)", "NOCAN"},
+        {"ISO14230-4(KWPFAST)", "ISO14230-4(KWPFAST)", "NOCAN"},
+        {"ISO15765-4(CAN11/500)", "ISO15765-4(CAN11/500)", "CAN11"},
+        {"ISO15765-4(CAN29/500)", "ISO15765-4(CAN29/500)", "CAN29"},
+        {"ISO15765-4(CAN11/250)", "ISO15765-4(CAN11/250)", "CAN11"},
+        {"ISO15765-4(CAN29/250)", "ISO15765-4(CAN29/250)", "CAN29"},
+        {"SAEJ1939(CAN29/250)", "SAEJ1939(CAN29/250*)", "CAN29"},
+        {"USER1(CAN11/125)", "ISO15765-4(CAN11*/125*)", "CAN11"},
+        {"USER2(CAN11/50)", "ISO15765-4(CAN11*/50*)", "CAN11"},
+    };
+    if (line == QLatin1String("AUTO"))
+        return Protocol{QString(), QString(), true};
+    const QLatin1String autoPrefix("AUTO,");
+    const bool automatic = line.startsWith(autoPrefix);
+    const QString name = automatic ? line.mid(autoPrefix.size()) : line;
+    for (const Row &row : rows)
+        if (name == QLatin1String(row.answer))
+            return Protocol{QString::fromLatin1(row.panel), QString::fromLatin1(row.cls), automatic};
+    return std::nullopt;
+}
+
+std::optional<StatusWord> statusWord(const QString &line, bool elm327)
+{
+    StatusWord w;
+    if (line == QLatin1String("NODATA")) {
+        w.text = 220;
+        w.noData = true;
+    } else if (line == QLatin1String("BUSBUSY")) {
+        w.text = 221;
+        w.error = true;
+    } else if (line == QLatin1String("DATAERROR") || line == QLatin1String("<DATAERROR")) {
+        w.text = 222;
+    } else if (line == QLatin1String("BUSERROR")) {
+        w.text = 223;
+        w.error = true;
+        w.ecuPanel = 224;
+    } else if (line == QLatin1String("BUSINIT:...ERROR") || line == QLatin1String("BUSINIT:ERROR")) {
+        w.text = 225;
+        w.error = w.noData = true;
+        w.ecuPanel = 224;
+    } else if (line == QLatin1String("UNABLETOCONNECT")) {
+        w.text = 226;
+        w.error = true;
+        w.noData = elm327;
+        w.ecuPanel = 224;
+    } else if (line == QLatin1String("BUSINIT:...OK")) {
+        w.text = 227;
+        w.busInitOk = true;
+        w.ecuPanel = 228;
+    } else if (line == QLatin1String("CANERROR")) {
+        w.literal = QStringLiteral("CAN ERROR");
+        w.error = w.noData = true;
+    } else if (line == QLatin1String("STOPPED")) {
+        w.literal = QStringLiteral("STOPPED");
+    } else if (line == QLatin1String("?")) {
+        w.question = true;
+    } else if (line == QLatin1String("FBERROR")) {
+        w.literal = QStringLiteral("ERROR");
+        w.error = true;
+    } else {
+        return std::nullopt;
+    }
+    return w;
+}
+
+QString nextSpeed(const QString &settings)
+{
+    const QString upper = settings.toUpper();
+    for (int i = 1; i <= 8; ++i)
+        if (upper == BaudSettings[i])
+            return BaudSettings[i < 8 ? i + 1 : 8];
+    return QString();
+}
+
+} // namespace ElmAnswers

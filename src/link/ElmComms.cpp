@@ -1,0 +1,251 @@
+// The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
+// the data lines with their control-unit headers, and the answer side of the speed switch.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/ElmAnswers.h"
+#include "link/ElmDataLines.h"
+#include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "obd/frmDTC.h"
+#include "obd/frmECU.h"
+#include "platform/SerialPortControl.h"
+#include "tools/frmUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTimer>
+
+namespace {
+
+// Longest answer line kept; a chip never sends more between two carriage returns.
+constexpr int kMaxLine = 512;
+
+bool showAllData()
+{
+    return frmUtil::instance().chkShowReply->isChecked();
+}
+
+QString ecuChoice()
+{
+    return frmECU::instance().Combo1->currentText();
+}
+
+QString speedOf(const QString &settings)
+{
+    return settings.left(settings.size() - 6);
+}
+
+} // namespace
+
+void frmMDI::ELM_Comms()
+{
+    if (Comm1->commEvent() != SerialLine::Receive)
+        return;
+    do {
+        const QByteArray one = Comm1->input(1);
+        const char c = one.isEmpty() ? ' ' : one.at(0);
+        if (c == '>') {
+            ReadyFlag = true;
+            Timer1->stop();
+            ErrorFlag = false;
+        } else if (c == '\n' || c == ' ') {
+        } else if (c == '\r') {
+            if (!m_lineBuffer.isEmpty()) {
+                const QString line = m_lineBuffer;
+                m_lineBuffer.clear();
+                processLine(line);
+                if (!Comm1->isOpen())
+                    return; // closed by a bus error: the rest is not interpreted
+            }
+        } else if (m_lineBuffer.size() < kMaxLine) {
+            m_lineBuffer += QChar::fromLatin1(c);
+        }
+    } while (Comm1->isOpen() && Comm1->inBufferCount() > 0);
+}
+
+void frmMDI::processLine(QString line)
+{
+    if (BaudSwitchPending) {
+        if (line.left(2) == QLatin1String("OK")) {
+            const QString next = ElmAnswers::nextSpeed(Comm1->settings());
+            if (!next.isEmpty())
+                Comm1->setSettings(next);
+            SerialSettings = Comm1->settings().toUpper();
+            if (showAllData())
+                AddTraffic(line + QStringLiteral("<CR>"));
+            return;
+        }
+        if (line == QLatin1String("?")) {
+            // A chip without the speed command: nothing to confirm, the climb ends here.
+            BaudSwitchPending = false;
+            BaudSwitched = true;
+        } else if (line.left(10) != QLatin1String("ELM327v1.0") && line.left(10) != QLatin1String("ELM327v1.1")) {
+            if (showAllData())
+                AddTraffic(line + QStringLiteral("<CR>"));
+            BaudSwitchPending = false;
+            Comm1->outputText(QStringLiteral("OK\r"));
+            if (showAllData())
+                AddTraffic(QStringLiteral("TX:OK<CR>"));
+            BaudSettings[9] = Comm1->settings();
+            AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+            FormMdiCaption(speedOf(Comm1->settings()));
+            return;
+        }
+    }
+
+    bool show = true;
+    if (line.startsWith(QLatin1String("STN")))
+        STNChip = true;
+
+    if (ElmAnswers::isCommandEcho(line)) {
+        show = false;
+    } else if (line == QLatin1String("OK")) {
+    } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
+        ChipIdReply = line;
+        setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + *suffix);
+        setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
+    } else if (line == QLatin1String("SEARCHING...")) {
+        line = QStringLiteral("Searching...");
+        Timer1->setInterval(scaledTimeout(kSearchingTimeoutMs));
+    } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
+        setPanelText(stbLineFeed, protocol->panel.isEmpty() ? Lang[219] : protocol->panel);
+        if (!protocol->protocolClass.isEmpty())
+            ProtocolClass = protocol->protocolClass;
+        if (protocol->automatic)
+            AutoProtocolSet = true;
+    } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
+        if (word->text)
+            line = Lang[word->text];
+        else if (!word->literal.isEmpty())
+            line = word->literal;
+        if (word->error)
+            ErrorFlag = true;
+        if (word->noData)
+            NoDataReply = true;
+        if (word->ecuPanel)
+            setPanelText(stbECU, Lang[word->ecuPanel]);
+        if (word->busInitOk)
+            BusInitOK = true;
+        if (word->question)
+            QuestionReply = true;
+    } else {
+        interpretDataLine(line);
+    }
+
+    LastReplyLine = line;
+
+    if ((SelIF == 0 || (show && !ECUSearch)) && showAllData()) {
+        const bool terminal = frmMain::instance().FrameTerminal->isVisible();
+        const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
+        const QString ecu = ecuChoice();
+        if (!HeadersOn) {
+            AddTraffic(line);
+        } else if (ProtocolClass == QLatin1String("NOCAN")) {
+            if (SelIF == 0 && LastCommand == QLatin1String("0100") && ECUCount == 0)
+                AddTraffic(line);
+            else if (!(SelIF == 0 && LastCommand == QLatin1String("0100") && ECUSearch))
+                AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
+        } else if (ProtocolClass == QLatin1String("CAN11")) {
+            AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(5) + QStringLiteral(" ") + line : line);
+        } else if (ProtocolClass == QLatin1String("CAN29")) {
+            AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
+        }
+    }
+
+    if (ErrorFlag && !NoDataReply)
+        frmControl::instance().cmdClosePort_Click();
+    ErrorFlag = false;
+}
+
+bool frmMDI::ecuMatch() const
+{
+    const QString ecu = ecuChoice();
+    const int slot = qBound(0, ECUCount, 16);
+    if (ProtocolClass == QLatin1String("NOCAN")) {
+        if (ecu.mid(2, 2) != ECUHeader3[slot])
+            return false;
+        if (LastCommand.left(2) == QLatin1String("02")) {
+            const QString frame = frmDTC::instance().Combo1->currentText().mid(7, 2);
+            return RxBuf[3] == HexToByte(frame);
+        }
+        return true;
+    }
+    if (ProtocolClass == QLatin1String("CAN11"))
+        return ecu.mid(2, 3) == ECUHeader1[slot] + ECUHeader2[slot];
+    if (ProtocolClass == QLatin1String("CAN29"))
+        return ecu.mid(2, 2) == ECUHeader3[slot];
+    return false;
+}
+
+void frmMDI::interpretDataLine(QString &line)
+{
+    if (!frmMain::instance().DecodeInfo->isChecked())
+        return;
+    RxString = line.left(line.size() - 1);
+    if (line.isEmpty() || !line.at(0).isDigit()) {
+        line = line + QStringLiteral("-") + Lang[229];
+        return;
+    }
+    setPanelText(stbECU, Lang[228]);
+
+    const bool headerUse = HeadersOn && !frmRealtime::instance().cboGen1->currentText().startsWith(QLatin1String("FF"));
+    std::optional<ElmDataLines::Split> split;
+    if (headerUse) {
+        split = ElmDataLines::split(line, ProtocolClass);
+        if (!split) {
+            const bool known = ProtocolClass == QLatin1String("NOCAN") || ProtocolClass == QLatin1String("CAN11")
+                               || ProtocolClass == QLatin1String("CAN29");
+            if (known) // too short for its header layout: no header, no answer bytes
+                line = line + QStringLiteral("-") + Lang[229];
+            return;
+        }
+        if (ECUSearch && ECUCount < 16)
+            ++ECUCount;
+        const int slot = qBound(0, ECUCount, 16);
+        ECUHeader1[slot] = split->header1;
+        ECUHeader2[slot] = split->header2;
+        ECUHeader3[slot] = split->header3;
+        ElmDataLines::fillBytes(RxBuf, split->data);
+        line = split->data;
+    } else {
+        ElmDataLines::fillBytes(RxBuf, line);
+    }
+    if (ECUSearch)
+        return;
+
+    const int slot = qBound(0, ECUCount, 16);
+    const bool chosen = ecuMatch() || !HeadersOn;
+    if (ProtocolClass == QLatin1String("NOCAN")) {
+        if (chosen)
+            DecodeAnswer();
+        else
+            line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + line;
+        return;
+    }
+    const bool can11 = ProtocolClass == QLatin1String("CAN11");
+    if (!can11 && ProtocolClass != QLatin1String("CAN29"))
+        return;
+    if (!chosen) {
+        line = QStringLiteral("Data ECU-&H") + (can11 ? ECUHeader1[slot] + ECUHeader2[slot] : ECUHeader3[slot])
+               + QStringLiteral(" ") + line;
+        return;
+    }
+    if (split && ElmDataLines::CanAssembler::isCollected(LastCommand)) {
+        const QString sender = can11 ? split->header1 + split->header2 : split->header1 + split->header3;
+        const std::optional<QString> whole = m_canFrames.add(sender, LastCommand, split->pci, split->data);
+        if (!whole)
+            return; // the answer goes on in the next frame
+        RxString = *whole;
+        if (HexToByte(split->pci) >> 4 == 0)
+            line = RxString; // a single frame reads as its rebuilt answer
+        for (int i = 1; i <= 256; ++i)
+            RxBuf[i] = 0;
+        ElmDataLines::fillBytes(RxBuf, RxString);
+    }
+    DecodeAnswer();
+}

@@ -1,0 +1,55 @@
+// Data lines of ELM and STN chips: header fields, answer bytes and the reassembly of CAN
+// answers that span several frames.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace ElmDataLines {
+
+// A data line split by the header layout of its protocol class.
+struct Split
+{
+    QString header1, header2, header3;
+    QString pci;  // first byte of the CAN protocol control information; empty for NOCAN
+    QString data; // what replaces the line: the bytes after the header (and checksum or PCI)
+};
+// Nothing for an unknown class or a line too short for its layout (NOCAN under 8 characters,
+// CAN11 under 5, CAN29 under 10).
+std::optional<Split> split(const QString &line, const QString &protocolClass);
+
+// Writes the pairs of text from entry 1 on, at most 254 entries; returns the count written.
+// A pair that is no hexadecimal number counts as 0.
+int fillBytes(std::array<quint8, 257> &buf, const QString &text);
+
+// Collects the frames of CAN answers to "03", "07" and "0902", one message per sender.
+class CanAssembler
+{
+public:
+    // One frame of a sender: its PCI byte and the data after it (as split() gives them). The
+    // result is the whole answer text once the last frame is in: for 03/07 the response byte
+    // and the code bytes without the count byte ("43" + codes; "4300" when there is none),
+    // for 0902 "490201" and all VIN bytes. Frames that leave the answer unfinished give nothing;
+    // a consecutive frame out of order drops that sender's answer. A single frame of
+    // another kind (a negative answer) comes back as it is. isCollected() says which commands
+    // are collected.
+    std::optional<QString> add(const QString &sender, const QString &command, const QString &pci,
+                               const QString &data);
+    void clear() { m_pending.clear(); }
+    static bool isCollected(const QString &command);
+
+private:
+    struct Pending
+    {
+        QString command;
+        int total = 0;    // message length in bytes
+        QString bytes;    // collected so far, as hex
+        int nextSeq = 1;
+    };
+    std::optional<QString> finish(const QString &command, QString message);
+    QHash<QString, Pending> m_pending;
+};
+
+} // namespace ElmDataLines

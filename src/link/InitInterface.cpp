@@ -1,0 +1,278 @@
+// Connecting: the settings header, the port, the speed search, chip identification, echo and
+// line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "link/frmCounter.h"
+#include "livedata/frmRealtime.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "tools/frmUtil.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// Rounds of "ATDP" / "ATSP0" before a chip that never reports automatic mode is given up.
+constexpr int kProtocolRounds = 3;
+
+QString speedOf(const QString &settings)
+{
+    return settings.left(settings.size() - 6);
+}
+
+// Major and minor version of an identification such as "ELM327v2.1"; nothing without one.
+std::optional<std::pair<int, int>> chipVersion(const QString &id)
+{
+    static const QRegularExpression re(QStringLiteral("^ELM327v(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = re.match(id);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::make_pair(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+} // namespace
+
+void frmMDI::InitInterface()
+{
+    frmControl &control = frmControl::instance();
+    if (!FinderRunning)
+        frmMain::instance().ClearEvents_Click();
+
+    static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
+    AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
+    if (SelIF == 2)
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + SerialSettings);
+    AddTraffic(Lang[800] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
+    AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
+    AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
+
+    const bool connected = control.cmdConnect->text() != Lang[1];
+    if (connected) {
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + Comm1->settings().toUpper());
+        FormMdiCaption(speedOf(Comm1->settings()));
+    }
+    frmRealtime::instance().InitRealTimeForm();
+    if (connected) {
+        Refresh();
+        return;
+    }
+
+    ReadyFlag = false;
+    control.cmdConnect->setEnabled(false);
+    BusInitOK = false;
+    if (!Comm1->isOpen())
+        OpenComPort();
+    Timer4->start();
+    EventPump::waitUntil([this] { return Comm1->isOpen() || !Timer4->isActive(); });
+    Timer4->stop();
+    if (!Comm1->isOpen())
+        return;
+
+    if (MobyChip) {
+        initMoby();
+        return;
+    }
+    try {
+        if (!initElm())
+            return;
+    } catch (const std::exception &) {
+        ClosePort();
+    }
+}
+
+// False when the operation has ended (the port closed or the discovery done).
+bool frmMDI::initElm()
+{
+    auto failed = [this](bool withCounter = false) {
+        AddTraffic(Lang[176]);
+        ClosePort();
+        if (withCounter && frmCounter::isLoaded())
+            frmCounter::instance().stop();
+        return false;
+    };
+
+    HeadersOn = false;
+    if (ELM327Baud.isEmpty())
+        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    const int s = ELM327Baud == QLatin1String("9600") ? 1 : 2;
+    for (int i = s; i <= 9; ++i) {
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + Comm1->settings().toUpper());
+        AddTraffic(Lang[175]);
+        if (SelIF == 0) {
+            ResetPending = false;
+            SendCommand(true, QStringLiteral("ATZ"));
+        } else {
+            SendCommand(true, QStringLiteral("ATWS"));
+        }
+        if (!TimeoutFlag)
+            break;
+        AddTraffic(Lang[176] + QStringLiteral(" !"));
+        if (SelIF == 0 || i == 9 || !Comm1->isOpen()) {
+            ClosePort();
+            return false;
+        }
+        Comm1->setSettings(BaudSettings[i]);
+        FormMdiCaption(speedOf(BaudSettings[i]));
+    }
+
+    const QString chipHead = Lang[169] + QStringLiteral(": ");
+    auto chipUnknown = [&] { return panelText(stbChip).mid(chipHead.size(), 1) == QLatin1String("?"); };
+    if (chipUnknown() && SelIF != 0)
+        SendCommand(true, QStringLiteral("ATWS"));
+    if (Comm1->settings().toUpper() != BaudSettings[0])
+        frmUtil::instance().OptionBaud[4]->setChecked(true);
+    FormMdiCaption(speedOf(Comm1->settings()));
+
+    AddTraffic(QStringLiteral("Request Chip-ID !"));
+    STNChip = false;
+    SendCommand(true, QStringLiteral("STI"));
+    if (TimeoutFlag)
+        return failed();
+    AddTraffic(STNChip ? QStringLiteral("STN-Chip detected !") : QStringLiteral("STN-Chip not detected !"));
+
+    AddTraffic(Lang[177]);
+    SendCommand(true, QStringLiteral("ATE0"));
+    if (TimeoutFlag)
+        return failed();
+    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[178]);
+
+    AddTraffic(Lang[179]);
+    SendCommand(true, QStringLiteral("ATL0"));
+    if (TimeoutFlag)
+        return failed();
+    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[178]);
+
+    // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
+    const auto version = chipVersion(ChipIdReply);
+    const bool canSwitch = version && (version->first > 1 || (version->first == 1 && version->second >= 2));
+    if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch) {
+        for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
+            frmMain::instance().ELM327Baudrate();
+    }
+    if (!Comm1->isOpen())
+        return false;
+
+    AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));
+    SendCommand(true, QStringLiteral("ATH1"));
+    if (TimeoutFlag)
+        return failed();
+    AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
+    HeadersOn = true;
+
+    for (int round = 0; round < kProtocolRounds; ++round) {
+        if (SelIF != 1) {
+            Refresh();
+            return false;
+        }
+        AutoProtocolSet = false;
+        AddTraffic(Lang[180]);
+        SearchByFinder = false;
+        frmCounter::instance().showCounter();
+        SendCommand(true, QStringLiteral("ATDP"));
+        if (TimeoutFlag)
+            return failed(true);
+        SavedPanelText = panelText(stbLineFeed);
+        if (AutoProtocolSet) {
+            Refresh();
+            return false;
+        }
+        AddTraffic(Lang[181]);
+        SendCommand(true, QStringLiteral("ATSP0"));
+        if (TimeoutFlag)
+            return failed(true);
+    }
+    // The chip never reported the automatic protocol.
+    return failed(true);
+}
+
+void frmMDI::initMoby()
+{
+    // The mOByDic answers are interpreted by their own handler; this is the command sequence.
+    auto timedOut = [this] {
+        AddTraffic(Lang[183]);
+        return TimeoutFlag;
+    };
+    AddTraffic(Lang[185]);
+    SendCommand(false, QStringLiteral("06"));
+    if (TimeoutFlag) {
+        timedOut();
+        if (!FinderRunning)
+            ClosePort();
+        return;
+    }
+    if (FinderRunning)
+        return;
+    AddTraffic(Lang[182]);
+    SendCommand(false, QStringLiteral("03"));
+    if (TimeoutFlag) {
+        timedOut();
+        return;
+    }
+    AddTraffic(Lang[184]);
+    SendCommand(false, QStringLiteral("04"));
+    if (TimeoutFlag) {
+        timedOut();
+        return;
+    }
+    auto noLinkBox = [] {
+        MessageBox::show(Lang[187] + QStringLiteral("\n") + Lang[188]
+                             + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
+                         MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[189]);
+        AddTraffic(Lang[190]);
+    };
+    auto searchStep = [](const QString &command) {
+        SearchByFinder = false;
+        frmCounter::instance().showCounter();
+        SendCommand(false, command);
+        frmCounter::instance().stop();
+    };
+    if (MobyMode == QLatin1String("2800")) {
+        AddTraffic(QStringLiteral("Set to 2800 Mode , NO AUTOSEARCH !"));
+        SendCommand(false, QStringLiteral("08"));
+        if (TimeoutFlag) {
+            timedOut();
+            return;
+        }
+        AddTraffic(QStringLiteral("Start searching protocol..."));
+        searchStep(QStringLiteral("0B"));
+        if (!BusInitOK) {
+            noLinkBox();
+            searchStep(QStringLiteral("0B"));
+        }
+        if (TimeoutFlag || !BusInitOK) {
+            AddTraffic(Lang[191]);
+            ClosePort();
+            return;
+        }
+        setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[192]);
+    } else if (MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {
+        AddTraffic(Lang[186]);
+        SendCommand(false, QStringLiteral("05"));
+        if (!BusInitOK) {
+            noLinkBox();
+            SearchByFinder = false;
+            frmCounter::instance().showCounter();
+            if (MobyMode == QLatin1String("2600"))
+                SendCommand(false, QStringLiteral("07"));
+            frmCounter::instance().stop();
+        }
+        if (TimeoutFlag || !BusInitOK) {
+            AddTraffic(Lang[191]);
+            ClosePort();
+            return;
+        }
+        setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[192]);
+    }
+    Refresh();
+}

@@ -1,0 +1,62 @@
+// Interface selection and serial-speed state shared by the link and the windows that set it.
+#pragma once
+
+#include <QString>
+#include <array>
+
+inline int BPortSelected = 1;        // COM number in use
+inline quint8 SelIF = 0;             // 0 ELM320/322/323, 1 ELM327, 2 mOByDic
+inline bool MobyChip = false;        // true for interface type 2
+inline QString ELM327Baud = QStringLiteral("38400");
+inline QString SerialSettings = QStringLiteral("9600,N,8,1");
+inline bool BaudSwitched = false;
+inline bool BusInitOK = false;
+inline bool ClosePortRequested = false;
+
+// Serial speeds 0..9 (9 is the working slot) and the "AT BRD" divisors 1..8.
+inline std::array<QString, 10> BaudSettings;
+inline std::array<QString, 9> BrdDivisor;
+
+// Fills both speed tables in the order start-up writes them.
+void FillSpeedTables();
+
+// ---- Request and answer state ------------------------------------------------------------
+inline std::array<quint8, 257> RxBuf{}; // answer bytes; 1 = service + 0x40, 2 = PID, 3 on = data
+inline QString RxString;                // the answer as hexadecimal text for the decoder
+inline bool ReadyFlag = false;          // the prompt arrived
+inline bool TimeoutFlag = false;        // the request timed out
+inline bool AckFlag = false;            // mOByDic acknowledge
+inline bool ErrorFlag = false;          // the current line is a bus error
+inline bool NoDataReply = false;        // a no-data word since the last discovery
+inline bool QuestionReply = false;      // "?"
+inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it
+inline bool STNChip = false;
+inline bool HeadersOn = false;
+inline bool AutoProtocolSet = false;
+inline bool BaudSwitchPending = false;
+inline bool FinderRunning = false;
+inline bool SearchByFinder = false;
+inline bool SearchCancel = false;
+inline QString MobyMode;
+inline QString LastReplyLine;
+inline QString ChipIdReply;
+inline QString SavedPanelText;
+
+// Header fields of the control units, entries 0 to 16, and the search that fills them.
+inline std::array<QString, 17> ECUHeader1;
+inline std::array<QString, 17> ECUHeader2;
+inline std::array<QString, 17> ECUHeader3;
+inline int ECUCount = 0;
+inline bool ECUSearch = false;
+
+// Answer time-outs in milliseconds. Tests may scale them down; the program never does.
+inline constexpr int kRequestTimeoutMs = 12000;
+inline constexpr int kSearchingTimeoutMs = 8000;
+inline double TimeoutScale = 1.0;
+int scaledTimeout(int ms);
+
+// Each request gets a number; the time-out tick notes the number it ended.
+inline quint64 RequestNumber = 0;
+inline quint64 TimedOutRequest = 0;
+inline std::array<quint8, 29> SendBuf{}; // bytes of the last framed mOByDic request
+inline quint8 LastByteSent = 0;

@@ -1,0 +1,209 @@
+// The utilities window's port and interface choice: the port probe, the port list, the set-port
+// button and the interface and ELM327 speed options.
+#include "frame/General.h"
+#include "frame/WaitBox.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "tools/frmUtil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr quint32 kGrey = 0xC0C0C0;
+
+QString searchHint()
+{
+    const QString quote = QStringLiteral("\"");
+    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + QStringLiteral(" ") + quote + Lang[728];
+}
+
+} // namespace
+
+void frmUtil::connectPortSelection()
+{
+    for (int i = 0; i < 3; ++i)
+        connect(optInterface[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optInterface_Click(i);
+        });
+    for (int i = 3; i <= 4; ++i)
+        connect(OptionBaud[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                OptionBaud_Click(i);
+        });
+    connect(CMDAll, &QPushButton::clicked, this, &frmUtil::CMDAll_Click);
+    connect(cmdSelectPort, &QPushButton::clicked, this, &frmUtil::cmdSelectPort_Click);
+}
+
+void frmUtil::paintEvent(QPaintEvent *event)
+{
+    MdiChild::paintEvent(event);
+    Form_Paint();
+}
+
+void frmUtil::cmdFindOnlyCOMPort()
+{
+    SerialPortControl *port = frmMDI::instance().Comm1;
+    cboPort->clear();
+    QLabel *wait = WaitBox::instance().Label1;
+    const QString remembered = wait->text();
+    for (int n = 1; n <= 32; ++n) {
+        lblFindPorts->setText(Lang[685] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
+        EventPump::doEvents();
+        bool invalid = false, busy = false;
+        auto mark = [&](CommError e) {
+            if (e == CommError::InvalidPort)
+                invalid = true;
+            else if (e == CommError::PortAlreadyOpen)
+                busy = true;
+        };
+        // The program's own open port counts as busy and stays open.
+        if (port->isOpen() && port->commPort() == n) {
+            busy = true;
+        } else {
+            if (port->isOpen())
+                port->close();
+            mark(port->setCommPort(n));
+            if (!busy && !invalid)
+                mark(port->open());
+        }
+        if (!invalid) {
+            cboPort->addItem(QStringLiteral("COM") + QString::number(n));
+            const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("...");
+            wait->setText(remembered + QStringLiteral(" ") + found);
+            lblFindPorts->setText(found);
+            EventPump::doEvents();
+        }
+        if (!busy)
+            port->close();
+    }
+    if (cboPort->count() > 0) {
+        const QSignalBlocker quiet(cboPort);
+        cboPort->setCurrentIndex(0);
+    } else {
+        wait->setText(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
+    }
+    lblFindPorts->setText(searchHint());
+}
+
+void frmUtil::CMDAll_Click()
+{
+    cboPort->clear();
+    for (int n = 1; n <= 16; ++n)
+        cboPort->addItem(QStringLiteral("COM") + QString::number(n));
+    cboPort->setCurrentIndex(0);
+}
+
+void frmUtil::cmdSelectPort_Click()
+{
+    frmMDI &mdi = frmMDI::instance();
+    SerialPortControl *port = mdi.Comm1;
+    QString error;
+    const int oldNumber = port->commPort();
+    const QString text = cboPort->currentText();
+    if (text.size() < 3)
+        error = tr("No port chosen");
+    else
+        m_selectedPort = text.mid(3).toInt();
+    if (m_selectedPort != oldNumber) {
+        const bool wasOpen = port->isOpen();
+        if (wasOpen)
+            port->close();
+        if (error.isEmpty() && port->setCommPort(m_selectedPort) != CommError::None)
+            error = port->errorText();
+        if (error.isEmpty() && wasOpen && port->open() != CommError::None)
+            error = port->errorText();
+        if (!error.isEmpty()) {
+            if (port->isOpen())
+                port->close();
+            MessageBox::show(error, MessageBox::Icon::Exclamation);
+            port->setCommPort(oldNumber);
+            return;
+        }
+    }
+    Settings::save(QStringLiteral("CommPort"), QString::number(port->commPort()));
+    BPortSelected = port->commPort();
+    mdi.setPanelText(frmMDI::stbPort,
+                     Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
+    if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
+        lblFindPorts->setText(searchHint());
+}
+
+void frmUtil::Form_Paint()
+{
+    bool ok = false;
+    const int stored = Settings::get(QStringLiteral("SelIF"), QString::number(SelIF)).toInt(&ok);
+    // A hand-edited value outside 0 to 2 keeps the current type.
+    if (ok && stored >= 0 && stored <= 2)
+        SelIF = quint8(stored);
+    optInterface[qMin<int>(SelIF, 2)]->setChecked(true);
+}
+
+void frmUtil::optInterface_Click(int index)
+{
+    frmMDI &mdi = frmMDI::instance();
+    SelIF = quint8(index);
+    const bool unlocked = optInterface[1]->isEnabled();
+    if (unlocked && optInterface[1]->isChecked()) {
+        OptionBaud[3]->setEnabled(true);
+        OptionBaud[4]->setEnabled(true);
+        setLineColour(0);
+    }
+    if (unlocked && (optInterface[0]->isChecked() || optInterface[2]->isChecked())) {
+        OptionBaud[3]->setEnabled(false);
+        OptionBaud[4]->setEnabled(false);
+        OptionBaud[3]->setChecked(true);
+        OptionBaud[4]->setChecked(false);
+        setLineColour(kGrey);
+    }
+    switch (index) {
+    case 0:
+        MobyChip = false;
+        SerialSettings = QStringLiteral("9600,N,8,1");
+        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        mdi.FormMdiCaption(QStringLiteral("9600"));
+        break;
+    case 1:
+        MobyChip = false;
+        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        if (ELM327Baud == QLatin1String("9600")) {
+            OptionBaud[3]->setChecked(true);
+        } else {
+            OptionBaud[4]->setChecked(true);
+        }
+        SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+        mdi.FormMdiCaption(ELM327Baud);
+        break;
+    default:
+        SerialSettings = QStringLiteral("9600,N,8,1");
+        MobyChip = true;
+        mdi.FormMdiCaption(QStringLiteral("9600"));
+        break;
+    }
+    if (optInterface[0]->isEnabled())
+        frmRealtime::instance().InitRealTimeForm();
+    Settings::save(QStringLiteral("MobyChip"), Settings::boolText(MobyChip));
+    Settings::save(QStringLiteral("SelIF"), QString::number(SelIF));
+    if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
+        lblFindPorts->setText(searchHint());
+    // The frame has no minimise or maximise box; nothing to clear again.
+}
+
+void frmUtil::OptionBaud_Click(int index)
+{
+    if (SelIF != 1)
+        return;
+    ELM327Baud = index == 3 ? QStringLiteral("9600") : QStringLiteral("38400");
+    SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+    frmMDI::instance().FormMdiCaption(ELM327Baud);
+    Settings::save(QStringLiteral("ELM327Baud"), ELM327Baud);
+}

@@ -1,0 +1,86 @@
+// Send and wait: one request at a time, blocking in the event loop until the answer or the
+// time-out.
+#include "link/SendCommand.h"
+
+#include "frame/General.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+
+#include <QTimer>
+
+namespace {
+
+bool g_waiting = false; // a request is waiting for its answer
+
+} // namespace
+
+void SendCommand(bool framed, const QString &request)
+{
+    frmMDI &mdi = frmMDI::instance();
+    SerialPortControl *port = mdi.Comm1;
+    const bool closingReset = !MobyChip && ResetPending && request == QLatin1String("ATZ");
+
+    // One line, one request: a second one started from an event handler while a request waits
+    // would abort the first on the chip. It is refused and reported as timed out to its caller;
+    // the waiting request keeps its own outcome. The closing reset is not refused: it does not
+    // wait, and the waiting request then ends with the closed port.
+    if (g_waiting && !closingReset) {
+        TimeoutFlag = true;
+        return;
+    }
+
+    for (int i = 1; i <= 256; ++i)
+        RxBuf[i] = 0;
+    port->clearInput();
+    LastCommand = request;
+    const quint64 number = ++RequestNumber;
+    mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+    TimeoutFlag = false;
+    AckFlag = false;
+    ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
+
+    auto timedOut = [&] { return TimedOutRequest == number || !port->isOpen(); };
+    auto wait = [&](const std::function<bool()> &done) {
+        g_waiting = true;
+        EventPump::waitUntil([&] { return done() || timedOut(); });
+        g_waiting = false;
+    };
+
+    if (MobyChip && framed) {
+        LastByteSent = 2;
+        if (port->isOpen())
+            port->output(QByteArray(1, '\x02'));
+        wait([] { return AckFlag; });
+        if (timedOut() && !AckFlag) {
+            TimeoutFlag = true;
+            return;
+        }
+        port->clearInput();
+        mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+        TimeoutFlag = false;
+        for (int i = 0; i + 1 < request.size() && i < 28; i += 2) {
+            const quint8 byte = HexToByte(request.mid(i, 2));
+            SendBuf[i + 1] = byte;
+            if (port->isOpen())
+                port->output(QByteArray(1, char(byte)));
+        }
+    } else if (MobyChip) {
+        LastByteSent = HexToByte(request.left(2));
+        if (port->isOpen())
+            port->output(QByteArray(1, char(LastByteSent)));
+    } else if (port->isOpen()) {
+        port->outputText(request + QLatin1Char('\r'));
+    }
+
+    if (closingReset)
+        return;
+    wait([] { return ReadyFlag; });
+    // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
+    TimeoutFlag = !ReadyFlag && timedOut();
+    if (TimeoutFlag && port->isOpen() == false)
+        mdi.Timer1->stop();
+    ReadyFlag = false;
+}

@@ -1,0 +1,196 @@
+// The frame's serial port: opening, closing with the reset of every connection window, the
+// receive dispatch and the request time-out.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "link/frmClosePort.h"
+#include "link/frmCounter.h"
+#include "livedata/frmRealtime.h"
+#include "obd/ObdState.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPortControl.h"
+#include "tools/frmUtil.h"
+#include "vehicle/frmAcceleration.h"
+#include "vehicle/frmMode5.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+bool showAllData()
+{
+    return frmUtil::instance().chkShowReply->isChecked();
+}
+
+QString speedOf(const QString &settings)
+{
+    return settings.left(settings.size() - 6);
+}
+
+} // namespace
+
+int frmMDI::commPort() const
+{
+    return Comm1->commPort();
+}
+
+void frmMDI::OpenComPort()
+{
+    Comm1->setSettings(SerialSettings);
+    Comm1->setCommPort(BPortSelected);
+    Comm1->setHandshaking(SerialPortControl::Handshaking::None);
+    Comm1->setDTREnable(true);
+    Comm1->setRTSEnable(true);
+    if (!Comm1->isOpen())
+        Comm1->open();
+
+    const QString n = QString::number(Comm1->commPort());
+    QString closing;
+    if (!Comm1->isOpen()) {
+        AddTraffic(Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[193]);
+        if (!FinderRunning)
+            MessageBox::show(Lang[194] + n);
+        closing = Lang[195];
+        frmControl::instance().cmdConnect->setEnabled(true);
+        frmUtil::instance().cmdDebugON->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    } else {
+        closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
+        setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
+        frmUtil::instance().cmdDebugON->setEnabled(false);
+        Comm1->clearInput();
+    }
+    AddTraffic(closing);
+}
+
+void frmMDI::OpenPort()
+{
+    if (SimulationMode) {
+        frmControl &control = frmControl::instance();
+        control.cmdConnect->setText(Lang[10]);
+        control.cmdClosePort->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    InitInterface();
+}
+
+void frmMDI::ClosePort()
+{
+    frmControl &control = frmControl::instance();
+    if (!SimulationMode && control.cmdConnect->text() == Lang[10]) {
+        frmClosePort::instance().ProgressBar1->setValue(1);
+        frmClosePort::instance().show();
+    }
+
+    for (int pid = 1; pid <= 255; ++pid) {
+        PIDSupported[pid] = false;
+        FFSupported[pid] = false;
+    }
+    frmRealtime::instance().UpdatePIDSupported();
+    for (auto &sensor : TIDSupported)
+        sensor.fill(false);
+    Mode5Supported = false;
+    O2SensorsPresent = false;
+    frmMode5::instance().UpdateTIDSupported();
+    frmMode5::instance().InitMode5Grid();
+
+    if (Comm1->isOpen()) {
+        if (MobyChip) {
+            frmClosePort::instance().setWindowTitle(Lang[805]);
+            if (MobyMode == QLatin1String("2600"))
+                SendCommand(false, QStringLiteral("08"));
+        } else {
+            frmClosePort::instance().setWindowTitle(Lang[804]);
+            ResetPending = true;
+            SendCommand(false, QStringLiteral("ATZ"));
+        }
+        Comm1->close();
+        Timer1->stop();
+        if (ClosePortRequested) {
+            for (int i = 1; i <= 500; ++i) {
+                frmClosePort::instance().ProgressBar1->setValue(i);
+                Delay(1);
+            }
+            ClosePortRequested = false;
+        }
+        if (SelIF == 1) {
+            SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+            FormMdiCaption(ELM327Baud);
+        }
+        AddTraffic(Lang[198]);
+    }
+    // A close through the control panel that found the port closed still ends its request.
+    ClosePortRequested = false;
+    BaudSwitchPending = false;
+    m_lineBuffer.clear();
+    m_canFrames.clear();
+
+    frmAcceleration::instance().setCaption(Lang[250]);
+    frmMode5::instance().setCaption(Lang[902]);
+    if (frmCounter::isLoaded())
+        frmCounter::instance().stop();
+    frmMain::instance().ProgressBar1->setValue(0);
+    InitMDIForm();
+    control.InitControlForm();
+    frmMain::instance().InitMainForm();
+    frmRealtime::instance().InitRealTimeForm();
+    frmUtil::instance().cmdDebugON->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (!SimulationMode && frmClosePort::isLoaded())
+        frmClosePort::instance().hide();
+}
+
+void frmMDI::Comm1_OnComm(int event)
+{
+    if (event == SerialLine::Receive) {
+        if (MobyChip)
+            Comm1->clearInput(); // the mOByDic answer handler comes with its own issue
+        else
+            ELM_Comms();
+        return;
+    }
+    struct Row {
+        int event, text;
+    };
+    static const Row rows[] = {{1001, 199}, {1004, 200}, {1006, 201}, {1008, 202}, {1009, 203}, {1010, 204},
+                               {1011, 205}, {3, 206},    {4, 207},    {5, 208},    {6, 209},    {7, 210}};
+    QString line = Lang[211] + QStringLiteral(" ") + QString::number(event);
+    for (const Row &row : rows)
+        if (row.event == event)
+            line = Lang[row.text];
+    if (showAllData())
+        AddTraffic(line);
+    if (event == SerialLine::Framing)
+        speedSwitchFallBack();
+}
+
+void frmMDI::speedSwitchFallBack()
+{
+    if (MobyChip || !BaudSwitchPending)
+        return;
+    Comm1->setSettings(BaudSettings[9]);
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[822]);
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+    BaudSwitchPending = false;
+    BaudSwitched = true;
+    // Characters heard at the wrong speed are noise; the answer comes again at the old one.
+    Comm1->clearInput();
+    m_lineBuffer.clear();
+}
+
+void frmMDI::Timer1_Timer()
+{
+    TimeoutFlag = true;
+    TimedOutRequest = RequestNumber;
+    AddTraffic(QStringLiteral("Connection Timeout !"));
+    Timer1->stop();
+}

@@ -1,0 +1,33 @@
+// One step of the ELM327 serial speed climb: "AT BRD" with the divisor of the next speed.
+#include "frame/General.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "platform/SerialPortControl.h"
+
+void frmMain::ELM327Baudrate()
+{
+    SerialPortControl *port = frmMDI::instance().Comm1;
+    BaudSwitchPending = true;
+    BaudSettings[9] = port->settings().toUpper();
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[825] + QStringLiteral("..."));
+    const QString current = port->settings().toUpper();
+    for (int k = 1; k <= 8; ++k) {
+        if (current != BaudSettings[k])
+            continue;
+        SendCommand(true, QStringLiteral("AT BRD ") + BrdDivisor[k < 8 ? k + 1 : 8]);
+        // No line came at the new speed and no framing error told the fall-back: the chip is
+        // still at the old speed, so the port goes back there and the climb ends.
+        if (TimeoutFlag && BaudSwitchPending && port->isOpen()) {
+            port->setSettings(BaudSettings[9]);
+            AddTraffic(QStringLiteral("ELM327: ") + Lang[822]);
+            AddTraffic(QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ")
+                       + BaudSettings[9].left(BaudSettings[9].size() - 6));
+            SerialSettings = BaudSettings[9];
+            BaudSwitchPending = false;
+            BaudSwitched = true;
+        }
+        return;
+    }
+}

@@ -1,0 +1,18 @@
+// The close-port progress window: one bar that closing steps while the interface settles.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QWidget>
+
+class QProgressBar;
+
+class frmClosePort : public QWidget, public FirstUse<frmClosePort>
+{
+    Q_OBJECT
+public:
+    frmClosePort();
+    void Form_Load();
+
+    QProgressBar *ProgressBar1 = nullptr; // 1 to 500
+};

@@ -1,0 +1,157 @@
+#include "link/frmCounter.h"
+
+#include "frame/General.h"
+#include "link/LinkState.h"
+#include "platform/WindowHelpers.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QLabel *place(QWidget *parent, int left)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(QFont(QStringLiteral("Courier"), 28, QFont::Bold));
+    label->setStyleSheet(QStringLiteral("background: black; color: red;"));
+    label->setGeometry(Twips::toPx(left), Twips::toPx(120), Twips::toPx(495), Twips::toPx(855));
+    return label;
+}
+
+bool hasGlyph(QChar c)
+{
+    return c.isDigit() || QStringLiteral("ERX-,.").contains(c);
+}
+
+} // namespace
+
+frmCounter::frmCounter()
+    : QWidget(nullptr, Qt::Tool)
+{
+    Picture2 = {place(this, 120), place(this, 600)};
+    Picture1 = {place(this, 1200), place(this, 1680)};
+    Command1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
+    connect(Command1, &QPushButton::clicked, this, &frmCounter::Command1_Click);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmCounter::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(250);
+    connect(Timer2, &QTimer::timeout, this, &frmCounter::Timer2_Timer);
+    setWindowTitle(QStringLiteral("Searching..."));
+}
+
+void frmCounter::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    QApplication::restoreOverrideCursor();
+    applyLayout();
+    setWindowTitle(QStringLiteral("Searching"));
+}
+
+void frmCounter::applyLayout()
+{
+    const bool finder = SearchByFinder;
+    setFixedSize(Twips::toPx(finder ? 3225 : 2145), Twips::toPx(finder ? 1920 : 1605));
+    Picture1[0]->move(Twips::toPx(finder ? 1127 : 113), Twips::toPx(120));
+    Picture1[1]->move(Twips::toPx(finder ? 1578 : 563), Twips::toPx(120));
+    Picture1[0]->raise();
+    Picture1[1]->raise();
+    Command1->setVisible(finder);
+    Command1->setEnabled(finder);
+}
+
+void frmCounter::readout(std::array<QLabel *, 2> &places, QString text)
+{
+    if (text.size() > 2)
+        text = QStringLiteral("XX");
+    if (text.size() == 1)
+        text.prepend(QLatin1Char('0'));
+    for (int i = 0; i < text.size(); ++i)
+        if (hasGlyph(text.at(i)))
+            places[i]->setText(text.at(i) == QLatin1Char(',') ? QStringLiteral(".") : QString(text.at(i)));
+}
+
+void frmCounter::Anzeige1(QString text)
+{
+    readout(Picture1, text);
+}
+
+void frmCounter::Anzeige2(QString text)
+{
+    readout(Picture2, text);
+}
+
+void frmCounter::showCounter()
+{
+    show();
+    Form_Activate();
+}
+
+void frmCounter::stop()
+{
+    hide();
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void frmCounter::Form_Activate()
+{
+    applyLayout();
+    if (!SearchByFinder) {
+        m_seconds = kRequestTimeoutMs / 1000;
+        setWindowTitle(QStringLiteral("Searching"));
+    } else {
+        m_seconds = 0;
+        m_minutes = 0;
+        Anzeige2(QStringLiteral("0"));
+        setWindowTitle(SearchCancel ? QStringLiteral("Canceling") : QStringLiteral("Searching"));
+    }
+    Anzeige1(QString::number(m_seconds));
+    Timer1->start();
+    Timer2->start();
+}
+
+void frmCounter::Timer1_Timer()
+{
+    if (!SearchByFinder) {
+        m_seconds -= 1;
+        Anzeige1(QString::number(m_seconds));
+        if (m_seconds <= 0)
+            Timer1->stop();
+        return;
+    }
+    m_seconds += 1;
+    if (m_seconds < 60) {
+        Anzeige1(QString::number(m_seconds));
+        return;
+    }
+    m_seconds = 0;
+    ++m_minutes;
+    Anzeige1(QStringLiteral("0"));
+    Anzeige2(QString::number(m_minutes));
+}
+
+void frmCounter::Timer2_Timer()
+{
+    const QString base = SearchCancel ? QStringLiteral("Canceling") : QStringLiteral("Searching");
+    const QString caption = windowTitle();
+    for (int k = 0; k <= 6; ++k) {
+        if (caption == base + QString(k, QLatin1Char('.'))) {
+            setWindowTitle(k < 6 ? caption + QLatin1Char('.') : base);
+            return;
+        }
+    }
+}
+
+void frmCounter::Command1_Click()
+{
+    SearchCancel = true;
+    Command1->setEnabled(false);
+    setWindowTitle(QStringLiteral("Canceling"));
+}

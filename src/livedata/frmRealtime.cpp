@@ -1,0 +1,50 @@
+#include "livedata/frmRealtime.h"
+
+#include "frame/General.h"
+#include "frame/TextLoader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTime>
+#include <QVBoxLayout>
+
+frmRealtime::frmRealtime()
+    : tabRealTime(new QTabWidget(this))
+    , CheckGauge(new QCheckBox(this))
+    , cboGen1(new QComboBox(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabRealTime);
+    layout->addWidget(CheckGauge);
+    layout->addWidget(cboGen1);
+    for (int page = 0; page < 6; ++page)
+        tabRealTime->addTab(new QWidget, QString());
+}
+
+void frmRealtime::Form_Load()
+{
+    WriteLog(QStringLiteral("Start loading Realtime form !"));
+    LoadWindowTexts(QStringLiteral("REALTIME"), 436);
+    WriteLog(QStringLiteral("Initialise Realtime form !"));
+    setCaption(Lang[436]);
+    setTwipsGeometry(2000, 0, 9880, 8500);
+    WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+void frmRealtime::InitRealTimeForm()
+{
+}
+
+void frmRealtime::UpdatePIDSupported()
+{
+}
+
+void frmRealtime::DrawGauge2()
+{
+    const QTime now = QTime::currentTime();
+    WriteLog(QStringLiteral("Realtime Gauge: Start Sub ! Time = ") + now.toString(QStringLiteral("HH:mm:ss")));
+    WriteLog(QStringLiteral("Realtime Gauge: Hour , Minute = ") + QString::number(now.hour()) + QStringLiteral(" ")
+             + QString::number(now.minute()));
+}

@@ -1,0 +1,15 @@
+// Supported-PID and supported-test tables and the trouble-code counters shared across windows.
+#pragma once
+
+#include <QString>
+#include <array>
+
+inline std::array<bool, 257> PIDSupported{}; // service 01, PIDs 0..256
+inline std::array<bool, 257> FFSupported{};  // service 02 (freeze frame)
+inline bool Mode5Supported = false;
+inline bool O2SensorsPresent = false;
+inline quint8 DTCCount = 0;
+inline QString ProtocolClass = QStringLiteral("NOCAN");
+inline QString LastCommand;
+// Service 05: one flag per oxygen sensor (1 to 8) and test (1 to 10).
+inline std::array<std::array<bool, 11>, 9> TIDSupported{};

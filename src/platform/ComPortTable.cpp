@@ -1,0 +1,120 @@
+#include "platform/ComPortTable.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <algorithm>
+
+namespace ComPortTable {
+
+namespace {
+
+// Rank of a device kind in the numbering: lower comes first.
+int kindRank(const QString &name)
+{
+    static const char *const kKinds[] = {"ttyUSB", "ttyACM", "rfcomm", "ttyS"};
+    for (int i = 0; i < 4; ++i)
+        if (name.startsWith(QLatin1String(kKinds[i])))
+            return i;
+    return 4;
+}
+
+struct SortKey
+{
+    int rank;
+    QString stem;     // the file name without its trailing digits
+    qint64 number;    // the trailing digits, -1 when there are none
+    QString path;
+};
+
+SortKey sortKey(const QString &path)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    static const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)$"));
+    const QRegularExpressionMatch m = trailing.match(name);
+    if (m.hasMatch())
+        return {kindRank(name), m.captured(1), m.captured(2).left(18).toLongLong(), path};
+    return {kindRank(name), name, -1, path};
+}
+
+} // namespace
+
+Table parse(const QString &text)
+{
+    Table table;
+    for (const QString &entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        bool ok = false;
+        const int number = entry.left(eq).trimmed().toInt(&ok);
+        const QString path = entry.mid(eq + 1).trimmed();
+        if (ok && number >= 1 && !path.isEmpty())
+            table.insert(number, path);
+    }
+    return table;
+}
+
+QStringList ordered(QStringList paths)
+{
+    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        const SortKey ka = sortKey(a), kb = sortKey(b);
+        if (ka.rank != kb.rank)
+            return ka.rank < kb.rank;
+        if (ka.stem != kb.stem)
+            return ka.stem < kb.stem;
+        if (ka.number != kb.number)
+            return ka.number < kb.number;
+        return ka.path < kb.path;
+    });
+    return paths;
+}
+
+Table numbered(const QStringList &paths)
+{
+    Table table;
+    int number = 1;
+    for (const QString &path : paths)
+        table.insert(number++, path);
+    return table;
+}
+
+QStringList presentDevices()
+{
+    // The port list skips built-in ports without hardware behind them; Bluetooth serial
+    // links have no device entry of their own, so they are looked up by name.
+    QStringList paths;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        paths << info.systemLocation();
+    const QDir dev(QStringLiteral("/dev"));
+    for (const QString &name : dev.entryList({QStringLiteral("rfcomm*")}, QDir::System))
+        paths << dev.filePath(name);
+    paths.removeDuplicates();
+    return paths;
+}
+
+Table current()
+{
+    if (qEnvironmentVariableIsSet(kVariable))
+        return parse(qEnvironmentVariable(kVariable));
+    return numbered(ordered(presentDevices()));
+}
+
+QString devicePath(int number)
+{
+    return current().value(number);
+}
+
+QString describe(int number, const Table &table)
+{
+    const QString name = QStringLiteral("COM%1").arg(number);
+    const auto it = table.constFind(number);
+    return it == table.cend() ? name : name + QStringLiteral(" = ") + *it;
+}
+
+QString describe(int number)
+{
+    return describe(number, current());
+}
+
+} // namespace ComPortTable

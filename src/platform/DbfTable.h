@@ -1,0 +1,85 @@
+// dBASE III tables: read rows in record order, select by one field, add, update and delete
+// records, create new tables. Texts are ISO-8859-1 in the file and QString outside.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+
+struct DbfField
+{
+    QString name;     // at most 10 characters; compared without regard to case
+    char type = 'C';  // 'C' character, 'N' numeric, 'L' logical, 'D' date (YYYYMMDD)
+    int width = 0;
+    int decimals = 0; // numeric fields only
+};
+
+// One live record: its number in the file (from 0, deleted records counted) and its values in
+// field order. Character values lose their trailing blanks; other values are trimmed on both sides.
+struct DbfRow
+{
+    int record = -1;
+    QStringList values;
+    std::shared_ptr<const QList<DbfField>> fields;
+
+    // The value of the named field; the null text when the table has no such field.
+    QString value(const QString &field) const;
+};
+
+// Field name -> text, for adding and updating records.
+using DbfValues = QList<std::pair<QString, QString>>;
+
+class DbfTable
+{
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    DbfTable() = default;
+    ~DbfTable();
+    DbfTable(const DbfTable &) = delete;
+    DbfTable &operator=(const DbfTable &) = delete;
+
+    // The path must name a ".dbf" file. False when it is missing or not a dBASE table.
+    bool open(const QString &path, Mode mode = Mode::ReadOnly);
+    // Makes a new empty table (replacing any file of that name) and leaves it open for writing.
+    bool create(const QString &path, const QList<DbfField> &fields);
+    void close();
+
+    bool isOpen() const { return m_dbf != nullptr; }
+    QString errorString() const { return m_error; }
+
+    QList<DbfField> fields() const;
+    int fieldIndex(const QString &name) const; // -1 when unknown
+    int recordCount() const;                   // deleted records included
+    bool isDeleted(int record) const;
+
+    // All live records in record order; nullopt when the table is not open or cannot be read.
+    std::optional<QList<DbfRow>> rows();
+    // Live records whose field equals value, in record order; nullopt also for an unknown field.
+    std::optional<QList<DbfRow>> selectWhere(const QString &field, const QString &value,
+                                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    // Each write reaches the file before it returns. Fields not named stay blank. A text that
+    // does not fit its field (too long, not ISO-8859-1, not a number ...) fails the whole write.
+    std::optional<int> addRecord(const DbfValues &values); // the new record's number
+    bool updateRecord(int record, const DbfValues &values);
+    bool deleteRecord(int record); // marks it deleted; it is skipped from then on
+
+private:
+    bool fail(const QString &message);
+    bool checkWritable(int record);
+    std::optional<QByteArray> readRecord(int record);
+    bool putValues(QByteArray &tuple, const DbfValues &values);
+    bool writeRecord(int record, const QByteArray &tuple);
+    DbfRow makeRow(int record, const QByteArray &tuple) const;
+    void loadFields();
+
+    void *m_dbf = nullptr; // the shapelib handle
+    bool m_writable = false;
+    QString m_error;
+    std::shared_ptr<const QList<DbfField>> m_fields;
+    QList<int> m_offsets;
+};

@@ -1,0 +1,307 @@
+#include "platform/SerialPortControl.h"
+
+#include "platform/ComPortTable.h"
+
+#include <QSerialPort>
+#include <QTimer>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// How often line errors and modem lines are read while the port is open.
+constexpr int kLinePollMs = 100;
+
+QSerialPort::Parity qtParity(char letter)
+{
+    switch (letter) {
+    case 'E': return QSerialPort::EvenParity;
+    case 'O': return QSerialPort::OddParity;
+    case 'M': return QSerialPort::MarkParity;
+    case 'S': return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
+std::optional<PortSettings> PortSettings::parse(const QString &text)
+{
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() != 4)
+        return std::nullopt;
+    PortSettings s;
+    bool ok = false;
+    s.baud = fields[0].trimmed().toInt(&ok);
+    if (!ok || s.baud <= 0)
+        return std::nullopt;
+    const QString parity = fields[1].trimmed().toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity))
+        return std::nullopt;
+    s.parity = parity[0].toLatin1();
+    s.dataBits = fields[2].trimmed().toInt(&ok);
+    if (!ok || s.dataBits < 5 || s.dataBits > 8)
+        return std::nullopt;
+    s.stopBits = fields[3].trimmed().toInt(&ok);
+    if (!ok || (s.stopBits != 1 && s.stopBits != 2))
+        return std::nullopt;
+    return s;
+}
+
+SerialPortControl::SerialPortControl(QObject *parent)
+    : QObject(parent), m_port(new QSerialPort(this)), m_lineTimer(new QTimer(this))
+{
+    m_lineTimer->setInterval(kLinePollMs);
+    connect(m_lineTimer, &QTimer::timeout, this, &SerialPortControl::pollLineStatus);
+    connect(m_port, &QSerialPort::readyRead, this, [this] {
+        if (!m_pulling)
+            raise(SerialLine::Receive);
+    });
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        // An unplugged adapter: close, so the dead descriptor is not polled on.
+        if (e == QSerialPort::ResourceError && !m_opening && m_port->isOpen()) {
+            const QString detail = m_port->errorString();
+            close();
+            fail(CommError::NotAvailable, tr("COM%1 is no longer available: %2").arg(m_commPort).arg(detail));
+            emit lost();
+        }
+    });
+}
+
+SerialPortControl::~SerialPortControl()
+{
+    close();
+}
+
+CommError SerialPortControl::fail(CommError error, const QString &text)
+{
+    m_error = error;
+    m_errorText = text;
+    return error;
+}
+
+CommError SerialPortControl::succeed()
+{
+    m_error = CommError::None;
+    m_errorText.clear();
+    return CommError::None;
+}
+
+CommError SerialPortControl::setCommPort(int number)
+{
+    if (isOpen())
+        return fail(CommError::PortOpen, tr("The port number cannot change while the port is open"));
+    m_commPort = number;
+    return succeed();
+}
+
+CommError SerialPortControl::setSettings(const QString &text)
+{
+    const std::optional<PortSettings> parsed = PortSettings::parse(text);
+    if (!parsed)
+        return fail(CommError::InvalidValue, tr("Invalid settings \"%1\"").arg(text));
+    if (isOpen() && !apply(*parsed)) {
+        const QString detail = m_port->errorString();
+        apply(m_settings);
+        m_port->clearError();
+        return fail(CommError::SetStateFailed,
+                    tr("COM%1 refused the settings \"%2\": %3").arg(m_commPort).arg(text, detail));
+    }
+    m_settings = *parsed;
+    m_settingsText = text;
+    return succeed();
+}
+
+bool SerialPortControl::apply(const PortSettings &s)
+{
+    return m_port->setBaudRate(s.baud)
+           && m_port->setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits))
+           && m_port->setParity(qtParity(s.parity))
+           && m_port->setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+}
+
+void SerialPortControl::setDTREnable(bool on)
+{
+    m_dtr = on;
+    applyModemLines();
+}
+
+void SerialPortControl::setRTSEnable(bool on)
+{
+    m_rts = on;
+    applyModemLines();
+}
+
+void SerialPortControl::setHandshaking(Handshaking handshaking)
+{
+    m_handshaking = handshaking;
+    static constexpr QSerialPort::FlowControl kFlow[] = {
+        QSerialPort::NoFlowControl, QSerialPort::SoftwareControl, QSerialPort::HardwareControl};
+    m_port->setFlowControl(kFlow[static_cast<int>(handshaking)]);
+    m_port->clearError();
+}
+
+void SerialPortControl::applyModemLines()
+{
+    if (!isOpen())
+        return;
+    // Ptys and some adapters have no modem lines; that is not an error of the port.
+    m_port->setDataTerminalReady(m_dtr);
+    if (m_handshaking != Handshaking::RtsCts)
+        m_port->setRequestToSend(m_rts);
+    m_port->clearError();
+}
+
+CommError SerialPortControl::open()
+{
+    if (isOpen())
+        return fail(CommError::PortAlreadyOpen, tr("COM%1 is already open").arg(m_commPort));
+    const QString path = ComPortTable::devicePath(m_commPort);
+    if (path.isEmpty())
+        return fail(CommError::InvalidPort, tr("Invalid port number COM%1").arg(m_commPort));
+
+    m_path = path;
+    m_port->setPortName(path);
+    apply(m_settings);
+    setHandshaking(m_handshaking);
+    m_opening = true;
+    const bool opened = m_port->open(QIODevice::ReadWrite);
+    m_opening = false;
+    if (!opened) {
+        const QSerialPort::SerialPortError e = m_port->error();
+        const QString detail = m_port->errorString();
+        m_port->clearError();
+        switch (e) {
+        case QSerialPort::DeviceNotFoundError:
+            return fail(CommError::InvalidPort, tr("Invalid port number COM%1 (%2)").arg(m_commPort).arg(path));
+        case QSerialPort::PermissionError:
+            // The port's lock or exclusive mode refuses a device we may use: someone holds it.
+            if (::access(path.toLocal8Bit().constData(), R_OK | W_OK) == 0)
+                return fail(CommError::PortAlreadyOpen, tr("COM%1 (%2) is in use").arg(m_commPort).arg(path));
+            break;
+        case QSerialPort::UnsupportedOperationError:
+            return fail(CommError::SetStateFailed,
+                        tr("COM%1 (%2) refused the settings \"%3\": %4").arg(m_commPort).arg(path, m_settingsText, detail));
+        default:
+            break;
+        }
+        return fail(CommError::NotAvailable, tr("COM%1 (%2) could not be opened: %3").arg(m_commPort).arg(path, detail));
+    }
+
+    applyModemLines();
+    m_counts = SerialLine::readCounts(m_port->handle());
+    m_lines = SerialLine::readLines(m_port->handle());
+    if (m_counts || m_lines)
+        m_lineTimer->start();
+    return succeed();
+}
+
+void SerialPortControl::close()
+{
+    m_lineTimer->stop();
+    m_counts.reset();
+    m_lines.reset();
+    if (m_port->isOpen())
+        m_port->close();
+    m_port->clearError();
+}
+
+bool SerialPortControl::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+QString SerialPortControl::devicePath() const
+{
+    return isOpen() ? m_path : QString();
+}
+
+void SerialPortControl::pullWaiting()
+{
+    if (!isOpen())
+        return;
+    int waiting = 0;
+    if (::ioctl(m_port->handle(), FIONREAD, &waiting) != 0 || waiting <= 0)
+        return;
+    // Reads what the system holds into the port's buffer without another receive event.
+    m_pulling = true;
+    m_port->waitForReadyRead(0);
+    m_pulling = false;
+    m_port->clearError();
+}
+
+qint64 SerialPortControl::inBufferCount()
+{
+    pullWaiting();
+    return isOpen() ? m_port->bytesAvailable() : 0;
+}
+
+void SerialPortControl::clearInput()
+{
+    if (isOpen())
+        m_port->clear(QSerialPort::Input);
+}
+
+QByteArray SerialPortControl::input(qint64 max)
+{
+    if (!isOpen()) {
+        fail(CommError::PortNotOpen, tr("The port is not open"));
+        return {};
+    }
+    pullWaiting();
+    succeed();
+    return max > 0 ? m_port->read(max) : m_port->readAll();
+}
+
+QString SerialPortControl::inputText(qint64 max)
+{
+    return QString::fromLatin1(input(max));
+}
+
+CommError SerialPortControl::output(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return fail(CommError::PortNotOpen, tr("The port is not open"));
+    if (m_port->write(bytes) != bytes.size()) {
+        const QString detail = m_port->errorString();
+        m_port->clearError();
+        return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(detail));
+    }
+    m_port->flush();
+    return succeed();
+}
+
+CommError SerialPortControl::outputText(const QString &text)
+{
+    return output(text.toLatin1());
+}
+
+void SerialPortControl::raise(int event)
+{
+    m_event = event;
+    emit onComm(event);
+}
+
+void SerialPortControl::pollLineStatus()
+{
+    if (!isOpen())
+        return;
+    QList<int> events;
+    if (m_counts) {
+        if (const auto now = SerialLine::readCounts(m_port->handle())) {
+            events << SerialLine::countEvents(*m_counts, *now);
+            m_counts = now;
+        }
+    }
+    if (m_lines) {
+        if (const auto now = SerialLine::readLines(m_port->handle())) {
+            events << SerialLine::lineEvents(*m_lines, *now);
+            m_lines = now;
+        }
+    }
+    for (int event : events) {
+        if (!isOpen())
+            break;
+        raise(event);
+    }
+}

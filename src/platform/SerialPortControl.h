@@ -1,0 +1,119 @@
+// The program's serial port: COM number, settings text, modem lines, input, output and events.
+// It knows bytes, not interfaces; prompts and answer lines belong to the link.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "platform/SerialLineEvents.h"
+
+class QSerialPort;
+class QTimer;
+
+// Error numbers of the serial control; callers branch on them (8002 and 8005 above all).
+enum class CommError : int {
+    None = 0,
+    InvalidValue = 380,     // a settings text that does not parse
+    PortOpen = 8000,        // not allowed while the port is open (changing the port number)
+    InvalidPort = 8002,     // no device behind the COM number
+    PortAlreadyOpen = 8005, // open already here, or held by another program
+    NotAvailable = 8010,    // the device exists but could not be opened
+    SetStateFailed = 8015,  // the device refused the settings
+    PortNotOpen = 8018,     // needs an open port
+};
+
+// A settings text such as "38400,N,8,1": speed, parity letter (N, E, O, M or S, any case),
+// data bits (5 to 8) and stop bits (1 or 2).
+struct PortSettings
+{
+    qint32 baud = 9600;
+    char parity = 'N';
+    int dataBits = 8;
+    int stopBits = 1;
+
+    static std::optional<PortSettings> parse(const QString &text);
+    bool operator==(const PortSettings &) const = default;
+};
+
+class SerialPortControl : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Handshaking { None, XonXoff, RtsCts };
+
+    explicit SerialPortControl(QObject *parent = nullptr);
+    ~SerialPortControl() override;
+
+    // The COM number opened next; the device behind it comes from ComPortTable.
+    int commPort() const { return m_commPort; }
+    CommError setCommPort(int number);
+
+    // The settings text as it was given; a new one takes effect at once on an open port.
+    QString settings() const { return m_settingsText; }
+    CommError setSettings(const QString &text);
+    qint32 baudRate() const { return m_settings.baud; }
+
+    // Kept while closed and applied at opening; devices without modem lines ignore them.
+    bool dtrEnable() const { return m_dtr; }
+    void setDTREnable(bool on);
+    bool rtsEnable() const { return m_rts; }
+    void setRTSEnable(bool on);
+    Handshaking handshaking() const { return m_handshaking; }
+    void setHandshaking(Handshaking handshaking);
+
+    // Opens exclusively: a device that another program holds is reported busy, not shared.
+    CommError open();
+    void close();
+    bool isOpen() const;
+    QString devicePath() const; // of the open port, empty while closed
+
+    // Characters waiting, including those the system has received but not yet handed over;
+    // characters fetched this way outside a receive event raise no receive event of their own.
+    qint64 inBufferCount();
+    void clearInput();
+    // Takes up to max waiting characters, all of them for max 0.
+    QByteArray input(qint64 max = 0);
+    QString inputText(qint64 max = 0); // Latin-1
+    // Hands the bytes to the system at once, so closing right after still sends them.
+    CommError output(const QByteArray &bytes);
+    CommError outputText(const QString &text); // Latin-1
+
+    // The number of the last event (SerialLine::Event).
+    int commEvent() const { return m_event; }
+
+    // Result of the last call that can fail, with a text for the user.
+    CommError error() const { return m_error; }
+    QString errorText() const { return m_errorText; }
+
+signals:
+    void onComm(int event); // SerialLine::Receive when characters arrived, else a line event
+    void lost();            // the device went away while open; the port is now closed
+
+private:
+    CommError fail(CommError error, const QString &text);
+    CommError succeed();
+    bool apply(const PortSettings &settings);
+    void applyModemLines();
+    void pullWaiting();
+    void pollLineStatus();
+    void raise(int event);
+
+    QSerialPort *m_port;
+    QTimer *m_lineTimer;
+    int m_commPort = 1;
+    QString m_path;
+    QString m_settingsText = QStringLiteral("9600,N,8,1");
+    PortSettings m_settings;
+    bool m_dtr = false;
+    bool m_rts = false;
+    Handshaking m_handshaking = Handshaking::None;
+    int m_event = 0;
+    CommError m_error = CommError::None;
+    QString m_errorText;
+    bool m_opening = false;
+    bool m_pulling = false;
+    std::optional<SerialLine::Counts> m_counts;
+    std::optional<SerialLine::Lines> m_lines;
+};

@@ -1,0 +1,7 @@
+#include "tools/frmPrint.h"
+
+frmPrint::frmPrint() = default;
+
+void frmPrint::Form_Load()
+{
+}

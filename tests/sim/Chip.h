@@ -1,0 +1,151 @@
+// The simulated interface chip: a command interpreter for the ELM32x, ELM327 and STN command
+// sets over a serial line whose speed it checks, with scripted faults.
+#pragma once
+
+#include "sim/Car.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+namespace sim {
+
+enum class ChipKind { Elm320, Elm322, Elm323, Elm327, Stn };
+
+struct ChipConfig
+{
+    ChipKind kind = ChipKind::Elm327;
+    QString id = QStringLiteral("ELM327 v2.1");                         // ATZ, ATWS, ATI
+    QString description = QStringLiteral("OBDII to RS232 Interpreter"); // AT@1
+    QString stnId;       // STI, STN only
+    QString stnDeviceId; // STDI, STN only
+    qint32 bootBaud = 38400;
+    bool lineFeedsAfterReset = false;
+    int storedProtocol = Auto; // the protocol after a reset; an ELM32x knows only this one
+    // Commands answered "?": "ATWS" refuses ATWS, "ATBRD" refuses ATBRD with any divisor.
+    QStringList refused;
+    QString voltage = QStringLiteral("12.6V");
+    int resetDelayMs = 0;  // before the answer to ATZ and ATWS
+    int answerDelayMs = 0; // before the answer to a service request
+    int searchDelayMs = 0; // between "SEARCHING..." and the rest of the answer
+    // AT BRD: from "OK" to the identification at the new rate, then the time for the CR.
+    int brdSwitchDelayMs = 75;
+    int brtMs = 75;
+    bool brdNeedsLoneCr = false; // any other character before the CR fails the switch
+    qint32 maxBaud = 0;          // fastest rate the chip's line can carry; 0: any
+};
+
+// What the chip does instead of its normal answer.
+struct Fault
+{
+    enum Kind {
+        None,            // the normal answer, after delayMs
+        NoData,          // "NO DATA"
+        BusBusy,         // "BUS BUSY"
+        BusInitError,    // "BUS INIT: ...ERROR"
+        UnableToConnect, // "UNABLE TO CONNECT"
+        Stopped,         // "STOPPED"
+        CanError,        // "CAN ERROR"
+        BusError,        // "BUS ERROR"
+        FbError,         // "FB ERROR"
+        DataError,       // "DATA ERROR"
+        Silence,         // no answer and no prompt
+        Garbage,         // a few bytes of line noise, no prompt
+        Raw,             // exactly the bytes in raw
+    };
+    Fault(Kind kind = None) : kind(kind) {}
+
+    Kind kind = None;
+    int delayMs = 0;
+    int times = -1; // how many requests it hits; -1: all
+    QByteArray raw;
+};
+
+// Two rates a UART pair can talk at (within 3 %).
+bool sameRate(qint32 a, qint32 b);
+
+class Chip : public QObject
+{
+    Q_OBJECT
+public:
+    Chip(const ChipConfig &config, Car *car, QObject *parent = nullptr);
+
+    ChipConfig &config() { return m_config; }
+
+    // Characters the program sent, at the program's rate; at another rate the chip hears noise.
+    void receive(const QByteArray &bytes, qint32 baud);
+
+    // A fault for one command ("0100", "ATWS"), or for every service request.
+    void setFault(const QString &command, const Fault &fault);
+    void setServiceFault(const Fault &fault);
+    void clearFaults();
+
+    // Off: hears nothing and says nothing. On again: a full reset that announces itself.
+    void setPowered(bool on);
+
+    qint32 baud() const { return m_lineBroken ? 0 : m_baud; }
+    bool echo() const { return m_echo; }
+    bool lineFeeds() const { return m_lineFeeds; }
+    bool headers() const { return m_headers; }
+    bool spaces() const { return m_spaces; }
+    int protocol() const { return m_protocol; }
+    bool automatic() const { return m_auto; }
+    bool connected() const { return m_connected; }
+
+signals:
+    // Bytes the chip sends at the given rate; 0: a rate no UART can follow.
+    void transmit(const QByteArray &bytes, qint32 baud);
+
+private:
+    enum class Busy { No, Reset, Request, SwitchId, SwitchConfirm };
+
+    bool isElm32x() const;
+    QByteArray eol() const;
+    void send(const QByteArray &bytes);
+    void reply(const QStringList &lines);
+    void replyLater(const QStringList &lines, int delayMs);
+    void later(int delayMs, Busy busy, std::function<void()> step);
+    void process(QString command);
+    bool takeFault(const QString &command, bool service, Fault &fault);
+    void applyFault(const Fault &fault, const QString &command, bool service);
+    void answer(const QString &command);
+    void atCommand(const QString &command);
+    void stCommand(const QString &command);
+    void serviceRequest(const QString &command);
+    bool refuses(const QString &command) const;
+    void reset(bool keepBaud, bool announce);
+    void setDefaults();
+    void startBaudSwitch(const QString &divisor);
+    void endBaudSwitch(bool confirmed);
+    QString describeProtocol() const;
+    QString protocolNumber() const;
+
+    ChipConfig m_config;
+    Car *m_car;
+    QHash<QString, Fault> m_faults;
+    Fault m_serviceFault;
+    bool m_powered = true;
+
+    qint32 m_baud;
+    qint32 m_oldBaud = 0;
+    bool m_lineBroken = false; // switched to a rate beyond maxBaud
+    bool m_echo = true;
+    bool m_lineFeeds = false;
+    bool m_headers = false;
+    bool m_spaces = true;
+    int m_protocol = Auto; // chosen; with m_auto the preferred one of the search (0: none)
+    bool m_auto = true;
+    bool m_connected = false;
+    int m_active = 0; // protocol found by the search or set
+    QString m_voltage;
+
+    QByteArray m_line;
+    QString m_last;
+    Busy m_busy = Busy::No;
+    QTimer m_timer; // runs m_next: the pending answer or the next step of the speed switch
+    std::function<void()> m_next;
+};
+
+} // namespace sim

@@ -1,0 +1,146 @@
+#include "sim/Presets.h"
+
+namespace sim::presets {
+
+namespace {
+
+ChipConfig elm32x(ChipKind kind, const char *id, int protocol)
+{
+    ChipConfig c;
+    c.kind = kind;
+    c.id = QString::fromLatin1(id);
+    c.bootBaud = 9600;
+    c.lineFeedsAfterReset = true;
+    c.storedProtocol = protocol;
+    return c;
+}
+
+Car carOn(int protocol, const QString &address)
+{
+    Car c;
+    c.protocol = protocol;
+    c.ecus << engineUnit(busOf(protocol), address);
+    return c;
+}
+
+} // namespace
+
+ChipConfig elm320() { return elm32x(ChipKind::Elm320, "ELM320 v2.0", J1850Pwm); }
+ChipConfig elm322() { return elm32x(ChipKind::Elm322, "ELM322 v2.0", J1850Vpw); }
+ChipConfig elm323() { return elm32x(ChipKind::Elm323, "ELM323 v2.0", Iso9141); }
+
+ChipConfig elm327v10()
+{
+    ChipConfig c;
+    c.id = QStringLiteral("ELM327 v1.0");
+    c.lineFeedsAfterReset = true;
+    c.refused = {QStringLiteral("ATBRD"), QStringLiteral("ATBRT")};
+    return c;
+}
+
+ChipConfig elm327v21()
+{
+    ChipConfig c;
+    c.id = QStringLiteral("ELM327 v2.1");
+    c.lineFeedsAfterReset = true;
+    return c;
+}
+
+ChipConfig elm327Clone()
+{
+    ChipConfig c;
+    c.id = QStringLiteral("ELM327 v1.5");
+    c.refused = {QStringLiteral("ATBRD"), QStringLiteral("ATBRT")};
+    return c;
+}
+
+ChipConfig stn1110()
+{
+    ChipConfig c;
+    c.kind = ChipKind::Stn;
+    c.id = QStringLiteral("ELM327 v1.3a");
+    c.description = QStringLiteral("OBDLink SX");
+    c.stnId = QStringLiteral("STN1110 v4.2.0");
+    c.stnDeviceId = QStringLiteral("OBDLink r1.7");
+    c.bootBaud = 115200;
+    return c;
+}
+
+Ecu engineUnit(Bus bus, const QString &address)
+{
+    Ecu e;
+    e.address = address;
+    e.answer(QStringLiteral("0100"), hex("41 00 BE 3F A8 13"))
+        .answer(QStringLiteral("0120"), hex("41 20 80 00 00 00"))
+        .answer(QStringLiteral("0101"), hex("41 01 82 07 E1 00"))
+        .answer(QStringLiteral("0105"), hex("41 05 7B"))
+        .answer(QStringLiteral("010C"), hex("41 0C 1A F8"))
+        .answer(QStringLiteral("010D"), hex("41 0D 32"))
+        .answer(QStringLiteral("0111"), hex("41 11 33"));
+    const QByteArray vin = kVin.toLatin1();
+    if (bus == Bus::NoCan) {
+        // Three codes per frame, padded; the VIN in five numbered frames of four bytes.
+        e.answer(QStringLiteral("03"), hex("43 01 33 01 44 00 00"));
+        e.answer(QStringLiteral("07"), hex("47 00 00 00 00 00 00"));
+        const QByteArray padded = QByteArray(3, '\0') + vin;
+        for (int frame = 0; frame < 5; ++frame)
+            e.answer(QStringLiteral("0902"), hex("49 02") + char(frame + 1) + padded.mid(frame * 4, 4));
+    } else {
+        e.answer(QStringLiteral("03"), hex("43 02 01 33 01 44"));
+        e.answer(QStringLiteral("07"), hex("47 00"));
+        e.answer(QStringLiteral("0902"), hex("49 02 01") + vin);
+    }
+    return e;
+}
+
+Car can11() { return carOn(Can11_500, QStringLiteral("7E8")); }
+
+Car can11TwoUnits()
+{
+    Car c = can11();
+    Ecu gearbox;
+    gearbox.address = QStringLiteral("7E9");
+    gearbox.answer(QStringLiteral("0100"), hex("41 00 98 18 80 11"));
+    c.ecus << gearbox;
+    return c;
+}
+
+Car can29() { return carOn(Can29_500, QStringLiteral("10")); }
+Car j1850Pwm() { return carOn(J1850Pwm, QStringLiteral("10")); }
+Car j1850Vpw() { return carOn(J1850Vpw, QStringLiteral("10")); }
+Car iso9141() { return carOn(Iso9141, QStringLiteral("10")); }
+
+Car noCar()
+{
+    Car c = can11();
+    c.present = false;
+    return c;
+}
+
+QStringList chipNames()
+{
+    return {"elm320", "elm322", "elm323", "elm327v10", "elm327v21", "elm327clone", "stn1110"};
+}
+
+QStringList carNames()
+{
+    return {"can11", "can11x2", "can29", "pwm", "vpw", "iso9141", "none"};
+}
+
+std::optional<ChipConfig> chip(const QString &name)
+{
+    using Make = ChipConfig (*)();
+    static const Make kMakers[] = {elm320, elm322, elm323, elm327v10, elm327v21, elm327Clone, stn1110};
+    const qsizetype i = chipNames().indexOf(name.toLower());
+    return i < 0 ? std::nullopt : std::optional<ChipConfig>(kMakers[i]());
+}
+
+std::optional<Car> car(const QString &name)
+{
+    using Make = Car (*)();
+    static const Make kMakers[] = {can11, can11TwoUnits, can29, j1850Pwm, j1850Vpw, iso9141, noCar};
+    const qsizetype i = carNames().indexOf(name.toLower());
+    return i < 0 ? std::nullopt : std::optional<Car>(kMakers[i]());
+}
+
+} // namespace sim::presets

@@ -1,0 +1,94 @@
+#include "sim/Simulator.h"
+
+namespace sim {
+
+namespace {
+
+// What a byte sent at one rate looks like to a UART at another: never a carriage return,
+// line feed or prompt.
+QByteArray noise(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        out.append(char(0x80 | ((quint8(c) * 0x3B + 0x11) & 0x7F)));
+    return out;
+}
+
+} // namespace
+
+Simulator::Simulator(const ChipConfig &chip, const Car &car, QObject *parent)
+    : QObject(parent), m_car(car), m_chip(chip, &m_car)
+{
+    connect(&m_pty, &Pty::received, this, [this](const QByteArray &bytes, qint32 baud) {
+        m_received.append({bytes, baud});
+        emit traffic(bytes, true, baud);
+        m_chip.receive(bytes, baud);
+    });
+    connect(&m_chip, &Chip::transmit, this, &Simulator::deliver);
+}
+
+bool Simulator::start()
+{
+    return m_pty.open();
+}
+
+QString Simulator::comPortEntry(int number) const
+{
+    return QStringLiteral("%1=%2").arg(number).arg(devicePath());
+}
+
+void Simulator::deliver(const QByteArray &bytes, qint32 baud)
+{
+    m_transmitted += bytes;
+    emit traffic(bytes, false, baud);
+    m_pty.write(sameRate(baud, m_pty.slaveBaud()) ? bytes : noise(bytes));
+}
+
+void Simulator::inject(const QByteArray &bytes)
+{
+    deliver(bytes, m_chip.baud());
+}
+
+QByteArray Simulator::receivedBytes() const
+{
+    QByteArray all;
+    for (const Chunk &chunk : m_received)
+        all += chunk.bytes;
+    return all;
+}
+
+QList<Simulator::Line> Simulator::lines() const
+{
+    QList<Line> result;
+    QByteArray current;
+    for (const Chunk &chunk : m_received) {
+        for (char c : chunk.bytes) {
+            if (c == '\n')
+                continue;
+            if (c == '\r') {
+                result.append({QString::fromLatin1(current), chunk.baud});
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+    }
+    return result;
+}
+
+QStringList Simulator::receivedLines() const
+{
+    QStringList texts;
+    for (const Line &line : lines())
+        texts << line.text;
+    return texts;
+}
+
+void Simulator::clearRecord()
+{
+    m_received.clear();
+    m_transmitted.clear();
+}
+
+} // namespace sim

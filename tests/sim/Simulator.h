@@ -1,0 +1,66 @@
+// A scripted OBD interface on a pseudo-terminal, for tests and for trying the program by hand.
+// It runs in the program's thread: the program's event-loop waits let it answer.
+#pragma once
+
+#include "sim/Car.h"
+#include "sim/Chip.h"
+#include "sim/Pty.h"
+
+#include <QList>
+#include <QObject>
+
+namespace sim {
+
+class Simulator : public QObject
+{
+    Q_OBJECT
+public:
+    Simulator(const ChipConfig &chip, const Car &car, QObject *parent = nullptr);
+
+    bool start(); // opens the pty; false: errorText() says why
+    QString errorText() const { return m_pty.errorText(); }
+    QString devicePath() const { return m_pty.slavePath(); }
+    // The KELVARO_COM_PORTS entry that puts this simulator behind a COM number: "1=/dev/pts/4".
+    QString comPortEntry(int number = 1) const;
+
+    Chip &chip() { return m_chip; }
+    Car &car() { return m_car; }
+
+    // Everything the program sent, in the chunks it arrived in, with the rate of its side.
+    struct Chunk
+    {
+        QByteArray bytes;
+        qint32 baud;
+    };
+    struct Line
+    {
+        QString text;
+        qint32 baud; // the rate its carriage return came at
+    };
+    const QList<Chunk> &received() const { return m_received; }
+    QByteArray receivedBytes() const;
+    // The program's lines, split at carriage returns, line feeds dropped; an unfinished last
+    // line is left out.
+    QList<Line> lines() const;
+    QStringList receivedLines() const;
+    // What the chip sent, before any rate mismatch turned it into noise.
+    QByteArray transmitted() const { return m_transmitted; }
+    void clearRecord();
+
+    // Bytes to the program at the chip's present rate, outside any answer.
+    void inject(const QByteArray &bytes);
+
+signals:
+    void traffic(const QByteArray &bytes, bool fromProgram, qint32 baud);
+
+private:
+    void deliver(const QByteArray &bytes, qint32 baud);
+
+    Car m_car;
+    Pty m_pty;
+    Chip m_chip;
+    QList<Chunk> m_received;
+    QByteArray m_transmitted;
+};
+
+} // namespace sim

@@ -1,0 +1,69 @@
+// kelvaro-sim: a simulated interface on a pseudo-terminal for trying the program by hand.
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QString shown(const QByteArray &bytes)
+{
+    QString text;
+    for (char c : bytes) {
+        const quint8 b = quint8(c);
+        if (c == '\r')
+            text += QStringLiteral("<CR>");
+        else if (c == '\n')
+            text += QStringLiteral("<LF>");
+        else if (b < 0x20 || b >= 0x7F)
+            text += QStringLiteral("<%1>").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated OBD interface on a pseudo-terminal"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("chip"), QStringLiteral("Chip: %1.").arg(sim::presets::chipNames().join(", ")),
+                      QStringLiteral("name"), QStringLiteral("elm327v21")});
+    parser.addOption({QStringLiteral("car"), QStringLiteral("Car: %1.").arg(sim::presets::carNames().join(", ")),
+                      QStringLiteral("name"), QStringLiteral("can11")});
+    parser.addOption({QStringLiteral("baud"), QStringLiteral("Speed the chip starts at."), QStringLiteral("rate")});
+    parser.addOption({QStringLiteral("quiet"), QStringLiteral("Do not print the traffic.")});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    auto chip = sim::presets::chip(parser.value(QStringLiteral("chip")));
+    auto car = sim::presets::car(parser.value(QStringLiteral("car")));
+    if (!chip || !car) {
+        QTextStream(stderr) << "Unknown chip or car; see --help\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("baud")))
+        chip->bootBaud = parser.value(QStringLiteral("baud")).toInt();
+
+    sim::Simulator simulator(*chip, *car);
+    if (!simulator.start()) {
+        QTextStream(stderr) << "Cannot open a pseudo-terminal: " << simulator.errorText() << "\n";
+        return 1;
+    }
+    out << "Simulated " << chip->id << " at " << chip->bootBaud << " baud on " << simulator.devicePath() << "\n"
+        << "Start the program with KELVARO_COM_PORTS=" << simulator.comPortEntry(1) << "\n";
+    out.flush();
+    if (!parser.isSet(QStringLiteral("quiet")))
+        QObject::connect(&simulator, &sim::Simulator::traffic, [&out](const QByteArray &bytes, bool fromProgram, qint32 baud) {
+            out << (fromProgram ? "<- " : "-> ") << "[" << baud << "] " << shown(bytes) << "\n";
+            out.flush();
+        });
+    return app.exec();
+}

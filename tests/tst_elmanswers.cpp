@@ -1,0 +1,247 @@
+// Answer lines of ELM and STN chips as plain functions: keywords, protocol answers, header
+// layouts and the reassembly of CAN answers over several frames.
+#include "link/ElmAnswers.h"
+#include "link/ElmDataLines.h"
+#include "link/LinkState.h"
+
+#include <QtTest>
+
+using namespace ElmAnswers;
+using namespace ElmDataLines;
+
+class tst_ElmAnswers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void echoesAndChips();
+    void protocols_data();
+    void protocols();
+    void statusWords_data();
+    void statusWords();
+    void speedLadder();
+    void headerLayouts_data();
+    void headerLayouts();
+    void bytesOfOddAndOverlongText();
+    void canTroubleCodes();
+    void canSixCodesOverThreeFrames();
+    void canUnitsKeptApart();
+    void canVin();
+    void canFramesOutOfOrder();
+};
+
+void tst_ElmAnswers::echoesAndChips()
+{
+    QVERIFY(isCommandEcho(QStringLiteral("ATWS")));
+    QVERIFY(isCommandEcho(QStringLiteral("STI")));
+    QVERIFY(!isCommandEcho(QStringLiteral("ATI")));
+    QVERIFY(!isCommandEcho(QStringLiteral("atz")));
+    QCOMPARE(chipSuffix(QStringLiteral("ELM320v2.0")), QStringLiteral("-PWM"));
+    QCOMPARE(chipSuffix(QStringLiteral("ELM322v2.0")), QStringLiteral("-VPW"));
+    QCOMPARE(chipSuffix(QStringLiteral("ELM323v2.0")), QStringLiteral("-ISO"));
+    QCOMPARE(chipSuffix(QStringLiteral("ELM327v1.1")), QStringLiteral("-MULTI"));
+    QVERIFY(!chipSuffix(QStringLiteral("ELM320v1.0")));
+    QVERIFY(!chipSuffix(QStringLiteral("STN1110v4.0.1")));
+}
+
+void tst_ElmAnswers::protocols_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("auto alone") << "AUTO" << "" << "" << true;
+    QTest::newRow("auto pwm") << "AUTO,SAEJ1850PWM" << "SAEJ1850-PWM" << "NOCAN" << true;
+    QTest::newRow("auto kwp fast") << "AUTO,ISO14230-4(KWPFAST)" << "ISO14230-4(KWPFAST)" << "NOCAN" << true;
+    QTest::newRow("auto can11") << "AUTO,ISO15765-4(CAN11/500)" << "ISO15765-4(CAN11/500)" << "CAN11" << true;
+    QTest::newRow("auto j1939") << "AUTO,SAEJ1939(CAN29/250)" << "SAEJ1939(CAN29/250*)" << "CAN29" << true;
+    QTest::newRow("auto user2") << "AUTO,USER2(CAN11/50)" << "ISO15765-4(CAN11*/50*)" << "CAN11" << true;
+    QTest::newRow("fixed vpw") << "SAEJ1850VPW" << "SAEJ1850-VPW" << "NOCAN" << false;
+    QTest::newRow("fixed 9141") << "ISO9141-2" << "ISO9141-2" << "NOCAN" << false;
+    QTest::newRow("fixed can29/250") << "ISO15765-4(CAN29/250)" << "ISO15765-4(CAN29/250)" << "CAN29" << false;
+    QTest::newRow("fixed user1") << "USER1(CAN11/125)" << "ISO15765-4(CAN11*/125*)" << "CAN11" << false;
+}
+
+void tst_ElmAnswers::protocols()
+{
+    QFETCH(QString, line);
+    const auto p = protocolAnswer(line);
+    QVERIFY(p);
+    QTEST(p->panel, "panel");
+    QTEST(p->protocolClass, "cls");
+    QTEST(p->automatic, "automatic");
+    QVERIFY(!protocolAnswer(QStringLiteral("AUTO,") + line + QStringLiteral("X")));
+}
+
+void tst_ElmAnswers::statusWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("elm327");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("noData");
+    QTest::addColumn<int>("ecuPanel");
+    QTest::newRow("no data") << "NODATA" << true << 220 << "" << false << true << 0;
+    QTest::newRow("bus busy") << "BUSBUSY" << true << 221 << "" << true << false << 0;
+    QTest::newRow("data error") << "<DATAERROR" << true << 222 << "" << false << false << 0;
+    QTest::newRow("bus error") << "BUSERROR" << true << 223 << "" << true << false << 224;
+    QTest::newRow("bus init error") << "BUSINIT:...ERROR" << true << 225 << "" << true << true << 224;
+    QTest::newRow("fast init error") << "BUSINIT:ERROR" << false << 225 << "" << true << true << 224;
+    QTest::newRow("unable elm327") << "UNABLETOCONNECT" << true << 226 << "" << true << true << 224;
+    QTest::newRow("unable elm32x") << "UNABLETOCONNECT" << false << 226 << "" << true << false << 224;
+    QTest::newRow("bus init ok") << "BUSINIT:...OK" << true << 227 << "" << false << false << 228;
+    QTest::newRow("can error") << "CANERROR" << true << 0 << "CAN ERROR" << true << true << 0;
+    QTest::newRow("stopped") << "STOPPED" << true << 0 << "STOPPED" << false << false << 0;
+    QTest::newRow("fb error") << "FBERROR" << true << 0 << "ERROR" << true << false << 0;
+    QTest::newRow("question") << "?" << true << 0 << "" << false << false << 0;
+}
+
+void tst_ElmAnswers::statusWords()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, elm327);
+    const auto w = statusWord(line, elm327);
+    QVERIFY(w);
+    QTEST(w->text, "text");
+    QTEST(w->literal, "literal");
+    QTEST(w->error, "error");
+    QTEST(w->noData, "noData");
+    QTEST(w->ecuPanel, "ecuPanel");
+    QCOMPARE(w->busInitOk, line == QLatin1String("BUSINIT:...OK"));
+    QCOMPARE(w->question, line == QLatin1String("?"));
+    if (line != QLatin1String("?"))
+        QVERIFY(!statusWord(line.toLower(), elm327)); // letter case counts
+}
+
+void tst_ElmAnswers::speedLadder()
+{
+    FillSpeedTables();
+    QCOMPARE(nextSpeed(QStringLiteral("38400,n,8,1")), QStringLiteral("56000,N,8,1"));
+    QCOMPARE(nextSpeed(QStringLiteral("115200,N,8,1")), QStringLiteral("128000,N,8,1"));
+    QCOMPARE(nextSpeed(QStringLiteral("256000,N,8,1")), QStringLiteral("500000,N,8,1"));
+    QCOMPARE(nextSpeed(QStringLiteral("500000,N,8,1")), QStringLiteral("500000,N,8,1"));
+    QCOMPARE(nextSpeed(QStringLiteral("9600,N,8,1")), QString());
+}
+
+void tst_ElmAnswers::headerLayouts_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields"); // header1, header2, header3, pci, data
+    QTest::newRow("nocan worked example") << "NOCAN" << "486B104100BE3FA813C5"
+                                          << QStringList{"48", "6B", "10", "", "4100BE3FA813"};
+    QTest::newRow("can11") << "CAN11" << "7E806430201330144" << QStringList{"7", "E8", "06", "06", "430201330144"};
+    QTest::newRow("can29") << "CAN29" << "18DAF110064100BE3FA813"
+                           << QStringList{"18DA", "F1", "10", "06", "4100BE3FA813"};
+    QTest::newRow("nocan shortest") << "NOCAN" << "486B1041" << QStringList{"48", "6B", "10", "", ""};
+}
+
+void tst_ElmAnswers::headerLayouts()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    const auto s = split(line, cls);
+    QVERIFY(s);
+    QCOMPARE((QStringList{s->header1, s->header2, s->header3, s->pci, s->data}), fields);
+
+    // Too short for the layout, or an unknown class: no split at all.
+    QVERIFY(!split(QStringLiteral("486B104"), QStringLiteral("NOCAN")));
+    QVERIFY(!split(QStringLiteral("7E80"), QStringLiteral("CAN11")));
+    QVERIFY(!split(QStringLiteral("18DAF1100"), QStringLiteral("CAN29")));
+    QVERIFY(!split(line, QString()));
+}
+
+void tst_ElmAnswers::bytesOfOddAndOverlongText()
+{
+    std::array<quint8, 257> buf{};
+    buf[0] = 0x55;
+    QCOMPARE(fillBytes(buf, QStringLiteral("4100B")), 3);
+    QCOMPARE(buf[1], quint8(0x41));
+    QCOMPARE(buf[3], quint8(0x0B)); // a last single character is a pair of its own
+    QCOMPARE(buf[0], quint8(0x55));
+    QCOMPARE(fillBytes(buf, QStringLiteral("ZZ12")), 2);
+    QCOMPARE(buf[1], quint8(0));
+
+    // 600 pairs: stops at entry 254, the rest of the buffer untouched.
+    buf.fill(0);
+    QCOMPARE(fillBytes(buf, QString(1200, QLatin1Char('F'))), 254);
+    QCOMPARE(buf[254], quint8(0xFF));
+    QCOMPARE(buf[255], quint8(0));
+    QCOMPARE(buf[256], quint8(0));
+}
+
+void tst_ElmAnswers::canTroubleCodes()
+{
+    CanAssembler can;
+    // Single frames with none, one and two codes.
+    QCOMPARE(can.add("7E8", "03", "02", "4300"), QStringLiteral("4300"));
+    QCOMPARE(can.add("7E8", "07", "04", "47010133"), QStringLiteral("470133"));
+    QCOMPARE(can.add("7E8", "03", "06", "430201330144"), QStringLiteral("4301330144"));
+    // Padding beyond the frame's length is not taken.
+    QCOMPARE(can.add("7E8", "03", "06", "43020133014455AA"), QStringLiteral("4301330144"));
+    // A negative answer passes as it came.
+    QCOMPARE(can.add("7E8", "03", "03", "7F0312"), QStringLiteral("7F0312"));
+
+    // Four codes: the worked example, handed over once with all four.
+    QVERIFY(!can.add("7E8", "03", "10", "0A430401330144"));
+    QCOMPARE(can.add("7E8", "03", "21", "01550166000000"), QStringLiteral("430133014401550166"));
+}
+
+void tst_ElmAnswers::canSixCodesOverThreeFrames()
+{
+    CanAssembler can;
+    // 43 06 + six codes = 14 bytes: 6 in the first frame, 7 and 1 in the consecutive ones.
+    QVERIFY(!can.add("7E8", "03", "10", "0E430601010102"));
+    QVERIFY(!can.add("7E8", "03", "21", "01030104010501"));
+    QCOMPARE(can.add("7E8", "03", "22", "06000000000000"), QStringLiteral("43010101020103010401050106"));
+
+    // Ten codes over four frames: 22 bytes.
+    QString codes;
+    for (int i = 1; i <= 10; ++i)
+        codes += QStringLiteral("02%1").arg(i, 2, 16, QLatin1Char('0')).toUpper();
+    const QString message = QStringLiteral("430A") + codes; // 44 characters
+    QVERIFY(!can.add("7E8", "03", "10", QStringLiteral("16") + message.left(12)));
+    QString rest = message.mid(12);
+    std::optional<QString> whole;
+    for (int seq = 1; !rest.isEmpty(); ++seq) {
+        QVERIFY(!whole);
+        whole = can.add("7E8", "03", QStringLiteral("2%1").arg(seq), rest.left(14).leftJustified(14, '0'));
+        rest = rest.mid(14);
+    }
+    QCOMPARE(whole, QStringLiteral("43") + codes);
+}
+
+void tst_ElmAnswers::canUnitsKeptApart()
+{
+    CanAssembler can;
+    QVERIFY(!can.add("7E8", "03", "10", "0A430401330144"));
+    QVERIFY(!can.add("7E9", "03", "10", "08430307000701"));
+    QCOMPARE(can.add("7E9", "03", "21", "02000000000000"), QStringLiteral("43070007010200"));
+    QCOMPARE(can.add("7E8", "03", "21", "01550166000000"), QStringLiteral("430133014401550166"));
+}
+
+void tst_ElmAnswers::canVin()
+{
+    CanAssembler can;
+    // "1D4GP00R55B123456": 49 02 01 + 17 characters = 20 bytes.
+    QVERIFY(!can.add("7E8", "0902", "10", "14490201314434"));
+    QVERIFY(!can.add("7E8", "0902", "21", "47503030523535"));
+    QCOMPARE(can.add("7E8", "0902", "22", "42313233343536"),
+             QStringLiteral("4902013144344750303052353542313233343536"));
+}
+
+void tst_ElmAnswers::canFramesOutOfOrder()
+{
+    CanAssembler can;
+    QVERIFY(!can.add("7E8", "03", "10", "0E430601010102"));
+    QVERIFY(!can.add("7E8", "03", "22", "06000000000000")); // frame 1 missing: answer dropped
+    QVERIFY(!can.add("7E8", "03", "21", "01030104010501"));
+    // A consecutive frame with nothing begun, and garbage in the control byte.
+    QVERIFY(!can.add("7E8", "03", "21", "01030104010501"));
+    QVERIFY(!can.add("7E8", "03", "ZZ", "0103"));
+    QVERIFY(!can.add("7E8", "03", "30", "000000"));
+}
+
+QTEST_GUILESS_MAIN(tst_ElmAnswers)
+#include "tst_elmanswers.moc"

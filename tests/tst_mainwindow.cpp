@@ -1,0 +1,264 @@
+// The control panel and the main window after a start: connect and close, window buttons,
+// the vehicle page reset, the traffic list, the terminal and the events file.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
+#include "platform/FileDialog.h"
+#include "platform/Forms.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+#include "vehicle/frmAcceleration.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void failedConnectReleasesControls_data();
+    void failedConnectReleasesControls();
+    void windowButtons();
+    void vehiclePageReset();
+    void trafficListKeys();
+    void terminalBuildsRequests();
+    void terminalTypedBytes();
+    void terminalSendRules();
+    void terminalShowAllData();
+    void eventsFile();
+    void eventsPopUpHidesAfterThreeSeconds();
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    QString chosenPath;
+    int dialogs = 0;
+};
+
+void tst_MainWindow::init()
+{
+    env = std::make_unique<TestEnvironment>();
+    dialogs = 0;
+    chosenPath.clear();
+    FileDialog::setInterceptor([this](const FileDialog::Request &) {
+        ++dialogs;
+        return FileDialog::Result{chosenPath, false};
+    });
+    frmMDI::instance();
+}
+
+void tst_MainWindow::cleanup()
+{
+    FileDialog::setInterceptor({});
+    env.reset();
+}
+
+void tst_MainWindow::failedConnectReleasesControls_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("speedsReleased");
+    QTest::newRow("ELM320/322/323") << 0 << false;
+    QTest::newRow("ELM327") << 1 << true;
+    QTest::newRow("mOByDic") << 2 << false;
+}
+
+void tst_MainWindow::failedConnectReleasesControls()
+{
+    QFETCH(int, type);
+    QFETCH(bool, speedsReleased);
+    SelIF = quint8(type);
+    frmUtil &util = frmUtil::instance();
+    util.setLineColour(0xC0C0C0);
+    util.OptionBaud[3]->setEnabled(false);
+    frmControl::instance().cmdConnect_Click();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+    QVERIFY(util.optInterface[0]->isEnabled() && util.MetricOption->isEnabled() && util.cmdFindPorts->isEnabled());
+    QCOMPARE(util.OptionBaud[3]->isEnabled(), speedsReleased);
+    QCOMPARE(util.lineColour(), speedsReleased ? 0u : 0xC0C0C0u);
+}
+
+void tst_MainWindow::windowButtons()
+{
+    frmControl &control = frmControl::instance();
+    QVERIFY(!control.cmdMainScreen->isEnabled());
+    QVERIFY(!frmAcceleration::isLoaded());
+    control.cmdDTC->click(); // hiding the others loads the acceleration window
+    QVERIFY(frmAcceleration::isLoaded());
+    QVERIFY(!control.cmdDTC->isEnabled() && control.cmdMainScreen->isEnabled());
+    QVERIFY(!frmMain::instance().isShown());
+
+    frmRealtime::instance().tabRealTime->setCurrentIndex(1);
+    control.cmdRealData->click();
+    QCOMPARE(frmRealtime::instance().tabRealTime->currentIndex(), 3);
+    QVERIFY(frmRealtime::instance().isShown());
+    QVERIFY(!control.cmdRealData->isEnabled() && control.cmdDTC->isEnabled());
+}
+
+void tst_MainWindow::vehiclePageReset()
+{
+    frmMain &main = frmMain::instance();
+    QCOMPARE(main.lblCM[5]->text(), Lang[72]);
+    QCOMPARE(main.lblFuelStatus2->text(), Lang[60]);
+    main.lblCM[5]->setText(QStringLiteral("YES"));
+    QFont bold = main.lblCM[5]->font();
+    bold.setBold(true);
+    main.lblCM[5]->setFont(bold);
+    main.CALIDCombo->addItem(QStringLiteral("#1 X"));
+    main.InitMainForm();
+    QCOMPARE(main.lblCM[5]->text(), Lang[72]);
+    QVERIFY(!main.lblCM[5]->font().bold());
+    QCOMPARE(main.CALIDCombo->count(), 0);
+    QCOMPARE(main.CALIDCombo->currentText(), Lang[69]);
+    QCOMPARE(main.lblVIN->text(), Lang[68]);
+}
+
+void tst_MainWindow::trafficListKeys()
+{
+    frmMain &main = frmMain::instance();
+    AddTraffic(QStringLiteral("one"));
+    AddTraffic(QStringLiteral("two\r"));
+    QCOMPARE(main.lstDataTraffic->count(), 2);
+    QCOMPARE(main.lstDataTraffic->currentRow(), 1);
+    QVERIFY(main.lstDataTraffic->item(1)->text().endsWith(QStringLiteral("> two<CR>")));
+    main.lstDataTraffic_KeyPress('+');
+    QCOMPARE(main.lstDataTraffic->currentRow(), 1);
+    main.lstDataTraffic_KeyPress('-');
+    QCOMPARE(main.lstDataTraffic->currentRow(), 0);
+    QCOMPARE(main.lstDataTraffic->toolTip(), main.lstDataTraffic->item(0)->text());
+    main.lstDataTraffic_KeyPress('-');
+    QCOMPARE(main.lstDataTraffic->currentRow(), 0);
+}
+
+void tst_MainWindow::terminalBuildsRequests()
+{
+    frmMain &main = frmMain::instance();
+    main.Command5->click();
+    QVERIFY(main.FrameTerminal->isVisible());
+    auto choose = [](QComboBox *list, const QString &entry) {
+        list->setCurrentIndex(list->findText(entry));
+        emit list->activated(list->currentIndex());
+    };
+    choose(main.ComboMode, QStringLiteral("MODE1"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("01"));
+    QVERIFY(main.ComboData1->isEnabled() && !main.ComboData2->isEnabled());
+    choose(main.ComboData1, QStringLiteral("0C"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("010C"));
+    QVERIFY(main.ComboData2->isEnabled());
+    choose(main.ComboData2, QStringLiteral("00"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("010C00"));
+    choose(main.ComboData1, QStringLiteral("NA"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("01"));
+    QVERIFY(!main.ComboData2->isEnabled());
+    choose(main.ComboMode, QStringLiteral("NA"));
+    QCOMPARE(main.Text1->text(), Lang[808]);
+    QVERIFY(!main.ComboData1->isEnabled());
+}
+
+void tst_MainWindow::terminalTypedBytes()
+{
+    frmMain &main = frmMain::instance();
+    main.Command5->click();
+    main.ComboMode->setCurrentIndex(9);
+    main.ComboMode_Click();
+    QLineEdit *edit = main.ComboData1->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("0c"));
+    QCOMPARE(main.ComboData1->currentText(), QStringLiteral("0C"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("090C"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("zz"));
+    QCOMPARE(main.ComboData1->currentText(), QStringLiteral("NA"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("09"));
+}
+
+void tst_MainWindow::terminalSendRules()
+{
+    frmMain &main = frmMain::instance();
+    main.Command5->click();
+    main.Text1->clear();
+    main.SendTerminal_Click();
+    QCOMPARE(main.Text1->text(), Lang[808]);
+    QVERIFY(env->messages.isEmpty());
+
+    main.SendTerminal_Click(); // the untouched text is sent as it is, but the port is closed
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages.last().text, Lang[793]);
+    QCOMPARE(env->messages.last().icon, MessageBox::Icon::Information);
+
+    SimulationMode = true;
+    main.SendTerminal_Click();
+    SimulationMode = false;
+    QCOMPARE(env->messages.size(), 2);
+    QCOMPARE(env->messages.last().text, Lang[775 + 8]);
+}
+
+void tst_MainWindow::terminalShowAllData()
+{
+    frmMain &main = frmMain::instance();
+    QCheckBox *showAll = frmUtil::instance().chkShowReply;
+    main.Command5->click();
+    QVERIFY(showAll->isChecked() && !showAll->isEnabled());
+    QVERIFY(!main.DecodeInfo->isChecked() && !main.Command5->isEnabled());
+    main.CloseTerminal->click();
+    QVERIFY(!showAll->isChecked() && showAll->isEnabled() && main.DecodeInfo->isChecked());
+
+    showAll->setChecked(true);
+    main.Command5->click();
+    main.CloseTerminal->click();
+    QVERIFY(showAll->isChecked());
+}
+
+void tst_MainWindow::eventsFile()
+{
+    frmMain &main = frmMain::instance();
+    main.ClearEvents_Click();
+    chosenPath = env->file(QStringLiteral("saved.txt"));
+    main.SaveEvents_Click(); // an empty list writes nothing
+    QVERIFY(!QFile::exists(chosenPath));
+    QCOMPARE(main.lstDataTraffic->count(), 1);
+    QVERIFY(main.lstDataTraffic->item(0)->text().endsWith(Lang[77] + QStringLiteral(" !")));
+
+    main.ClearEvents_Click();
+    AddTraffic(QStringLiteral("a"));
+    AddTraffic(QStringLiteral("b"));
+    AddTraffic(QStringLiteral("c"));
+    const QString first = main.lstDataTraffic->item(0)->text();
+    main.SaveEvents_Click();
+    QFile file(chosenPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 5); // three lines, the empty one, and what follows the last LF
+    QCOMPARE(lines[0], first.toLatin1() + '\r');
+    QCOMPARE(lines[3], QByteArray("\r"));
+    QVERIFY(main.lstDataTraffic->item(3)->text().endsWith(Lang[78] + QStringLiteral(" !")));
+    QVERIFY(QFileInfo(env->file(QStringLiteral("Events"))).isDir());
+
+    chosenPath.clear(); // cancelled
+    main.SaveEvents_Click();
+    QVERIFY(main.lstDataTraffic->item(4)->text().endsWith(Lang[77] + QStringLiteral(" !")));
+}
+
+void tst_MainWindow::eventsPopUpHidesAfterThreeSeconds()
+{
+    frmMain &main = frmMain::instance();
+    main.EventsButton_Click();
+    QVERIFY(main.SaveEvents->isVisible() && main.ClearEvents->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!main.SaveEvents->isVisible(), 4000);
+    QVERIFY(!main.ClearEvents->isVisible());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

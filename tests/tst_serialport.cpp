@@ -1,0 +1,306 @@
+// The serial port: settings texts, the COM table, and opening, writing and reading over a pty.
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "sim/Pty.h"
+
+#include <QtTest>
+
+using Table = ComPortTable::Table;
+Q_DECLARE_METATYPE(Table)
+
+class tst_SerialPort : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void settingsText_data();
+    void settingsText();
+    void badSettingsKeepTheOldOnes();
+    void tableParsing_data();
+    void tableParsing();
+    void deviceOrder();
+    void emptyVariableMeansNoPorts();
+    void lineEventNumbers();
+
+    void writeReadAndReopen();
+    void outputGoesOutBeforeClose();
+    void waitingInputIsCountedAtOpen();
+    void baudChangeWhileOpen();
+    void noDeviceIsInvalidPort_data();
+    void noDeviceIsInvalidPort();
+    void heldPortIsBusy();
+    void closedAndOpenPortRefuseWhatTheyCannotDo();
+
+private:
+    std::unique_ptr<sim::Pty> m_pty;
+    QByteArray m_fromProgram;
+    QList<qint32> m_bauds;
+};
+
+void tst_SerialPort::init()
+{
+    m_pty = std::make_unique<sim::Pty>();
+    QVERIFY2(m_pty->open(), qPrintable(m_pty->errorText()));
+    m_fromProgram.clear();
+    m_bauds.clear();
+    connect(m_pty.get(), &sim::Pty::received, this, [this](const QByteArray &bytes, qint32 baud) {
+        m_fromProgram += bytes;
+        m_bauds << baud;
+    });
+    qputenv(ComPortTable::kVariable, ("2=" + m_pty->slavePath()).toLocal8Bit());
+}
+
+void tst_SerialPort::cleanup()
+{
+    m_pty.reset();
+    qputenv(ComPortTable::kVariable, QByteArray());
+}
+
+void tst_SerialPort::settingsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint32>("baud");
+    QTest::addColumn<char>("parity");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits");
+    QTest::newRow("38400,N,8,1") << "38400,N,8,1" << true << 38400 << 'N' << 8 << 1;
+    QTest::newRow("small parity letter") << "9600,n,8,1" << true << 9600 << 'N' << 8 << 1;
+    QTest::newRow("blanks around fields") << " 500000 , E , 7 , 2 " << true << 500000 << 'E' << 7 << 2;
+    QTest::newRow("custom speed") << "56000,N,8,1" << true << 56000 << 'N' << 8 << 1;
+    QTest::newRow("empty") << "" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("speed only") << "38400" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("five fields") << "38400,N,8,1,1" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("speed not a number") << "fast,N,8,1" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("speed zero") << "0,N,8,1" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("unknown parity") << "38400,X,8,1" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("nine data bits") << "38400,N,9,1" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("four data bits") << "38400,N,4,1" << false << 0 << 'N' << 0 << 0;
+    QTest::newRow("one and a half stop bits") << "38400,N,8,1.5" << false << 0 << 'N' << 0 << 0;
+}
+
+void tst_SerialPort::settingsText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const std::optional<PortSettings> parsed = PortSettings::parse(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (!valid)
+        return;
+    QFETCH(qint32, baud);
+    QFETCH(char, parity);
+    QFETCH(int, dataBits);
+    QFETCH(int, stopBits);
+    QCOMPARE(parsed->baud, baud);
+    QCOMPARE(parsed->parity, parity);
+    QCOMPARE(parsed->dataBits, dataBits);
+    QCOMPARE(parsed->stopBits, stopBits);
+}
+
+void tst_SerialPort::badSettingsKeepTheOldOnes()
+{
+    SerialPortControl port;
+    QCOMPARE(port.setSettings(QStringLiteral("38400,N,8,1")), CommError::None);
+    QCOMPARE(port.setSettings(QStringLiteral("38400,N,8")), CommError::InvalidValue);
+    QCOMPARE(port.error(), CommError::InvalidValue);
+    QVERIFY(!port.errorText().isEmpty());
+    QCOMPARE(port.settings(), QStringLiteral("38400,N,8,1"));
+    QCOMPARE(port.baudRate(), 38400);
+}
+
+void tst_SerialPort::tableParsing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Table>("table");
+    QTest::newRow("empty") << "" << Table{};
+    QTest::newRow("one") << "1=/dev/ttyUSB0" << Table{{1, "/dev/ttyUSB0"}};
+    QTest::newRow("gaps and blanks") << " 1 = /tmp/x/pty1 , 3=/dev/pts/7 "
+                                     << Table{{1, "/tmp/x/pty1"}, {3, "/dev/pts/7"}};
+    QTest::newRow("bad entries skipped")
+        << "x=/dev/a,0=/dev/b,-1=/dev/c,2=,=/dev/d,4,5=/dev/e" << Table{{5, "/dev/e"}};
+    QTest::newRow("number twice: last wins") << "1=/dev/a,1=/dev/b" << Table{{1, "/dev/b"}};
+}
+
+void tst_SerialPort::tableParsing()
+{
+    QFETCH(QString, text);
+    QFETCH(Table, table);
+    QCOMPARE(ComPortTable::parse(text), table);
+}
+
+void tst_SerialPort::deviceOrder()
+{
+    const QStringList found = {"/dev/ttyS1", "/dev/rfcomm0", "/dev/ttyUSB10", "/dev/ttyACM0",
+                               "/dev/ttyAMA0", "/dev/ttyUSB2", "/dev/ttyS0", "/dev/rfcomm1"};
+    const QStringList expected = {"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/rfcomm0",
+                                  "/dev/rfcomm1", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyAMA0"};
+    QCOMPARE(ComPortTable::ordered(found), expected);
+
+    const Table table = ComPortTable::numbered(expected);
+    QCOMPARE(table.value(1), QStringLiteral("/dev/ttyUSB2"));
+    QCOMPARE(table.value(6), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(ComPortTable::describe(3, table), QStringLiteral("COM3 = /dev/ttyACM0"));
+    QCOMPARE(ComPortTable::describe(9, table), QStringLiteral("COM9"));
+}
+
+void tst_SerialPort::emptyVariableMeansNoPorts()
+{
+    qputenv(ComPortTable::kVariable, QByteArray());
+    QVERIFY(qEnvironmentVariableIsSet(ComPortTable::kVariable));
+    QVERIFY(ComPortTable::current().isEmpty());
+    SerialPortControl port;
+    port.setCommPort(1);
+    QCOMPARE(port.open(), CommError::InvalidPort);
+}
+
+void tst_SerialPort::lineEventNumbers()
+{
+    using namespace SerialLine;
+    QCOMPARE(countEvents({}, {}), QList<int>{});
+    Counts after;
+    after.frame = 2;
+    after.parity = 1;
+    after.brk = 1;
+    after.overrun = 1;
+    after.bufferOverrun = 3;
+    QCOMPARE(countEvents({}, after), (QList<int>{1001, 1004, 1006, 1008, 1009}));
+
+    Lines on{true, true, true, true};
+    QCOMPARE(lineEvents({}, on), (QList<int>{3, 4, 5, 6}));
+    // The ring event comes when the line comes on, not when it goes off.
+    QCOMPARE(lineEvents(on, Lines{true, false, true, false}), QList<int>{4});
+}
+
+void tst_SerialPort::writeReadAndReopen()
+{
+    SerialPortControl port;
+    QSignalSpy events(&port, &SerialPortControl::onComm);
+    QCOMPARE(port.setCommPort(2), CommError::None);
+    port.setSettings(QStringLiteral("38400,N,8,1"));
+    port.setDTREnable(true);
+    port.setRTSEnable(true);
+
+    for (int round = 0; round < 3; ++round) {
+        m_fromProgram.clear();
+        QCOMPARE(port.open(), CommError::None);
+        QVERIFY(port.isOpen());
+        QCOMPARE(port.devicePath(), m_pty->slavePath());
+
+        QCOMPARE(port.outputText(QStringLiteral("ATZ\r")), CommError::None);
+        QVERIFY(QTest::qWaitFor([&] { return m_fromProgram == "ATZ\r"; }, 2000));
+        QCOMPARE(m_bauds.last(), 38400);
+
+        events.clear();
+        m_pty->write(QByteArray("ELM327 v1.5\r\xE4>", 14));
+        QVERIFY(QTest::qWaitFor([&] { return !events.isEmpty(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return port.inBufferCount() == 14; }, 2000));
+        QCOMPARE(events.first().first().toInt(), int(SerialLine::Receive));
+        QCOMPARE(port.commEvent(), int(SerialLine::Receive));
+        QCOMPARE(port.input(4), QByteArray("ELM3"));
+        QCOMPARE(port.inputText(), QString::fromLatin1("27 v1.5\r\xE4>"));
+        QCOMPARE(port.inBufferCount(), 0);
+
+        port.close();
+        QVERIFY(!port.isOpen());
+        QVERIFY(port.devicePath().isEmpty());
+    }
+}
+
+void tst_SerialPort::outputGoesOutBeforeClose()
+{
+    SerialPortControl port;
+    port.setCommPort(2);
+    QCOMPARE(port.open(), CommError::None);
+    port.outputText(QStringLiteral("ATZ\r"));
+    port.close();
+    QVERIFY(QTest::qWaitFor([&] { return m_fromProgram == "ATZ\r"; }, 2000));
+}
+
+void tst_SerialPort::waitingInputIsCountedAtOpen()
+{
+    m_pty->write("STALE\r>");
+    SerialPortControl port;
+    port.setCommPort(2);
+    QCOMPARE(port.open(), CommError::None);
+    // Before any event has run: the characters are counted and can be drained at once.
+    QCOMPARE(port.inBufferCount(), 7);
+    while (port.inBufferCount() > 0)
+        port.input(1);
+    m_pty->write("OK");
+    QVERIFY(QTest::qWaitFor([&] { return port.inBufferCount() == 2; }, 2000));
+    port.clearInput();
+    QCOMPARE(port.inBufferCount(), 0);
+}
+
+void tst_SerialPort::baudChangeWhileOpen()
+{
+    SerialPortControl port;
+    port.setCommPort(2);
+    port.setSettings(QStringLiteral("38400,N,8,1"));
+    QCOMPARE(port.open(), CommError::None);
+    QCOMPARE(m_pty->slaveBaud(), 38400);
+    for (const char *text : {"56000,N,8,1", "115200,N,8,1", "256000,N,8,1", "500000,N,8,1"}) {
+        QCOMPARE(port.setSettings(QString::fromLatin1(text)), CommError::None);
+        QCOMPARE(m_pty->slaveBaud(), QString::fromLatin1(text).section(',', 0, 0).toInt());
+    }
+    QCOMPARE(port.settings(), QStringLiteral("500000,N,8,1"));
+    port.outputText(QStringLiteral("\r"));
+    QVERIFY(QTest::qWaitFor([&] { return !m_bauds.isEmpty(); }, 2000));
+    QCOMPARE(m_bauds.last(), 500000);
+}
+
+void tst_SerialPort::noDeviceIsInvalidPort_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("number not in the table") << 7;
+    QTest::newRow("path without a device") << 3;
+    QTest::newRow("number zero") << 0;
+}
+
+void tst_SerialPort::noDeviceIsInvalidPort()
+{
+    QFETCH(int, number);
+    qputenv(ComPortTable::kVariable, ("2=" + m_pty->slavePath() + ",3=/nonexistent/pty").toLocal8Bit());
+    SerialPortControl port;
+    port.setCommPort(number);
+    QCOMPARE(port.open(), CommError::InvalidPort);
+    QCOMPARE(int(port.error()), 8002);
+    QVERIFY(port.errorText().contains(QStringLiteral("COM%1").arg(number)));
+    QVERIFY(!port.isOpen());
+}
+
+void tst_SerialPort::heldPortIsBusy()
+{
+    SerialPortControl holder;
+    holder.setCommPort(2);
+    QCOMPARE(holder.open(), CommError::None);
+    QCOMPARE(holder.open(), CommError::PortAlreadyOpen); // open twice
+
+    SerialPortControl other;
+    other.setCommPort(2);
+    QCOMPARE(other.open(), CommError::PortAlreadyOpen);
+    QCOMPARE(int(other.error()), 8005);
+    QVERIFY(!other.isOpen());
+    other.close(); // closing the refused port leaves the holder alone
+
+    holder.outputText(QStringLiteral("ATI\r"));
+    QVERIFY(QTest::qWaitFor([&] { return m_fromProgram == "ATI\r"; }, 2000));
+    holder.close();
+    QCOMPARE(other.open(), CommError::None);
+}
+
+void tst_SerialPort::closedAndOpenPortRefuseWhatTheyCannotDo()
+{
+    SerialPortControl port;
+    port.setCommPort(2);
+    QCOMPARE(port.outputText(QStringLiteral("ATZ\r")), CommError::PortNotOpen);
+    QCOMPARE(port.inBufferCount(), 0);
+    QCOMPARE(port.open(), CommError::None);
+    QCOMPARE(port.setCommPort(5), CommError::PortOpen);
+    QCOMPARE(port.commPort(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_SerialPort)
+#include "tst_serialport.moc"

@@ -1,0 +1,226 @@
+// The whole start, the data-file check and the exit, offscreen in a temporary program folder.
+#include "frame/General.h"
+#include "frame/WaitBox.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
+#include "platform/Forms.h"
+#include "platform/Settings.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+#include "vehicle/frmMode5.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+QStringList logLines(const TestEnvironment &env)
+{
+    QFile file(env.file(QStringLiteral("Log/KelvaroLog.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// The message of a log line, without its time.
+QString message(const QString &line)
+{
+    return line.section(QLatin1Char(' '), 1);
+}
+
+void appendByte(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("x");
+}
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { Forms::unloadAll(); }
+    void firstStartLogsAndShowsTheFrame();
+    void logSwitch_data();
+    void logSwitch();
+    void interfaceTypeSetsSpeedAndCaption_data();
+    void interfaceTypeSetsSpeedAndCaption();
+    void unitsSelectTheOption();
+    void badLanguageFallsBackToEnglish_data();
+    void badLanguageFallsBackToEnglish();
+    void alteredDataFileStopsTheStart_data();
+    void alteredDataFileStopsTheStart();
+    void exitWithPortClosedStoresPositions();
+};
+
+void tst_Startup::firstStartLogsAndShowsTheFrame()
+{
+    TestEnvironment env;
+    frmMDI &mdi = frmMDI::instance();
+
+    const QStringList lines = logLines(env);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(message(lines.first()), QStringLiteral("MDI: Started loading form MDI !"));
+    const int loaded = lines.lastIndexOf(QRegularExpression(QStringLiteral(".* Form MDI successfully loaded !$")));
+    QVERIFY(loaded > 0);
+    QCOMPARE(message(lines.value(loaded + 1)), kLogSeparator);
+    QCOMPARE(Settings::get(QStringLiteral("Log")), QStringLiteral("False"));
+    // Windows log their loading between the frame's lines, the data-file check included.
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral(".* Form Control start loading !$"))) > 0);
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral(".* MAIN: Check files successfully !$"))) > 0);
+
+    QVERIFY(mdi.isVisible());
+    QCOMPARE(mdi.size(), QSize(800, 600));
+    QVERIFY(frmControl::instance().isShown());
+    QVERIFY(frmMain::instance().isShown());
+    QVERIFY(frmRealtime::isLoaded() && frmUtil::isLoaded() && frmMode5::isLoaded());
+    QVERIFY(!frmRealtime::instance().isShown());
+    QCOMPARE(mdi.panelText(frmMDI::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);
+    QCOMPARE(mdi.panelText(frmMDI::stbEcho), QStringLiteral("Echo: ") + Lang[165]);
+    QCOMPARE(mdi.panelText(frmMDI::stbTime).size(), 5);
+    QVERIFY(!Lang[1].isEmpty());
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("English.bak"))));
+    QVERIFY(QFile::exists(env.file(QStringLiteral("Default.jpg"))));
+    QVERIFY(env.messages.isEmpty());
+
+    // The switch holds for one start: the next one writes no log.
+    Forms::unloadAll();
+    QFile::remove(env.file(QStringLiteral("Log/KelvaroLog.txt")));
+    frmMDI::instance();
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("Log/KelvaroLog.txt"))));
+}
+
+void tst_Startup::logSwitch_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("true, other case") << "true" << false;
+    QTest::newRow("False") << "False" << false;
+}
+
+void tst_Startup::logSwitch()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, logged);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Log"), stored);
+    frmMDI::instance();
+    QCOMPARE(QFile::exists(env.file(QStringLiteral("Log/KelvaroLog.txt"))), logged);
+    QCOMPARE(Settings::get(QStringLiteral("Log")), QStringLiteral("False"));
+}
+
+void tst_Startup::interfaceTypeSetsSpeedAndCaption_data()
+{
+    QTest::addColumn<QString>("selIF");
+    QTest::addColumn<QString>("serialSettings");
+    QTest::addColumn<QString>("captionEnd");
+    QTest::newRow("absent: ELM320/322/323") << "" << "9600,N,8,1" << " - ELM320/322/323 Interface";
+    QTest::newRow("ELM327 without a stored speed") << "1" << "38400,N,8,1" << " - ELM327 Multi Protocol Interface 38400 Baud";
+    QTest::newRow("mOByDic") << "2" << "9600,N,8,1" << " - mOByDic Multi Protocol Interface";
+}
+
+void tst_Startup::interfaceTypeSetsSpeedAndCaption()
+{
+    QFETCH(QString, selIF);
+    QFETCH(QString, serialSettings);
+    QFETCH(QString, captionEnd);
+    TestEnvironment env;
+    if (!selIF.isEmpty())
+        Settings::save(QStringLiteral("SelIF"), selIF);
+    frmMDI &mdi = frmMDI::instance();
+    QCOMPARE(SerialSettings, serialSettings);
+    QVERIFY2(mdi.windowTitle().startsWith(QStringLiteral(" Kelvaro v")), qPrintable(mdi.windowTitle()));
+    QVERIFY2(mdi.windowTitle().endsWith(captionEnd), qPrintable(mdi.windowTitle()));
+}
+
+void tst_Startup::unitsSelectTheOption()
+{
+    TestEnvironment env;
+    Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("Metric"));
+    frmMDI::instance();
+    QVERIFY(frmUtil::instance().USOption->isChecked());
+    QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
+}
+
+void tst_Startup::badLanguageFallsBackToEnglish_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("missing table") << "Klingon";
+    QTest::newRow("a path") << "../English";
+    QTest::newRow("a folder") << "sub/English";
+}
+
+void tst_Startup::badLanguageFallsBackToEnglish()
+{
+    QFETCH(QString, language);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance();
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
+    QCOMPARE(Language, QStringLiteral("English"));
+    QVERIFY(!Lang[752].isEmpty());
+    QVERIFY(env.messages.isEmpty());
+}
+
+void tst_Startup::alteredDataFileStopsTheStart_data()
+{
+    QTest::addColumn<QString>("altered");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf";
+    QTest::newRow("vehicle table, German") << "Vehicles.dbf" << "German" << "Datei-Fehler : Vehicles.dbf";
+    QTest::newRow("logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif";
+    QTest::newRow("code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf";
+    QTest::newRow("language table") << "English.dbf" << "English" << "File-ERROR : English.dbf";
+    QTest::newRow("language without a value") << "" << "German" << "Datei-Fehler : German.dbf";
+}
+
+void tst_Startup::alteredDataFileStopsTheStart()
+{
+    QFETCH(QString, altered);
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    if (language != QLatin1String("English")) {
+        QVERIFY(QFile::copy(env.file(QStringLiteral("English.dbf")), env.file(language + QStringLiteral(".dbf"))));
+        Settings::save(QStringLiteral("Language"), language);
+    }
+    if (!altered.isEmpty())
+        appendByte(env.file(altered));
+
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+    QCOMPARE(env.messages.first().text, shown + QStringLiteral("\r\n") + Lang[82]);
+    QVERIFY(!Lang[82].isEmpty());
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
+    QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
+}
+
+void tst_Startup::exitWithPortClosedStoresPositions()
+{
+    TestEnvironment env;
+    frmMDI::instance();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmControl::instance().cmdExit_Click());
+    QVERIFY(WaitBox::instance().isVisible());
+    QCOMPARE(WaitBox::instance().windowTitle(), QStringLiteral("KELVARO - ") + Lang[28]);
+    for (const char *key : {"CalculatorX", "CalculatorY", "ASCIITableX", "ASCIITableY"})
+        QVERIFY2(!Settings::get(QString::fromLatin1(key)).isEmpty(), key);
+    QVERIFY(message(logLines(env).last()) == QStringLiteral("Control: 'End' - Command"));
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,67 @@
+// Traffic lines, the terminal's request and the events file as values.
+#include "frame/TrafficText.h"
+
+#include <QtTest>
+
+class tst_TrafficText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void trafficLine_data();
+    void trafficLine();
+    void terminalRequest_data();
+    void terminalRequest();
+    void eventsFile();
+};
+
+void tst_TrafficText::trafficLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("final CR shown") << "ATZ\r" << "14:03:07> ATZ<CR>";
+    QTest::newRow("plain") << "ATZ" << "14:03:07> ATZ";
+    QTest::newRow("empty") << "" << "14:03:07> ";
+    QTest::newRow("CR LF kept") << "ATZ\r\n" << "14:03:07> ATZ\r\n";
+    QTest::newRow("only the last CR") << "A\rB\r" << "14:03:07> A\rB<CR>";
+}
+
+void tst_TrafficText::trafficLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(::trafficLine(QTime(14, 3, 7), text), line);
+    QCOMPARE(::trafficLine(QTime(9, 5, 3), QStringLiteral("x")), QStringLiteral("09:05:03> x"));
+}
+
+void tst_TrafficText::terminalRequest_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::addColumn<QString>("d1");
+    QTest::addColumn<QString>("d2");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("service only") << 1 << "NA" << "NA" << "01";
+    QTest::newRow("service and PID") << 1 << "0C" << "NA" << "010C";
+    QTest::newRow("both bytes") << 1 << "0C" << "00" << "010C00";
+    QTest::newRow("second ignored without first") << 1 << "NA" << "00" << "01";
+    QTest::newRow("vehicle information") << 9 << "02" << "NA" << "0902";
+}
+
+void tst_TrafficText::terminalRequest()
+{
+    QFETCH(int, service);
+    QFETCH(QString, d1);
+    QFETCH(QString, d2);
+    QFETCH(QString, request);
+    QCOMPARE(::terminalRequest(service, d1, d2), request);
+}
+
+void tst_TrafficText::eventsFile()
+{
+    QCOMPARE(eventsFileName(QDateTime(QDate(2024, 12, 14), QTime(3, 59, 1))),
+             QStringLiteral("Event14122024035901.txt"));
+    QCOMPARE(eventsFileContent({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
+             QByteArray("a\r\nb\r\nc\r\n\r\n"));
+}
+
+QTEST_APPLESS_MAIN(tst_TrafficText)
+#include "tst_traffictext.moc"
