@@ -93,6 +93,7 @@ void tst_Startup::firstStartLogsAndShowsTheFrame()
     QVERIFY(!QFile::exists(env.file(QStringLiteral("English.bak"))));
     QVERIFY(QFile::exists(env.file(QStringLiteral("Default.jpg"))));
     QVERIFY(env.messages.isEmpty());
+    QVERIFY(!WaitBox::instance().isVisible()); // hidden when the main window became active
 
     // The switch holds for one start: the next one writes no log.
     Forms::unloadAll();

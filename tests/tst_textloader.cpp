@@ -1,0 +1,110 @@
+// Filling window slices of the text table from a language table.
+#include "frame/General.h"
+#include "frame/TextLoader.h"
+#include "platform/DbfTable.h"
+#include "platform/Settings.h"
+#include "platform/TextScramble.h"
+#include "support/TestEnvironment.h"
+
+#include <QtTest>
+
+namespace {
+
+QString scrambled(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(TextScramble::scramble(uchar(c.unicode())));
+    return out;
+}
+
+// A language table "Test" with the given rows (window key, plain text), stored scrambled.
+void writeTable(const TestEnvironment &env, const QList<std::pair<QString, QString>> &rows)
+{
+    DbfTable table;
+    QVERIFY(table.create(env.file(QStringLiteral("Test.dbf")),
+                         {{QStringLiteral("WINDOW"), 'C', 20}, {QStringLiteral("STRING"), 'C', 254}}));
+    for (const auto &[key, text] : rows)
+        QVERIFY(table.addRecord({{QStringLiteral("WINDOW"), key}, {QStringLiteral("STRING"), scrambled(text)}}));
+}
+
+} // namespace
+
+class tst_TextLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void controlPanelContinuesAt663();
+    void keyWithoutRowsLeavesRange();
+    void unscrambledTablesTakenAsStored();
+    void badNamesAreFailedQueries_data();
+    void badNamesAreFailedQueries();
+};
+
+void tst_TextLoader::controlPanelContinuesAt663()
+{
+    TestEnvironment env;
+    QList<std::pair<QString, QString>> rows;
+    rows.append({QStringLiteral("Main"), QStringLiteral("other window")});
+    for (int k = 1; k <= 35; ++k)
+        rows.append({QStringLiteral("Control"), QStringLiteral("row %1").arg(k)});
+    writeTable(env, rows);
+    Settings::save(QStringLiteral("Language"), QStringLiteral("Test"));
+    Lang.fill(QString());
+
+    QVERIFY(LoadWindowTexts(QStringLiteral("Control"), 0, 30, 663));
+    QCOMPARE(Language, QStringLiteral("Test"));
+    QCOMPARE(Lang[0], QStringLiteral("row 1"));
+    QCOMPARE(Lang[29], QStringLiteral("row 30"));
+    QCOMPARE(Lang[30], QString());
+    QCOMPARE(Lang[663], QStringLiteral("row 31"));
+    QCOMPARE(Lang[667], QStringLiteral("row 35"));
+    QCOMPARE(Lang[668], QString());
+    QCOMPARE(LangIndex, 668);
+}
+
+void tst_TextLoader::keyWithoutRowsLeavesRange()
+{
+    TestEnvironment env;
+    writeTable(env, {{QStringLiteral("Main"), QStringLiteral("x")}});
+    Settings::save(QStringLiteral("Language"), QStringLiteral("Test"));
+    Lang.fill(QString());
+    Lang[85] = QStringLiteral("kept");
+    QVERIFY(LoadWindowTexts(QStringLiteral("DTC"), 85));
+    QCOMPARE(Lang[85], QStringLiteral("kept"));
+    QCOMPARE(Lang[86], QString());
+}
+
+void tst_TextLoader::unscrambledTablesTakenAsStored()
+{
+    TestEnvironment env;
+    writeTable(env, {{QStringLiteral("Main"), QStringLiteral("Events")}});
+    Settings::save(QStringLiteral("Language"), QStringLiteral("Test"));
+    LangTextsScrambled = false;
+    QVERIFY(LoadWindowTexts(QStringLiteral("Main"), 30));
+    LangTextsScrambled = true;
+    QCOMPARE(Lang[30], scrambled(QStringLiteral("Events")));
+}
+
+void tst_TextLoader::badNamesAreFailedQueries_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("missing") << "Nowhere";
+    QTest::newRow("parent folder") << "../English";
+    QTest::newRow("absolute path") << "/tmp/English";
+    QTest::newRow("empty") << "";
+}
+
+void tst_TextLoader::badNamesAreFailedQueries()
+{
+    QFETCH(QString, language);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    QVERIFY(!LoadWindowTexts(QStringLiteral("Main"), 30));
+    QVERIFY(LoadWindowTextsWithFallback(QStringLiteral("Main"), 30));
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
+    QVERIFY(!Lang[30].isEmpty());
+}
+
+QTEST_MAIN(tst_TextLoader)
+#include "tst_textloader.moc"
