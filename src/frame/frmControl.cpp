@@ -48,6 +48,9 @@ QPixmap lampPicture(const char *name)
 
 frmControl::frmControl()
 {
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     auto button = [this](int top) {
         auto *b = new QPushButton(this);
         placeTwips(b, 120, top, 1700, 420);
@@ -72,12 +75,12 @@ frmControl::frmControl()
         placeTwips(l, left, top, width, 260);
         return l;
     };
-    Label1 = label(90, 300, 1000);
-    lblMIL = label(1100, 300, 650);
-    Label2 = label(90, 600, 1000);
-    lblDTC = label(1100, 600, 650);
-    Label4 = label(90, 900, 1000);
-    lblFFData = label(1100, 900, 650);
+    Label1 = label(60, 300, 1260);
+    lblMIL = label(1320, 300, 480);
+    Label2 = label(60, 600, 1260);
+    lblDTC = label(1320, 600, 480);
+    Label4 = label(60, 900, 1260);
+    lblFFData = label(1320, 900, 480);
     Picture1 = new QLabel(fmeDTCStatus);
     placeTwips(Picture1, 660, 1380, 480, 480);
     Picture1->setScaledContents(true);

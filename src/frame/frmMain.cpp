@@ -84,47 +84,47 @@ void frmMain::buildVehiclePage()
 {
     constexpr int x = 5100;
     fmeContMon = new QGroupBox(this);
-    placeTwips(fmeContMon, x, 60, 4600, 1560);
-    Label6 = rowLabel(fmeContMon, 2000, 240, 1200);
-    Label7 = rowLabel(fmeContMon, 3300, 240, 1200);
+    placeTwips(fmeContMon, x, 60, 4600, 1740);
+    Label6 = rowLabel(fmeContMon, 2280, 240, 1100);
+    Label7 = rowLabel(fmeContMon, 3420, 240, 1100);
     QLabel **contRows[] = {&Label3, &Label4, &Label5, &Label18};
     for (int r = 0; r < 4; ++r) {
-        const int top = 540 + r * 255 + r * 30;
-        *contRows[r] = rowLabel(fmeContMon, 90, top, 1850);
-        lblCM[r] = resultCell(fmeContMon, 2000, top, 1200);
-        lblCM[r + 4] = resultCell(fmeContMon, 3300, top, 1200);
+        const int top = 540 + r * 285;
+        *contRows[r] = rowLabel(fmeContMon, 90, top, 2150);
+        lblCM[r] = resultCell(fmeContMon, 2280, top, 1060);
+        lblCM[r + 4] = resultCell(fmeContMon, 3420, top, 1060);
     }
 
     fmeNonContMon = new QGroupBox(this);
-    placeTwips(fmeNonContMon, x, 1680, 4600, 2940);
-    Label11 = rowLabel(fmeNonContMon, 2000, 240, 1200);
-    Label13 = rowLabel(fmeNonContMon, 3300, 240, 1200);
+    placeTwips(fmeNonContMon, x, 1860, 4600, 2940);
+    Label11 = rowLabel(fmeNonContMon, 2280, 240, 1100);
+    Label13 = rowLabel(fmeNonContMon, 3420, 240, 1100);
     QLabel **nonContRows[] = {&Label8, &Label9, &Label10, &Label20, &Label21, &Label22, &Label14, &Label15};
     for (int r = 0; r < 8; ++r) {
         const int top = 540 + r * 285;
-        *nonContRows[r] = rowLabel(fmeNonContMon, 90, top, 1850);
-        lblNCMSup[r] = resultCell(fmeNonContMon, 2000, top, 1200);
-        lblNCMComp[r] = resultCell(fmeNonContMon, 3300, top, 1200);
+        *nonContRows[r] = rowLabel(fmeNonContMon, 90, top, 2150);
+        lblNCMSup[r] = resultCell(fmeNonContMon, 2280, top, 1060);
+        lblNCMComp[r] = resultCell(fmeNonContMon, 3420, top, 1060);
     }
 
     fmeFuelStatus1 = new QGroupBox(this);
-    placeTwips(fmeFuelStatus1, x, 4680, 2260, 660);
+    placeTwips(fmeFuelStatus1, x, 4860, 2260, 660);
     lblFuelStatus1 = resultCell(fmeFuelStatus1, 90, 300, 2080);
     fmeFuelStatus2 = new QGroupBox(this);
-    placeTwips(fmeFuelStatus2, x + 2340, 4680, 2260, 660);
+    placeTwips(fmeFuelStatus2, x + 2340, 4860, 2260, 660);
     lblFuelStatus2 = resultCell(fmeFuelStatus2, 90, 300, 2080);
 
     fmeVehicle = new QGroupBox(this);
-    placeTwips(fmeVehicle, x, 5400, 4600, 2040);
+    placeTwips(fmeVehicle, x, 5580, 4600, 2040);
     QLabel **vehicleRows[] = {&Label16, &Label17, &Label2, &Label23, &Label25};
     for (int r = 0; r < 5; ++r)
-        *vehicleRows[r] = rowLabel(fmeVehicle, 90, 270 + r * 345, 1850);
-    lblOBD = resultCell(fmeVehicle, 1980, 270, 2520);
-    lblVIN = resultCell(fmeVehicle, 1980, 615, 2520);
+        *vehicleRows[r] = rowLabel(fmeVehicle, 90, 270 + r * 345, 2150);
+    lblOBD = resultCell(fmeVehicle, 2280, 270, 2220);
+    lblVIN = resultCell(fmeVehicle, 2280, 615, 2220);
     auto list = [this](int top) {
         auto *c = new QComboBox(fmeVehicle);
         c->setEditable(true);
-        placeTwips(c, 1980, top, 2520, 300);
+        placeTwips(c, 2280, top, 2220, 300);
         return c;
     };
     CALIDCombo = list(945);
