@@ -179,9 +179,18 @@ void tst_MainWindow::terminalTypedBytes()
     QCOMPARE(main.ComboData1->currentText(), QStringLiteral("0C"));
     QCOMPARE(main.Text1->text(), QStringLiteral("090C"));
     edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("c")); // one character: shown in upper case, nothing built
+    QCOMPARE(main.ComboData1->currentText(), QStringLiteral("C"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("090C"));
+    edit->clear();
     QTest::keyClicks(edit, QStringLiteral("zz"));
     QCOMPARE(main.ComboData1->currentText(), QStringLiteral("NA"));
     QCOMPARE(main.Text1->text(), QStringLiteral("09"));
+
+    QTest::keyClick(main.ComboMode, Qt::Key_Down); // any key puts the service list back to "NA"
+    QCOMPARE(main.ComboMode->currentText(), QStringLiteral("NA"));
+    QVERIFY(!main.ComboData1->isEnabled());
+    QCOMPARE(main.Text1->text(), Lang[808]);
 }
 
 void tst_MainWindow::terminalSendRules()

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 WaitBox::WaitBox()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , Label1(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -104,8 +105,12 @@ void frmMain::buildTrafficSide()
     placeTwips(SendTerminal, 2600, 600, 1000, 360);
     CloseTerminal = new QPushButton(QStringLiteral("Close Terminal !"), FrameTerminal);
     placeTwips(CloseTerminal, 3640, 600, 1000, 360);
+    ComboData1->setCompleter(nullptr); // typed bytes are matched by the key handler, not completed
+    ComboData2->setCompleter(nullptr);
     ComboData1->setEnabled(false);
     ComboData2->setEnabled(false);
+    Command3->setToolTip(QStringLiteral("Show Bit-Calculator"));
+    Command4->setToolTip(QStringLiteral("Show ASCII-Table"));
     Text1->installEventFilter(this);
     ComboMode->installEventFilter(this);
     ComboData1->lineEdit()->installEventFilter(this);
@@ -149,12 +154,19 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (watched == Text1) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+        // The window coming back to the front is no new visit of the field.
+        const bool visited = event->type() == QEvent::MouseButtonPress
+                             || (event->type() == QEvent::FocusIn
+                                 && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+                                 && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason);
+        if (visited)
             Text1_Click();
         else if (event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
             Text1_KeyUp(key->key(), key->modifiers());
         }
+    } else if (watched == ComboMode && event->type() == QEvent::KeyPress) {
+        return true; // the service is chosen with the mouse only
     } else if (watched == ComboMode && event->type() == QEvent::KeyRelease) {
         ComboMode_KeyUp();
     } else if (event->type() == QEvent::KeyRelease
@@ -315,6 +327,7 @@ void frmMain::ComboData2_Click()
 void frmMain::ComboMode_KeyUp()
 {
     ComboMode->setCurrentIndex(0);
+    ComboMode_Click();
 }
 
 void frmMain::ComboData_KeyUp(QComboBox *list, int key, Qt::KeyboardModifiers modifiers)

@@ -95,7 +95,7 @@ void frmUtil::Form_Load()
     WriteLog(QStringLiteral("Loading Util form part 3 !"));
     cmdFindPorts->setText(Lang[685]);
     const QString quote = QStringLiteral("\"");
-    lblFindPorts->setText(Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728]);
+    lblFindPorts->setText(Lang[727] + QStringLiteral(" ") + quote + Lang[685] + QStringLiteral(" ") + quote + Lang[728]);
     chkShowReply->setText(QStringLiteral("Show all COM data"));
     chkShowReply->setToolTip(QStringLiteral("At Events window !"));
     WriteLog(QStringLiteral("Util form : LoadPropertySettings start !"));
