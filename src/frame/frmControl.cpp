@@ -12,6 +12,7 @@
 #include "platform/EventPump.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmASCIITable.h"
@@ -220,7 +221,7 @@ void frmControl::cmdClosePort_Click()
 void frmControl::cmdExit_Click()
 {
     EventPump::doEvents();
-    if (cmdClosePort->isEnabled()) {
+    if (frmMDI::instance().Comm1->isOpen()) {
         cmdClosePort_Click();
     } else {
         WaitBox::instance().showExit();
