@@ -1,0 +1,562 @@
+// The interface link end to end: the real windows, offscreen, against the simulated chip on a
+// pty behind COM1.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "obd/frmECU.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace sim;
+
+namespace {
+
+ChipConfig elm327(const char *id)
+{
+    ChipConfig c = presets::elm327v21();
+    c.id = QString::fromLatin1(id);
+    return c;
+}
+
+Fault raw(const QByteArray &bytes)
+{
+    Fault f;
+    f.kind = Fault::Raw;
+    f.raw = bytes;
+    return f;
+}
+
+Fault word(Fault::Kind kind)
+{
+    Fault f;
+    f.kind = kind;
+    return f;
+}
+
+} // namespace
+
+class tst_Link : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void elm327v11Connects();
+    void elm320Connects();
+    void speedLadder_data();
+    void speedLadder();
+    void refusedSwitchFallsBack_data();
+    void refusedSwitchFallsBack();
+    void silentElm32xTimesOutAfter12s();
+    void searchingThenSilenceTimesOutAfter8s();
+    void errorWords_data();
+    void errorWords();
+    void headerExamples_data();
+    void headerExamples();
+    void canTroubleCodesOverThreeFrames();
+    void protocolLoopIsBounded();
+    void exitClosesThePort();
+    void speedSearch_data();
+    void speedSearch();
+    void staleReadyAndNestedRequests();
+    void overlongAndGarbledLines();
+    void portThatDoesNotOpen();
+
+private:
+    // The program started with the simulator behind COM1 and the given interface type.
+    void start(const ChipConfig &chip, const Car &car, int selIf, double timeoutScale = 0.05);
+    void connect();
+    QStringList traffic() const;
+    bool hasTraffic(const QString &line) const;
+
+    std::unique_ptr<Simulator> simulator;
+    std::unique_ptr<TestEnvironment> env;
+    QElapsedTimer clock;
+    qint64 firstSearching = -1;
+};
+
+void tst_Link::start(const ChipConfig &chip, const Car &car, int selIf, double timeoutScale)
+{
+    simulator = std::make_unique<Simulator>(chip, car);
+    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
+    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
+    env = std::make_unique<TestEnvironment>();
+    Settings::save(QStringLiteral("SelIF"), QString::number(selIf));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    TimeoutScale = timeoutScale;
+    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+    ELM327Baud.clear();
+    ProtocolClass = QStringLiteral("NOCAN");
+    DecodedAnswers.clear();
+    firstSearching = -1;
+    clock.start();
+    QObject::connect(simulator.get(), &Simulator::traffic, this, [this](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (!fromProgram && firstSearching < 0 && bytes.contains("SEARCHING"))
+            firstSearching = clock.elapsed();
+    });
+    frmMDI::instance();
+    frmUtil::instance().chkShowReply->setChecked(true);
+    simulator->clearRecord();
+}
+
+void tst_Link::cleanup()
+{
+    env.reset();
+    simulator.reset();
+    qputenv(ComPortTable::kVariable, QByteArray());
+    TimeoutScale = 1.0;
+}
+
+void tst_Link::connect()
+{
+    frmControl::instance().cmdConnect_Click();
+}
+
+QStringList tst_Link::traffic() const
+{
+    QStringList lines;
+    QListWidget *list = frmMain::instance().lstDataTraffic;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text().section(QStringLiteral("> "), 1); // without the time stamp
+    return lines;
+}
+
+bool tst_Link::hasTraffic(const QString &line) const
+{
+    return traffic().contains(line);
+}
+
+void tst_Link::elm327v11Connects()
+{
+    Car car = presets::can11();
+    start(elm327("ELM327 v1.1"), car, 1);
+    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    frmUtil::instance().chkShowReply->setChecked(false);
+    connect();
+
+    QCOMPARE(simulator->receivedLines(), (QStringList{"ATWS", "STI", "ATE0", "ATL0", "ATH1", "ATDP", "0100"}));
+    frmMDI &mdi = frmMDI::instance();
+    QCOMPARE(mdi.panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM327v1.1-MULTI"));
+    QCOMPARE(mdi.panelText(frmMDI::stbEcho), QStringLiteral("Echo: ") + Lang[178]);
+    QCOMPARE(mdi.panelText(frmMDI::stbLineFeed), QStringLiteral("ISO15765-4(CAN11/500)"));
+    QCOMPARE(mdi.panelText(frmMDI::stbInterface), QStringLiteral("IF: ") + Lang[218]);
+    QCOMPARE(mdi.panelText(frmMDI::stbECU), Lang[228]);
+    QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QVERIFY(frmControl::instance().cmdClosePort->isEnabled());
+    QCOMPARE(frmECU::instance().Combo1->currentText().left(5), QStringLiteral("&H7E8"));
+
+    const QStringList expected{Lang[798] + " = ELM327", Lang[799] + " = 38400,N,8,1", Lang[175],
+                               "Request Chip-ID !", "STN-Chip not detected !", Lang[177], Lang[179],
+                               "Set ELM-Chip Header ON !", "ELM-Chip Header ON !", Lang[180],
+                               "Search available ECUs..."};
+    QStringList seen;
+    for (const QString &line : traffic())
+        if (expected.contains(line))
+            seen << line;
+    QCOMPARE(seen, expected);
+}
+
+void tst_Link::elm320Connects()
+{
+    start(presets::elm320(), presets::j1850Pwm(), 0);
+    connect();
+    QCOMPARE(simulator->receivedLines(), (QStringList{"ATZ", "STI", "ATE0", "ATL0", "ATH1", "0100"}));
+    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM320v2.0-PWM"));
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QCOMPARE(frmECU::instance().Combo1->currentText().left(4), QStringLiteral("&H10"));
+    // With an ELM320/322/323 the chip's echoes are shown too.
+    QVERIFY(hasTraffic(QStringLiteral("ATZ")));
+    QVERIFY(!traffic().filter(QStringLiteral("AT BRD")).size());
+}
+
+void tst_Link::speedLadder_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("v1.5") << "ELM327 v1.5";
+    QTest::newRow("v2.1") << "ELM327 v2.1";
+}
+
+void tst_Link::speedLadder()
+{
+    QFETCH(QString, id);
+    start(elm327(id.toLatin1().constData()), presets::can11(), 1);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    QStringList wire = simulator->receivedLines();
+    const int first = wire.indexOf(QStringLiteral("AT BRD 47"));
+    QVERIFY(first > 0);
+    const QStringList divisors{"47", "45", "23", "1F", "11", "10", "08", "08"};
+    for (int k = 0; k < divisors.size(); ++k) {
+        QCOMPARE(wire.value(first + 2 * k), QStringLiteral("AT BRD ") + divisors[k]);
+        QCOMPARE(wire.value(first + 2 * k + 1), QStringLiteral("OK")); // the confirmation at the new speed
+    }
+    QCOMPARE(wire.value(first + 16), QStringLiteral("ATH1"));
+    QCOMPARE(simulator->lines().last().baud, 500000);
+    for (const char *speed : {"56000", "57600", "115200", "128000", "230400", "256000", "500000"})
+        QVERIFY2(hasTraffic(QStringLiteral("ELM327: ") + Lang[824] + " " + speed), speed);
+    QVERIFY(hasTraffic(QStringLiteral("TX:OK<CR>")));
+    QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("500000,N,8,1"));
+
+    frmControl::instance().cmdClosePort_Click();
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(SerialSettings, QStringLiteral("38400,N,8,1"));
+    QVERIFY(hasTraffic(Lang[198]));
+    QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ?"));
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+    QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
+
+    simulator->clearRecord();
+    connect();
+    QCOMPARE(simulator->lines().value(0).text, QStringLiteral("ATWS"));
+    QCOMPARE(simulator->lines().value(0).baud, 38400);
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+}
+
+void tst_Link::refusedSwitchFallsBack_data()
+{
+    QTest::addColumn<bool>("framingReported");
+    QTest::newRow("framing error") << true;
+    QTest::newRow("time-out only") << false;
+}
+
+void tst_Link::refusedSwitchFallsBack()
+{
+    QFETCH(bool, framingReported);
+    ChipConfig chip = elm327("ELM327 v1.5");
+    chip.maxBaud = 57600; // takes 56000 and 57600, not 115200
+    start(chip, presets::can11(), 1);
+    if (framingReported) {
+        // A real UART reports characters at a foreign speed as framing errors; a pty cannot.
+        QObject::connect(simulator.get(), &Simulator::traffic, this, [](const QByteArray &, bool fromProgram, qint32 baud) {
+            if (!fromProgram && !sameRate(baud, frmMDI::instance().Comm1->baudRate()))
+                QTimer::singleShot(0, [] { frmMDI::instance().Comm1_OnComm(SerialLine::Framing); });
+        });
+    }
+    connect();
+
+    QVERIFY(BaudSwitched);
+    QVERIFY(!BaudSwitchPending);
+    QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[822]));
+    QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[823] + " 57600"));
+    QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("57600,N,8,1"));
+    const QStringList wire = simulator->receivedLines();
+    QVERIFY(!wire.contains(QStringLiteral("AT BRD 1F"))); // the climb ended at the refused step
+    QCOMPARE(wire.filter(QStringLiteral("AT BRD")).size(), 3);
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QCOMPARE(simulator->lines().last().baud, 57600);
+}
+
+void tst_Link::silentElm32xTimesOutAfter12s()
+{
+    start(presets::elm320(), presets::j1850Pwm(), 0, 1.0);
+    simulator->chip().setPowered(false);
+    qint64 sent = -1, timedOut = -1;
+    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (fromProgram && sent < 0 && bytes.contains('\r'))
+            sent = clock.elapsed();
+    });
+    QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (timedOut < 0 && traffic().contains(QStringLiteral("Connection Timeout !")))
+            timedOut = clock.elapsed();
+    });
+    connect();
+
+    QTRY_COMPARE(simulator->receivedLines(), (QStringList{"ATZ", "ATZ"}));
+    QVERIFY(sent >= 0 && timedOut >= 0);
+    QVERIFY2(timedOut - sent >= 11900 && timedOut - sent < 12900, qPrintable(QString::number(timedOut - sent)));
+    const QStringList lines = traffic();
+    // One reset, its time-out, text 176 and the close.
+    QCOMPARE(lines.mid(lines.indexOf(Lang[175])),
+             (QStringList{Lang[175], "Connection Timeout !", Lang[176] + " !", Lang[198]}));
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+    QVERIFY(frmControl::instance().cmdConnect->isEnabled());
+}
+
+void tst_Link::searchingThenSilenceTimesOutAfter8s()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1, 1.0);
+    simulator->chip().setFault(QStringLiteral("0100"), raw("SEARCHING...\r"));
+    qint64 timedOut = -1;
+    QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (timedOut < 0 && traffic().contains(QStringLiteral("Connection Timeout !")))
+            timedOut = clock.elapsed();
+    });
+    connect();
+
+    QVERIFY(firstSearching >= 0 && timedOut >= 0);
+    QVERIFY2(timedOut - firstSearching >= 7900 && timedOut - firstSearching < 8900,
+             qPrintable(QString::number(timedOut - firstSearching)));
+    QVERIFY(!frmMDI::instance().Comm1->isOpen()); // the discovery failed
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+}
+
+void tst_Link::errorWords_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("bus busy") << int(Fault::BusBusy) << false << Lang[221];
+    QTest::newRow("bus error") << int(Fault::BusError) << false << Lang[223];
+    QTest::newRow("no data") << int(Fault::NoData) << true << Lang[220];
+    QTest::newRow("unable to connect") << int(Fault::UnableToConnect) << true << Lang[226];
+    QTest::newRow("can error") << int(Fault::CanError) << true << QStringLiteral("CAN ERROR");
+}
+
+void tst_Link::errorWords()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, staysOpen);
+    QFETCH(QString, line);
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    simulator->chip().setFault(QStringLiteral("0105"), word(Fault::Kind(kind)));
+    QElapsedTimer wait;
+    wait.start();
+    SendCommand(true, QStringLiteral("0105"));
+    QVERIFY(wait.elapsed() < 5000); // a close underneath the wait ends it; no stuck request
+    QCOMPARE(frmMDI::instance().Comm1->isOpen(), staysOpen);
+    QCOMPARE(frmControl::instance().cmdConnect->text(), staysOpen ? Lang[10] : Lang[1]);
+    // The chosen unit's answer lines are labelled with it.
+    QVERIFY(hasTraffic(QStringLiteral("Data ECU-&H7E8 ") + line));
+    if (staysOpen) {
+        QVERIFY(NoDataReply);
+        QVERIFY(!TimeoutFlag);
+        // Once no data was seen, a bus error no longer closes the port until the next discovery.
+        simulator->chip().setFault(QStringLiteral("0105"), word(Fault::BusBusy));
+        SendCommand(true, QStringLiteral("0105"));
+        QVERIFY(frmMDI::instance().Comm1->isOpen());
+    } else {
+        QVERIFY(TimeoutFlag);
+        QVERIFY(hasTraffic(Lang[198]));
+        QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+    }
+}
+
+void tst_Link::headerExamples_data()
+{
+    QTest::addColumn<QString>("protocol"); // the ATDP answer
+    QTest::addColumn<int>("carProtocol");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::addColumn<QString>("rxString");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("NOCAN") << "AUTO, SAE J1850 PWM" << int(J1850Pwm) << "0100"
+                           << QByteArray("48 6B 10 41 00 BE 3F A8 13 C5\r\r>") << hex("41 00 BE 3F A8 13")
+                           << "486B104100BE3FA813C" << "Data ECU-&H10 4100BE3FA813";
+    QTest::newRow("CAN11") << "AUTO, ISO 15765-4 (CAN 11/500)" << int(Can11_500) << "03"
+                           << QByteArray("7E8 06 43 02 01 33 01 44\r\r>") << hex("43 01 33 01 44") << "4301330144"
+                           << "Data ECU-&H7E8 4301330144";
+    QTest::newRow("CAN29") << "AUTO, ISO 15765-4 (CAN 29/500)" << int(Can29_500) << "0100"
+                           << QByteArray("18 DA F1 10 06 41 00 BE 3F A8 13\r\r>") << hex("41 00 BE 3F A8 13")
+                           << "18DAF110064100BE3FA81" << "Data ECU-&H10 4100BE3FA813";
+}
+
+void tst_Link::headerExamples()
+{
+    QFETCH(QString, protocol);
+    QFETCH(int, carProtocol);
+    QFETCH(QString, request);
+    QFETCH(QByteArray, answer);
+    Car car = carProtocol == Can29_500 ? presets::can29() : carProtocol == Can11_500 ? presets::can11() : presets::j1850Pwm();
+    start(elm327("ELM327 v1.1"), car, 1);
+    simulator->chip().setFault(QStringLiteral("ATDP"), raw(protocol.toLatin1() + "\r\r>"));
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    DecodedAnswers.clear();
+    simulator->chip().setFault(request, raw(answer));
+    SendCommand(true, request);
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QTEST(DecodedAnswers[0].rxBuf, "decoded");
+    QTEST(DecodedAnswers[0].rxString, "rxString");
+    QTEST(traffic().last(), "shown");
+}
+
+void tst_Link::canTroubleCodesOverThreeFrames()
+{
+    Car car = presets::can11();
+    car.ecus[0].answers.remove(QStringLiteral("03"));
+    car.ecus[0].answer(QStringLiteral("03"), hex("43 06 01 01 01 02 01 03 01 04 01 05 01 06"));
+    start(elm327("ELM327 v1.1"), car, 1);
+    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    connect();
+
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("03"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxString, QStringLiteral("43010101020103010401050106"));
+    QCOMPARE(DecodedAnswers[0].rxBuf, hex("43 01 01 01 02 01 03 01 04 01 05 01 06"));
+    QCOMPARE(DecodedAnswers[0].lastCommand, QStringLiteral("03"));
+}
+
+void tst_Link::exitClosesThePort()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    bool ended = false;
+    try {
+        frmControl::instance().cmdExit_Click();
+    } catch (const ProgramEnded &) {
+        ended = true;
+    }
+    QVERIFY(ended);
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(hasTraffic(Lang[198]));
+    QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+}
+
+void tst_Link::protocolLoopIsBounded()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    simulator->chip().setFault(QStringLiteral("ATDP"), raw("ISO 15765-4 (CAN 11/500)\r\r>"));
+    connect();
+    const QStringList wire = simulator->receivedLines();
+    QCOMPARE(wire.count(QStringLiteral("ATDP")), 3);
+    QCOMPARE(wire.count(QStringLiteral("ATSP0")), 3);
+    QVERIFY(!wire.contains(QStringLiteral("0100")));
+    QCOMPARE(traffic().mid(traffic().size() - 2), (QStringList{Lang[176], Lang[198]}));
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+}
+
+void tst_Link::speedSearch_data()
+{
+    QTest::addColumn<bool>("stn");
+    QTest::addColumn<QString>("storedSpeed");
+    QTest::addColumn<QStringList>("resets"); // the speeds of the ATWS lines
+    QTest::newRow("STN at 115200") << true << "38400" << QStringList{"38400", "56000", "57600", "115200"};
+    QTest::newRow("ELM327 at 38400, 9600 chosen") << false << "9600" << QStringList{"9600", "38400"};
+}
+
+void tst_Link::speedSearch()
+{
+    QFETCH(bool, stn);
+    QFETCH(QString, storedSpeed);
+    QFETCH(QStringList, resets);
+    start(stn ? presets::stn1110() : elm327("ELM327 v1.5"), presets::can11(), 1);
+    Settings::save(QStringLiteral("ELM327Baud"), storedSpeed);
+    frmUtil::instance().optInterface[0]->setChecked(true);
+    frmUtil::instance().optInterface[1]->setChecked(true); // takes the stored speed
+    QCOMPARE(SerialSettings, storedSpeed + ",N,8,1");
+    connect();
+
+    QStringList speeds;
+    for (const Simulator::Line &line : simulator->lines())
+        if (line.text == QLatin1String("ATWS"))
+            speeds << QString::number(line.baud);
+    QCOMPARE(speeds, resets);
+    QCOMPARE(traffic().count(Lang[175]), resets.size());
+    QVERIFY(frmUtil::instance().OptionBaud[4]->isChecked());
+    QCOMPARE(ELM327Baud, QStringLiteral("38400"));
+    QCOMPARE(hasTraffic(QStringLiteral("STN-Chip detected !")), stn);
+    // The ELM327 climbs once 38400 is the chosen speed; an STN never does.
+    QCOMPARE(simulator->receivedLines().contains(QStringLiteral("AT BRD 47")), !stn);
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+}
+
+void tst_Link::staleReadyAndNestedRequests()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    // An answer that comes after its request timed out leaves the prompt behind ...
+    Fault late;
+    late.delayMs = 1000; // the scaled time-out is 600 ms
+    simulator->chip().setFault(QStringLiteral("0105"), late);
+    SendCommand(true, QStringLiteral("0105"));
+    QVERIFY(TimeoutFlag);
+    QTRY_VERIFY(ReadyFlag);
+    // ... which the next request does not take for its own answer.
+    simulator->chip().setFault(QStringLiteral("0106"), word(Fault::Silence));
+    SendCommand(true, QStringLiteral("0106"));
+    QVERIFY(TimeoutFlag);
+
+    // A request started from an event while another waits is refused, and the waiting one
+    // ends with its own answer.
+    bool innerTimedOut = false;
+    QTimer::singleShot(20, [&] {
+        SendCommand(true, QStringLiteral("0100"));
+        innerTimedOut = TimeoutFlag;
+    });
+    Fault slow;
+    slow.delayMs = 200;
+    simulator->chip().setFault(QStringLiteral("010C"), slow);
+    simulator->clearRecord();
+    SendCommand(true, QStringLiteral("010C"));
+    QVERIFY(innerTimedOut);
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(LastCommand, QStringLiteral("010C"));
+    QCOMPARE(simulator->receivedLines(), QStringList{"010C"});
+}
+
+void tst_Link::overlongAndGarbledLines()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    const QList<QByteArray> answers{
+        "7E8" + QByteArray(3000, 'F') + "\r\r>",   // far longer than any frame
+        QByteArray("7E8 1\r7E8\r7\r1\r\r>"),    // too short for the layout
+        QByteArray("7E8 10 FF\r7E8 2\r7E8 21 ZZ\r\r>"), // a first frame and broken followers
+        QByteArrayLiteral("\x00\xFF\x80 41 \x01\r\r>"), // line noise
+    };
+    for (const QString &request : {QStringLiteral("0100"), QStringLiteral("03"), QStringLiteral("0902")}) {
+        for (const QByteArray &answer : answers) {
+            simulator->chip().setFault(request, raw(answer));
+            SendCommand(true, request);
+            QVERIFY2(!TimeoutFlag, answer.left(20).toHex().constData());
+            QVERIFY(LastReplyLine.size() <= 600);
+        }
+    }
+    QVERIFY(frmMDI::instance().Comm1->isOpen());
+}
+
+void tst_Link::portThatDoesNotOpen()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    BPortSelected = 7; // nothing behind COM7
+    connect();
+    QCOMPARE(traffic().mid(traffic().size() - 2),
+             (QStringList{Lang[168] + ": COM7 " + Lang[193], Lang[195]}));
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].text, Lang[194] + "7");
+    QVERIFY(frmControl::instance().cmdConnect->isEnabled());
+    QVERIFY(frmUtil::instance().cmdDebugON->isEnabled());
+    QVERIFY(simulator->receivedLines().isEmpty());
+}
+
+QTEST_MAIN(tst_Link)
+#include "tst_link.moc"

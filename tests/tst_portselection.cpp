@@ -1,0 +1,227 @@
+// The utilities window's port and interface choice, and the search progress window.
+#include "frame/General.h"
+#include "frame/WaitBox.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/frmCounter.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Pty.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class tst_PortSelection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void interfaceChoice_data();
+    void interfaceChoice();
+    void speedOptionOnlyForElm327();
+    void probeListsFreeAndBusyPorts();
+    void probeWithoutPorts();
+    void listAllAndSetPort();
+    void countdown();
+    void elapsedTimeAndCancel();
+
+private:
+    void start(const QByteArray &ports);
+    std::unique_ptr<TestEnvironment> env;
+};
+
+void tst_PortSelection::start(const QByteArray &ports)
+{
+    qputenv(ComPortTable::kVariable, ports);
+    env = std::make_unique<TestEnvironment>();
+    frmMDI::instance();
+}
+
+void tst_PortSelection::cleanup()
+{
+    env.reset();
+    qputenv(ComPortTable::kVariable, QByteArray());
+}
+
+void tst_PortSelection::interfaceChoice_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("storedSpeed");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("moby");
+    QTest::addColumn<int>("speedOption");
+    QTest::addColumn<bool>("speedsEnabled");
+    QTest::newRow("ELM320/322/323") << 0 << "" << "9600,N,8,1" << false << 3 << false;
+    QTest::newRow("ELM327 default") << 1 << "" << "38400,N,8,1" << false << 4 << true;
+    QTest::newRow("ELM327 at 9600") << 1 << "9600" << "9600,N,8,1" << false << 3 << true;
+    QTest::newRow("mOByDic") << 2 << "38400" << "9600,N,8,1" << true << 3 << false;
+}
+
+void tst_PortSelection::interfaceChoice()
+{
+    QFETCH(int, index);
+    QFETCH(QString, storedSpeed);
+    start(QByteArray());
+    frmUtil &util = frmUtil::instance();
+    if (!storedSpeed.isEmpty())
+        Settings::save(QStringLiteral("ELM327Baud"), storedSpeed);
+    // Start from another choice so that the selection changes.
+    util.optInterface[index == 1 ? 0 : 1]->setChecked(true);
+    util.optInterface[index]->setChecked(true);
+
+    QCOMPARE(int(SelIF), index);
+    QTEST(SerialSettings, "settings");
+    QTEST(MobyChip, "moby");
+    QFETCH(int, speedOption);
+    QVERIFY(util.OptionBaud[speedOption]->isChecked());
+    QTEST(util.OptionBaud[3]->isEnabled(), "speedsEnabled");
+    QFETCH(bool, speedsEnabled);
+    QCOMPARE(util.lineColour(), speedsEnabled ? 0u : 0xC0C0C0u);
+    QCOMPARE(Settings::get(QStringLiteral("SelIF")), QString::number(index));
+    QCOMPARE(Settings::get(QStringLiteral("MobyChip")), Settings::boolText(index == 2));
+}
+
+void tst_PortSelection::speedOptionOnlyForElm327()
+{
+    start(QByteArray());
+    frmUtil &util = frmUtil::instance();
+    util.optInterface[1]->setChecked(true);
+    util.OptionBaud[3]->setChecked(true);
+    QCOMPARE(ELM327Baud, QStringLiteral("9600"));
+    QCOMPARE(Settings::get(QStringLiteral("ELM327Baud")), QStringLiteral("9600"));
+    util.OptionBaud[4]->setChecked(true);
+    QCOMPARE(SerialSettings, QStringLiteral("38400,N,8,1"));
+
+    util.optInterface[0]->setChecked(true);
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    util.OptionBaud[3]->setEnabled(true);
+    util.OptionBaud[4]->setChecked(true);
+    util.OptionBaud[3]->setChecked(true);
+    QCOMPARE(SerialSettings, QStringLiteral("9600,N,8,1"));
+    QCOMPARE(Settings::get(QStringLiteral("ELM327Baud")), QStringLiteral("38400"));
+}
+
+void tst_PortSelection::probeListsFreeAndBusyPorts()
+{
+    sim::Pty one, three;
+    QVERIFY(one.open() && three.open());
+    start(QByteArrayLiteral("1=") + one.slavePath().toLocal8Bit() + ",3=" + three.slavePath().toLocal8Bit());
+    SerialPortControl owner; // another program holds COM3
+    owner.setCommPort(3);
+    QCOMPARE(owner.open(), CommError::None);
+
+    frmUtil &util = frmUtil::instance();
+    util.cmdFindOnlyCOMPort();
+    QCOMPARE(util.cboPort->count(), 2);
+    QCOMPARE(util.cboPort->itemText(0), QStringLiteral("COM1"));
+    QCOMPARE(util.cboPort->itemText(1), QStringLiteral("COM3"));
+    QCOMPARE(util.cboPort->currentIndex(), 0);
+    QVERIFY(owner.isOpen());
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(util.lblFindPorts->text().startsWith(Lang[727]));
+}
+
+void tst_PortSelection::probeWithoutPorts()
+{
+    start(QByteArray());
+    frmUtil &util = frmUtil::instance();
+    WaitBox::instance().Label1->setText(QStringLiteral("Wait"));
+    util.cmdFindOnlyCOMPort();
+    QCOMPARE(util.cboPort->count(), 0);
+    QCOMPARE(WaitBox::instance().Label1->text(), QStringLiteral("Wait ") + Lang[739] + QStringLiteral(" !"));
+}
+
+void tst_PortSelection::listAllAndSetPort()
+{
+    sim::Pty three;
+    QVERIFY(three.open());
+    start(QByteArrayLiteral("3=") + three.slavePath().toLocal8Bit());
+    frmUtil &util = frmUtil::instance();
+    util.CMDAll_Click();
+    QCOMPARE(util.cboPort->count(), 16);
+    QCOMPARE(util.cboPort->itemText(15), QStringLiteral("COM16"));
+
+    util.cboPort->setCurrentIndex(2);
+    util.cmdSelectPort_Click();
+    QCOMPARE(BPortSelected, 3);
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("3"));
+    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbPort), Lang[168] + QStringLiteral(": COM3- ") + Lang[164]);
+
+    // An open port moves to the new number; one that cannot open brings the old number back.
+    SerialPortControl *port = frmMDI::instance().Comm1;
+    QCOMPARE(port->open(), CommError::None);
+    util.cboPort->setCurrentIndex(4);
+    util.cmdSelectPort_Click();
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(port->commPort(), 3);
+    QVERIFY(!port->isOpen());
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("3"));
+}
+
+void tst_PortSelection::countdown()
+{
+    start(QByteArray());
+    SearchByFinder = false;
+    frmCounter &counter = frmCounter::instance();
+    counter.showCounter();
+    auto seconds = [&] { return counter.Picture1[0]->text() + counter.Picture1[1]->text(); };
+    QCOMPARE(seconds(), QStringLiteral("12"));
+    QVERIFY(!counter.Command1->isVisible());
+    counter.Timer1_Timer();
+    QCOMPARE(seconds(), QStringLiteral("11"));
+    for (int i = 0; i < 11; ++i)
+        counter.Timer1_Timer();
+    QCOMPARE(seconds(), QStringLiteral("00"));
+    QVERIFY(!counter.Timer1->isActive());
+
+    QStringList captions;
+    for (int i = 0; i < 7; ++i) {
+        counter.Timer2_Timer();
+        captions << counter.windowTitle();
+    }
+    QCOMPARE(captions.first(), QStringLiteral("Searching."));
+    QCOMPARE(captions[5], QStringLiteral("Searching......"));
+    QCOMPARE(captions.last(), QStringLiteral("Searching"));
+    counter.Anzeige1(QStringLiteral("123"));
+    QCOMPARE(seconds(), QStringLiteral("XX"));
+    counter.stop();
+    QVERIFY(!counter.isVisible() && !counter.Timer2->isActive());
+}
+
+void tst_PortSelection::elapsedTimeAndCancel()
+{
+    start(QByteArray());
+    SearchByFinder = true;
+    SearchCancel = false;
+    frmCounter &counter = frmCounter::instance();
+    counter.showCounter();
+    for (int i = 0; i < 59; ++i)
+        counter.Timer1_Timer();
+    QCOMPARE(counter.Picture1[0]->text() + counter.Picture1[1]->text(), QStringLiteral("59"));
+    counter.Timer1_Timer();
+    QCOMPARE(counter.Picture2[0]->text() + counter.Picture2[1]->text(), QStringLiteral("01"));
+    QCOMPARE(counter.Picture1[0]->text() + counter.Picture1[1]->text(), QStringLiteral("00"));
+
+    counter.Command1->click();
+    QVERIFY(SearchCancel);
+    QVERIFY(!counter.Command1->isEnabled());
+    QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling"));
+    counter.Timer2_Timer();
+    QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling."));
+    counter.showCounter(); // shown again during the same search
+    QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling"));
+    QVERIFY(counter.Command1->isEnabled());
+    counter.stop();
+    SearchCancel = false;
+    SearchByFinder = false;
+}
+
+QTEST_MAIN(tst_PortSelection)
+#include "tst_portselection.moc"
