@@ -11,5 +11,7 @@ inline bool O2SensorsPresent = false;
 inline quint8 DTCCount = 0;
 inline QString ProtocolClass = QStringLiteral("NOCAN");
 inline QString LastCommand;
+inline bool DecodeFirstValue = true; // two-value PIDs: true picks the first value
+inline bool CalculatorMode = false;  // PID values read their data bytes from the request text
 // Service 05: one flag per oxygen sensor (1 to 8) and test (1 to 10).
 inline std::array<std::array<bool, 11>, 9> TIDSupported{};

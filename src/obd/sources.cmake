@@ -4,4 +4,5 @@ target_sources(kelvaro_core PRIVATE
     obd/DecodeAnswer.cpp obd/DecodeAnswer.h
     obd/frmECU.cpp obd/frmECU.h
     obd/Refresh.cpp
+    obd/PIDCalcs.cpp obd/PIDCalcs.h
 )
