@@ -74,6 +74,7 @@ private slots:
     void canTroubleCodesOverThreeFrames();
     void protocolLoopIsBounded();
     void exitClosesThePort();
+    void unpluggedAdapterReturnsToIdle();
     void speedSearch_data();
     void speedSearch();
     void staleReadyAndNestedRequests();
@@ -433,6 +434,18 @@ void tst_Link::exitClosesThePort()
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QVERIFY(hasTraffic(Lang[198]));
     QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+}
+
+void tst_Link::unpluggedAdapterReturnsToIdle()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    frmMDI::instance().Comm1->close();
+    emit frmMDI::instance().Comm1->lost();
+    QTRY_COMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+    QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
+    QVERIFY(frmUtil::instance().optInterface[0]->isEnabled());
 }
 
 void tst_Link::protocolLoopIsBounded()

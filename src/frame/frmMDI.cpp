@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -87,6 +88,14 @@ frmMDI::frmMDI()
 
     Comm1 = new SerialPortControl(this);
     connect(Comm1, &SerialPortControl::onComm, this, &frmMDI::Comm1_OnComm);
+    // An adapter pulled out while connected: say so and return every window to the idle state.
+    connect(Comm1, &SerialPortControl::lost, this, [this] {
+        AddTraffic(Comm1->errorText());
+        QTimer::singleShot(0, this, [] {
+            if (frmControl::isLoaded() && frmControl::instance().cmdClosePort->isEnabled())
+                frmControl::instance().cmdClosePort_Click();
+        });
+    });
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(false);
     Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
