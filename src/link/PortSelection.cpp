@@ -26,6 +26,13 @@ QString searchHint()
     return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + QStringLiteral(" ") + quote + Lang[728];
 }
 
+// The probe's own form: the closing quote before the blank.
+QString probeHint()
+{
+    const QString quote = QStringLiteral("\"");
+    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728];
+}
+
 } // namespace
 
 void frmUtil::connectPortSelection()
@@ -92,7 +99,7 @@ void frmUtil::cmdFindOnlyCOMPort()
     } else {
         wait->setText(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
     }
-    lblFindPorts->setText(searchHint());
+    lblFindPorts->setText(probeHint());
 }
 
 void frmUtil::CMDAll_Click()

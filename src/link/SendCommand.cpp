@@ -42,7 +42,10 @@ void SendCommand(bool framed, const QString &request)
     AckFlag = false;
     ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
 
-    auto timedOut = [&] { return TimedOutRequest == number || !port->isOpen(); };
+    // A port closing underneath the wait ends it; on a port closed from the start the wait runs
+    // to its time-out, as with a silent interface.
+    const bool openAtStart = port->isOpen();
+    auto timedOut = [&] { return TimedOutRequest == number || (openAtStart && !port->isOpen()); };
     auto wait = [&](const std::function<bool()> &done) {
         g_waiting = true;
         EventPump::waitUntil([&] { return done() || timedOut(); });
