@@ -5,4 +5,5 @@ target_sources(kelvaro_core PRIVATE
     obd/frmECU.cpp obd/frmECU.h
     obd/Refresh.cpp
     obd/PIDCalcs.cpp obd/PIDCalcs.h
+    obd/DTCText.cpp obd/DTCText.h
 )

@@ -1,0 +1,63 @@
+#include "obd/DTCText.h"
+
+#include "frame/General.h"
+#include "platform/DbfTable.h"
+#include "platform/ProgramFolder.h"
+
+#include <QHash>
+#include <optional>
+
+namespace {
+
+// Stored (still scrambled) comment by code, language, manufacturer and fuel type; the first
+// record of a key in table order wins.
+std::optional<QHash<QString, QString>> codeIndex;
+
+QString indexKey(const QString &dtc, const QString &language, const QString &manufacturer,
+                 const QString &fuel)
+{
+    const QChar sep(0x1f);
+    return dtc + sep + language + sep + manufacturer + sep + fuel;
+}
+
+const QHash<QString, QString> &codeTexts()
+{
+    if (codeIndex)
+        return *codeIndex;
+    codeIndex.emplace();
+    DbfTable table;
+    if (!table.open(ProgramFolder::file(QStringLiteral("Codes.dbf"))))
+        return *codeIndex; // the start-up check covers a missing table
+    const int dtc = table.fieldIndex(QStringLiteral("DTC"));
+    const int language = table.fieldIndex(QStringLiteral("LANGUAGE"));
+    const int manufacturer = table.fieldIndex(QStringLiteral("MANUFAC"));
+    const int fuel = table.fieldIndex(QStringLiteral("FUEL"));
+    const int comment = table.fieldIndex(QStringLiteral("COMMENT"));
+    const auto rows = table.rows();
+    if (!rows || dtc < 0 || language < 0 || manufacturer < 0 || fuel < 0 || comment < 0)
+        return *codeIndex;
+    codeIndex->reserve(rows->size());
+    for (const DbfRow &row : *rows) {
+        const QString key = indexKey(row.values[dtc], row.values[language],
+                                     row.values[manufacturer], row.values[fuel]);
+        if (!codeIndex->contains(key))
+            codeIndex->insert(key, row.values[comment]);
+    }
+    return *codeIndex;
+}
+
+} // namespace
+
+QString GetDTCText(QString dtc, const QString &manufacturer, const QString &language,
+                   const QString &fuel)
+{
+    const QString stored = codeTexts().value(indexKey(dtc, language, manufacturer, fuel));
+    if (stored.isEmpty())
+        return Lang[769];
+    return DTCTextsScrambled ? UnscrambleText(stored) : stored;
+}
+
+void ResetDTCTexts()
+{
+    codeIndex.reset();
+}
