@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "obd/DTCText.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/ProgramEnd.h"
@@ -28,6 +29,7 @@ TestEnvironment::TestEnvironment()
 {
     copyFolder(QStringLiteral(KELVARO_APP_DIR), m_dir->path());
     ProgramFolder::setPath(m_dir->path());
+    ResetDTCTexts(); // the code texts of this folder's table
     Settings::clearAll();
     MessageBox::setInterceptor([this](const MessageBox::Request &r) {
         messages.append(r);
