@@ -36,3 +36,12 @@ private:
 
 // Places a control at a position and size given in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
+
+// A new control of parent, placed in twips.
+template <class W>
+W *placedTwips(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *w = new W(parent);
+    placeTwips(w, left, top, width, height);
+    return w;
+}

@@ -52,11 +52,7 @@ frmControl::frmControl()
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    auto button = [this](int top) {
-        auto *b = new QPushButton(this);
-        placeTwips(b, 120, top, 1700, 420);
-        return b;
-    };
+    auto button = [this](int top) { return placedTwips<QPushButton>(this, 120, top, 1700, 420); };
     cmdConnect = button(120);
     cmdClosePort = button(600);
     cmdMainScreen = button(1320);
@@ -72,9 +68,7 @@ frmControl::frmControl()
     fmeDTCStatus = new QGroupBox(this);
     placeTwips(fmeDTCStatus, 60, 5160, 1820, 2400);
     auto label = [this](int left, int top, int width) {
-        auto *l = new QLabel(fmeDTCStatus);
-        placeTwips(l, left, top, width, 260);
-        return l;
+        return placedTwips<QLabel>(fmeDTCStatus, left, top, width, 260);
     };
     Label1 = label(60, 300, 1260);
     lblMIL = label(1320, 300, 480);

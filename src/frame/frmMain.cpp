@@ -40,8 +40,7 @@ constexpr quint32 kProgressBack = 0x00E0E0E0;
 
 QLabel *resultCell(QWidget *parent, int left, int top, int width)
 {
-    auto *cell = new QLabel(parent);
-    placeTwips(cell, left, top, width, 255);
+    auto *cell = placedTwips<QLabel>(parent, left, top, width, 255);
     cell->setAutoFillBackground(true);
     QPalette p = cell->palette();
     p.setColor(QPalette::Window, WindowHelpers::fromBgr(kResultBackground));
@@ -52,9 +51,7 @@ QLabel *resultCell(QWidget *parent, int left, int top, int width)
 
 QLabel *rowLabel(QWidget *parent, int left, int top, int width)
 {
-    auto *label = new QLabel(parent);
-    placeTwips(label, left, top, width, 255);
-    return label;
+    return placedTwips<QLabel>(parent, left, top, width, 255);
 }
 
 // Text colour black and no emphasis: the cell's empty state.

@@ -48,9 +48,7 @@ void frmMain::buildTrafficSide()
     connect(lstDataTraffic, &QListWidget::itemClicked, this, &frmMain::lstDataTraffic_Click);
 
     auto button = [this](int left, int top, int width) {
-        auto *b = new QPushButton(this);
-        placeTwips(b, left, top, width, 360);
-        return b;
+        return placedTwips<QPushButton>(this, left, top, width, 360);
     };
     EventsButton = button(240, 6600, 1100);
     Command5 = button(1440, 6600, 1100);

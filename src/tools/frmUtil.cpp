@@ -25,11 +25,7 @@ frmUtil::frmUtil()
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("UtilDefault.png"))));
 
-    auto radio = [this](int left, int top) {
-        auto *r = new QRadioButton(this);
-        placeTwips(r, left, top, 2600, 270);
-        return r;
-    };
+    auto radio = [this](int left, int top) { return placedTwips<QRadioButton>(this, left, top, 2600, 270); };
     auto *interfaces = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         optInterface[i] = radio(240, 360 + i * 330);
@@ -52,11 +48,7 @@ frmUtil::frmUtil()
     Line2->setFrameShape(QFrame::HLine);
     placeTwips(Line2, 2880, 830, 330, 30);
 
-    auto button = [this](int left, int top) {
-        auto *b = new QPushButton(this);
-        placeTwips(b, left, top, 1800, 375);
-        return b;
-    };
+    auto button = [this](int left, int top) { return placedTwips<QPushButton>(this, left, top, 1800, 375); };
     cmdSelectPort = button(240, 2640);
     cmdFindPorts = button(2160, 2640);
     CMDAll = button(4080, 2640);
