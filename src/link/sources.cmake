@@ -10,4 +10,5 @@ target_sources(kelvaro_core PRIVATE
     link/PortSelection.cpp
     link/frmCounter.cpp link/frmCounter.h
     link/frmClosePort.cpp link/frmClosePort.h
+    link/frmCalibrate.cpp link/frmCalibrate.h
 )

@@ -2,9 +2,14 @@
 
 #include "frame/General.h"
 #include "frame/TextLoader.h"
+#include "frame/frmMDI.h"
+#include "link/frmCalibrate.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPortControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -13,11 +18,16 @@ frmRealtime::frmRealtime()
     : tabRealTime(new QTabWidget(this))
     , CheckGauge(new QCheckBox(this))
     , cboGen1(new QComboBox(this))
+    , Calibrate(new QPushButton(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabRealTime);
     layout->addWidget(CheckGauge);
     layout->addWidget(cboGen1);
+    layout->addWidget(Calibrate);
+    Calibrate->setToolTip(QStringLiteral("Calibrate ELM327 Voltage"));
+    Calibrate->hide();
+    connect(Calibrate, &QPushButton::clicked, this, &frmRealtime::Calibrate_Click);
     for (int page = 0; page < 6; ++page)
         tabRealTime->addTab(new QWidget, QString());
 }
@@ -28,6 +38,7 @@ void frmRealtime::Form_Load()
     LoadWindowTexts(QStringLiteral("REALTIME"), 436);
     WriteLog(QStringLiteral("Initialise Realtime form !"));
     setCaption(Lang[436]);
+    Calibrate->setText(Lang[446]);
     setTwipsGeometry(2000, 0, 9880, 8500);
     WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
     WriteLog(kLogSeparator);
@@ -47,4 +58,14 @@ void frmRealtime::DrawGauge2()
     WriteLog(QStringLiteral("Realtime Gauge: Start Sub ! Time = ") + now.toString(QStringLiteral("HH:mm:ss")));
     WriteLog(QStringLiteral("Realtime Gauge: Hour , Minute = ") + QString::number(now.hour()) + QStringLiteral(" ")
              + QString::number(now.minute()));
+}
+
+void frmRealtime::Calibrate_Click()
+{
+    if (!frmMDI::instance().Comm1->isOpen()) {
+        MessageBox::show(Lang[252] + QStringLiteral("\r\n") + Lang[253] + QLatin1Char('"') + Lang[1] + QLatin1Char('"'),
+                         MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[254]);
+        return;
+    }
+    frmCalibrate::instance().exec();
 }

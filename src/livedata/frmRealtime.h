@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QTabWidget;
 
 class frmRealtime : public MdiChild, public FirstUse<frmRealtime>
@@ -19,8 +20,10 @@ public:
     void InitRealTimeForm();
     void UpdatePIDSupported();
     void DrawGauge2(); // the analog clock gauge with the current time
+    void Calibrate_Click(); // the voltage calibration, modal, only while the port is open
 
     QTabWidget *tabRealTime = nullptr;
     QCheckBox *CheckGauge = nullptr;
     QComboBox *cboGen1 = nullptr; // channel 1: the PID as two hex digits first, "FF" for the voltage
+    QPushButton *Calibrate = nullptr; // shown while channel 1 is the interface voltage
 };

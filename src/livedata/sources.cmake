@@ -1,3 +1,4 @@
 target_sources(kelvaro_core PRIVATE
     livedata/frmRealtime.cpp livedata/frmRealtime.h
+    livedata/displays/LedReadout.cpp livedata/displays/LedReadout.h
 )

@@ -1,0 +1,128 @@
+#include "livedata/displays/LedReadout.h"
+
+#include "platform/WindowHelpers.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kPlaceWidth = Twips::toPx(495);
+constexpr int kPlaceHeight = Twips::toPx(855);
+constexpr int kPitch = Twips::toPx(480);
+
+enum Segment : quint8 {
+    Top = 1 << 0,
+    UpperRight = 1 << 1,
+    LowerRight = 1 << 2,
+    Bottom = 1 << 3,
+    LowerLeft = 1 << 4,
+    UpperLeft = 1 << 5,
+    Middle = 1 << 6,
+    Diagonal = 1 << 7,
+};
+
+const QColor kLit(0x5A, 0xC8, 0xFF);
+const QColor kUnlit(0x2E, 0x2E, 0x34);
+const QColor kGround(0x08, 0x08, 0x0C);
+
+// One glyph of 31 x 57 pixels at the top-left corner of its place.
+void paintGlyph(QPainter &p, int left, quint8 lit)
+{
+    p.fillRect(left, 0, 31, kPlaceHeight, kGround);
+    const auto colour = [lit](quint8 segment) { return (lit & segment) ? kLit : kUnlit; };
+    const struct {
+        quint8 segment;
+        QRect rect;
+    } bars[] = {
+        {Top, QRect(7, 3, 17, 4)},         {UpperRight, QRect(25, 7, 4, 19)},
+        {LowerRight, QRect(25, 31, 4, 19)}, {Bottom, QRect(7, 50, 17, 4)},
+        {LowerLeft, QRect(2, 31, 4, 19)},  {UpperLeft, QRect(2, 7, 4, 19)},
+        {Middle, QRect(7, 27, 17, 4)},
+    };
+    p.setPen(Qt::NoPen);
+    for (const auto &bar : bars) {
+        p.setBrush(colour(bar.segment));
+        p.drawRoundedRect(bar.rect.translated(left, 0), 1.5, 1.5);
+    }
+    p.setPen(QPen(colour(Diagonal), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(left + 9, 34, left + 22, 47);
+}
+
+} // namespace
+
+namespace LedGlyphs {
+
+QChar glyphFor(QChar c)
+{
+    if (c == QLatin1Char(','))
+        return QLatin1Char('.');
+    return segments(c) || c == QLatin1Char('X') ? c : QChar();
+}
+
+quint8 segments(QChar glyph)
+{
+    switch (glyph.unicode()) {
+    case '0': return Top | UpperRight | LowerRight | Bottom | LowerLeft | UpperLeft;
+    case '1': return UpperRight | LowerRight;
+    case '2': return Top | UpperRight | Middle | LowerLeft | Bottom;
+    case '3': return Top | UpperRight | Middle | LowerRight | Bottom;
+    case '4': return UpperLeft | Middle | UpperRight | LowerRight;
+    case '5': return Top | UpperLeft | Middle | LowerRight | Bottom;
+    case '6': return Top | UpperLeft | Middle | LowerLeft | LowerRight | Bottom;
+    case '7': return Top | UpperRight | LowerRight;
+    case '8': return Top | UpperRight | LowerRight | Bottom | LowerLeft | UpperLeft | Middle;
+    case '9': return Top | UpperRight | LowerRight | Bottom | UpperLeft | Middle;
+    case 'E': return Top | Middle | Bottom | UpperLeft | LowerLeft;
+    case 'R': return Top | Middle | UpperLeft | LowerLeft | UpperRight | Diagonal;
+    case '-': return Middle;
+    case '.': return Diagonal;
+    default: return 0; // "X" is the blank place
+    }
+}
+
+} // namespace LedGlyphs
+
+LedReadout::LedReadout(int places, QWidget *parent)
+    : QWidget(parent)
+    , m_glyphs(qMax(places, 1), QLatin1Char('8'))
+{
+    setFixedSize((this->places() - 1) * kPitch + kPlaceWidth, kPlaceHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool LedReadout::setGlyph(int place, QChar c)
+{
+    const QChar glyph = LedGlyphs::glyphFor(c);
+    if (place < 0 || place >= places() || glyph.isNull())
+        return false;
+    if (m_glyphs[place] != glyph) {
+        m_glyphs[place] = glyph;
+        update();
+    }
+    return true;
+}
+
+QChar LedReadout::glyph(int place) const
+{
+    return place >= 0 && place < places() ? m_glyphs[place] : QChar();
+}
+
+void LedReadout::draw(const QString &text)
+{
+    for (int i = 0; i < text.size() && i < places(); ++i)
+        setGlyph(i, text.at(i));
+}
+
+QString LedReadout::shown() const
+{
+    return QString(m_glyphs.constData(), m_glyphs.size());
+}
+
+void LedReadout::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::black);
+    for (int i = 0; i < places(); ++i)
+        paintGlyph(p, i * kPitch, LedGlyphs::segments(m_glyphs[i]));
+}
