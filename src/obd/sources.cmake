@@ -6,4 +6,5 @@ target_sources(kelvaro_core PRIVATE
     obd/Refresh.cpp
     obd/PIDCalcs.cpp obd/PIDCalcs.h
     obd/DTCText.cpp obd/DTCText.h
+    obd/CodeFinder.cpp obd/CodeFinder.h
 )

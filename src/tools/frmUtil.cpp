@@ -65,6 +65,7 @@ frmUtil::frmUtil()
     Combo1 = new QComboBox(this);
     placeTwips(Combo1, 240, 5160, 1800, 315);
     Timer2 = new QTimer(this);
+    createFinder();
 
     connect(MetricOption, &QRadioButton::clicked, this, &frmUtil::MetricOption_Click);
     connectPortSelection();
@@ -94,6 +95,7 @@ void frmUtil::Form_Load()
     LoadPropertySettings();
     WriteLog(QStringLiteral("Util form : LoadPropertySettings successful !"));
     WriteLog(QStringLiteral("Loading Util form part 4 !"));
+    loadFinder();
     WriteLog(QStringLiteral("Form Util successfully loaded !"));
     WriteLog(kLogSeparator);
 }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,13 @@ public:
     void MetricOption_Click();
     void USOption_Click();
 
+    // Code-text finder.
+    void Combo3_Click();
+    void Combo3_KeyUp();
+    void Combo2_KeyUp();
+    void cmdFindDTC_Click();
+    QString findPrompt() const;
+
     // Colour of the two lines from the ELM327 option to the speed options (original layout).
     void setLineColour(quint32 bgr);
     quint32 lineColour() const { return m_lineColour; }
@@ -49,12 +57,21 @@ public:
     QComboBox *cboPort = nullptr;
     QComboBox *Combo1 = nullptr; // languages
     QTimer *Timer2 = nullptr;     // picture rotation
+    QGroupBox *Frame1 = nullptr;   // the code-text finder
+    QComboBox *Combo3 = nullptr;   // filter letter
+    QComboBox *Combo2 = nullptr;   // code list
+    QPushButton *cmdFindDTC = nullptr;
+    QLabel *lblDTC = nullptr;
+    QString LastFilterText;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectPortSelection();
+    void createFinder();
+    void loadFinder();
     quint32 m_lineColour = 0;
     int m_selectedPort = 0; // taken from the list by the last set-port click
 };

@@ -6,4 +6,5 @@ target_sources(kelvaro_core PRIVATE
     tools/frmPrint.cpp tools/frmPrint.h
     tools/frmSettings.cpp tools/frmSettings.h
     tools/frmUtil.cpp tools/frmUtil.h
+    tools/frmUtilFinder.cpp
 )
