@@ -82,6 +82,12 @@ void tst_Startup::firstStartLogsAndShowsTheFrame()
     QCOMPARE(mdi.size(), QSize(800, 600));
     QVERIFY(frmControl::instance().isShown());
     QVERIFY(frmMain::instance().isShown());
+    // The control panel spans the frame's inner height, the main window the rest of its width.
+    const QSize client = mdi.clientSizeTwips();
+    QVERIFY(client.height() > 7000);
+    QCOMPARE(frmControl::instance().heightTwips(), client.height());
+    QCOMPARE(frmMain::instance().leftTwips(), frmControl::instance().widthTwips());
+    QCOMPARE(frmMain::instance().widthTwips(), client.width() - frmControl::instance().widthTwips());
     QVERIFY(frmRealtime::isLoaded() && frmUtil::isLoaded() && frmMode5::isLoaded());
     QVERIFY(!frmRealtime::instance().isShown());
     QCOMPARE(mdi.panelText(frmMDI::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);

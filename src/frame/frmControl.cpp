@@ -107,7 +107,7 @@ void frmControl::Form_Load()
     WriteLog(QStringLiteral("Form Control GetSettings successfully !"));
     LoadWindowTexts(QStringLiteral("Control"), 0, 30, 663);
 
-    const int clientHeight = Twips::fromPx(frmMDI::instance().mdiArea()->height());
+    const int clientHeight = frmMDI::instance().clientSizeTwips().height();
     setTwipsGeometry(0, 0, kPanelWidthTwips, clientHeight);
 
     setCaption(QStringLiteral(" ") + Lang[0]);

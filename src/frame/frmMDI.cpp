@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +111,12 @@ frmMDI::frmMDI()
 
     WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
+}
+
+QSize frmMDI::clientSizeTwips() const
+{
+    layout()->activate(); // places the MDI area inside the fixed frame before the first show
+    return QSize(Twips::fromPx(m_area->width()), Twips::fromPx(m_area->height()));
 }
 
 QLabel *frmMDI::panel(int index) const

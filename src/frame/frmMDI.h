@@ -45,6 +45,8 @@ public:
     SerialPortControl *Comm1 = nullptr;
 
     QMdiArea *mdiArea() const { return m_area; }
+    // The inner size of the frame in twips, also before the frame is first shown.
+    QSize clientSizeTwips() const;
     QTimer *Timer1 = nullptr; // request time-out
     QTimer *Timer2 = nullptr; // status-bar clock
     QTimer *Timer4 = nullptr; // bound of the wait for the port to open

@@ -134,9 +134,9 @@ void frmMain::Form_Load()
     WriteLog(QStringLiteral("Form Main start loading !"));
 
     const frmControl &control = frmControl::instance();
-    QMdiArea *area = frmMDI::instance().mdiArea();
-    setTwipsGeometry(control.leftTwips() + control.widthTwips(), 0,
-                     Twips::fromPx(area->width()) - control.widthTwips(), Twips::fromPx(area->height()));
+    const QSize client = frmMDI::instance().clientSizeTwips();
+    setTwipsGeometry(control.leftTwips() + control.widthTwips(), 0, client.width() - control.widthTwips(),
+                     client.height());
 
     Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
     checkDataFiles();
