@@ -98,11 +98,11 @@ void frmMain::buildTrafficSide()
     DecodeInfo->setChecked(true);
     placeTwips(DecodeInfo, 3720, 230, 950, 255);
     Text1 = new QLineEdit(FrameTerminal);
-    placeTwips(Text1, 60, 620, 2500, 315);
+    placeTwips(Text1, 60, 620, 2160, 315);
     SendTerminal = new QPushButton(FrameTerminal);
-    placeTwips(SendTerminal, 2600, 600, 1000, 360);
+    placeTwips(SendTerminal, 2280, 600, 900, 360);
     CloseTerminal = new QPushButton(QStringLiteral("Close Terminal !"), FrameTerminal);
-    placeTwips(CloseTerminal, 3640, 600, 1000, 360);
+    placeTwips(CloseTerminal, 3240, 600, 1400, 360);
     ComboData1->setCompleter(nullptr); // typed bytes are matched by the key handler, not completed
     ComboData2->setCompleter(nullptr);
     ComboData1->setEnabled(false);
