@@ -1,9 +1,21 @@
 #include "obd/DecodeAnswer.h"
 
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "obd/MonitorStatus.h"
 #include "obd/ObdState.h"
+#include "obd/VehicleInfo.h"
+#include "platform/WindowHelpers.h"
+#include "vehicle/frmMode5.h"
 
-void DecodeAnswer()
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+void record()
 {
     DecodedAnswer answer;
     int last = 0;
@@ -16,4 +28,156 @@ void DecodeAnswer()
     answer.lastCommand = LastCommand;
     answer.protocolClass = ProtocolClass;
     DecodedAnswers.append(answer);
+}
+
+void setLook(QLabel *label, quint32 colour, bool bold)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, WindowHelpers::fromBgr(colour));
+    label->setPalette(p);
+    QFont f = label->font();
+    f.setBold(bold);
+    label->setFont(f);
+}
+
+void showMonitor(QLabel *supported, QLabel *complete, bool isSupported, bool incomplete)
+{
+    const MonitorCells cells = monitorCells(isSupported, incomplete);
+    supported->setText(cells.supported);
+    complete->setText(cells.complete);
+    setLook(complete, cells.colour, cells.bold);
+}
+
+void showFuelStatus(QLabel *label, quint8 value)
+{
+    const FuelStatusText status = fuelStatusText(value);
+    label->setText(status.caption);
+    label->setToolTip(status.toolTip);
+    setLook(label, status.colour, status.bold);
+}
+
+void supportedBitmap(int base)
+{
+    for (int k = 1; k <= 4; ++k)
+        for (int j = 1; j <= 8; ++j)
+            PIDSupported[base + 8 * (k - 1) + j] = (RxBuf[2 + k] >> (8 - j)) & 1;
+}
+
+void monitorStatus()
+{
+    frmControl &control = frmControl::instance();
+    const quint8 a = RxBuf[3];
+    const bool lampOn = a >= 128;
+    control.lblDTC->setText(QString::number(lampOn ? a - 128 : a));
+    control.lblMIL->setText(lampOn ? Lang[165] : Lang[178]);
+    control.showLamp(lampOn);
+
+    frmMain &main = frmMain::instance();
+    const quint8 b = RxBuf[4], c = RxBuf[5], d = RxBuf[6];
+    for (int k = 0; k < 4; ++k)
+        showMonitor(main.lblCM[k], main.lblCM[k + 4], (b >> k) & 1, (b >> (k + 4)) & 1);
+    for (int k = 0; k < 8; ++k)
+        showMonitor(main.lblNCMSup[k], main.lblNCMComp[k], (c >> k) & 1, (d >> k) & 1);
+}
+
+void oxygenSensorLayout()
+{
+    const quint8 a = RxBuf[3];
+    O2SensorsPresent = a != 0;
+    for (int i = 0; i < 8; ++i)
+        O2SensorBits[i] = (a >> i) & 1;
+    const QStringList names = o2SensorNames(PIDSupported[0x1D]);
+    QComboBox *list = frmMode5::instance().O2Sensor;
+    for (int n = 1; n <= 8; ++n)
+        if (O2SensorBits[n - 1])
+            list->addItem(names[n - 1]);
+}
+
+void service01()
+{
+    switch (RxBuf[2]) {
+    case 0x00: case 0x20: case 0x40: case 0x60: case 0x80: case 0xA0: case 0xC0: case 0xE0:
+        supportedBitmap(RxBuf[2]);
+        break;
+    case 0x01:
+        monitorStatus();
+        break;
+    case 0x03:
+        showFuelStatus(frmMain::instance().lblFuelStatus1, RxBuf[3]);
+        showFuelStatus(frmMain::instance().lblFuelStatus2, RxBuf[4]);
+        break;
+    case 0x13: case 0x1D:
+        oxygenSensorLayout();
+        break;
+    case 0x1C:
+        frmMain::instance().lblOBD->setText(obdStandardText(RxBuf[3]));
+        break;
+    default:
+        break;
+    }
+}
+
+QByteArrayView rxBytes(int from, int count)
+{
+    count = qBound(0, count, 257 - from);
+    return QByteArrayView(reinterpret_cast<const char *>(RxBuf.data()) + from, count);
+}
+
+void vin()
+{
+    const bool nocan = ProtocolClass == QLatin1String("NOCAN");
+    if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
+        return;
+    QLabel *label = frmMain::instance().lblVIN;
+    QString caption = RxBuf[3] == 1 ? QString() : label->text();
+    // A NOCAN VIN starts with padding zeros, which are left out like those of the CAL IDs.
+    caption += nocan ? infoCharacters(rxBytes(4, 4), true) : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false);
+    label->setText(caption);
+}
+
+// Info types 04, 06 and 08: one frame of a list read across frames.
+void infoList(QComboBox *list, QStringList (*frame)(int &, QString &, const InfoFrame &), bool emptyEdit)
+{
+    if (RxBuf[3] == 1) {
+        InfoItemCounter = 1;
+        list->clear();
+        if (emptyEdit)
+            list->setEditText(QString());
+    }
+    int counter = InfoItemCounter;
+    QString edit = list->currentText();
+    const QStringList items = frame(counter, edit, {RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]});
+    InfoItemCounter = qint16(counter);
+    for (const QString &item : items)
+        list->addItem(item);
+    list->setEditText(edit);
+}
+
+void service09()
+{
+    if (RxBuf[2] == 0x02) {
+        vin();
+        return;
+    }
+    if (ProtocolClass != QLatin1String("NOCAN"))
+        return;
+    frmMain &main = frmMain::instance();
+    switch (RxBuf[2]) {
+    case 0x04: infoList(main.CALIDCombo, calIdFrame, false); break;
+    case 0x06: infoList(main.CALVERNOCombo, cvnFrame, false); break;
+    case 0x08: infoList(main.INUSEPCombo, inUseFrame, true); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void DecodeAnswer()
+{
+    record();
+    switch (RxBuf[1]) {
+    case 0x41: service01(); break;
+    case 0x49: service09(); break;
+    default: break; // the other services are decoded elsewhere or not at all
+    }
 }

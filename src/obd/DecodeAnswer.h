@@ -1,10 +1,11 @@
-// The service decoder. Until it is built it only keeps what it was handed, so that the link
-// can be checked end to end.
+// The answer decoder: turns the answer in RxBuf into program state and window contents. Every
+// answer is also kept in DecodedAnswers so that the link can be checked end to end.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
 
 struct DecodedAnswer
 {
@@ -15,5 +16,10 @@ struct DecodedAnswer
 };
 // Every answer handed over since the list was last emptied, oldest first.
 inline QList<DecodedAnswer> DecodedAnswers;
+
+// Bit i of byte A of the last oxygen-sensor layout answer (PID 13 or 1D).
+inline std::array<bool, 8> O2SensorBits{};
+// The next item part (byte or counter) of the current read of info type 04, 06 or 08.
+inline qint16 InfoItemCounter = 0;
 
 void DecodeAnswer();

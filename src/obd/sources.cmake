@@ -2,6 +2,8 @@ target_sources(kelvaro_core PRIVATE
     obd/ObdState.h
     obd/frmDTC.cpp obd/frmDTC.h
     obd/DecodeAnswer.cpp obd/DecodeAnswer.h
+    obd/MonitorStatus.cpp obd/MonitorStatus.h
+    obd/VehicleInfo.cpp obd/VehicleInfo.h
     obd/frmECU.cpp obd/frmECU.h
     obd/Refresh.cpp
     obd/PIDCalcs.cpp obd/PIDCalcs.h

@@ -1,0 +1,23 @@
+// Texts of the service 09 answers: VIN characters, calibration identifiers, calibration
+// verification numbers and in-use performance counters.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+using InfoFrame = std::array<quint8, 4>; // the four data bytes of one frame
+
+// The bytes as characters of those codes; zero bytes are left out when `dropZeros`.
+QString infoCharacters(QByteArrayView bytes, bool dropZeros);
+
+// One frame of an item list read across frames. `counter` is the number of the next item part
+// (byte or counter) and `editText` the item being built; both carry over to the next frame.
+// Each returns the items completed by this frame.
+// Calibration identifiers: sixteen bytes an identifier, "#1: " and its characters.
+QStringList calIdFrame(int &counter, QString &editText, const InfoFrame &bytes);
+// Calibration verification numbers: four bytes a number, "#1 [1A 2B 3C 4D]".
+QStringList cvnFrame(int &counter, QString &editText, const InfoFrame &bytes);
+// In-use performance counters: two a frame, "OBDCOND 1234 counts"; the first sixteen only.
+QStringList inUseFrame(int &counter, QString &editText, const InfoFrame &bytes);
