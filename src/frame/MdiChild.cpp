@@ -1,5 +1,6 @@
 #include "frame/MdiChild.h"
 
+#include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "platform/WindowHelpers.h"
 
@@ -50,6 +51,15 @@ QString MdiChild::caption() const
 void MdiChild::setTwipsGeometry(int left, int top, int width, int height)
 {
     m_sub->setGeometry(Twips::toPx(left), Twips::toPx(top), Twips::toPx(width), Twips::toPx(height));
+}
+
+void MdiChild::placeBesideControlPanel()
+{
+    const QSize client = frmMDI::instance().clientSizeTwips();
+    const int left = frmControl::isLoaded()
+                         ? frmControl::instance().leftTwips() + frmControl::instance().widthTwips()
+                         : frmControl::kPanelWidthTwips;
+    setTwipsGeometry(left, 0, client.width() - left, client.height());
 }
 
 int MdiChild::leftTwips() const { return Twips::fromPx(m_sub->x()); }

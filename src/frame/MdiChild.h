@@ -19,6 +19,8 @@ public:
 
     // Position and size of the whole child window in twips, relative to the frame's client area.
     void setTwipsGeometry(int left, int top, int width, int height);
+    // Right of the control panel over the rest of the frame's inner area.
+    void placeBesideControlPanel();
     int leftTwips() const;
     int topTwips() const;
     int widthTwips() const;

@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kPanelWidthTwips = 2000;
 constexpr quint32 kLineGrey = 0xC0C0C0;
 constexpr quint32 kLineBlack = 0;
 

@@ -13,6 +13,8 @@ class frmControl : public MdiChild, public FirstUse<frmControl>
 {
     Q_OBJECT
 public:
+    static constexpr int kPanelWidthTwips = 2000;
+
     frmControl();
     void Form_Load();
     void discard() { MdiChild::discard(); }

@@ -133,10 +133,8 @@ void frmMain::Form_Load()
 {
     WriteLog(QStringLiteral("Form Main start loading !"));
 
-    const frmControl &control = frmControl::instance();
-    const QSize client = frmMDI::instance().clientSizeTwips();
-    setTwipsGeometry(control.leftTwips() + control.widthTwips(), 0, client.width() - control.widthTwips(),
-                     client.height());
+    frmControl::instance(); // reading the panel's place loads it first
+    placeBesideControlPanel();
 
     Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
     checkDataFiles();

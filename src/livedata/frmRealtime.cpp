@@ -39,7 +39,7 @@ void frmRealtime::Form_Load()
     WriteLog(QStringLiteral("Initialise Realtime form !"));
     setCaption(Lang[436]);
     Calibrate->setText(Lang[446]);
-    setTwipsGeometry(2000, 0, 9880, 8500);
+    placeBesideControlPanel();
     WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
     WriteLog(kLogSeparator);
 }

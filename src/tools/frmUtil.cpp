@@ -78,7 +78,7 @@ void frmUtil::Form_Load()
     WriteLog(QStringLiteral("Loading Util form part 1 !"));
     LoadWindowTexts(QStringLiteral("UTIL"), 673);
     setCaption(Lang[673]);
-    setTwipsGeometry(2000, 0, 9880, 8500);
+    placeBesideControlPanel();
     WriteLog(QStringLiteral("Loading Util form part 2 !"));
     Combo1->clear();
     if (const auto names = queryLanguageRows(Language, QStringLiteral("Language")))

@@ -10,7 +10,7 @@ void frmAcceleration::Form_Load()
     WriteLog(QStringLiteral("Start loading form Acceleration !"));
     LoadWindowTexts(QStringLiteral("ACCEL"), 245);
     setCaption(Lang[250]);
-    setTwipsGeometry(2000, 0, 9880, 8500);
+    placeBesideControlPanel();
     WriteLog(QStringLiteral("Form Acceleration successfully loaded !"));
     WriteLog(kLogSeparator);
 }

@@ -25,7 +25,7 @@ void frmMode5::Form_Load()
     WriteLog(QStringLiteral("Start loading form O2-Sensors !"));
     LoadWindowTexts(QStringLiteral("O2SENSORS"), 899);
     setCaption(Lang[902]);
-    setTwipsGeometry(2000, 0, 9880, 8500);
+    placeBesideControlPanel();
     InitMode5Grid();
     WriteLog(QStringLiteral("Form O2-Sensors successfully loaded !"));
     WriteLog(kLogSeparator);
