@@ -5,6 +5,7 @@
 #include "frame/General.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
+#include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
@@ -15,7 +16,15 @@ namespace {
 
 bool g_waiting = false; // a request is waiting for its answer
 
+// Shows what the decoder held back while the request waited, once the request returns.
+struct ReturnedRequest
+{
+    ~ReturnedRequest() { ShowDecodedMessages(); }
+};
+
 } // namespace
+
+bool RequestWaiting() { return g_waiting; }
 
 void SendCommand(bool framed, const QString &request)
 {
@@ -32,6 +41,7 @@ void SendCommand(bool framed, const QString &request)
         return;
     }
 
+    const ReturnedRequest returned;
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     port->clearInput();

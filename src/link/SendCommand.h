@@ -4,3 +4,6 @@
 #include <QString>
 
 void SendCommand(bool framed, const QString &request);
+
+// True while a request waits for its answer inside SendCommand.
+bool RequestWaiting();

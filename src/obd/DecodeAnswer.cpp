@@ -6,12 +6,19 @@
 #include "link/LinkState.h"
 #include "obd/MonitorStatus.h"
 #include "obd/ObdState.h"
+#include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
+#include "obd/DTCText.h"
+#include "obd/frmDTC.h"
+#include "link/SendCommand.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmMode5.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -170,14 +177,61 @@ void service09()
     }
 }
 
+// Stored (0x43) and pending (0x47) codes: every code pair continues in the row after DTCCount.
+void troubleCodes(bool pending)
+{
+    frmDTC &dtc = frmDTC::instance();
+    QTableWidget *grid = pending ? dtc.fgdPDTC : dtc.fgdDTC;
+    const int dataBytes = qBound(0, int(RxString.size() / 2) - 1, 255);
+    const QStringList names = codeNames(rxBytes(2, dataBytes));
+    for (const QString &name : names) {
+        if (DTCCount >= kCodeGridRows - 1)
+            break; // the grid is full
+        ++DTCCount;
+        if (grid->rowCount() <= DTCCount)
+            grid->setRowCount(DTCCount + 1);
+        const QString text = GetDTCText(name, dtc.ManCombo->currentText(), dtc.LanCombo->currentText(),
+                                        dtc.FuelCombo->currentText());
+        grid->setItem(DTCCount, 0, new QTableWidgetItem(name));
+        grid->setItem(DTCCount, 1, new QTableWidgetItem(text));
+    }
+    if (pending && DTCCount != 0)
+        dtc.cmdClear->setEnabled(true);
+}
+
+bool g_refusedClearPending = false; // a refused clear waits for its request to return
+
+void negativeAnswer()
+{
+    if (RxBuf[2] != 0x04)
+        return;
+    DTCCleared = false; // a refused clear is never a success
+    if (RxBuf[3] != 0x22)
+        return;
+    g_refusedClearPending = true;
+    ShowDecodedMessages(); // held back while a request waits
+}
+
 } // namespace
+
+void ShowDecodedMessages()
+{
+    if (!g_refusedClearPending || RequestWaiting())
+        return;
+    g_refusedClearPending = false;
+    MessageBox::show(QStringLiteral("Please stop engine and turn ignition ON !"));
+}
 
 void DecodeAnswer()
 {
     record();
     switch (RxBuf[1]) {
     case 0x41: service01(); break;
+    case 0x43: troubleCodes(false); break;
+    case 0x44: DTCCleared = true; break;
+    case 0x47: troubleCodes(true); break;
     case 0x49: service09(); break;
+    case 0x7F: negativeAnswer(); break;
     default: break; // the other services are decoded elsewhere or not at all
     }
 }

@@ -8,7 +8,8 @@ inline std::array<bool, 257> PIDSupported{}; // service 01, PIDs 0..256
 inline std::array<bool, 257> FFSupported{};  // service 02 (freeze frame)
 inline bool Mode5Supported = false;
 inline bool O2SensorsPresent = false;
-inline quint8 DTCCount = 0;
+inline quint8 DTCCount = 0;   // row of the last code written in the current read
+inline bool DTCCleared = false; // set by the answer to "04"; reset before "04" is sent
 inline QString ProtocolClass = QStringLiteral("NOCAN");
 inline QString LastCommand;
 inline bool DecodeFirstValue = true; // two-value PIDs: true picks the first value

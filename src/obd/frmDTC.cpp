@@ -4,6 +4,7 @@
 #include "frame/TextLoader.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,10 @@ frmDTC::frmDTC()
     , fgdDTC(new QTableWidget(0, 2))
     , fgdPDTC(new QTableWidget(0, 2))
     , fgdFFData(new QTableWidget(0, 3))
+    , ManCombo(new QComboBox(this))
+    , LanCombo(new QComboBox(this))
+    , FuelCombo(new QComboBox(this))
+    , cmdClear(new QPushButton(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
@@ -21,6 +26,10 @@ frmDTC::frmDTC()
     auto *codesLayout = new QVBoxLayout(codes);
     codesLayout->addWidget(fgdDTC);
     codesLayout->addWidget(fgdPDTC);
+    codesLayout->addWidget(ManCombo);
+    codesLayout->addWidget(LanCombo);
+    codesLayout->addWidget(FuelCombo);
+    codesLayout->addWidget(cmdClear);
     auto *frame = new QWidget;
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(Combo1);

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 class QComboBox;
+class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
@@ -21,4 +22,7 @@ public:
     QTabWidget *SSTab1 = nullptr;
     QComboBox *Combo1 = nullptr; // freeze-frame choice, "Frame #" & two hex digits
     QTableWidget *fgdDTC = nullptr, *fgdPDTC = nullptr, *fgdFFData = nullptr;
+    // Code-text selectors: manufacturer, language and fuel type.
+    QComboBox *ManCombo = nullptr, *LanCombo = nullptr, *FuelCombo = nullptr;
+    QPushButton *cmdClear = nullptr;
 };
