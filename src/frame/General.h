@@ -32,6 +32,9 @@ QString BinToDec(const QString &bin); // decimal text; only "1" counts; 2^31 or 
 QString UnscrambleText(const QString &text);
 // Colours of a progress bar, given in the original layout (red in the low byte).
 void SetProgressBarColors(QProgressBar *bar, quint32 barColour, quint32 backColour);
+// The colours every progress bar of the program uses: green bar on light grey.
+inline constexpr quint32 kProgressBarGreen = 0x0000C000;
+inline constexpr quint32 kProgressBarGrey = 0x00E0E0E0;
 
 // ---- Traffic list, hints, information boxes ------------------------------------------------
 void AddTraffic(const QString &text); // one line of the main window's traffic list

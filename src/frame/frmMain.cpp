@@ -35,8 +35,6 @@
 namespace {
 
 constexpr quint32 kResultBackground = 0x00C0FFFF; // light yellow
-constexpr quint32 kProgressGreen = 0x0000C000;
-constexpr quint32 kProgressBack = 0x00E0E0E0;
 
 QLabel *resultCell(QWidget *parent, int left, int top, int width)
 {
@@ -141,7 +139,7 @@ void frmMain::Form_Load()
 
     LoadWindowTexts(QStringLiteral("Main"), 30);
     setCaptions();
-    SetProgressBarColors(ProgressBar1, kProgressGreen, kProgressBack);
+    SetProgressBarColors(ProgressBar1, kProgressBarGreen, kProgressBarGrey);
 
     ComboMode->clear();
     ComboMode->addItem(QStringLiteral("NA"));

@@ -20,5 +20,5 @@ frmClosePort::frmClosePort()
 void frmClosePort::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    SetProgressBarColors(ProgressBar1, QStringLiteral("0000C000").toUInt(nullptr, 16), 0xE0E0E0);
+    SetProgressBarColors(ProgressBar1, kProgressBarGreen, kProgressBarGrey);
 }
