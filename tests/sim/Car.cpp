@@ -109,6 +109,44 @@ Ecu &Ecu::answer(const QString &request, const QList<QByteArray> &messages)
     return *this;
 }
 
+void Ecu::clearDiagnostics(Bus bus)
+{
+    if (refusesClear) {
+        answers[QStringLiteral("04")] = {hex("7F 04 22")};
+        return;
+    }
+    answers[QStringLiteral("04")] = {hex("44")};
+    const QByteArray none = bus == Bus::NoCan ? QByteArray(6, '\0') : QByteArray(1, '\0');
+    if (answers.contains(QStringLiteral("03")))
+        answers[QStringLiteral("03")] = {QByteArray(1, char(0x43)) + none};
+    if (answers.contains(QStringLiteral("07")))
+        answers[QStringLiteral("07")] = {QByteArray(1, char(0x47)) + none};
+    for (QByteArray &status : answers[QStringLiteral("0101")])
+        if (status.size() > 2)
+            status[2] = 0; // lamp off, no stored code
+    if (answers.value(QStringLiteral("0101")).isEmpty())
+        answers.remove(QStringLiteral("0101"));
+    bool hadFreezeFrame = false;
+    for (auto it = answers.begin(); it != answers.end();) {
+        if (it.key().startsWith(QLatin1String("02"))) {
+            hadFreezeFrame = true;
+            it = answers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (hadFreezeFrame)
+        answers[QStringLiteral("020200")] = {hex("42 02 00 00 00")};
+}
+
+void serviceEffects(Car &car, int protocol, const QString &request)
+{
+    if (request != QLatin1String("04"))
+        return;
+    for (Ecu &ecu : car.ecus)
+        ecu.clearDiagnostics(busOf(protocol));
+}
+
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
@@ -128,6 +166,11 @@ QByteArray noCanFrame(int protocol, const QString &address, const QByteArray &da
     const bool j1850 = protocol == J1850Pwm || protocol == J1850Vpw;
     frame.append(char(j1850 ? j1850Crc(frame) : sumChecksum(frame)));
     return frame;
+}
+
+QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding)
+{
+    return canFrames(message, padding);
 }
 
 QStringList answerLines(const Car &car, int protocol, const QString &request, bool headers, bool spaces)

@@ -44,11 +44,18 @@ struct Ecu
 
     Ecu &answer(const QString &request, const QByteArray &message);
     Ecu &answer(const QString &request, const QList<QByteArray> &messages);
+
+    // Service 04: a unit that refuses answers 7F 04 22 and keeps its codes.
+    bool refusesClear = false;
+    // The unit's answer to "04": 44 after forgetting its stored and pending codes, the lamp and
+    // the freeze frame; or the refusal.
+    void clearDiagnostics(Bus bus);
 };
 
 struct Car
 {
     bool present = true; // false: ignition off, nothing answers
+    bool searchable = true; // false: the interface's own search never finds the protocol
     int protocol = Can11_500;
     QList<Ecu> ecus;
     quint8 canPadding = 0x00; // fills the last CAN frame of a message
@@ -61,7 +68,13 @@ QByteArray hex(const char *text);
 // unit answers. Headers add the frame's header (and the checksum on NOCAN).
 QStringList answerLines(const Car &car, int protocol, const QString &request, bool headers, bool spaces);
 
+// What a request changes in the car before it is answered ("04" clears the codes).
+void serviceEffects(Car &car, int protocol, const QString &request);
+
 // The data of one NOCAN frame with its three header bytes and its checksum.
 QByteArray noCanFrame(int protocol, const QString &address, const QByteArray &data);
+
+// The ISO-TP frames of one CAN message, each starting with its PCI; a single frame unpadded.
+QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding);
 
 } // namespace sim

@@ -411,8 +411,10 @@ void Chip::serviceRequest(const QString &command)
     const QString noData = QStringLiteral("NO DATA");
     if (isElm32x()) {
         QStringList lines;
-        if (m_car->present && m_car->protocol == m_protocol)
+        if (m_car->present && m_car->protocol == m_protocol) {
+            serviceEffects(*m_car, m_protocol, command);
             lines = answerLines(*m_car, m_protocol, command, m_headers, m_spaces);
+        }
         replyLater(lines.isEmpty() ? QStringList{noData} : lines, delay);
         return;
     }
@@ -423,7 +425,7 @@ void Chip::serviceRequest(const QString &command)
         if (m_auto) {
             send(QByteArrayLiteral("SEARCHING...") + eol());
             wait += m_config.searchDelayMs;
-            if (!m_car->present) {
+            if (!m_car->present || !m_car->searchable) {
                 replyLater({QStringLiteral("UNABLE TO CONNECT")}, wait);
                 return;
             }
@@ -441,6 +443,7 @@ void Chip::serviceRequest(const QString &command)
         }
         m_connected = true;
     }
+    serviceEffects(*m_car, m_active, command);
     const QStringList data = answerLines(*m_car, m_active, command, m_headers, m_spaces);
     lines << (data.isEmpty() ? QStringList{noData} : data);
     replyLater(lines, wait);

@@ -117,14 +117,75 @@ Car noCar()
     return c;
 }
 
+namespace {
+
+MobyConfig mobyMode(int mode)
+{
+    MobyConfig c;
+    c.mode = mode;
+    return c;
+}
+
+// A transmission unit with one stored code, P0700.
+Ecu gearboxUnit(Bus bus, const QString &address)
+{
+    Ecu gearbox;
+    gearbox.address = address;
+    gearbox.answer(QStringLiteral("0100"), hex("41 00 98 18 80 11"));
+    gearbox.answer(QStringLiteral("03"), bus == Bus::NoCan ? hex("43 07 00 00 00 00 00") : hex("43 01 07 00"));
+    return gearbox;
+}
+
+} // namespace
+
+MobyConfig moby2800() { return mobyMode(2800); }
+MobyConfig moby2700() { return mobyMode(2700); }
+MobyConfig moby2600() { return mobyMode(2600); }
+
+Car j1850PwmTwoUnits()
+{
+    Car c = j1850Pwm();
+    c.ecus << gearboxUnit(Bus::NoCan, QStringLiteral("18"));
+    return c;
+}
+
+Car can29TwoUnits()
+{
+    Car c = can29();
+    c.ecus << gearboxUnit(Bus::Can29, QStringLiteral("18"));
+    return c;
+}
+
 QStringList chipNames()
 {
     return {"elm320", "elm322", "elm323", "elm327v10", "elm327v21", "elm327clone", "stn1110"};
 }
 
+namespace {
+
+struct NamedCar
+{
+    const char *name;
+    Car (*make)();
+};
+
+const NamedCar kCars[] = {
+    {"can11", can11},           {"can11x2", can11TwoUnits},      {"can29", can29},
+    {"pwm", j1850Pwm},          {"vpw", j1850Vpw},               {"iso9141", iso9141},
+    {"none", noCar},            {"can11codes", can11WithCodes},  {"isocodes", iso9141WithCodes},
+    {"pwmx2", j1850PwmTwoUnits}, {"can29x2", can29TwoUnits},     {"fullcan11", fullCan11},
+    {"fullcan29", fullCan29},   {"fulliso9141", fullIso9141},    {"hiddeniso9141", hiddenIso9141},
+    {"hiddenuser2", hiddenUser2},
+};
+
+} // namespace
+
 QStringList carNames()
 {
-    return {"can11", "can11x2", "can29", "pwm", "vpw", "iso9141", "none"};
+    QStringList names;
+    for (const NamedCar &car : kCars)
+        names << QString::fromLatin1(car.name);
+    return names;
 }
 
 std::optional<ChipConfig> chip(const QString &name)
@@ -137,10 +198,10 @@ std::optional<ChipConfig> chip(const QString &name)
 
 std::optional<Car> car(const QString &name)
 {
-    using Make = Car (*)();
-    static const Make kMakers[] = {can11, can11TwoUnits, can29, j1850Pwm, j1850Vpw, iso9141, noCar};
-    const qsizetype i = carNames().indexOf(name.toLower());
-    return i < 0 ? std::nullopt : std::optional<Car>(kMakers[i]());
+    for (const NamedCar &car : kCars)
+        if (name.compare(QLatin1String(car.name), Qt::CaseInsensitive) == 0)
+            return car.make();
+    return std::nullopt;
 }
 
 } // namespace sim::presets

@@ -3,6 +3,7 @@
 
 #include "sim/Car.h"
 #include "sim/Chip.h"
+#include "sim/MobyChip.h"
 
 #include <optional>
 
@@ -34,6 +35,33 @@ Car j1850Pwm();      // engine 10
 Car j1850Vpw();      // engine 10
 Car iso9141();       // engine 10
 Car noCar();         // ignition off
+
+// Cars with trouble codes and a freeze frame (frame 00, stored by P0133 with PIDs 04, 05, 06,
+// 0C and 0D); "04" clears them unless a unit's refusesClear is set.
+// CAN 11/500: engine 7E8 with four stored codes in one multi-frame answer (P0133, P0011, P0420,
+// U0100) and the pending code P0300; transmission 7E9 with the stored code P0700.
+Car can11WithCodes();
+// ISO 9141-2: engine 10 with four stored codes over two lines and the pending code P0300.
+Car iso9141WithCodes();
+
+// mOByDic interfaces reporting mode 2800, 2700 or 2600.
+MobyConfig moby2800();
+MobyConfig moby2700();
+MobyConfig moby2600();
+// Cars of several control units on the NOCAN and CAN29 buses, for the mOByDic frames.
+Car j1850PwmTwoUnits(); // engine 10, transmission 18
+Car can29TwoUnits();    // engine 10, transmission 18
+
+// Cars answering every request of the discovery: bitmaps 0100 to 01E0, lamp on with three
+// stored codes, monitors, fuel system, OBD standard, sensor layout, VIN, CAL IDs, CVNs and in-use
+// counters, framed the way each bus frames them.
+Ecu fullEngineUnit(Bus bus, const QString &address);
+Car fullCan11();  // CAN 11/500: engine 7E8 and transmission 7E9 (one stored code)
+Car fullCan29();  // CAN 29/500: engine 10
+Car fullIso9141(); // ISO 9141-2: engine 10
+// Cars the interface's own search does not find: ISO 9141-2, and USER2 CAN (protocol C).
+Car hiddenIso9141();
+Car hiddenUser2();
 
 // Presets by name for the command line ("elm327v21", "can11" ...).
 QStringList chipNames();

@@ -23,9 +23,18 @@ Simulator::Simulator(const ChipConfig &chip, const Car &car, QObject *parent)
     connect(&m_pty, &Pty::received, this, [this](const QByteArray &bytes, qint32 baud) {
         m_received.append({bytes, baud});
         emit traffic(bytes, true, baud);
-        m_chip.receive(bytes, baud);
+        if (m_moby)
+            m_moby->receive(bytes, baud);
+        else
+            m_chip.receive(bytes, baud);
     });
     connect(&m_chip, &Chip::transmit, this, &Simulator::deliver);
+}
+
+Simulator::Simulator(const MobyConfig &moby, const Car &car, QObject *parent) : Simulator(ChipConfig{}, car, parent)
+{
+    m_moby = std::make_unique<MobyChip>(moby, &m_car);
+    connect(m_moby.get(), &MobyChip::transmit, this, &Simulator::deliver);
 }
 
 bool Simulator::start()
@@ -47,7 +56,7 @@ void Simulator::deliver(const QByteArray &bytes, qint32 baud)
 
 void Simulator::inject(const QByteArray &bytes)
 {
-    deliver(bytes, m_chip.baud());
+    deliver(bytes, m_moby ? m_moby->baud() : m_chip.baud());
 }
 
 QByteArray Simulator::receivedBytes() const

@@ -4,10 +4,12 @@
 
 #include "sim/Car.h"
 #include "sim/Chip.h"
+#include "sim/MobyChip.h"
 #include "sim/Pty.h"
 
 #include <QList>
 #include <QObject>
+#include <memory>
 
 namespace sim {
 
@@ -16,6 +18,8 @@ class Simulator : public QObject
     Q_OBJECT
 public:
     Simulator(const ChipConfig &chip, const Car &car, QObject *parent = nullptr);
+    // A mOByDic in place of the ELM/STN chip.
+    Simulator(const MobyConfig &moby, const Car &car, QObject *parent = nullptr);
 
     bool start(); // opens the pty; false: errorText() says why
     QString errorText() const { return m_pty.errorText(); }
@@ -24,6 +28,7 @@ public:
     QString comPortEntry(int number = 1) const;
 
     Chip &chip() { return m_chip; }
+    MobyChip *moby() { return m_moby.get(); } // null unless the simulator is a mOByDic
     Car &car() { return m_car; }
 
     // Everything the program sent, in the chunks it arrived in, with the rate of its side.
@@ -59,6 +64,7 @@ private:
     Car m_car;
     Pty m_pty;
     Chip m_chip;
+    std::unique_ptr<MobyChip> m_moby;
     QList<Chunk> m_received;
     QByteArray m_transmitted;
 };

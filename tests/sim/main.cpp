@@ -40,6 +40,8 @@ int main(int argc, char **argv)
                       QStringLiteral("name"), QStringLiteral("can11")});
     parser.addOption({QStringLiteral("baud"), QStringLiteral("Speed the chip starts at."), QStringLiteral("rate")});
     parser.addOption({QStringLiteral("quiet"), QStringLiteral("Do not print the traffic.")});
+    parser.addOption({QStringLiteral("moby"), QStringLiteral("A mOByDic in the given mode (2800, 2700, 2600) instead of the chip."),
+                      QStringLiteral("mode")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -52,13 +54,20 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("baud")))
         chip->bootBaud = parser.value(QStringLiteral("baud")).toInt();
 
-    sim::Simulator simulator(*chip, *car);
+    const bool moby = parser.isSet(QStringLiteral("moby"));
+    sim::MobyConfig mobyConfig;
+    if (moby)
+        mobyConfig.mode = parser.value(QStringLiteral("moby")).toInt();
+    sim::Simulator simulator = moby ? sim::Simulator(mobyConfig, *car) : sim::Simulator(*chip, *car);
     if (!simulator.start()) {
         QTextStream(stderr) << "Cannot open a pseudo-terminal: " << simulator.errorText() << "\n";
         return 1;
     }
-    out << "Simulated " << chip->id << " at " << chip->bootBaud << " baud on " << simulator.devicePath() << "\n"
-        << "Start the program with KELVARO_COM_PORTS=" << simulator.comPortEntry(1) << "\n";
+    if (moby)
+        out << "Simulated mOByDic " << mobyConfig.mode << " at " << mobyConfig.baud << " baud on " << simulator.devicePath() << "\n";
+    else
+        out << "Simulated " << chip->id << " at " << chip->bootBaud << " baud on " << simulator.devicePath() << "\n";
+    out << "Start the program with KELVARO_COM_PORTS=" << simulator.comPortEntry(1) << "\n";
     out.flush();
     if (!parser.isSet(QStringLiteral("quiet")))
         QObject::connect(&simulator, &sim::Simulator::traffic, [&out](const QByteArray &bytes, bool fromProgram, qint32 baud) {
