@@ -9,11 +9,14 @@
 #include "obd/MonitorStatus.h"
 #include "obd/ObdState.h"
 #include "obd/VehicleInfo.h"
+#include "obd/frmDTC.h"
 #include "platform/WindowHelpers.h"
 #include "support/TestEnvironment.h"
 #include "vehicle/frmMode5.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QtTest>
 
@@ -158,6 +161,7 @@ void tst_Decoder::obdStandardTable_data()
     QTest::newRow("0") << 0 << "<766> SAE-J1979";
     QTest::newRow("1") << 1 << "OBD-II (California ARB)";
     QTest::newRow("5 from the texts") << 5 << "<765>";
+    QTest::newRow("6") << 6 << "EOBD (Europe)";
     QTest::newRow("9") << 9 << "EOBD, OBD & OBD-II";
     QTest::newRow("13") << 13 << "JOBD, EOBD & OBD-II";
     QTest::newRow("14") << 14 << "<766> SAE-J1979";
@@ -264,7 +268,20 @@ void tst_Decoder::lampAndMonitors()
     startProgram();
     frmControl &control = frmControl::instance();
     frmMain &main = frmMain::instance();
+    frmDTC &dtc = frmDTC::instance();
+    dtc.InitDTCForm();
+    // No lamp and no code leave the clear button as it was; a count or the lamp enables it.
+    decode(hex("41 01 00 00 00 00"));
+    QVERIFY(!dtc.cmdClear->isEnabled());
+    QCOMPARE(dtc.fgdFFData->text(1, 2), Lang[768]);
+    QCOMPARE(dtc.fgdFFData->text(1, 3), QStringLiteral("<178>"));
+    decode(hex("41 01 02 00 00 00"));
+    QVERIFY(dtc.cmdClear->isEnabled());
+    dtc.InitDTCForm();
     decode(hex("41 01 83 07 21 01"));
+    QVERIFY(dtc.cmdClear->isEnabled());
+    QCOMPARE(dtc.fgdFFData->text(1, 2), Lang[767]);
+    QCOMPARE(dtc.fgdFFData->text(1, 3), QStringLiteral("<165>"));
     QCOMPARE(control.lblMIL->text(), QStringLiteral("<165>"));
     QCOMPARE(control.lblDTC->text(), QStringLiteral("3"));
     // Continuous monitors 0 to 2 supported and complete, 3 not supported.
@@ -299,7 +316,12 @@ void tst_Decoder::fuelStatusLabels()
 {
     startProgram();
     frmMain &main = frmMain::instance();
+    frmDTC &dtc = frmDTC::instance();
+    dtc.InitDTCForm();
     decode(hex("41 03 02 08"));
+    QCOMPARE(dtc.fgdFFData->text(3, 3), QStringLiteral("0208"));
+    QVERIFY(dtc.chkFuel1[2]->isChecked() && dtc.chkFuel2[4]->isChecked());
+    QVERIFY(!dtc.chkFuel1[1]->isChecked() && !dtc.chkFuel2[2]->isChecked());
     QCOMPARE(main.lblFuelStatus1->text(), QStringLiteral("<757>"));
     QCOMPARE(main.lblFuelStatus1->toolTip(), QStringLiteral("<758>"));
     QCOMPARE(colourOf(main.lblFuelStatus1), 32768u);
@@ -311,6 +333,7 @@ void tst_Decoder::fuelStatusLabels()
     QCOMPARE(main.lblFuelStatus1->toolTip(), QString());
     QVERIFY(!main.lblFuelStatus1->font().bold());
     QCOMPARE(main.lblFuelStatus2->text(), QStringLiteral("<754>"));
+    QVERIFY(dtc.chkFuel1[2]->isChecked()); // ticked only, never cleared here
 }
 
 void tst_Decoder::obdStandardAndSensors()

@@ -154,7 +154,8 @@ void tst_Link::elm327v11Connects()
     frmUtil::instance().chkShowReply->setChecked(false);
     connect();
 
-    QCOMPARE(simulator->receivedLines(), (QStringList{"ATWS", "STI", "ATE0", "ATL0", "ATH1", "ATDP", "0100"}));
+    // The link's steps, then the discovery's first request.
+    QCOMPARE(simulator->receivedLines().mid(0, 7), (QStringList{"ATWS", "STI", "ATE0", "ATL0", "ATH1", "ATDP", "0100"}));
     frmMDI &mdi = frmMDI::instance();
     QCOMPARE(mdi.panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM327v1.1-MULTI"));
     QCOMPARE(mdi.panelText(frmMDI::stbEcho), QStringLiteral("Echo: ") + Lang[178]);
@@ -181,7 +182,7 @@ void tst_Link::elm320Connects()
 {
     start(presets::elm320(), presets::j1850Pwm(), 0);
     connect();
-    QCOMPARE(simulator->receivedLines(), (QStringList{"ATZ", "STI", "ATE0", "ATL0", "ATH1", "0100"}));
+    QCOMPARE(simulator->receivedLines().mid(0, 6), (QStringList{"ATZ", "STI", "ATE0", "ATL0", "ATH1", "0100"}));
     QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM320v2.0-PWM"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QCOMPARE(frmECU::instance().Combo1->currentText().left(4), QStringLiteral("&H10"));
@@ -336,6 +337,7 @@ void tst_Link::errorWords()
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
+    NoDataReply = false; // as after a discovery whose every request was answered
     simulator->chip().setFault(QStringLiteral("0105"), word(Fault::Kind(kind)));
     QElapsedTimer wait;
     wait.start();

@@ -41,6 +41,7 @@ public:
     void Comm1_OnComm(int event);
     void Timer1_Timer();
     void ELM_Comms();
+    void Moby_Comms();
 
     SerialPortControl *Comm1 = nullptr;
 

@@ -69,6 +69,7 @@ void frmMain::buildTrafficSide()
     placeTwips(Label1, 240, 7620, 1000, 300);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 19); // one step per discovery request
     placeTwips(ProgressBar1, 1240, 7620, 3695, 300);
 
     Timer1 = new QTimer(this);

@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DecodeAnswer.h"
+#include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
@@ -165,6 +166,8 @@ void frmMDI::processLine(QString line)
 bool frmMDI::ecuMatch() const
 {
     const QString ecu = ecuChoice();
+    if (ecu.isEmpty())
+        return true; // no unit chosen: every answer counts rather than none
     const int slot = qBound(0, ECUCount, 16);
     if (ProtocolClass == QLatin1String("NOCAN")) {
         if (ecu.mid(2, 2) != ECUHeader3[slot])
@@ -204,12 +207,7 @@ void frmMDI::interpretDataLine(QString &line)
                 line = line + QStringLiteral("-") + Lang[229];
             return;
         }
-        if (ECUSearch && ECUCount < 16)
-            ++ECUCount;
-        const int slot = qBound(0, ECUCount, 16);
-        ECUHeader1[slot] = split->header1;
-        ECUHeader2[slot] = split->header2;
-        ECUHeader3[slot] = split->header3;
+        RecordUnitHeader(split->header1, split->header2, split->header3);
         ElmDataLines::fillBytes(RxBuf, split->data);
         line = split->data;
     } else {

@@ -199,14 +199,16 @@ bool frmMDI::initElm()
 void frmMDI::initMoby()
 {
     // The mOByDic answers are interpreted by their own handler; this is the command sequence.
+    // An interface that stops answering after its identification is let go: the port closes and
+    // the connect button is offered again.
     auto timedOut = [this] {
         AddTraffic(Lang[183]);
-        return TimeoutFlag;
+        ClosePort();
     };
     AddTraffic(Lang[185]);
     SendCommand(false, QStringLiteral("06"));
     if (TimeoutFlag) {
-        timedOut();
+        AddTraffic(Lang[183]);
         if (!FinderRunning)
             ClosePort();
         return;

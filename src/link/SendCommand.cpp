@@ -15,6 +15,8 @@
 namespace {
 
 bool g_waiting = false; // a request is waiting for its answer
+// Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
+constexpr int kMaxFramedDigits = 28;
 
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
@@ -37,6 +39,13 @@ void SendCommand(bool framed, const QString &request)
     // the waiting request keeps its own outcome. The closing reset is not refused: it does not
     // wait, and the waiting request then ends with the closed port.
     if (g_waiting && !closingReset) {
+        TimeoutFlag = true;
+        return;
+    }
+
+    // A framed mOByDic request longer than SendBuf holds is not cut short on the wire: it is
+    // refused before anything is written, as if it had timed out.
+    if (MobyChip && framed && request.size() > kMaxFramedDigits) {
         TimeoutFlag = true;
         return;
     }
@@ -74,7 +83,7 @@ void SendCommand(bool framed, const QString &request)
         port->clearInput();
         mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
         TimeoutFlag = false;
-        for (int i = 0; i + 1 < request.size() && i < 28; i += 2) {
+        for (int i = 0; i + 1 < request.size() && i < kMaxFramedDigits; i += 2) {
             const quint8 byte = HexToByte(request.mid(i, 2));
             SendBuf[i + 1] = byte;
             if (port->isOpen())

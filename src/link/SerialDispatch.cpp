@@ -5,6 +5,7 @@
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "link/frmClosePort.h"
 #include "link/frmCounter.h"
@@ -133,6 +134,7 @@ void frmMDI::ClosePort()
     BaudSwitchPending = false;
     m_lineBuffer.clear();
     m_canFrames.clear();
+    RxTrace.clear();
 
     frmAcceleration::instance().setCaption(Lang[250]);
     frmMode5::instance().setCaption(Lang[902]);
@@ -153,7 +155,7 @@ void frmMDI::Comm1_OnComm(int event)
 {
     if (event == SerialLine::Receive) {
         if (MobyChip)
-            Comm1->clearInput(); // the mOByDic answer handler comes with its own issue
+            Moby_Comms();
         else
             ELM_Comms();
         return;

@@ -33,7 +33,23 @@ frmCounter::frmCounter()
     : QWidget(nullptr, Qt::Tool)
 {
     Picture2 = {place(this, 120), place(this, 600)};
+    Frame2 = new QFrame(this);
+    Frame2->setStyleSheet(QStringLiteral("background: black;"));
+    Frame2->setGeometry(Twips::toPx(1080), Twips::toPx(120), Twips::toPx(135), Twips::toPx(855));
+    for (int i = 0; i < 2; ++i) {
+        Picture5[i] = new QLabel(this);
+        Picture5[i]->setStyleSheet(QStringLiteral("background: red;"));
+        Picture5[i]->setGeometry(Twips::toPx(1080), Twips::toPx(i == 0 ? 360 : 600), Twips::toPx(135),
+                                 Twips::toPx(135));
+    }
     Picture1 = {place(this, 1200), place(this, 1680)};
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setAutoFillBackground(true);
+    Frame1->setGeometry(Twips::toPx(2160), Twips::toPx(120), Twips::toPx(855), Twips::toPx(855));
+    Label1 = new QLabel(QStringLiteral("Time"), Frame1);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(0, 0, Frame1->width(), Frame1->height());
     Command1 = new QPushButton(QStringLiteral("Cancel"), this);
     Command1->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
     connect(Command1, &QPushButton::clicked, this, &frmCounter::Command1_Click);
@@ -60,8 +76,10 @@ void frmCounter::applyLayout()
     setFixedSize(Twips::toPx(finder ? 3225 : 2145), Twips::toPx(finder ? 1920 : 1605));
     Picture1[0]->move(Twips::toPx(finder ? 1127 : 113), Twips::toPx(120));
     Picture1[1]->move(Twips::toPx(finder ? 1578 : 563), Twips::toPx(120));
+    Frame1->move(Twips::toPx(finder ? 2028 : 1014), Twips::toPx(120));
     Picture1[0]->raise();
     Picture1[1]->raise();
+    Frame1->raise(); // in countdown mode it covers the colon
     Command1->setVisible(finder);
     Command1->setEnabled(finder);
 }

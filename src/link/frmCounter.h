@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -31,6 +32,10 @@ public:
 
     std::array<QLabel *, 2> Picture1{}; // seconds places
     std::array<QLabel *, 2> Picture2{}; // minutes places
+    std::array<QLabel *, 2> Picture5{}; // the colon's dots
+    QFrame *Frame2 = nullptr;           // the strip behind the colon
+    QFrame *Frame1 = nullptr;           // the time box right of the readout
+    QLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;

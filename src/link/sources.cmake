@@ -7,7 +7,10 @@ target_sources(kelvaro_core PRIVATE
     link/ElmComms.cpp
     link/ElmAnswers.cpp link/ElmAnswers.h
     link/ElmDataLines.cpp link/ElmDataLines.h
+    link/MobyAnswers.cpp link/MobyAnswers.h
+    link/MobyFrames.cpp link/MobyFrames.h
     link/PortSelection.cpp
+    link/InterfaceSearch.cpp
     link/frmCounter.cpp link/frmCounter.h
     link/frmClosePort.cpp link/frmClosePort.h
     link/frmCalibrate.cpp link/frmCalibrate.h

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTime>
@@ -19,12 +20,18 @@ frmRealtime::frmRealtime()
     , CheckGauge(new QCheckBox(this))
     , cboGen1(new QComboBox(this))
     , Calibrate(new QPushButton(this))
+    , Label7(new QLabel(this))
+    , Label1(new QLabel(this))
+    , Label2(new QLabel(this))
+    , Label3(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabRealTime);
     layout->addWidget(CheckGauge);
     layout->addWidget(cboGen1);
     layout->addWidget(Calibrate);
+    for (QLabel *label : {Label7, Label1, Label2, Label3})
+        layout->addWidget(label);
     Calibrate->setToolTip(QStringLiteral("Calibrate ELM327 Voltage"));
     Calibrate->hide();
     connect(Calibrate, &QPushButton::clicked, this, &frmRealtime::Calibrate_Click);
@@ -39,6 +46,9 @@ void frmRealtime::Form_Load()
     WriteLog(QStringLiteral("Initialise Realtime form !"));
     setCaption(Lang[436]);
     Calibrate->setText(Lang[446]);
+    Label7->setText(Lang[441]);
+    for (QLabel *label : {Label1, Label2, Label3})
+        label->setText(Lang[463]);
     placeBesideControlPanel();
     WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
     WriteLog(kLogSeparator);

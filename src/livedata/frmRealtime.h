@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -26,4 +27,6 @@ public:
     QCheckBox *CheckGauge = nullptr;
     QComboBox *cboGen1 = nullptr; // channel 1: the PID as two hex digits first, "FF" for the voltage
     QPushButton *Calibrate = nullptr; // shown while channel 1 is the interface voltage
+    // Headings that name the chosen control unit after its choice.
+    QLabel *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
 };

@@ -9,12 +9,14 @@
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
 #include "obd/DTCText.h"
+#include "obd/FreezeFrame.h"
 #include "obd/frmDTC.h"
 #include "link/SendCommand.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmMode5.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,8 @@ void record()
     answer.rxString = RxString;
     answer.lastCommand = LastCommand;
     answer.protocolClass = ProtocolClass;
+    if (DecodedAnswers.size() >= kDecodedAnswersKept)
+        DecodedAnswers.removeFirst();
     DecodedAnswers.append(answer);
 }
 
@@ -55,12 +59,24 @@ void showMonitor(QLabel *supported, QLabel *complete, bool isSupported, bool inc
     setLook(complete, cells.colour, cells.bold);
 }
 
-void showFuelStatus(QLabel *label, quint8 value)
+void showFuelStatus(QLabel *label, const std::array<QCheckBox *, 6> &states, quint8 value)
 {
     const FuelStatusText status = fuelStatusText(value);
     label->setText(status.caption);
     label->setToolTip(status.toolTip);
     setLook(label, status.colour, status.bold);
+    // Only ever ticked here; the trouble-code window's reset clears them.
+    if (status.checkItem > 0 && states[status.checkItem])
+        states[status.checkItem]->setChecked(true);
+}
+
+void fuelSystemStatus()
+{
+    frmDTC &dtc = frmDTC::instance();
+    dtc.fgdFFData->setText(3, 3, ByteToHex(RxBuf[3]) + ByteToHex(RxBuf[4]));
+    frmMain &main = frmMain::instance();
+    showFuelStatus(main.lblFuelStatus1, dtc.chkFuel1, RxBuf[3]);
+    showFuelStatus(main.lblFuelStatus2, dtc.chkFuel2, RxBuf[4]);
 }
 
 void supportedBitmap(int base)
@@ -72,12 +88,19 @@ void supportedBitmap(int base)
 
 void monitorStatus()
 {
+    frmDTC &dtc = frmDTC::instance(); // loaded first: its reset writes the lamp labels
     frmControl &control = frmControl::instance();
     const quint8 a = RxBuf[3];
     const bool lampOn = a >= 128;
-    control.lblDTC->setText(QString::number(lampOn ? a - 128 : a));
+    const int codes = lampOn ? a - 128 : a;
+    control.lblDTC->setText(QString::number(codes));
     control.lblMIL->setText(lampOn ? Lang[165] : Lang[178]);
     control.showLamp(lampOn);
+    dtc.fgdFFData->setText(1, 2, lampOn ? Lang[767] : Lang[768]);
+    dtc.fgdFFData->setText(1, 3, lampOn ? Lang[165] : Lang[178]);
+    // A count of 0 leaves the clear button as it was.
+    if (lampOn || codes > 0)
+        dtc.cmdClear->setEnabled(true);
 
     frmMain &main = frmMain::instance();
     const quint8 b = RxBuf[4], c = RxBuf[5], d = RxBuf[6];
@@ -110,8 +133,7 @@ void service01()
         monitorStatus();
         break;
     case 0x03:
-        showFuelStatus(frmMain::instance().lblFuelStatus1, RxBuf[3]);
-        showFuelStatus(frmMain::instance().lblFuelStatus2, RxBuf[4]);
+        fuelSystemStatus();
         break;
     case 0x13: case 0x1D:
         oxygenSensorLayout();
@@ -227,6 +249,7 @@ void DecodeAnswer()
     record();
     switch (RxBuf[1]) {
     case 0x41: service01(); break;
+    case 0x42: DecodeFreezeFrame(); break;
     case 0x43: troubleCodes(false); break;
     case 0x44: DTCCleared = true; break;
     case 0x47: troubleCodes(true); break;

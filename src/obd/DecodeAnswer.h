@@ -14,8 +14,10 @@ struct DecodedAnswer
     QString lastCommand;
     QString protocolClass;
 };
-// Every answer handed over since the list was last emptied, oldest first.
+// The answers handed over since the list was last emptied, oldest first; only the latest
+// kDecodedAnswersKept stay, so a long polling session does not grow it.
 inline QList<DecodedAnswer> DecodedAnswers;
+constexpr int kDecodedAnswersKept = 1000;
 
 // Bit i of byte A of the last oxygen-sensor layout answer (PID 13 or 1D).
 inline std::array<bool, 8> O2SensorBits{};

@@ -1,5 +1,5 @@
-// Discovery on a working link, as far as it goes so far: the control-unit search with "0100".
-// The protocol choice and the supported tables come with the discovery itself.
+// Discovery after connect: the start, the fixed series of service requests once the control
+// units are known, and the final block that turns the connect button into the refresh button.
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
@@ -7,54 +7,304 @@
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
+#include "livedata/frmRealtime.h"
+#include "obd/Discovery.h"
 #include "obd/ObdState.h"
-#include "obd/frmECU.h"
+#include "obd/frmDTC.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+#include "vehicle/frmMode5.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
-void frmMDI::Refresh()
+namespace {
+
+const QString kQuote = QStringLiteral("\"");
+
+bool failed()
 {
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
-    frmMain &main = frmMain::instance();
-    main.ProgressBar1->setValue(10);
+    return ErrorFlag || TimeoutFlag;
+}
 
-    for (int i = 0; i <= 16; ++i)
-        ECUHeader1[i] = ECUHeader2[i] = ECUHeader3[i] = QStringLiteral("0");
-    NoDataReply = false;
-    if (SelIF == 0)
-        ProtocolClass = QStringLiteral("NOCAN");
-    ECUCount = 0;
-    ECUSearch = true;
-    AddTraffic(QStringLiteral("Search available ECUs..."));
-    SendCommand(true, QStringLiteral("0100"));
-    ECUSearch = false;
-    main.InitMainForm();
-    main.ProgressBar1->setValue(50);
+// A request that came back on a closed port (the link closed it on a bus error) ends the run.
+bool portGone()
+{
+    return !frmMDI::instance().Comm1->isOpen();
+}
 
-    if (TimeoutFlag || NoDataReply || ECUCount == 0) {
-        ClosePort();
-        return;
+void stnPause()
+{
+    if (STNChip)
+        Delay(100);
+}
+
+void request(const QString &traffic, const QString &text)
+{
+    AddTraffic(traffic);
+    SendCommand(true, text);
+}
+
+// A caption read as a number: its leading digits, 0 without any ("?").
+int captionNumber(const QString &caption)
+{
+    int value = 0;
+    for (QChar c : caption.trimmed()) {
+        if (!c.isDigit() || value > 100000)
+            break;
+        value = value * 10 + c.digitValue();
     }
+    return value;
+}
 
-    QComboBox *units = frmECU::instance().Combo1;
-    units->clear();
-    for (int k = 1; k <= qMin(ECUCount, 16); ++k) {
-        const QString address = ProtocolClass == QLatin1String("CAN11") ? ECUHeader1[k] + ECUHeader2[k] : ECUHeader3[k];
-        if (units->findText(QStringLiteral("&H") + address, Qt::MatchStartsWith) < 0)
-            units->addItem(QStringLiteral("&H") + address + QStringLiteral(" ECU"));
+void enableClearWhenCodes()
+{
+    if (captionNumber(frmControl::instance().lblDTC->text()) != 0)
+        frmDTC::instance().cmdClear->setEnabled(true);
+}
+
+// " PIDs &H21-&H40..." for the bitmap of base 0x20.
+QString rangeText(int base)
+{
+    const QString last = base == 0xE0 ? QStringLiteral("FF") : ByteToHex(quint8(base + 0x20));
+    return QStringLiteral(" PIDs &H") + ByteToHex(quint8(base + 1)) + QStringLiteral("-&H") + last
+           + QStringLiteral("...");
+}
+
+// The bitmap requests after the first: each only when the previous bitmap announced it.
+// False when one failed and discovery has ended.
+bool rangeRequests(const std::array<bool, 257> &supported, const QString &service, const QString &frame,
+                   const QString &trafficHead)
+{
+    for (int base = 0x20; base <= 0xE0; base += 0x20) {
+        if (supported[base]) {
+            request(trafficHead + rangeText(base), service + ByteToHex(quint8(base)) + frame);
+            if (failed() || portGone()) {
+                Discovery::StopClosing();
+                return false;
+            }
+        }
+        if (base == 0x20)
+            Discovery::AdvanceProgress();
     }
-    units->setCurrentIndex(0);
-    main.ProgressBar1->setValue(100);
+    return true;
+}
 
+// Step 6: the freeze frame of the chosen frame number. False when discovery has ended.
+bool freezeFrame()
+{
+    frmDTC &dtc = frmDTC::instance();
+    QLabel *ffData = frmControl::instance().lblFFData;
+    const QString frame = dtc.Combo1->currentText().mid(7, 2);
+    stnPause();
+    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + dtc.Combo1->currentText() + QStringLiteral("..."),
+            QStringLiteral("0202") + frame);
+    if (portGone()) {
+        Discovery::StopClosing();
+        return false;
+    }
+    if (ErrorFlag)
+        return true;
+    if (TimeoutFlag) {
+        dtc.showNoFreezeFrameCode();
+        return true;
+    }
+    Discovery::AdvanceProgress();
+    if (ffData->text() != Lang[171] && ffData->text() != QLatin1String("?"))
+        dtc.cmdClearFF->setEnabled(true);
+    stnPause();
+    if (ffData->text() != Lang[172]) {
+        dtc.showNoFreezeFrameCode();
+        return true;
+    }
+    request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
+    Discovery::AdvanceProgress();
+    if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[239]))
+        return false;
+    if (ffData->text() == Lang[172]) {
+        FFGridRow = 4;
+        for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid)
+            if (FFSupported[pid])
+                SendCommand(true, QStringLiteral("02") + ByteToHex(quint8(pid)) + frame);
+    }
+    Discovery::AdvanceProgress();
+    return true;
+}
+
+// Step 9: the oxygen-sensor layout that prepares the service 05 window.
+void oxygenSensors()
+{
+    stnPause();
+    frmMode5 &mode5 = frmMode5::instance();
+    mode5.ProgressBar1->setValue(mode5.ProgressBar1->maximum());
+    mode5.O2Sensor->clear();
+    for (auto &sensor : TIDSupported)
+        sensor.fill(false);
+    Mode5Supported = false;
+    O2SensorsPresent = false;
+    mode5.InitMode5Grid();
+    mode5.UpdateTIDSupported();
+    const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[937] + kQuote + QStringLiteral(" ");
+    if (PIDSupported[0x13] || PIDSupported[0x1D]) {
+        AddTraffic(head + Lang[938] + QStringLiteral(" !"));
+        AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
+        mode5.O2Sensor->setEditText(Lang[940]);
+        SendCommand(true, PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
+    } else {
+        AddTraffic(head + Lang[941] + QStringLiteral(" !"));
+        mode5.O2Sensor->setEditText(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
+                                    + Lang[943]);
+    }
+    Discovery::AdvanceProgress();
+}
+
+// Phase 2: the fixed series of requests. False when discovery has ended on the way.
+bool readServices()
+{
+    // Every failing request, and one after which the port is found closed, ends the run there.
+    auto stopped = [] {
+        if (!failed() && !portGone())
+            return false;
+        Discovery::StopClosing();
+        return true;
+    };
+    auto gone = [] {
+        if (!portGone())
+            return false;
+        Discovery::StopClosing();
+        return true;
+    };
+
+    if (HeadersOn || MobyChip) {
+        request(QStringLiteral("M1: ") + Lang[234] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0100"));
+        if (stopped())
+            return false;
+    }
+    Discovery::AdvanceProgress();
+
+    stnPause();
+    request(QStringLiteral("M1: ") + Lang[235] + QStringLiteral("..."), QStringLiteral("0101"));
+    if (stopped())
+        return false;
+    Discovery::AdvanceProgress();
+    enableClearWhenCodes();
+
+    stnPause();
+    request(QStringLiteral("M1: ") + Lang[236] + QStringLiteral("..."), QStringLiteral("0103"));
+    if (stopped())
+        return false;
+    Discovery::AdvanceProgress();
+    enableClearWhenCodes();
+
+    stnPause();
+    if (!rangeRequests(PIDSupported, QStringLiteral("01"), QString(), QStringLiteral("M1: ") + Lang[234]))
+        return false;
+
+    request(QStringLiteral("M1: ") + Lang[237] + QStringLiteral("..."), QStringLiteral("011C"));
+    if (stopped())
+        return false;
+    Discovery::AdvanceProgress();
+
+    if (!freezeFrame())
+        return false;
+    frmDTC::instance().Combo1->setEnabled(true);
+
+    if (captionNumber(frmControl::instance().lblDTC->text()) > 0) {
+        DTCCount = 0;
+        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
+        if (gone())
+            return false;
+    }
+    Discovery::AdvanceProgress();
+
+    oxygenSensors();
+    if (gone())
+        return false;
+
+    stnPause();
+    DTCCount = 0;
+    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"));
+    if (gone())
+        return false;
+    Discovery::AdvanceProgress();
+
+    stnPause();
+    request(QStringLiteral("M9: ") + Lang[242] + QStringLiteral("..."), QStringLiteral("0902"));
+    if (gone())
+        return false;
+    Discovery::AdvanceProgress();
+
+    stnPause();
+    QProgressBar *bar = frmMain::instance().ProgressBar1;
+    bar->setValue(bar->maximum());
+    return true;
+}
+
+void finalBlock()
+{
+    frmRealtime &realtime = frmRealtime::instance();
+    realtime.UpdatePIDSupported();
+    realtime.CheckGauge->setEnabled(true);
+    frmMode5::instance().UpdateTIDSupported();
     frmControl &control = frmControl::instance();
     control.cmdConnect->setText(Lang[10]);
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    AddTraffic(Lang[797]);
+    Discovery::SetBusyPointer(false);
     if (!SimulationMode)
-        main.cmdHelpus->setEnabled(true);
+        frmMain::instance().cmdHelpus->setEnabled(true);
+}
+
+} // namespace
+
+namespace Discovery {
+
+void SetBusyPointer(bool busy)
+{
+    if (!busy) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } else if (QApplication::overrideCursor()) {
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void AdvanceProgress()
+{
+    QProgressBar *bar = frmMain::instance().ProgressBar1;
+    if (bar->value() < bar->maximum())
+        bar->setValue(bar->value() + 1);
+}
+
+void StopClosing()
+{
+    frmMDI &mdi = frmMDI::instance();
+    if (mdi.Comm1->isOpen())
+        mdi.ClosePort();
+    if (frmCounter::isLoaded())
+        frmCounter::instance().stop();
+    SetBusyPointer(false);
+}
+
+} // namespace Discovery
+
+void frmMDI::Refresh()
+{
+    Discovery::SetBusyPointer(true);
+    frmDTC::instance().InitDTCForm();
+    DTCCount = 0;
+    frmMain::instance().ProgressBar1->setValue(0);
+    if (!SimulationMode) {
+        Discovery::AdvanceProgress();
+        if (!Discovery::SearchControlUnits() || !readServices())
+            return;
+    }
+    finalBlock();
 }

@@ -1,28 +1,86 @@
-// The trouble-code window (the members the control panel uses so far).
+// The trouble-code window: stored and pending codes with their texts, the freeze frame of a chosen
+// frame number, the selectors the texts are looked up with, and the clear buttons.
 #pragma once
 
 #include "frame/MdiChild.h"
+#include "platform/FlexGrid.h"
 #include "platform/Forms.h"
 
+#include <array>
+
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 
 class frmDTC : public MdiChild, public FirstUse<frmDTC>
 {
     Q_OBJECT
 public:
+    static constexpr int kGridRows = 100; // row 0 holds the headers
+
     frmDTC();
-    void Form_Load();
     void discard() { MdiChild::discard(); }
 
+    // Public operations in slot order.
     void InitDTCForm();
+    void cmdClear_Click();
+    void Form_Load();
+
+    // Event handlers.
+    void cmdClearFF_Click();
+    void Combo1_Click();
+    void ManCombo_Change(); // also the list choice
+    void RefreshButton_Click();
+
+    // The code's text looked up with the three selectors.
+    QString codeText(const QString &code) const;
+    // Shows the freeze-frame code with its text and the keys of the lookup.
+    void showFreezeFrameCode(const QString &code);
+    // lblFF_DTC while no freeze-frame code is shown: text 173, a blank and the frame item.
+    QString noFreezeFrameText() const;
+    // The code label and its heading when the frame holds no code (or did not answer).
+    void showNoFreezeFrameCode();
 
     QTabWidget *SSTab1 = nullptr;
-    QComboBox *Combo1 = nullptr; // freeze-frame choice, "Frame #" & two hex digits
-    QTableWidget *fgdDTC = nullptr, *fgdPDTC = nullptr, *fgdFFData = nullptr;
+    QWidget *Picture1 = nullptr, *Picture2 = nullptr;
+
+    // Tab 0: codes.
+    QGroupBox *fmeDTCControl = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *RefreshButton = nullptr;
     // Code-text selectors: manufacturer, language and fuel type.
     QComboBox *ManCombo = nullptr, *LanCombo = nullptr, *FuelCombo = nullptr;
-    QPushButton *cmdClear = nullptr;
+    std::array<QLabel *, 3> Label3{}; // captions of the manufacturer, fuel and language selectors
+    QGroupBox *fmeDTC = nullptr, *fmePDTC = nullptr;
+    FlexGrid *fgdDTC = nullptr, *fgdPDTC = nullptr;
+
+    // Tab 1: freeze frame.
+    QGroupBox *ffmeDTC = nullptr;
+    QLabel *lblFF_DTC = nullptr;
+    QGroupBox *fmeFF_StoredData = nullptr;
+    QComboBox *Combo1 = nullptr; // freeze-frame choice, "Frame #" & two hex digits
+    FlexGrid *fgdFFData = nullptr;
+    QLabel *lblFuelSystem = nullptr;
+    QGroupBox *fmeFuel = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr;
+    std::array<QCheckBox *, 6> chkFuel1{}, chkFuel2{}; // items 1 to 5
+    QGroupBox *ffmeDTCControl = nullptr;
+    QPushButton *cmdClearFF = nullptr;
+    QLabel *Label4 = nullptr;
+
+    // Texts 109 to 148 as entries 1 to 40.
+    std::array<QString, 41> HeadingText;
+
+private:
+    void layOut();
+    void placeFrames();
+    void setUpCodeGrid(FlexGrid *grid);
+    void setUpFreezeFrameGrid();
+    void writeFreezeFrameHeaders();
+    void showLookupKeys();
+
+    bool m_clearing = false; // a clear request waits for its answer
 };

@@ -2,6 +2,7 @@ target_sources(kelvaro_core PRIVATE
     platform/DesktopOpen.cpp platform/DesktopOpen.h
     platform/EventPump.cpp platform/EventPump.h
     platform/FileDialog.cpp platform/FileDialog.h
+    platform/FlexGrid.cpp platform/FlexGrid.h
     platform/Forms.cpp platform/Forms.h
     platform/MessageBox.cpp platform/MessageBox.h
     platform/ProgramEnd.cpp platform/ProgramEnd.h

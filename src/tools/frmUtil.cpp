@@ -69,6 +69,7 @@ frmUtil::frmUtil()
 
     connect(MetricOption, &QRadioButton::clicked, this, &frmUtil::MetricOption_Click);
     connectPortSelection();
+    connect(cmdFindPorts, &QPushButton::clicked, this, &frmUtil::cmdFindPorts_Click);
     connect(USOption, &QRadioButton::clicked, this, &frmUtil::USOption_Click);
 }
 

@@ -30,6 +30,7 @@ public:
     void Form_Paint();
     void optInterface_Click(int index);
     void OptionBaud_Click(int index);
+    void cmdFindPorts_Click(); // the automatic interface search over all listed ports
     void cmdDebugOFF_Click();
     void MetricOption_Click();
     void USOption_Click();

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "obd/DTCText.h"
+#include "support/DiscoveryDialogs.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/ProgramEnd.h"
@@ -37,10 +38,12 @@ TestEnvironment::TestEnvironment()
     });
     ProgramEnd::setHandler([] { throw ProgramEnded{}; });
     FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    DiscoveryDialogs::setDefaultAnswers(true);
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    DiscoveryDialogs::setDefaultAnswers(false);
     Forms::unloadAll();
     MessageBox::setInterceptor({});
     ProgramEnd::setHandler({});

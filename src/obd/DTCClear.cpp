@@ -1,0 +1,73 @@
+// Clearing the trouble codes and the freeze frame: the question, the request "04", its outcome
+// and a new discovery after a confirmed clear.
+#include "obd/frmDTC.h"
+
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "obd/ObdState.h"
+#include "platform/MessageBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString clearQuestion(const std::array<QString, 41> &heading)
+{
+    QString text = Lang[153] + kCrLf + kCrLf + heading[3] + QStringLiteral(" :") + kCrLf;
+    for (int k = 4; k <= 9; ++k) // texts 112 to 117
+        text += heading[k] + kCrLf;
+    return text + kCrLf + heading[10];
+}
+
+} // namespace
+
+void frmDTC::cmdClear_Click()
+{
+    if (m_clearing)
+        return; // the first press still waits for the car
+    const MessageBox::Answer answer = MessageBox::show(clearQuestion(HeadingText), MessageBox::Icon::Exclamation,
+                                                       MessageBox::Buttons::OkCancel, HeadingText[11]);
+    if (answer != MessageBox::Answer::Ok)
+        return;
+    AddTraffic(HeadingText[12]);
+
+    if (!SimulationMode) {
+        DTCCleared = false; // only the answer to this request may confirm the clear
+        m_clearing = true;
+        SendCommand(true, QStringLiteral("04"));
+        m_clearing = false;
+        if (TimeoutFlag) {
+            AddTraffic(HeadingText[13]);
+            MessageBox::show(HeadingText[14], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[15]);
+            return;
+        }
+    } else {
+        DTCCleared = true;
+        frmControl &control = frmControl::instance();
+        control.lblMIL->setText(QStringLiteral("?"));
+        control.lblDTC->setText(QStringLiteral("?"));
+    }
+
+    if (!DTCCleared) {
+        MessageBox::show(HeadingText[18], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[19]);
+        return;
+    }
+    fgdDTC->clearCells();
+    fgdPDTC->clearCells();
+    MessageBox::show(HeadingText[16], MessageBox::Icon::Information, MessageBox::Buttons::Ok, HeadingText[17]);
+    DTCCleared = false;
+    cmdClear->setEnabled(false);
+    cmdClearFF->setEnabled(false);
+    frmMDI::instance().Refresh();
+}
+
+void frmDTC::cmdClearFF_Click()
+{
+    cmdClear_Click();
+}

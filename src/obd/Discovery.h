@@ -1,0 +1,31 @@
+// The steps of the discovery after connect that frmMDI::Refresh runs: the control-unit search
+// with the protocol search inside it, and what they share.
+#pragma once
+
+#include <QtGlobal>
+
+namespace Discovery {
+
+// State of the protocol search for one discovery run.
+struct ProtocolSearch
+{
+    quint8 next = 1;         // the protocol the semi-automatic run sets next
+    bool choiceMade = false; // a semi-automatic run is under way: no dialog
+};
+
+// Phase 1: the answering control units, the protocol when none answers, the unit dialog and
+// the "Found: " lines. False when discovery has ended (a stop or the user's cancel).
+bool SearchControlUnits();
+
+// One turn after a search pass that got no data: the dialog (unless a semi-automatic run goes
+// on) and the "ATSP" request. False when the user closed the dialog and the port is closed.
+bool ProtocolSearchTurn(ProtocolSearch &state);
+
+// The busy pointer while discovery runs, the normal one for dialogs and at the end.
+void SetBusyPointer(bool busy);
+// One step of the main window's progress bar, never past its maximum.
+void AdvanceProgress();
+// Ends discovery with the port closed: the search progress window stopped, the pointer normal.
+void StopClosing();
+
+} // namespace Discovery

@@ -1,0 +1,64 @@
+#include "obd/EcuNames.h"
+
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+
+std::optional<QString> unitAddress(const QString &protocolClass, const QString &header1, const QString &header2,
+                                   const QString &header3)
+{
+    if (protocolClass == QLatin1String("CAN11"))
+        return header1 + header2;
+    if (protocolClass == QLatin1String("NOCAN") || protocolClass == QLatin1String("CAN29"))
+        return header3;
+    return std::nullopt;
+}
+
+std::optional<QString> unitEntry(const QString &protocolClass, const QString &address, int listed)
+{
+    struct Row {
+        const char *address, *suffix;
+    };
+    static const Row can11[] = {{"7E8", "-ECM"}, {"7E9", "-TCM"}, {"7EA", "-ABS"}};
+    static const Row others[] = {{"10", "-ECM"}, {"18", "-TCM"}, {"28", "-ABS"}};
+    const bool isCan11 = protocolClass == QLatin1String("CAN11");
+    if (!isCan11 && protocolClass != QLatin1String("NOCAN") && protocolClass != QLatin1String("CAN29"))
+        return std::nullopt;
+    const QString head = QStringLiteral("&H") + address;
+    for (const Row &row : isCan11 ? can11 : others)
+        if (address == QLatin1String(row.address))
+            return head + QLatin1String(row.suffix);
+    return head + QStringLiteral("-ECU#") + QString::number(listed + 1);
+}
+
+QString entryAddress(const QString &entry)
+{
+    return entry.section(QLatin1Char('-'), 0, 0);
+}
+
+QString entryShortName(const QString &entry)
+{
+    const qsizetype dash = entry.indexOf(QLatin1Char('-'));
+    return dash < 0 ? QString() : entry.mid(dash + 1);
+}
+
+void RecordUnitHeader(const QString &header1, const QString &header2, const QString &header3)
+{
+    if (!ECUSearch) {
+        const int slot = qBound(0, ECUCount, kMaxUnits);
+        ECUHeader1[slot] = header1;
+        ECUHeader2[slot] = header2;
+        ECUHeader3[slot] = header3;
+        return;
+    }
+    // A unit answering with several lines, or a seventeenth unit, must not add or overwrite one.
+    const std::optional<QString> address = unitAddress(ProtocolClass, header1, header2, header3);
+    for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k)
+        if (address && unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]) == address)
+            return;
+    if (ECUCount >= kMaxUnits)
+        return;
+    ++ECUCount;
+    ECUHeader1[ECUCount] = header1;
+    ECUHeader2[ECUCount] = header2;
+    ECUHeader3[ECUCount] = header3;
+}

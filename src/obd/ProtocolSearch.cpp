@@ -1,0 +1,66 @@
+// One turn of the protocol search: after a control-unit search pass without an answer, the
+// user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
+#include "frame/General.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "link/frmCounter.h"
+#include "obd/Discovery.h"
+#include "obd/frmManuellProtocol.h"
+
+#include <QComboBox>
+
+namespace {
+
+void showCounter()
+{
+    SearchByFinder = false;
+    frmCounter::instance().showCounter();
+}
+
+} // namespace
+
+namespace Discovery {
+
+bool ProtocolSearchTurn(ProtocolSearch &state)
+{
+    if (state.next == 1 && frmCounter::isLoaded())
+        frmCounter::instance().stop();
+    AddTraffic(QStringLiteral("No valid protocol found !"));
+    if (!state.choiceMade) {
+        SetBusyPointer(false);
+        ShowHint(14);
+        frmManuellProtocol::instance().exec();
+        SetBusyPointer(true);
+        if (state.next == 1)
+            showCounter();
+    }
+
+    const QString choice = ProtocolChoice;
+    if (choice == QLatin1String("Close") || choice.isEmpty()) {
+        StopClosing();
+        return false;
+    }
+    const QString code = choice.left(1).toUpper();
+    if (code == QLatin1String("S")) {
+        state.choiceMade = true;
+        if (state.next == 1)
+            AddTraffic(QStringLiteral(">>> Protocol Semi-Automatic ! <<<"));
+        QComboBox *list = frmManuellProtocol::instance().Automatic;
+        AddTraffic(QStringLiteral("Set ") + list->itemText(state.next + 1) + QStringLiteral(" protocol !"));
+        SendCommand(true, QStringLiteral("ATSP") + QString::number(state.next, 16).toUpper());
+        ++state.next;
+        if (state.next == list->count() - 1) {
+            state.next = 1;
+            state.choiceMade = false;
+            showCounter();
+        }
+        return true;
+    }
+    AddTraffic(code == QLatin1String("0") ? QStringLiteral(">>> Protocol ELM327-Automatic ! <<<")
+                                          : QStringLiteral(">>> Protocol manually ! <<<"));
+    AddTraffic(QStringLiteral("Set ") + choice.mid(1) + QStringLiteral(" protocol !"));
+    SendCommand(true, QStringLiteral("ATSP") + code);
+    return true;
+}
+
+} // namespace Discovery

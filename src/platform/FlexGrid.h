@@ -1,0 +1,25 @@
+// A grid in the manner of the program's tables: a fixed number of rows with row 0 as the header
+// row, column widths in twips and one alignment per column, cells addressed by row and column.
+#pragma once
+
+#include <QTableWidget>
+
+class FlexGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    // Cell alignments as the program's grids number them (all vertically centred).
+    enum Alignment { AlignLeft = 1, AlignCentre = 4, AlignRight = 7 };
+
+    FlexGrid(int rows, int columns, QWidget *parent = nullptr);
+
+    void setColumnWidthTwips(int column, int twips);
+    void setColumnAlignment(int column, Alignment alignment);
+
+    // "" for an empty cell or one outside the grid.
+    QString text(int row, int column) const;
+    // Cells outside the grid are not written.
+    void setText(int row, int column, const QString &text);
+    // Empties every cell, the header row too; rows, columns, widths and alignments stay.
+    void clearCells();
+};

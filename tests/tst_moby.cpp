@@ -1,0 +1,659 @@
+// The mOByDic link end to end: the real windows, offscreen, against the simulated mOByDic on a
+// pty behind COM1.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/MobyAnswers.h"
+#include "link/MobyFrames.h"
+#include "link/SendCommand.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "obd/frmDTC.h"
+#include "obd/frmECU.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace sim;
+
+namespace {
+
+MobyConfig mode(int number)
+{
+    MobyConfig c;
+    c.mode = number;
+    return c;
+}
+
+// A CAN11 record of unit 7E8: identifier, PCI and seven data bytes.
+QByteArray can11Record(const char *pciAndData)
+{
+    QByteArray r = hex("07 E8") + hex(pciAndData);
+    return r + QByteArray(10 - r.size(), '\0');
+}
+
+QByteArray frame(const QByteArray &data)
+{
+    return QByteArray(1, '\x01') + char(data.size()) + data;
+}
+
+} // namespace
+
+class tst_Moby : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void identification_data();
+    void identification();
+    void protocolTable_data();
+    void protocolTable();
+    void connectByMode_data();
+    void connectByMode();
+    void commandTimeoutReturnsToIdle_data();
+    void commandTimeoutReturnsToIdle();
+    void noVehicleLink_data();
+    void noVehicleLink();
+    void closeByMode_data();
+    void closeByMode();
+    void framedRequestWaitsForAck();
+    void unacknowledgedRequestTimesOut();
+    void ecuSearch_data();
+    void ecuSearch();
+    void seventeenUnitsKeepSixteen();
+    void answersOfTheChosenUnit_data();
+    void answersOfTheChosenUnit();
+    void canTroubleCodesOverThreeRecords_data();
+    void canTroubleCodesOverThreeRecords();
+    void canVinOverThreeRecords();
+    void nestedReceiveEventDecodesOnce();
+    void freezeFrameRecordsByTheirOwnFrame();
+    void shortAndOverlongFrames();
+    void overlongRequestIsRefused();
+
+private:
+    void start(const MobyConfig &moby, const Car &car, double timeoutScale = 0.05);
+    void connect();
+    QStringList traffic() const;
+    bool hasTraffic(const QString &line) const;
+    // The command bytes and framed requests the program sent, as hex ("06", "02", "0100" ...).
+    QStringList wire() const;
+
+    std::unique_ptr<Simulator> simulator;
+    std::unique_ptr<TestEnvironment> env;
+};
+
+void tst_Moby::start(const MobyConfig &moby, const Car &car, double timeoutScale)
+{
+    simulator = std::make_unique<Simulator>(moby, car);
+    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
+    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
+    env = std::make_unique<TestEnvironment>();
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
+    Settings::save(QStringLiteral("MobyChip"), QStringLiteral("True"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    TimeoutScale = timeoutScale;
+    NoDataReply = false;
+    MobyMode.clear();
+    ProtocolClass = QStringLiteral("NOCAN");
+    DecodedAnswers.clear();
+    frmMDI::instance();
+    QVERIFY(::MobyChip);
+    frmUtil::instance().chkShowReply->setChecked(true);
+    simulator->clearRecord();
+}
+
+void tst_Moby::cleanup()
+{
+    env.reset();
+    simulator.reset();
+    qputenv(ComPortTable::kVariable, QByteArray());
+    TimeoutScale = 1.0;
+}
+
+void tst_Moby::connect()
+{
+    frmControl::instance().cmdConnect_Click();
+}
+
+QStringList tst_Moby::traffic() const
+{
+    QStringList lines;
+    QListWidget *list = frmMain::instance().lstDataTraffic;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text().section(QStringLiteral("> "), 1);
+    return lines;
+}
+
+bool tst_Moby::hasTraffic(const QString &line) const
+{
+    return traffic().contains(line);
+}
+
+QStringList tst_Moby::wire() const
+{
+    QStringList sent;
+    const QByteArray bytes = simulator->receivedBytes();
+    const QStringList framed = simulator->moby()->requests();
+    int next = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\x02' && next < framed.size()) {
+            sent << framed[next];
+            i += int(framed[next].size() / 2);
+            ++next;
+        } else {
+            sent << QString::fromLatin1(bytes.mid(i, 1).toHex().toUpper());
+        }
+    }
+    return sent;
+}
+
+void tst_Moby::identification_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("2800") << hex("0A F0") << "2800";
+    QTest::newRow("2600") << hex("0A 28") << "2600";
+    QTest::newRow("2700") << hex("0A 8C") << "2700";
+    QTest::newRow("2700 through the code page") << hex("0A 52") << "2700";
+}
+
+void tst_Moby::identification()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, mode);
+    MobyConfig moby = ::mode(2800);
+    moby.identify = answer;
+    start(moby, presets::can11());
+    FinderRunning = true; // the interface search's probe: identification only
+    connect();
+    FinderRunning = false;
+
+    QCOMPARE(MobyMode, mode);
+    frmMDI &mdi = frmMDI::instance();
+    QCOMPARE(mdi.panelText(frmMDI::stbChip), Lang[169] + ": OE90C" + mode);
+    QCOMPARE(mdi.panelText(frmMDI::stbInterface), "IF: " + Lang[218]);
+    QCOMPARE(wire(), QStringList{"06"});
+    QVERIFY(mdi.Comm1->isOpen()); // the search closes it itself
+    const QStringList lines = traffic();
+    const int found = lines.indexOf("MobyChip " + mode + " found !");
+    QVERIFY(found > 0);
+    QCOMPARE(lines.value(found + 1), QStringLiteral("Rx:  6 %1 %2").arg(quint8(answer[0])).arg(quint8(answer[1])));
+    mdi.ClosePort();
+}
+
+void tst_Moby::protocolTable_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("panel"); // "-": unchanged
+    QTest::addColumn<QString>("cls");   // "-": unchanged
+    QTest::addColumn<bool>("link");
+    QTest::newRow("no link") << 0x00 << 0x00 << "216" << "-" << false;
+    QTest::newRow("ISO 9141") << 0x00 << 0x01 << "ISO-9194-2 KW08-08" << "NOCAN" << true;
+    QTest::newRow("VPW") << 0x00 << 0x20 << "J1850 VPW" << "NOCAN" << true;
+    QTest::newRow("CAN11 250") << 0x00 << 0x40 << "CAN11-250KB" << "CAN11" << true;
+    QTest::newRow("CAN11 500") << 0x00 << 0x80 << "CAN11-500KB" << "CAN11" << true;
+    QTest::newRow("CAN11 500 code page") << 0x00 << 0xAC << "CAN11-500KB" << "CAN11" << true;
+    QTest::newRow("two bits") << 0x00 << 0x03 << "??" << "-" << true;
+    QTest::newRow("CAN29 250") << 0x01 << 0x7F << "CAN29-250KB" << "CAN29" << true;
+    QTest::newRow("CAN29 500") << 0x02 << 0x00 << "CAN29-500KB" << "CAN29" << true;
+    QTest::newRow("J1939") << 0x04 << 0x00 << "SAE-J1939" << "J1939" << true;
+    QTest::newRow("KW71") << 0x08 << 0x01 << "KW71" << "KW71" << true;
+    QTest::newRow("KW other") << 0x08 << 0x02 << "-" << "-" << true;
+    QTest::newRow("KW82") << 0x10 << 0x01 << "KW82" << "KW82" << true;
+    QTest::newRow("ALDL") << 0x20 << 0x55 << "ALDL" << "ALDL" << true;
+    QTest::newRow("user init") << 0xFF << 0xFF << "User init" << "USER" << true;
+    QTest::newRow("user other") << 0xFF << 0x00 << "-" << "USER" << true;
+    QTest::newRow("unknown") << 0x40 << 0x00 << "??" << "-" << true;
+}
+
+void tst_Moby::protocolTable()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, panel);
+    QFETCH(QString, cls);
+    QFETCH(bool, link);
+    const Moby::ProtocolFound found = Moby::protocolFound(quint8(first), quint8(second));
+    if (panel == QLatin1String("-"))
+        QVERIFY(!found.panel);
+    else
+        QCOMPARE(found.panel.value_or("-"), panel == QLatin1String("216") ? Lang[216] : panel);
+    if (cls == QLatin1String("-"))
+        QVERIFY(!found.protocolClass);
+    else
+        QCOMPARE(found.protocolClass.value_or("-"), cls);
+    QCOMPARE(found.linkFound, link);
+}
+
+void tst_Moby::connectByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QStringList>("modeLines");
+    QTest::newRow("2800") << 2800 << QStringList{"06", "03", "04", "08", "0B"} << "1234"
+                          << QStringList{"Set to 2800 Mode , NO AUTOSEARCH !", "2800 Mode set !",
+                                         "Start searching protocol..."};
+    QTest::newRow("2700") << 2700 << QStringList{"06", "03", "04", "05"} << "258" << QStringList{Lang[186]};
+    QTest::newRow("2600") << 2600 << QStringList{"06", "03", "04", "05"} << "258" << QStringList{Lang[186]};
+}
+
+void tst_Moby::connectByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, commands);
+    start(::mode(mode), presets::can11());
+    connect();
+
+    QCOMPARE(wire().mid(0, commands.size() + 1), commands + QStringList{"0100"});
+    frmMDI &mdi = frmMDI::instance();
+    QCOMPARE(mdi.panelText(frmMDI::stbEcho), Lang[214] + " 12");
+    QCOMPARE(mdi.panel(frmMDI::stbEcho)->toolTip(), Lang[215]);
+    QCOMPARE(mdi.panelText(frmMDI::stbLineFeed), QStringLiteral("CAN11-500KB"));
+    QCOMPARE(mdi.panel(frmMDI::stbLineFeed)->toolTip(), Lang[217]);
+    QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
+    QVERIFY(BusInitOK);
+
+    const QStringList lines = traffic();
+    QFETCH(QString, serial);
+    QFETCH(QStringList, modeLines);
+    const QStringList expected = QStringList{Lang[798] + " = mOByDic", Lang[799] + " = 9600,N,8,1", Lang[185],
+                                             "MobyChip " + QString::number(mode) + " found !", Lang[182],
+                                             "Serial number: " + serial, Lang[184], "Chip version: 12 found !"}
+                                 + modeLines
+                                 + QStringList{"Protocol found: CAN11-500KB", "Search available ECUs..."};
+    QStringList seen;
+    for (const QString &line : lines)
+        if (expected.contains(line))
+            seen << line;
+    QCOMPARE(seen, expected);
+    QVERIFY(!hasTraffic(Lang[191]));
+    QCOMPARE(ECUCount, 1);
+    QCOMPARE(frmECU::instance().Combo1->currentText().left(5), QStringLiteral("&H7E8"));
+}
+
+void tst_Moby::commandTimeoutReturnsToIdle_data()
+{
+    QTest::addColumn<int>("silent");
+    QTest::newRow("serial number") << 0x03;
+    QTest::newRow("version") << 0x04;
+    QTest::newRow("mode 2800") << 0x08;
+}
+
+void tst_Moby::commandTimeoutReturnsToIdle()
+{
+    QFETCH(int, silent);
+    MobyConfig moby = mode(2800);
+    moby.silent = {quint8(silent)};
+    start(moby, presets::can11());
+    connect();
+
+    const QStringList lines = traffic();
+    QCOMPARE(lines.mid(lines.size() - 3), (QStringList{"Connection Timeout !", Lang[183], Lang[198]}));
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    frmControl &control = frmControl::instance();
+    QCOMPARE(control.cmdConnect->text(), Lang[1]);
+    QVERIFY(control.cmdConnect->isEnabled());
+    QVERIFY(!control.cmdClosePort->isEnabled());
+    QVERIFY(frmUtil::instance().optInterface[2]->isEnabled());
+}
+
+void tst_Moby::noVehicleLink_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("search"); // the commands from the first search on
+    QTest::newRow("2800") << 2800 << QStringList{"0B", "0B"};
+    QTest::newRow("2700") << 2700 << QStringList{"05"};
+    QTest::newRow("2600") << 2600 << QStringList{"05", "07", "08"}; // 08: the close
+}
+
+void tst_Moby::noVehicleLink()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, search);
+    start(::mode(mode), presets::noCar());
+    connect();
+
+    const QStringList sent = wire();
+    QCOMPARE(sent.mid(sent.indexOf(search.first())), search);
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].title, Lang[189]);
+    QCOMPARE(env->messages[0].text, Lang[187] + "\n" + Lang[188] + "\n\nIf ignition is ON , try to switch it OFF and ON again !");
+    const QStringList lines = traffic();
+    const int noLink = lines.indexOf("Protocol found: " + Lang[216]);
+    QVERIFY(noLink > 0);
+    QVERIFY(lines.indexOf(Lang[190]) > noLink);
+    QVERIFY(lines.indexOf(Lang[191]) > lines.indexOf(Lang[190]));
+    QCOMPARE(lines.last(), Lang[198]);
+    QVERIFY(!BusInitOK);
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+}
+
+void tst_Moby::closeByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("2600") << 2600 << QByteArray("\x08");
+    QTest::newRow("2700") << 2700 << QByteArray();
+    QTest::newRow("2800") << 2800 << QByteArray();
+}
+
+void tst_Moby::closeByMode()
+{
+    QFETCH(int, mode);
+    start(::mode(mode), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    simulator->clearRecord();
+    frmControl::instance().cmdClosePort_Click();
+
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QTEST(simulator->receivedBytes(), "written");
+    QVERIFY(!TimeoutFlag);
+    QVERIFY(hasTraffic(Lang[198]));
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+}
+
+void tst_Moby::framedRequestWaitsForAck()
+{
+    start(mode(2800), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    QList<QPair<bool, QByteArray>> order;
+    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (!order.isEmpty() && order.last().first == fromProgram)
+            order.last().second += bytes;
+        else
+            order.append({fromProgram, bytes});
+    });
+    SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(order.size(), 4);
+    QCOMPARE(order[0], qMakePair(true, QByteArray("\x02")));
+    QCOMPARE(order[1], qMakePair(false, QByteArray("\x06")));
+    QCOMPARE(order[2], qMakePair(true, hex("01 00")));
+    QCOMPARE(order[3].second, simulator->moby()->frameFor(QStringLiteral("0100")));
+    const QStringList lines = traffic();
+    QCOMPARE(lines.mid(lines.size() - 4, 3),
+             (QStringList{"Rx: Generic EOBD Ack", "TX: 0100", "RX:  1 10 7 232 6 65 0 190 63 168 19 0"}));
+    QVERIFY2(lines.last().startsWith(QLatin1String("Data &H7E8")) && lines.last().endsWith(QLatin1String(" 4100BE3FA81300")),
+             qPrintable(lines.last()));
+}
+
+void tst_Moby::unacknowledgedRequestTimesOut()
+{
+    start(mode(2800), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    simulator->moby()->config().acknowledges = false;
+    TimeoutScale = 1.0;
+    simulator->clearRecord();
+    const int before = int(traffic().size());
+    QElapsedTimer clock;
+    clock.start();
+    SendCommand(true, QStringLiteral("0100"));
+    const qint64 took = clock.elapsed();
+
+    QVERIFY(TimeoutFlag);
+    QVERIFY2(took >= 11900 && took < 12900, qPrintable(QString::number(took)));
+    QTest::qWait(100);
+    QCOMPARE(simulator->receivedBytes(), QByteArray("\x02"));
+    QCOMPARE(traffic().mid(before), QStringList{"Connection Timeout !"});
+}
+
+void tst_Moby::ecuSearch_data()
+{
+    QTest::addColumn<QString>("carName");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("NOCAN") << "pwm2" << QStringList{"&H10", "&H18"} << "NOCAN";
+    QTest::newRow("CAN11") << "can11x2" << QStringList{"&H7E8", "&H7E9"} << "CAN11";
+    QTest::newRow("CAN29") << "can29x2" << QStringList{"&H10", "&H18"} << "CAN29";
+}
+
+void tst_Moby::ecuSearch()
+{
+    QFETCH(QString, carName);
+    QFETCH(QStringList, units);
+    const Car car = carName == QLatin1String("pwm2") ? presets::j1850PwmTwoUnits()
+                    : carName == QLatin1String("can29x2") ? presets::can29TwoUnits()
+                                                           : presets::can11TwoUnits();
+    start(mode(2800), car);
+    connect();
+    QTEST(ProtocolClass, "cls");
+    QCOMPARE(ECUCount, 2);
+    QStringList seen;
+    QComboBox *combo = frmECU::instance().Combo1;
+    for (int k = 0; k < combo->count(); ++k)
+        seen << combo->itemText(k);
+    for (const QString &unit : units)
+        QVERIFY2(!seen.filter(QRegularExpression("^" + unit + "\\b")).isEmpty(), qPrintable(seen.join(",")));
+    if (ProtocolClass == QLatin1String("CAN11")) {
+        QCOMPARE(ECUHeader1[2] + ECUHeader2[2] + ECUHeader3[2], QStringLiteral("7E906"));
+    } else if (ProtocolClass == QLatin1String("NOCAN")) {
+        QCOMPARE(ECUHeader1[1] + ECUHeader2[1] + ECUHeader3[1], QStringLiteral("416B10"));
+    } else {
+        QCOMPARE(ECUHeader1[2] + ECUHeader2[2] + ECUHeader3[2], QStringLiteral("18DA18"));
+    }
+}
+
+void tst_Moby::seventeenUnitsKeepSixteen()
+{
+    start(mode(2800), presets::can11());
+    QByteArray data;
+    for (int unit = 0; unit < 17; ++unit)
+        data += hex("07") + char(0xE0 + unit) + hex("06 41 00 BE 3F A8 13 00");
+    simulator->moby()->setFrame(QStringLiteral("0100"), frame(data));
+    connect();
+    QCOMPARE(ECUCount, 16);
+    QCOMPARE(ECUHeader2[16], QStringLiteral("EF"));
+}
+
+void tst_Moby::answersOfTheChosenUnit_data()
+{
+    QTest::addColumn<QString>("carName");
+    QTest::addColumn<QString>("unit"); // the chosen entry's address
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("decoded"); // the front of RxBuf handed over
+    QTest::addColumn<QString>("rxString");   // the front of RxString; "-": not set
+    QTest::addColumn<int>("digits");         // its length
+    // NOCAN records carry the checksum after the answer.
+    QTest::newRow("NOCAN 010C") << "pwm2" << "10" << "010C" << hex("41 0C 1A F8") << "410C1AF8" << 10;
+    QTest::newRow("NOCAN 03, second unit") << "pwm2" << "18" << "03" << hex("43 07 00 00 00 00 00")
+                                          << "43070000000000" << 16;
+    QTest::newRow("CAN11 single-frame 03") << "can11" << "7E8" << "03" << hex("43 01 33 01 44 00")
+                                           << "430133014400" << 12;
+    QTest::newRow("CAN11 unlisted 011D") << "can11" << "7E8" << "011D" << hex("41 1D 33") << "-" << 0;
+    QTest::newRow("CAN29 03, second unit") << "can29x2" << "18" << "03" << hex("43 07 00 00 00 00")
+                                          << "430700000000" << 12;
+}
+
+void tst_Moby::answersOfTheChosenUnit()
+{
+    QFETCH(QString, carName);
+    QFETCH(QString, unit);
+    QFETCH(QString, request);
+    QFETCH(QByteArray, decoded);
+    QFETCH(QString, rxString);
+    QFETCH(int, digits);
+    Car car = carName == QLatin1String("pwm2") ? presets::j1850PwmTwoUnits()
+              : carName == QLatin1String("can29x2") ? presets::can29TwoUnits()
+                                                     : presets::can11();
+    car.ecus[0].answer(QStringLiteral("011D"), hex("41 1D 33"));
+    start(mode(2800), car);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QComboBox *combo = frmECU::instance().Combo1;
+    const int index = combo->findText("&H" + unit, Qt::MatchStartsWith);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+
+    DecodedAnswers.clear();
+    RxString.clear();
+    SendCommand(true, request);
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxBuf.left(decoded.size()), decoded);
+    if (rxString != QLatin1String("-")) {
+        QCOMPARE(DecodedAnswers[0].rxString.left(rxString.size()), rxString);
+        QCOMPARE(DecodedAnswers[0].rxString.size(), digits);
+    }
+    QCOMPARE(DecodedAnswers[0].lastCommand, request);
+}
+
+void tst_Moby::canTroubleCodesOverThreeRecords_data()
+{
+    QTest::addColumn<int>("splitAfter");
+    QTest::newRow("one receive event") << 0;
+    QTest::newRow("several receive events") << 7;
+}
+
+void tst_Moby::canTroubleCodesOverThreeRecords()
+{
+    QFETCH(int, splitAfter);
+    Car car = presets::can11();
+    car.ecus[0].answers.remove(QStringLiteral("03"));
+    car.ecus[0].answer(QStringLiteral("03"), hex("43 09 01 01 01 02 01 03 01 04 01 05 01 06 01 07 01 08 01 09"));
+    MobyConfig moby = mode(2800);
+    start(moby, car);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    simulator->moby()->config().splitAfter = splitAfter;
+
+    DecodedAnswers.clear();
+    const int before = int(traffic().size());
+    SendCommand(true, QStringLiteral("03"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxString, QStringLiteral("43010101020103010401050106010701080109"));
+    QCOMPARE(DecodedAnswers[0].rxBuf.left(19), hex("43 01 01 01 02 01 03 01 04 01 05 01 06 01 07 01 08 01 09"));
+    QCOMPARE(DecodedAnswers[0].lastCommand, QStringLiteral("03"));
+    QCOMPARE(traffic().mid(before).filter(QStringLiteral("RX: ")).size(), 1); // one trace per frame
+}
+
+void tst_Moby::canVinOverThreeRecords()
+{
+    start(mode(2800), presets::can11());
+    connect();
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("0902"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxString, "490201" + QString::fromLatin1(presets::kVin.toLatin1().toHex().toUpper()));
+}
+
+void tst_Moby::nestedReceiveEventDecodesOnce()
+{
+    start(mode(2800), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    // A receive event that comes while the frame is being handled (here from the trace line
+    // written before the records) must not take the same frame a second time.
+    bool nested = false;
+    QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (!nested && traffic().last() == QLatin1String("TX: 03")) {
+            nested = true;
+            frmMDI::instance().Comm1_OnComm(SerialLine::Receive);
+        }
+    });
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("03"));
+    QVERIFY(nested);
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+}
+
+void tst_Moby::freezeFrameRecordsByTheirOwnFrame()
+{
+    start(mode(2800), presets::j1850Pwm());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QComboBox *frames = frmDTC::instance().Combo1;
+    frames->addItem(QStringLiteral("Frame #00"));
+    frames->setCurrentIndex(frames->count() - 1);
+
+    // Two records of unit 10 for frame 00 and frame 01; after the first went to the decoder
+    // the buffer still holds the first record's frame number where the second one's was read.
+    const QByteArray first = noCanFrame(J1850Pwm, QStringLiteral("10"), hex("42 0C 00 1A F8"));
+    const QByteArray second = noCanFrame(J1850Pwm, QStringLiteral("10"), hex("42 0C 01 0B B8"));
+    simulator->moby()->setFrame(QStringLiteral("020C00"), frame(first + second));
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("020C00"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxBuf.left(5), hex("42 0C 00 1A F8"));
+}
+
+void tst_Moby::shortAndOverlongFrames()
+{
+    start(mode(2800), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    // No unit answered: marked ready, nothing decoded, the notice instead of a trace.
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("0104"));
+    QCOMPARE(simulator->moby()->requests().last(), QStringLiteral("0104"));
+    QVERIFY(!TimeoutFlag);
+    QVERIFY(DecodedAnswers.isEmpty());
+    QCOMPARE(traffic().last(), "Rx: " + Lang[212] + " 14");
+
+    // Far more bytes than any frame holds: nothing is written past RxBuf, no unit's answer is
+    // found in them and the next request starts afresh.
+    simulator->moby()->setFrame(QStringLiteral("010C"), QByteArray(1, '\x01') + char(0xFF) + QByteArray(2000, '\x41'));
+    SendCommand(true, QStringLiteral("010C"));
+    QVERIFY(DecodedAnswers.isEmpty());
+    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    SendCommand(true, QStringLiteral("010C"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxBuf.left(4), hex("41 0C 1A F8"));
+
+    // A frame of exactly 255 data bytes fits.
+    QByteArray full = can11Record("06 41 0D 32 00 00 00 00");
+    full += QByteArray(255 - full.size(), '\x55');
+    simulator->moby()->setFrame(QStringLiteral("010D"), frame(full));
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("010D"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxBuf.left(3), hex("41 0D 32"));
+}
+
+void tst_Moby::overlongRequestIsRefused()
+{
+    start(mode(2800), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    simulator->clearRecord();
+    SendCommand(true, QString(30, QLatin1Char('1')));
+    QVERIFY(TimeoutFlag);
+    QTest::qWait(50);
+    QVERIFY(simulator->receivedBytes().isEmpty());
+    SendCommand(true, QString(28, QLatin1Char('1'))); // the longest that fits goes out whole
+    QTest::qWait(50);
+    QCOMPARE(simulator->receivedBytes(), QByteArray(1, '\x02') + QByteArray(14, '\x11'));
+    QCOMPARE(SendBuf[27], quint8(0x11));
+}
+
+QTEST_MAIN(tst_Moby)
+#include "tst_moby.moc"
