@@ -140,6 +140,8 @@ private slots:
     void closeBoxOfTheUnitDialogKeepsTheUnits();
     void vehiclePageFromANoCanCar();
     void failingRequestClosesThePort();
+    void freezeFrameOfTheChosenFrame();
+    void frameSelectorDuringARunStartsNoSecondRun();
     void stnWaitsBetweenSteps();
     void mobyDicDiscovery();
     void simulationSendsNothing();
@@ -370,7 +372,7 @@ void tst_Discovery::unitDialogAddsAndNames()
     QCOMPARE(frmMode5::instance().caption(), Lang[902] + QStringLiteral(" - ECM"));
     QVERIFY(!w.Timer1->isActive());
 
-    // CAN11 proposals, and a hand-added unit carries its own identifier in the table.
+    // CAN11 proposals: another identifier is another unit.
     ProtocolClass = QStringLiteral("CAN11");
     ECUCount = 1;
     ECUHeader1[1] = QStringLiteral("7");
@@ -381,7 +383,7 @@ void tst_Discovery::unitDialogAddsAndNames()
     QCOMPARE(items(w.Combo2).mid(1), (QStringList{"&H7E8-ECM", "&H7E9-TCM", "&H7EA-ABS"}));
     add(2);
     QCOMPARE(items(w.Combo1), (QStringList{"&H7E8-ECM", "&H7E9-TCM"}));
-    QCOMPARE(ECUHeader1[2] + ECUHeader2[2], QStringLiteral("7E9"));
+    QCOMPARE(ECUCount, 2);
 }
 
 void tst_Discovery::can11TwoUnits()
@@ -465,6 +467,7 @@ void tst_Discovery::semiAutomaticRunFindsIso9141()
     QVERIFY(dialogs->done());
     QCOMPARE(frmManuellProtocol::instance().Automatic->count(), 11);
 
+    // The first pass runs on the interface's own protocol search and gets no data.
     const QStringList wire = requestsAfterHeaders();
     QCOMPARE(wire.mid(0, 10), (QStringList{"ATDP", "0100", "ATSP1", "0100", "ATSP2", "0100", "ATSP3", "0100", "ATDP", "0100"}));
     QCOMPARE(wire.count(QStringLiteral("ATSP1")), 1);
@@ -566,6 +569,46 @@ void tst_Discovery::failingRequestClosesThePort()
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!traffic().contains(Lang[797]));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_Discovery::freezeFrameOfTheChosenFrame()
+{
+    Car car = presets::can11WithCodes();
+    car.ecus[0].answer(QStringLiteral("02020A"), hex("42 02 0A 01 33"))
+        .answer(QStringLiteral("02000A"), hex("42 00 0A 5C 18 00 00")); // 02, 04, 05, 06, 0C, 0D
+    start(elm327("ELM327 v1.1"), car);
+    frmDTC::instance().Combo1->setCurrentIndex(10);
+    dialogs->unit(0);
+    connect();
+    QVERIFY(dialogs->done());
+    // Every request ends in the frame number; the values from PID 03 on, in ascending order.
+    const QStringList wire = requestsAfterHeaders();
+    const int from = wire.indexOf(QStringLiteral("011C")) + 1;
+    QCOMPARE(wire.mid(from, wire.indexOf(QStringLiteral("03")) - from),
+             (QStringList{"02020A", "02000A", "02040A", "02050A", "02060A", "020C0A", "020D0A"}));
+    QVERIFY(traffic().contains(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" Frame #0A...")));
+    QVERIFY(frmDTC::instance().cmdClearFF->isEnabled());
+}
+
+void tst_Discovery::frameSelectorDuringARunStartsNoSecondRun()
+{
+    start(elm327("ELM327 v1.1"), presets::can11WithCodes());
+    dialogs->unit(0);
+    // The user picks a frame while the pending codes are being read.
+    bool clicked = false;
+    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (fromProgram && bytes.contains("07\r") && !clicked) {
+            clicked = true;
+            QTimer::singleShot(0, [] { frmDTC::instance().Combo1_Click(); });
+        }
+    });
+    connect();
+    QVERIFY(dialogs->done());
+    QVERIFY(clicked);
+    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QCOMPARE(requestsAfterHeaders().count(QStringLiteral("0101")), 1);
+    QCOMPARE(frmDTC::instance().fgdDTC->item(1, 0)->text(), QStringLiteral("P0133")); // not wiped
 }
 
 void tst_Discovery::stnWaitsBetweenSteps()

@@ -5,6 +5,7 @@
 #include "frame/frmMDI.h"
 #include "link/ElmDataLines.h"
 #include "link/LinkState.h"
+#include "link/SendCommand.h"
 #include "obd/DTCText.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/FreezeFrame.h"
@@ -63,6 +64,7 @@ private slots:
     void refreshCorrectsOneSelector();
     void refreshLooksTextsUpAgain();
     void frameSelectorStartsDiscoveryOnlyWhenEnabled();
+    void noSecondRequestWhileOneWaits();
 
     void freezeFrameBitmaps();
     void freezeFrameCode_data();
@@ -275,6 +277,27 @@ void tst_DTCWindow::frameSelectorStartsDiscoveryOnlyWhenEnabled()
     w.Combo1_Click();
     QCOMPARE(w.fgdDTC->text(1, 0), QString());
     QCOMPARE(w.lblFF_DTC->text(), Lang[173] + " Frame #05");
+    SimulationMode = false;
+}
+
+void tst_DTCWindow::noSecondRequestWhileOneWaits()
+{
+    // A frame pick or a clear press while a request waits starts neither a discovery (which
+    // would reset the window) nor the clear's question.
+    SimulationMode = true;
+    frmDTC &w = dtc();
+    decode("43 01 33 00 00 00 00");
+    w.Combo1->setEnabled(true);
+    w.cmdClear->setEnabled(true);
+    QTimer::singleShot(50, [&] {
+        w.Combo1_Click();
+        w.cmdClearFF_Click();
+        TimedOutRequest = RequestNumber; // end the wait now
+    });
+    SendCommand(false, QStringLiteral("0101"));
+    QVERIFY(env->messages.isEmpty());
+    QCOMPARE(w.fgdDTC->text(1, 0), QStringLiteral("P0133"));
+    QVERIFY(w.Combo1->isEnabled());
     SimulationMode = false;
 }
 

@@ -63,6 +63,7 @@ private slots:
     void storedChoice();
     void extendedPassFindsFastElm327();
     void questionAnswersThenNothingFound();
+    void errorLineClosingThePortEndsTheWait();
     void cancelDuringFirstMobyProbe();
 
 private:
@@ -347,6 +348,27 @@ void tst_InterfaceSearch::questionAnswersThenNothingFound()
     QCOMPARE(util.cboPort->currentIndex(), 0);
     QVERIFY(util.lblFindPorts->text().startsWith(Lang[727]));
     QVERIFY(!SearchCancel);
+    checkIdleAfterwards(1);
+}
+
+void tst_InterfaceSearch::errorLineClosingThePortEndsTheWait()
+{
+    Simulator simulator(presets::elm327v21(), presets::can11());
+    Fault busy(Fault::Raw);
+    busy.raw = "BUS BUSY\r\r>";
+    simulator.chip().setFault(QStringLiteral("ATZ"), busy);
+    QVERIFY(simulator.start());
+    start({simulator.comPortEntry(1)}, false);
+    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
+    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+
+    search(); // the error line closes the port during the wait; the timer is stopped with it
+
+    const QStringList at38400 = section(QStringLiteral("Start searching ELM interfaces , 38400,N,8,1 !"), kEquals);
+    const QStringList tail = at38400.mid(at38400.indexOf(QStringLiteral("Wait for reply !")));
+    QCOMPARE(tail.filter(QRegularExpression(QStringLiteral("^(Interface timeout|Receive|No interface)"))),
+             (QStringList{"Interface timeout !", "Receive: NODATA", "No interface found !"}));
+    QCOMPARE(hints, (QList<int>{18, 17}));
     checkIdleAfterwards(1);
 }
 

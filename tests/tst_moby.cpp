@@ -63,6 +63,10 @@ private slots:
     void identification();
     void protocolTable_data();
     void protocolTable();
+    void commandAnswers_data();
+    void commandAnswers();
+    void searchProbe_data();
+    void searchProbe();
     void connectByMode_data();
     void connectByMode();
     void commandTimeoutReturnsToIdle_data();
@@ -84,7 +88,7 @@ private slots:
     void nestedReceiveEventDecodesOnce();
     void freezeFrameRecordsByTheirOwnFrame();
     void shortAndOverlongFrames();
-    void overlongRequestIsRefused();
+    void requestLengths();
 
 private:
     void start(const MobyConfig &moby, const Car &car, double timeoutScale = 0.05);
@@ -240,6 +244,81 @@ void tst_Moby::protocolTable()
     else
         QCOMPARE(found.protocolClass.value_or("-"), cls);
     QCOMPARE(found.linkFound, link);
+}
+
+void tst_Moby::commandAnswers_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("lines"); // "%213": text 213; "%panel": the protocol panel before
+    QTest::newRow("2800 set") << 2800 << 0x08 << hex("08 06") << QStringList{"2800 Mode set !", "Rx:  8 6"};
+    QTest::newRow("2800 refused") << 2800 << 0x08 << hex("08 15")
+                                  << QStringList{"2800 Mode not set , ERROR !", "Rx:  8 21"};
+    QTest::newRow("08 in 2600: trace only") << 2600 << 0x08 << hex("08 06") << QStringList{"Rx:  8 6"};
+    QTest::newRow("zero status: notice") << 2800 << 0x08 << hex("08 00") << QStringList{"Rx: %213 8"};
+    QTest::newRow("soft reset") << 2700 << 0x0B << hex("0B 06") << QStringList{"2700 Soft Reset !", "Rx:  11 6"};
+    QTest::newRow("2600 set") << 2800 << 0x07 << hex("07 06") << QStringList{"2600 Mode set !", "Rx:  7 6"};
+    QTest::newRow("0B searches in 2800") << 2800 << 0x0B << hex("0B 00 10")
+                                         << QStringList{"Protocol found: J1850 PWM", "Rx:  11 0 16"};
+    QTest::newRow("panel kept") << 2600 << 0x07 << hex("07 08 02")
+                                << QStringList{"Protocol found: %panel", "Rx:  7 8 2"};
+    QTest::newRow("echo differs") << 2800 << 0x04 << hex("05 00 0C") << QStringList{"Connection Timeout !"};
+}
+
+void tst_Moby::commandAnswers()
+{
+    QFETCH(int, mode);
+    QFETCH(int, command);
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, lines);
+    start(::mode(mode), presets::can11());
+    FinderRunning = true; // identification only: the port stays open in the chosen mode
+    connect();
+    FinderRunning = false;
+    QCOMPARE(MobyMode, QString::number(mode));
+
+    const QString panel = frmMDI::instance().panelText(frmMDI::stbLineFeed);
+    lines.replaceInStrings(QStringLiteral("%213"), Lang[213]).replaceInStrings(QStringLiteral("%panel"), panel);
+    simulator->moby()->setCommandAnswer(quint8(command), answer);
+    const int before = int(traffic().size());
+    SendCommand(false, ByteToHex(quint8(command)));
+
+    QCOMPARE(traffic().mid(before), lines);
+    const bool echoed = quint8(answer[0]) == command;
+    QCOMPARE(TimeoutFlag, !echoed);
+    if (!echoed)
+        QCOMPARE(RxTrace, QStringLiteral(" %1").arg(quint8(answer[0]))); // kept for the next answer
+    frmMDI::instance().ClosePort();
+}
+
+void tst_Moby::searchProbe_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("identified") << true;
+    QTest::newRow("silent") << false;
+}
+
+void tst_Moby::searchProbe()
+{
+    QFETCH(bool, answers);
+    MobyConfig moby = mode(2700);
+    if (!answers)
+        moby.silent = {0x06};
+    start(moby, presets::can11());
+    AddTraffic(QStringLiteral("probe of COM1"));
+    FinderRunning = true;
+    connect();
+    FinderRunning = false;
+
+    QVERIFY(hasTraffic(QStringLiteral("probe of COM1"))); // the list is not cleared
+    QVERIFY(env->messages.isEmpty());
+    QCOMPARE(wire(), QStringList{"06"});
+    QVERIFY(frmMDI::instance().Comm1->isOpen()); // left open for the search in either case
+    QCOMPARE(MobyMode, answers ? QStringLiteral("2700") : QString());
+    if (!answers)
+        QCOMPARE(traffic().mid(traffic().size() - 2), (QStringList{"Connection Timeout !", Lang[183]}));
+    frmMDI::instance().ClosePort();
 }
 
 void tst_Moby::connectByMode_data()
@@ -639,7 +718,7 @@ void tst_Moby::shortAndOverlongFrames()
     QCOMPARE(DecodedAnswers[0].rxBuf.left(3), hex("41 0D 32"));
 }
 
-void tst_Moby::overlongRequestIsRefused()
+void tst_Moby::requestLengths()
 {
     start(mode(2800), presets::can11());
     connect();
@@ -653,6 +732,11 @@ void tst_Moby::overlongRequestIsRefused()
     QTest::qWait(50);
     QCOMPARE(simulator->receivedBytes(), QByteArray(1, '\x02') + QByteArray(14, '\x11'));
     QCOMPARE(SendBuf[27], quint8(0x11));
+
+    simulator->clearRecord();
+    SendCommand(true, QStringLiteral("015")); // a lone last digit is a byte of its own
+    QTest::qWait(50);
+    QCOMPARE(simulator->receivedBytes(), hex("02 01 05"));
 }
 
 QTEST_MAIN(tst_Moby)

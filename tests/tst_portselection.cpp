@@ -4,6 +4,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/frmCounter.h"
+#include "livedata/displays/LedReadout.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
@@ -171,7 +172,7 @@ void tst_PortSelection::countdown()
     SearchByFinder = false;
     frmCounter &counter = frmCounter::instance();
     counter.showCounter();
-    auto seconds = [&] { return counter.Picture1[0]->text() + counter.Picture1[1]->text(); };
+    auto seconds = [&] { return counter.Picture1[0]->shown() + counter.Picture1[1]->shown(); };
     QCOMPARE(seconds(), QStringLiteral("12"));
     QVERIFY(!counter.Command1->isVisible());
     counter.Timer1_Timer();
@@ -204,10 +205,10 @@ void tst_PortSelection::elapsedTimeAndCancel()
     counter.showCounter();
     for (int i = 0; i < 59; ++i)
         counter.Timer1_Timer();
-    QCOMPARE(counter.Picture1[0]->text() + counter.Picture1[1]->text(), QStringLiteral("59"));
+    QCOMPARE(counter.Picture1[0]->shown() + counter.Picture1[1]->shown(), QStringLiteral("59"));
     counter.Timer1_Timer();
-    QCOMPARE(counter.Picture2[0]->text() + counter.Picture2[1]->text(), QStringLiteral("01"));
-    QCOMPARE(counter.Picture1[0]->text() + counter.Picture1[1]->text(), QStringLiteral("00"));
+    QCOMPARE(counter.Picture2[0]->shown() + counter.Picture2[1]->shown(), QStringLiteral("01"));
+    QCOMPARE(counter.Picture1[0]->shown() + counter.Picture1[1]->shown(), QStringLiteral("00"));
 
     counter.Command1->click();
     QVERIFY(SearchCancel);
@@ -215,7 +216,13 @@ void tst_PortSelection::elapsedTimeAndCancel()
     QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling"));
     counter.Timer2_Timer();
     QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling."));
-    counter.showCounter(); // shown again during the same search
+    for (int i = 0; i < 5; ++i)
+        counter.Timer1_Timer();
+    QEvent activate(QEvent::WindowActivate); // the user comes back to the window
+    QApplication::sendEvent(&counter, &activate);
+    QCOMPARE(counter.Picture2[0]->shown() + counter.Picture2[1]->shown() + counter.Picture1[0]->shown()
+                 + counter.Picture1[1]->shown(),
+             QStringLiteral("0000"));
     QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling"));
     QVERIFY(counter.Command1->isEnabled());
     counter.stop();

@@ -20,6 +20,7 @@
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
+#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,7 +177,7 @@ void frmControl::cmdConnect_Click()
         FFSupported[pid] = false;
     }
     frmMain::instance().cmdHelpus->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MousePointer::setBusy();
     frmRealtime::instance().CheckGauge->setChecked(false);
     BaudSwitched = false;
     lockInterfaceControls();

@@ -57,6 +57,9 @@ public:
 
     static QString versionText(); // "major.minor" & "revision", e.g. "1.00"
 
+    // An "AT BRD" step failed: back to the speed before it, and the climb ends.
+    void speedSwitchFallBack();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -69,7 +72,6 @@ private:
     void processLine(QString line);
     void interpretDataLine(QString &line);
     bool ecuMatch() const;
-    void speedSwitchFallBack();
 
     QString m_lineBuffer;               // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;

@@ -36,11 +36,6 @@ QString ecuChoice()
     return frmECU::instance().Combo1->currentText();
 }
 
-QString speedOf(const QString &settings)
-{
-    return settings.left(settings.size() - 6);
-}
-
 } // namespace
 
 void frmMDI::ELM_Comms()

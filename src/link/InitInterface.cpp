@@ -26,21 +26,6 @@ namespace {
 // Rounds of "ATDP" / "ATSP0" before a chip that never reports automatic mode is given up.
 constexpr int kProtocolRounds = 3;
 
-QString speedOf(const QString &settings)
-{
-    return settings.left(settings.size() - 6);
-}
-
-// Major and minor version of an identification such as "ELM327v2.1"; nothing without one.
-std::optional<std::pair<int, int>> chipVersion(const QString &id)
-{
-    static const QRegularExpression re(QStringLiteral("^ELM327v(\\d+)\\.(\\d+)"));
-    const QRegularExpressionMatch m = re.match(id);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return std::make_pair(m.captured(1).toInt(), m.captured(2).toInt());
-}
-
 } // namespace
 
 void frmMDI::InitInterface()
@@ -154,8 +139,7 @@ bool frmMDI::initElm()
     setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[178]);
 
     // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
-    const auto version = chipVersion(ChipIdReply);
-    const bool canSwitch = version && (version->first > 1 || (version->first == 1 && version->second >= 2));
+    const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
     if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch) {
         for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
             frmMain::instance().ELM327Baudrate();
@@ -233,41 +217,36 @@ void frmMDI::initMoby()
                          MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[189]);
         AddTraffic(Lang[190]);
     };
+    // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
         SearchByFinder = false;
         frmCounter::instance().showCounter();
-        SendCommand(false, command);
+        if (!command.isEmpty())
+            SendCommand(false, command);
         frmCounter::instance().stop();
     };
-    if (MobyMode == QLatin1String("2800")) {
-        AddTraffic(QStringLiteral("Set to 2800 Mode , NO AUTOSEARCH !"));
-        SendCommand(false, QStringLiteral("08"));
-        if (TimeoutFlag) {
-            timedOut();
-            return;
-        }
-        AddTraffic(QStringLiteral("Start searching protocol..."));
-        searchStep(QStringLiteral("0B"));
-        if (!BusInitOK) {
-            noLinkBox();
+    const bool mode2800 = MobyMode == QLatin1String("2800");
+    if (mode2800 || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {
+        QString retry; // the search repeated after the no-link message; mode 2700 has none
+        if (mode2800) {
+            AddTraffic(QStringLiteral("Set to 2800 Mode , NO AUTOSEARCH !"));
+            SendCommand(false, QStringLiteral("08"));
+            if (TimeoutFlag) {
+                timedOut();
+                return;
+            }
+            AddTraffic(QStringLiteral("Start searching protocol..."));
             searchStep(QStringLiteral("0B"));
+            retry = QStringLiteral("0B");
+        } else {
+            AddTraffic(Lang[186]);
+            SendCommand(false, QStringLiteral("05"));
+            if (MobyMode == QLatin1String("2600"))
+                retry = QStringLiteral("07");
         }
-        if (TimeoutFlag || !BusInitOK) {
-            AddTraffic(Lang[191]);
-            ClosePort();
-            return;
-        }
-        setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[192]);
-    } else if (MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {
-        AddTraffic(Lang[186]);
-        SendCommand(false, QStringLiteral("05"));
         if (!BusInitOK) {
             noLinkBox();
-            SearchByFinder = false;
-            frmCounter::instance().showCounter();
-            if (MobyMode == QLatin1String("2600"))
-                SendCommand(false, QStringLiteral("07"));
-            frmCounter::instance().stop();
+            searchStep(retry);
         }
         if (TimeoutFlag || !BusInitOK) {
             AddTraffic(Lang[191]);

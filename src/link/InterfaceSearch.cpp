@@ -12,6 +12,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "tools/frmUtil.h"
+#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,12 +28,6 @@ namespace {
 const QString kEqualsRule(39, QLatin1Char('='));
 const QString kDashRule(58, QLatin1Char('-'));
 
-// The mouse pointer is one value, not a stack: back to the arrow whoever set the hourglass.
-void defaultPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 class InterfaceSearch
 {
@@ -82,7 +77,7 @@ void InterfaceSearch::run()
         const bool cancelled = SearchCancel;
         SearchCancel = false;
         frmCounter::instance().stop();
-        defaultPointer();
+        MousePointer::setNormal();
         m_util.lblFindPorts->setText(QStringLiteral("NO INTERFACE FOUND !"));
         if (!m_extended) {
             ShowHint(18);
@@ -107,7 +102,7 @@ bool InterfaceSearch::pass()
     SearchCancel = false;
     SearchByFinder = true;
     frmCounter::instance().showCounter();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MousePointer::setBusy();
     ProtocolClass.clear();
 
     if (!m_extended) {
@@ -245,7 +240,7 @@ void InterfaceSearch::mobyFound()
     AddTraffic(kEqualsRule);
     AddTraffic(QString());
     AddTraffic(QString());
-    defaultPointer();
+    MousePointer::setNormal();
     m_util.lblFindPorts->setText(QStringLiteral("mOByDic ") + MobyMode + QStringLiteral(" COM") + portNumber());
     ShowHint(16);
     Settings::save(QStringLiteral("CommPort"), portNumber());
@@ -274,7 +269,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
     AddTraffic(kEqualsRule);
     AddTraffic(QString());
     AddTraffic(QString());
-    defaultPointer();
+    MousePointer::setNormal();
     m_util.lblFindPorts->setText(Lang[732] + QStringLiteral(" COM") + portNumber());
     ShowHint(16);
     Settings::save(QStringLiteral("CommPort"), portNumber());

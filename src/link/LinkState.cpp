@@ -1,5 +1,8 @@
 #include "link/LinkState.h"
 
+#include <QRegularExpression>
+#include <QVersionNumber>
+
 void FillSpeedTables()
 {
     static const char *const speeds[] = {"9600", "38400", "56000", "57600", "115200",
@@ -16,4 +19,18 @@ void FillSpeedTables()
 int scaledTimeout(int ms)
 {
     return qMax(1, int(ms * TimeoutScale));
+}
+
+QString speedOf(const QString &settings)
+{
+    return settings.left(settings.size() - 6);
+}
+
+std::optional<bool> elm327FromVersion12(const QString &chipId)
+{
+    static const QRegularExpression re(QStringLiteral("^ELM327v(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = re.match(chipId);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QVersionNumber(m.captured(1).toInt(), m.captured(2).toInt()) >= QVersionNumber(1, 2);
 }

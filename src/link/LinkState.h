@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 inline int BPortSelected = 1;        // COM number in use
 inline quint8 SelIF = 0;             // 0 ELM320/322/323, 1 ELM327, 2 mOByDic
@@ -19,6 +20,11 @@ inline std::array<QString, 9> BrdDivisor;
 
 // Fills both speed tables in the order start-up writes them.
 void FillSpeedTables();
+// The speed of a serial settings text: "38400" of "38400,N,8,1".
+QString speedOf(const QString &settings);
+// From version 1.2 on an ELM327 knows "AT BRD" and the protocols A to C. Compared as a number,
+// so v2.x counts; nothing when the identification carries no ELM327 version.
+std::optional<bool> elm327FromVersion12(const QString &chipId);
 
 // ---- Request and answer state ------------------------------------------------------------
 inline std::array<quint8, 257> RxBuf{}; // answer bytes; 1 = service + 0x40, 2 = PID, 3 on = data

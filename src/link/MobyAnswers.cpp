@@ -19,11 +19,6 @@ namespace {
 bool g_receiving = false; // a receive call is running
 bool g_again = false;     // a receive event came meanwhile
 
-bool showAllData()
-{
-    return frmUtil::instance().chkShowReply->isChecked();
-}
-
 // Stores one received byte at the receive position, within RxBuf, and traces it.
 void storeByte(quint8 byte)
 {
@@ -31,12 +26,6 @@ void storeByte(quint8 byte)
         return;
     RxBuf[MobyRxPos] = byte;
     RxTrace += QStringLiteral(" ") + QString::number(byte);
-}
-
-quint8 readByte(SerialPortControl *port)
-{
-    const QByteArray one = port->input(1);
-    return one.isEmpty() ? 0 : quint8(one.at(0));
 }
 
 int word(int high, int low)
@@ -119,6 +108,17 @@ void interpret(frmMDI &mdi)
 } // namespace
 
 namespace Moby {
+
+bool showAllData()
+{
+    return frmUtil::instance().chkShowReply->isChecked();
+}
+
+quint8 readByte(SerialPortControl *port)
+{
+    const QByteArray one = port->input(1);
+    return one.isEmpty() ? 0 : quint8(one.at(0));
+}
 
 ProtocolFound protocolFound(quint8 first, quint8 second)
 {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class frmMDI;
+class SerialPortControl;
 
 // Position in RxBuf where the next received byte goes; counts on past the end of RxBuf so that
 // an overlong answer never matches its length.
@@ -27,6 +28,11 @@ struct ProtocolFound
     bool linkFound = true; // false only for 0x00 0x00
 };
 ProtocolFound protocolFound(quint8 first, quint8 second);
+
+// "Show all COM data" is ticked: the traces go to the traffic list.
+bool showAllData();
+// One received byte as the interface sent it; 0 when nothing could be read.
+quint8 readByte(SerialPortControl *port);
 
 // The answer to a single command byte: identify, serial number, version, mode changes and
 // protocol searches. Called for a receive event while no framed request is under way.

@@ -14,9 +14,7 @@
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QTimer>
 #include <initializer_list>
@@ -28,16 +26,8 @@ constexpr int kCountLimit = 1000;
 // Units the ECU tables hold (entries 1 to 16).
 constexpr int kMaxUnits = 16;
 
-bool showAllData()
-{
-    return frmUtil::instance().chkShowReply->isChecked();
-}
-
-quint8 readByte(SerialPortControl *port)
-{
-    const QByteArray one = port->input(1);
-    return one.isEmpty() ? 0 : quint8(one.at(0));
-}
+using Moby::readByte;
+using Moby::showAllData;
 
 // An RxBuf position that may lie past the end reads 0.
 quint8 at(int q)

@@ -55,7 +55,7 @@ void SendCommand(bool framed, const QString &request)
         RxBuf[i] = 0;
     port->clearInput();
     LastCommand = request;
-    const quint64 number = ++RequestNumber;
+    quint64 number = ++RequestNumber;
     mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
     TimeoutFlag = false;
     AckFlag = false;
@@ -80,10 +80,14 @@ void SendCommand(bool framed, const QString &request)
             TimeoutFlag = true;
             return;
         }
+        // The request bytes get a time-out of their own: a tick that came with the acknowledge
+        // belongs to the acknowledge wait.
         port->clearInput();
+        number = ++RequestNumber;
         mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
         TimeoutFlag = false;
-        for (int i = 0; i + 1 < request.size() && i < kMaxFramedDigits; i += 2) {
+        // Two digits a byte; a lone last digit is a byte of its own.
+        for (int i = 0; i < request.size() && i < kMaxFramedDigits; i += 2) {
             const quint8 byte = HexToByte(request.mid(i, 2));
             SendBuf[i + 1] = byte;
             if (port->isOpen())

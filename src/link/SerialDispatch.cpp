@@ -17,6 +17,7 @@
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
+#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,11 +30,6 @@ namespace {
 bool showAllData()
 {
     return frmUtil::instance().chkShowReply->isChecked();
-}
-
-QString speedOf(const QString &settings)
-{
-    return settings.left(settings.size() - 6);
 }
 
 } // namespace
@@ -62,7 +58,7 @@ void frmMDI::OpenComPort()
         closing = Lang[195];
         frmControl::instance().cmdConnect->setEnabled(true);
         frmUtil::instance().cmdDebugON->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        MousePointer::setNormal();
     } else {
         closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
         setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
@@ -70,6 +66,7 @@ void frmMDI::OpenComPort()
         Comm1->clearInput();
     }
     AddTraffic(closing);
+    RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
 void frmMDI::OpenPort()
@@ -78,7 +75,7 @@ void frmMDI::OpenPort()
         frmControl &control = frmControl::instance();
         control.cmdConnect->setText(Lang[10]);
         control.cmdClosePort->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        MousePointer::setNormal();
         return;
     }
     InitInterface();
@@ -146,7 +143,7 @@ void frmMDI::ClosePort()
     frmMain::instance().InitMainForm();
     frmRealtime::instance().InitRealTimeForm();
     frmUtil::instance().cmdDebugON->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    MousePointer::setNormal();
     if (!SimulationMode && frmClosePort::isLoaded())
         frmClosePort::instance().hide();
 }

@@ -20,13 +20,8 @@ void frmMain::ELM327Baudrate()
         // No line came at the new speed and no framing error told the fall-back: the chip is
         // still at the old speed, so the port goes back there and the climb ends.
         if (TimeoutFlag && BaudSwitchPending && port->isOpen()) {
-            port->setSettings(BaudSettings[9]);
-            AddTraffic(QStringLiteral("ELM327: ") + Lang[822]);
-            AddTraffic(QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ")
-                       + BaudSettings[9].left(BaudSettings[9].size() - 6));
+            frmMDI::instance().speedSwitchFallBack();
             SerialSettings = BaudSettings[9];
-            BaudSwitchPending = false;
-            BaudSwitched = true;
         }
         return;
     }

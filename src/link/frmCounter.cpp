@@ -1,10 +1,14 @@
 #include "link/frmCounter.h"
 
 #include "frame/General.h"
+#include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "livedata/displays/LedReadout.h"
 #include "platform/WindowHelpers.h"
+#include "platform/MousePointer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -12,19 +16,12 @@
 
 namespace {
 
-QLabel *place(QWidget *parent, int left)
+// One readout place with the LED glyphs of the live-data displays.
+LedReadout *place(QWidget *parent, int left)
 {
-    auto *label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(QFont(QStringLiteral("Courier"), 28, QFont::Bold));
-    label->setStyleSheet(QStringLiteral("background: black; color: red;"));
-    label->setGeometry(Twips::toPx(left), Twips::toPx(120), Twips::toPx(495), Twips::toPx(855));
-    return label;
-}
-
-bool hasGlyph(QChar c)
-{
-    return c.isDigit() || QStringLiteral("ERX-,.").contains(c);
+    auto *readout = new LedReadout(1, parent);
+    readout->move(Twips::toPx(left), Twips::toPx(120));
+    return readout;
 }
 
 } // namespace
@@ -34,11 +31,11 @@ frmCounter::frmCounter()
 {
     Picture2 = {place(this, 120), place(this, 600)};
     Frame2 = new QFrame(this);
-    Frame2->setStyleSheet(QStringLiteral("background: black;"));
+    Frame2->setStyleSheet(QStringLiteral("background: #08080c;"));
     Frame2->setGeometry(Twips::toPx(1080), Twips::toPx(120), Twips::toPx(135), Twips::toPx(855));
     for (int i = 0; i < 2; ++i) {
         Picture5[i] = new QLabel(this);
-        Picture5[i]->setStyleSheet(QStringLiteral("background: red;"));
+        Picture5[i]->setStyleSheet(QStringLiteral("background: #5ac8ff;")); // a lit segment's colour
         Picture5[i]->setGeometry(Twips::toPx(1080), Twips::toPx(i == 0 ? 360 : 600), Twips::toPx(135),
                                  Twips::toPx(135));
     }
@@ -65,7 +62,8 @@ frmCounter::frmCounter()
 void frmCounter::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    QApplication::restoreOverrideCursor();
+    MousePointer::setNormal();
+    setWindowIcon(frmMain::instance().windowIcon());
     applyLayout();
     setWindowTitle(QStringLiteral("Searching"));
 }
@@ -84,15 +82,14 @@ void frmCounter::applyLayout()
     Command1->setEnabled(finder);
 }
 
-void frmCounter::readout(std::array<QLabel *, 2> &places, QString text)
+void frmCounter::readout(const std::array<LedReadout *, 2> &places, QString text)
 {
     if (text.size() > 2)
         text = QStringLiteral("XX");
     if (text.size() == 1)
         text.prepend(QLatin1Char('0'));
     for (int i = 0; i < text.size(); ++i)
-        if (hasGlyph(text.at(i)))
-            places[i]->setText(text.at(i) == QLatin1Char(',') ? QStringLiteral(".") : QString(text.at(i)));
+        places[i]->setGlyph(0, text.at(i)); // a character without a glyph keeps the place
 }
 
 void frmCounter::Anzeige1(QString text)
@@ -116,6 +113,13 @@ void frmCounter::stop()
     hide();
     Timer1->stop();
     Timer2->stop();
+}
+
+bool frmCounter::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
 }
 
 void frmCounter::Form_Activate()

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+class LedReadout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -30,8 +31,8 @@ public:
     void Timer2_Timer();
     void Command1_Click();
 
-    std::array<QLabel *, 2> Picture1{}; // seconds places
-    std::array<QLabel *, 2> Picture2{}; // minutes places
+    std::array<LedReadout *, 2> Picture1{}; // seconds places
+    std::array<LedReadout *, 2> Picture2{}; // minutes places
     std::array<QLabel *, 2> Picture5{}; // the colon's dots
     QFrame *Frame2 = nullptr;           // the strip behind the colon
     QFrame *Frame1 = nullptr;           // the time box right of the readout
@@ -40,9 +41,12 @@ public:
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 
+protected:
+    bool event(QEvent *event) override; // becoming the active window runs Form_Activate
+
 private:
     void applyLayout();
-    static void readout(std::array<QLabel *, 2> &places, QString text);
+    static void readout(const std::array<LedReadout *, 2> &places, QString text);
     double m_seconds = 0;
     int m_minutes = 0;
 };

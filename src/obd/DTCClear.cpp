@@ -29,8 +29,8 @@ QString clearQuestion(const std::array<QString, 41> &heading)
 
 void frmDTC::cmdClear_Click()
 {
-    if (m_clearing)
-        return; // the first press still waits for the car
+    if (RequestWaiting())
+        return; // one request at a time: this press, or another request, still waits
     const MessageBox::Answer answer = MessageBox::show(clearQuestion(HeadingText), MessageBox::Icon::Exclamation,
                                                        MessageBox::Buttons::OkCancel, HeadingText[11]);
     if (answer != MessageBox::Answer::Ok)
@@ -39,9 +39,7 @@ void frmDTC::cmdClear_Click()
 
     if (!SimulationMode) {
         DTCCleared = false; // only the answer to this request may confirm the clear
-        m_clearing = true;
         SendCommand(true, QStringLiteral("04"));
-        m_clearing = false;
         if (TimeoutFlag) {
             AddTraffic(HeadingText[13]);
             MessageBox::show(HeadingText[14], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[15]);

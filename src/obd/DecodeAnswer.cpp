@@ -203,19 +203,15 @@ void service09()
 void troubleCodes(bool pending)
 {
     frmDTC &dtc = frmDTC::instance();
-    QTableWidget *grid = pending ? dtc.fgdPDTC : dtc.fgdDTC;
+    FlexGrid *grid = pending ? dtc.fgdPDTC : dtc.fgdDTC;
     const int dataBytes = qBound(0, int(RxString.size() / 2) - 1, 255);
     const QStringList names = codeNames(rxBytes(2, dataBytes));
     for (const QString &name : names) {
         if (DTCCount >= kCodeGridRows - 1)
             break; // the grid is full
         ++DTCCount;
-        if (grid->rowCount() <= DTCCount)
-            grid->setRowCount(DTCCount + 1);
-        const QString text = GetDTCText(name, dtc.ManCombo->currentText(), dtc.LanCombo->currentText(),
-                                        dtc.FuelCombo->currentText());
-        grid->setItem(DTCCount, 0, new QTableWidgetItem(name));
-        grid->setItem(DTCCount, 1, new QTableWidgetItem(text));
+        grid->setText(DTCCount, 0, name);
+        grid->setText(DTCCount, 1, dtc.codeText(name));
     }
     if (pending && DTCCount != 0)
         dtc.cmdClear->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "platform/WindowHelpers.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 namespace DialogLook {
@@ -21,6 +22,13 @@ void setBackground(QWidget *w, quint32 colour, std::initializer_list<QPalette::C
         p.setColor(role, WindowHelpers::fromBgr(colour));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+void styleList(QComboBox *list, const QString &toolTip)
+{
+    list->setToolTip(toolTip);
+    setBackground(list, kYellow, {QPalette::Window, QPalette::Base, QPalette::Button});
+    setTextColour(list, kDarkGreen);
 }
 
 void blink(QWidget *label)

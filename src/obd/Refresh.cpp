@@ -14,6 +14,7 @@
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 #include "vehicle/frmMode5.h"
+#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -47,6 +49,24 @@ void request(const QString &traffic, const QString &text)
 {
     AddTraffic(traffic);
     SendCommand(true, text);
+}
+
+// After a request whose outcome is tested: a failure, or a port found closed, ends the run.
+bool stopsOnFailure()
+{
+    if (!failed() && !portGone())
+        return false;
+    Discovery::StopClosing();
+    return true;
+}
+
+// After a request whose outcome is not tested: only a closed port ends the run.
+bool stopsOnClosedPort()
+{
+    if (!portGone())
+        return false;
+    Discovery::StopClosing();
+    return true;
 }
 
 // A caption read as a number: its leading digits, 0 without any ("?").
@@ -83,10 +103,8 @@ bool rangeRequests(const std::array<bool, 257> &supported, const QString &servic
     for (int base = 0x20; base <= 0xE0; base += 0x20) {
         if (supported[base]) {
             request(trafficHead + rangeText(base), service + ByteToHex(quint8(base)) + frame);
-            if (failed() || portGone()) {
-                Discovery::StopClosing();
+            if (stopsOnFailure())
                 return false;
-            }
         }
         if (base == 0x20)
             Discovery::AdvanceProgress();
@@ -103,10 +121,8 @@ bool freezeFrame()
     stnPause();
     request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + dtc.Combo1->currentText() + QStringLiteral("..."),
             QStringLiteral("0202") + frame);
-    if (portGone()) {
-        Discovery::StopClosing();
+    if (stopsOnClosedPort())
         return false;
-    }
     if (ErrorFlag)
         return true;
     if (TimeoutFlag) {
@@ -122,6 +138,8 @@ bool freezeFrame()
         return true;
     }
     request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
+    if (stopsOnClosedPort())
+        return false;
     Discovery::AdvanceProgress();
     if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[239]))
         return false;
@@ -130,6 +148,8 @@ bool freezeFrame()
         for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid)
             if (FFSupported[pid])
                 SendCommand(true, QStringLiteral("02") + ByteToHex(quint8(pid)) + frame);
+        if (stopsOnClosedPort())
+            return false;
     }
     Discovery::AdvanceProgress();
     return true;
@@ -165,37 +185,23 @@ void oxygenSensors()
 // Phase 2: the fixed series of requests. False when discovery has ended on the way.
 bool readServices()
 {
-    // Every failing request, and one after which the port is found closed, ends the run there.
-    auto stopped = [] {
-        if (!failed() && !portGone())
-            return false;
-        Discovery::StopClosing();
-        return true;
-    };
-    auto gone = [] {
-        if (!portGone())
-            return false;
-        Discovery::StopClosing();
-        return true;
-    };
-
     if (HeadersOn || MobyChip) {
         request(QStringLiteral("M1: ") + Lang[234] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0100"));
-        if (stopped())
+        if (stopsOnFailure())
             return false;
     }
     Discovery::AdvanceProgress();
 
     stnPause();
     request(QStringLiteral("M1: ") + Lang[235] + QStringLiteral("..."), QStringLiteral("0101"));
-    if (stopped())
+    if (stopsOnFailure())
         return false;
     Discovery::AdvanceProgress();
     enableClearWhenCodes();
 
     stnPause();
     request(QStringLiteral("M1: ") + Lang[236] + QStringLiteral("..."), QStringLiteral("0103"));
-    if (stopped())
+    if (stopsOnFailure())
         return false;
     Discovery::AdvanceProgress();
     enableClearWhenCodes();
@@ -205,7 +211,7 @@ bool readServices()
         return false;
 
     request(QStringLiteral("M1: ") + Lang[237] + QStringLiteral("..."), QStringLiteral("011C"));
-    if (stopped())
+    if (stopsOnFailure())
         return false;
     Discovery::AdvanceProgress();
 
@@ -216,25 +222,25 @@ bool readServices()
     if (captionNumber(frmControl::instance().lblDTC->text()) > 0) {
         DTCCount = 0;
         request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
-        if (gone())
+        if (stopsOnClosedPort())
             return false;
     }
     Discovery::AdvanceProgress();
 
     oxygenSensors();
-    if (gone())
+    if (stopsOnClosedPort())
         return false;
 
     stnPause();
     DTCCount = 0;
     request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"));
-    if (gone())
+    if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();
 
     stnPause();
     request(QStringLiteral("M9: ") + Lang[242] + QStringLiteral("..."), QStringLiteral("0902"));
-    if (gone())
+    if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();
 
@@ -266,14 +272,10 @@ namespace Discovery {
 
 void SetBusyPointer(bool busy)
 {
-    if (!busy) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    } else if (QApplication::overrideCursor()) {
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    if (busy)
+        MousePointer::setBusy();
+    else
+        MousePointer::setNormal();
 }
 
 void AdvanceProgress()
@@ -297,6 +299,14 @@ void StopClosing()
 
 void frmMDI::Refresh()
 {
+    // The frame selector and the clear button are enabled while the last requests of a run are
+    // still out; a click there must not start a second run whose requests the waiting one
+    // refuses (its first refusal would close the port).
+    static bool running = false;
+    if (running || RequestWaiting())
+        return;
+    const QScopedValueRollback<bool> guard(running, true);
+
     Discovery::SetBusyPointer(true);
     frmDTC::instance().InitDTCForm();
     DTCCount = 0;

@@ -4,10 +4,12 @@
 #include "frame/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/SendCommand.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "platform/EventPump.h"
 #include "platform/WindowHelpers.h"
+#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -343,17 +345,18 @@ void frmDTC::ManCombo_Change()
 
 void frmDTC::Combo1_Click()
 {
-    if (Combo1->isEnabled())
+    // A frame picked while a discovery request waits would start a second discovery inside it.
+    if (Combo1->isEnabled() && !RequestWaiting())
         frmMDI::instance().Refresh();
 }
 
 void frmDTC::RefreshButton_Click()
 {
     setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MousePointer::setBusy();
     const auto done = [this] {
         setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        MousePointer::setNormal();
     };
 
     if (!DTCTextSelectors::manufacturers().contains(ManCombo->currentText())) {

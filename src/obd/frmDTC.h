@@ -81,6 +81,4 @@ private:
     void setUpFreezeFrameGrid();
     void writeFreezeFrameHeaders();
     void showLookupKeys();
-
-    bool m_clearing = false; // a clear request waits for its answer
 };

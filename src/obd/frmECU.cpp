@@ -25,13 +25,6 @@ namespace {
 
 const QString kAddManually = QStringLiteral("Add ECU manually");
 
-void styleList(QComboBox *list, const QString &toolTip)
-{
-    list->setToolTip(toolTip);
-    setBackground(list, kYellow, {QPalette::Window, QPalette::Base, QPalette::Button});
-    setTextColour(list, kDarkGreen);
-}
-
 // Every data view names the unit its data belongs to: text n, " - ", the short name.
 void nameUnitInCaptions(const QString &name)
 {
@@ -133,19 +126,13 @@ void frmECU::Combo2_Click()
     if (ECUCount >= kMaxUnits)
         return;
     addEntry(proposal);
-    // The new table entry carries the unit's own address in the fields its class names it by.
+    // The new table entry takes the first two header fields of the last one and the two digits
+    // after "&H" as its third.
     const int from = qBound(0, ECUCount, kMaxUnits);
     const int to = ECUCount + 1;
-    const QString digits = address.mid(2);
-    if (ProtocolClass == QLatin1String("CAN11")) {
-        ECUHeader1[to] = digits.left(1);
-        ECUHeader2[to] = digits.mid(1, 2);
-        ECUHeader3[to] = ECUHeader3[from];
-    } else {
-        ECUHeader1[to] = ECUHeader1[from];
-        ECUHeader2[to] = ECUHeader2[from];
-        ECUHeader3[to] = digits.left(2);
-    }
+    ECUHeader1[to] = ECUHeader1[from];
+    ECUHeader2[to] = ECUHeader2[from];
+    ECUHeader3[to] = proposal.mid(2, 2);
     ECUCount = to;
 }
 

@@ -37,12 +37,7 @@ QStringList protocolItems(bool extended)
 
 bool knowsExtendedProtocols(const QString &chipId)
 {
-    static const QRegularExpression version(QStringLiteral("^ELM327v(\\d+)\\.(\\d+)"));
-    const QRegularExpressionMatch m = version.match(chipId);
-    if (!m.hasMatch())
-        return true;
-    const int major = m.captured(1).toInt(), minor = m.captured(2).toInt();
-    return major > 1 || (major == 1 && minor >= 2);
+    return elm327FromVersion12(chipId).value_or(true);
 }
 
 QString protocolChoiceFor(int position, const QString &itemText)
@@ -65,9 +60,7 @@ frmManuellProtocol::frmManuellProtocol()
     Label1->setToolTip(QStringLiteral("Choose a protocol and click \"OK\" !"));
     setTextColour(Label1, kDarkGreen);
     Automatic->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(5160), Twips::toPx(315));
-    Automatic->setToolTip(QStringLiteral("Choose a protocol or function and click \"OK\" !"));
-    setBackground(Automatic, kYellow, {QPalette::Base, QPalette::Button});
-    setTextColour(Automatic, kDarkGreen);
+    styleList(Automatic, QStringLiteral("Choose a protocol or function and click \"OK\" !"));
     cmdOK->setGeometry(Twips::toPx(2100), Twips::toPx(960), Twips::toPx(1200), Twips::toPx(375));
     cmdOK->setToolTip(QStringLiteral("Go back and try it again !"));
     cmdOK->setDefault(true);

@@ -4,6 +4,7 @@ target_sources(kelvaro_core PRIVATE
     platform/FileDialog.cpp platform/FileDialog.h
     platform/FlexGrid.cpp platform/FlexGrid.h
     platform/Forms.cpp platform/Forms.h
+    platform/MousePointer.cpp platform/MousePointer.h
     platform/MessageBox.cpp platform/MessageBox.h
     platform/ProgramEnd.cpp platform/ProgramEnd.h
     platform/ProgramFolder.cpp platform/ProgramFolder.h
