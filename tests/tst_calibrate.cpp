@@ -7,12 +7,9 @@
 #include "link/frmCalibrate.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
-#include "platform/Settings.h"
 #include "sim/Presets.h"
-#include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -52,36 +49,23 @@ private:
     QStringList sentSince(qsizetype from) const;
     QString wheelDigits() const;
 
-    std::unique_ptr<Simulator> simulator;
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link;
 };
 
 void tst_Calibrate::start(const QString &voltage)
 {
     ChipConfig chip = presets::elm327v21();
     chip.voltage = voltage;
-    simulator = std::make_unique<Simulator>(chip, presets::can11());
-    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
-    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    TimeoutScale = 0.05;
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-    frmMDI::instance();
+    QVERIFY2(link.start(chip, presets::can11(), 1, 0.05), qPrintable(link.errorText()));
     frmControl::instance().cmdConnect_Click();
     QVERIFY(frmMDI::instance().Comm1->isOpen());
-    env->messages.clear();
+    link.env().messages.clear();
 }
 
 void tst_Calibrate::cleanup()
 {
     frmCalibrate::unload();
-    env.reset();
-    simulator.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
+    link.stop();
 }
 
 void tst_Calibrate::setWheels(const Wheels &w)
@@ -95,7 +79,7 @@ void tst_Calibrate::setWheels(const Wheels &w)
 
 QStringList tst_Calibrate::sentSince(qsizetype from) const
 {
-    return simulator->receivedLines().mid(from);
+    return link.simulator().receivedLines().mid(from);
 }
 
 QString tst_Calibrate::wheelDigits() const
@@ -177,14 +161,14 @@ void tst_Calibrate::readoutDrawing()
 void tst_Calibrate::freshWindowRefusesCalibration()
 {
     start();
-    const qsizetype sent = simulator->receivedLines().size();
+    const qsizetype sent = link.simulator().receivedLines().size();
     frmCalibrate &c = frmCalibrate::instance();
     QCOMPARE(c.windowTitle(), Lang[281] + QStringLiteral(" ELM327"));
     QCOMPARE(c.Picture1->shown(), QStringLiteral("88.80"));
     QCOMPARE(wheelDigits(), QStringLiteral("8880"));
     c.OKButton->click();
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].text, Lang[288]);
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[288]);
     QVERIFY(sentSince(sent).isEmpty());
 }
 
@@ -206,7 +190,7 @@ void tst_Calibrate::readShowsTheVoltage()
     QFETCH(QString, wheels);
     QFETCH(bool, fits);
     start(voltage);
-    const qsizetype sent = simulator->receivedLines().size();
+    const qsizetype sent = link.simulator().receivedLines().size();
     frmCalibrate &c = frmCalibrate::instance();
     c.ReadButton->click();
     QCOMPARE(sentSince(sent), QStringList{QStringLiteral("ATRV")});
@@ -215,12 +199,12 @@ void tst_Calibrate::readShowsTheVoltage()
     QCOMPARE(c.VScroll1->isEnabled(), fits);
     QCOMPARE(c.VScroll4->isEnabled(), fits);
     QCOMPARE(c.readDone(), fits);
-    QVERIFY(env->messages.isEmpty());
+    QVERIFY(link.env().messages.isEmpty());
 
     if (!fits) { // the next read that fits enables the wheels again
         Fault answer(Fault::Raw);
         answer.raw = "12.3V\r\r>";
-        simulator->chip().setFault(QStringLiteral("ATRV"), answer);
+        link.simulator().chip().setFault(QStringLiteral("ATRV"), answer);
         c.ReadButton->click();
         QVERIFY(c.VScroll1->isEnabled());
         QCOMPARE(c.Picture1->shown(), QStringLiteral("12.30"));
@@ -248,24 +232,24 @@ void tst_Calibrate::calibrationExchange()
     QFETCH(int, message);
     start(QStringLiteral("12.3V"));
     if (atcvFault == QLatin1String("refused"))
-        simulator->chip().config().refused << QStringLiteral("ATCV");
+        link.simulator().chip().config().refused << QStringLiteral("ATCV");
     else if (atcvFault == QLatin1String("silent"))
-        simulator->chip().setFault(request, Fault(Fault::Silence));
+        link.simulator().chip().setFault(request, Fault(Fault::Silence));
     frmCalibrate &c = frmCalibrate::instance();
     c.ReadButton->click();
     setWheels(wheels);
     LastReplyLine = QStringLiteral("OK"); // left over from an earlier command
-    const qsizetype sent = simulator->receivedLines().size();
+    const qsizetype sent = link.simulator().receivedLines().size();
     c.OKButton->click();
     QCOMPARE(sentSince(sent), QStringList{request});
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].text, Lang[message]);
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[message]);
     QVERIFY(!c.readDone());
 
     // A further calibration needs a new read.
     c.OKButton->click();
-    QCOMPARE(env->messages.size(), 2);
-    QCOMPARE(env->messages[1].text, Lang[288]);
+    QCOMPARE(link.env().messages.size(), 2);
+    QCOMPARE(link.env().messages[1].text, Lang[288]);
     QCOMPARE(sentSince(sent).size(), 1);
 }
 
@@ -276,23 +260,23 @@ void tst_Calibrate::valueOverLimitSendsNothing()
     c.ReadButton->click();
     setWheels({2, 8, 0, 1});
     QCOMPARE(c.Picture1->shown(), QStringLiteral("28.01"));
-    const qsizetype sent = simulator->receivedLines().size();
+    const qsizetype sent = link.simulator().receivedLines().size();
     c.OKButton->click();
     QVERIFY(sentSince(sent).isEmpty());
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].text, Lang[289] + QStringLiteral(" 28.00V , ") + Lang[290]);
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[289] + QStringLiteral(" 28.00V , ") + Lang[290]);
     QVERIFY(c.readDone()); // corrected wheels can be sent without a new read
 
     setWheels({2, 8, 0, 0});
     c.OKButton->click();
     QCOMPARE(sentSince(sent), QStringList{QStringLiteral("ATCV2800")});
-    QCOMPARE(env->messages.last().text, Lang[291]);
+    QCOMPARE(link.env().messages.last().text, Lang[291]);
 }
 
 void tst_Calibrate::timedOutReadIsRefused()
 {
     start(QStringLiteral("12.3V"));
-    simulator->chip().setFault(QStringLiteral("ATRV"), Fault(Fault::Silence));
+    link.simulator().chip().setFault(QStringLiteral("ATRV"), Fault(Fault::Silence));
     frmCalibrate &c = frmCalibrate::instance();
 
     // First read times out, whether nothing or an old answer waits in RxString.
@@ -306,14 +290,14 @@ void tst_Calibrate::timedOutReadIsRefused()
         QVERIFY(!c.readDone());
     }
     c.OKButton->click();
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].text, Lang[288]);
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[288]);
 
     // After a good read a timed-out one keeps the reading and the user's wheels.
-    simulator->chip().clearFaults();
+    link.simulator().chip().clearFaults();
     c.ReadButton->click();
     setWheels({1, 3, 8, 0});
-    simulator->chip().setFault(QStringLiteral("ATRV"), Fault(Fault::Silence));
+    link.simulator().chip().setFault(QStringLiteral("ATRV"), Fault(Fault::Silence));
     c.ReadButton->click();
     QCOMPARE(c.Picture1->shown(), QStringLiteral("13.80"));
     QVERIFY(c.readDone());
@@ -338,14 +322,14 @@ void tst_Calibrate::calibrateButtonNeedsOpenPort()
     rt.Calibrate_Click();
     QVERIFY(shownModal);
     QVERIFY(!frmCalibrate::isLoaded());
-    QVERIFY(env->messages.isEmpty());
+    QVERIFY(link.env().messages.isEmpty());
 
     frmControl::instance().cmdClosePort_Click();
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
-    env->messages.clear();
+    link.env().messages.clear();
     rt.Calibrate_Click();
-    QCOMPARE(env->messages.size(), 1);
-    const MessageBox::Request &box = env->messages[0];
+    QCOMPARE(link.env().messages.size(), 1);
+    const MessageBox::Request &box = link.env().messages[0];
     QCOMPARE(box.icon, MessageBox::Icon::Critical);
     QCOMPARE(box.buttons, MessageBox::Buttons::Ok);
     QCOMPARE(box.title, Lang[254]);

@@ -14,14 +14,11 @@
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
-#include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "sim/Presets.h"
-#include "sim/Simulator.h"
 #include "support/DiscoveryDialogs.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmMode5.h"
 
@@ -39,13 +36,6 @@
 using namespace sim;
 
 namespace {
-
-ChipConfig elm327(const char *id)
-{
-    ChipConfig c = presets::elm327v21();
-    c.id = QString::fromLatin1(id);
-    return c;
-}
 
 quint32 colourOf(const QWidget *w)
 {
@@ -149,58 +139,32 @@ private slots:
 private:
     void start(const ChipConfig &chip, const Car &car, int selIf = 1);
     void connect() { frmControl::instance().cmdConnect_Click(); }
-    QStringList traffic() const;
     // The program's requests after the headers were switched on.
     QStringList requestsAfterHeaders() const;
 
-    std::unique_ptr<Simulator> simulator;
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link;
     std::unique_ptr<DialogScript> dialogs;
 };
 
 void tst_Discovery::start(const ChipConfig &chip, const Car &car, int selIf)
 {
-    simulator = std::make_unique<Simulator>(chip, car);
-    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
-    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
+    QVERIFY2(link.start(chip, car, selIf, 0.05), qPrintable(link.errorText()));
     DiscoveryDialogs::setDefaultAnswers(false); // every dialog is answered by the script
-    Settings::save(QStringLiteral("SelIF"), QString::number(selIf));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    TimeoutScale = 0.05;
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-    ELM327Baud.clear();
     ChipIdReply.clear();
-    ProtocolClass = QStringLiteral("NOCAN");
     ProtocolChoice.clear();
-    frmMDI::instance();
     dialogs = std::make_unique<DialogScript>();
-    simulator->clearRecord();
 }
 
 void tst_Discovery::cleanup()
 {
     dialogs.reset();
-    env.reset();
-    simulator.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
+    link.stop();
     SimulationMode = false;
-}
-
-QStringList tst_Discovery::traffic() const
-{
-    QStringList lines;
-    QListWidget *list = frmMain::instance().lstDataTraffic;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text().section(QStringLiteral("> "), 1);
-    return lines;
 }
 
 QStringList tst_Discovery::requestsAfterHeaders() const
 {
-    const QStringList wire = simulator->receivedLines();
+    const QStringList wire = link.simulator().receivedLines();
     return wire.mid(wire.indexOf(QStringLiteral("ATH1")) + 1);
 }
 
@@ -282,7 +246,7 @@ void tst_Discovery::protocolList()
 
 void tst_Discovery::protocolDialogChoices()
 {
-    env = std::make_unique<TestEnvironment>();
+    TestEnvironment env;
     DiscoveryDialogs::setDefaultAnswers(false);
     frmMDI::instance();
     ChipIdReply = QStringLiteral("ELM327v2.1");
@@ -323,7 +287,7 @@ void tst_Discovery::protocolDialogChoices()
 
 void tst_Discovery::unitDialogAddsAndNames()
 {
-    env = std::make_unique<TestEnvironment>();
+    TestEnvironment env;
     DiscoveryDialogs::setDefaultAnswers(false);
     frmMDI::instance();
     frmECU &w = frmECU::instance();
@@ -487,7 +451,7 @@ void tst_Discovery::semiAutomaticRunFindsIso9141()
 void tst_Discovery::forcedProtocolC()
 {
     start(elm327("ELM327 v1.5"), presets::hiddenUser2());
-    simulator->chip().config().refused << QStringLiteral("ATBRD");
+    link.simulator().chip().config().refused << QStringLiteral("ATBRD");
     dialogs->hint14();
     dialogs->protocol(13);
     dialogs->unit(0);
@@ -558,7 +522,7 @@ void tst_Discovery::failingRequestClosesThePort()
 {
     start(elm327("ELM327 v1.1"), presets::fullCan11());
     Fault silent(Fault::Silence);
-    simulator->chip().setFault(QStringLiteral("0103"), silent);
+    link.simulator().chip().setFault(QStringLiteral("0103"), silent);
     dialogs->unit(0);
     connect();
     QVERIFY(dialogs->done());
@@ -596,7 +560,7 @@ void tst_Discovery::frameSelectorDuringARunStartsNoSecondRun()
     dialogs->unit(0);
     // The user picks a frame while the pending codes are being read.
     bool clicked = false;
-    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
         if (fromProgram && bytes.contains("07\r") && !clicked) {
             clicked = true;
             QTimer::singleShot(0, [] { frmDTC::instance().Combo1_Click(); });
@@ -623,7 +587,7 @@ void tst_Discovery::stnWaitsBetweenSteps()
     QStringList requests;
     QList<quint64> passesBefore;
     QByteArray pending;
-    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
         if (!fromProgram)
             return;
         pending += bytes;
@@ -661,19 +625,8 @@ void tst_Discovery::stnWaitsBetweenSteps()
 
 void tst_Discovery::mobyDicDiscovery()
 {
-    simulator = std::make_unique<Simulator>(presets::moby2800(), presets::fullCan11());
-    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
-    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
+    QVERIFY2(link.start(presets::moby2800(), presets::fullCan11(), 0.05), qPrintable(link.errorText()));
     DiscoveryDialogs::setDefaultAnswers(false);
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
-    Settings::save(QStringLiteral("MobyChip"), QStringLiteral("True"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    TimeoutScale = 0.05;
-    NoDataReply = HeadersOn = STNChip = false;
-    MobyMode.clear();
-    ProtocolClass = QStringLiteral("NOCAN");
-    frmMDI::instance();
     QVERIFY(::MobyChip);
     dialogs = std::make_unique<DialogScript>();
     dialogs->unit(1);
@@ -681,7 +634,7 @@ void tst_Discovery::mobyDicDiscovery()
     QVERIFY(dialogs->done());
 
     // No protocol confirmation; the search request is sent again for the data.
-    const QStringList framed = simulator->moby()->requests();
+    const QStringList framed = link.simulator().moby()->requests();
     QCOMPARE(framed.mid(0, 4), (QStringList{"0100", "0100", "0101", "0103"}));
     QCOMPARE(framed.last(), QStringLiteral("0902"));
     QCOMPARE(items(frmECU::instance().Combo1), (QStringList{"&H7E8-ECM", "&H7E9-TCM"}));
@@ -700,7 +653,7 @@ void tst_Discovery::simulationSendsNothing()
     const int before = frmMain::instance().lstDataTraffic->count();
     frmMDI::instance().Refresh();
     QCOMPARE(traffic().mid(before), QStringList{Lang[797]});
-    QVERIFY(simulator->receivedLines().isEmpty());
+    QVERIFY(link.simulator().receivedLines().isEmpty());
     QCOMPARE(frmMain::instance().ProgressBar1->value(), 0);
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QVERIFY(frmControl::instance().cmdClosePort->isEnabled());

@@ -3,22 +3,17 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "obd/DTCText.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
-#include "platform/ComPortTable.h"
-#include "platform/Settings.h"
 #include "sim/Presets.h"
-#include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -64,26 +59,14 @@ private slots:
 private:
     void start(const Car &car);
     void connect();
-    QStringList traffic() const;
     int requestsAfterClear() const; // the program's lines after its last "04"
 
-    std::unique_ptr<Simulator> simulator;
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link;
 };
 
 void tst_DTCClear::start(const Car &car)
 {
-    simulator = std::make_unique<Simulator>(presets::elm327v21(), car);
-    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
-    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    TimeoutScale = 0.05;
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-    ProtocolClass = QStringLiteral("NOCAN");
-    frmMDI::instance();
+    QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
     frmUtil::instance().chkShowReply->setChecked(false);
 }
 
@@ -91,31 +74,19 @@ void tst_DTCClear::connect()
 {
     frmControl::instance().cmdConnect_Click();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    simulator->clearRecord();
-    env->messages.clear();
+    link.simulator().clearRecord();
+    link.env().messages.clear();
 }
 
 void tst_DTCClear::cleanup()
 {
-    env.reset();
-    simulator.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
+    link.stop();
     SimulationMode = false;
-}
-
-QStringList tst_DTCClear::traffic() const
-{
-    QStringList lines;
-    QListWidget *list = frmMain::instance().lstDataTraffic;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text().section(QStringLiteral("> "), 1);
-    return lines;
 }
 
 int tst_DTCClear::requestsAfterClear() const
 {
-    const QStringList sent = simulator->receivedLines();
+    const QStringList sent = link.simulator().receivedLines();
     const qsizetype clear = sent.lastIndexOf(QStringLiteral("04"));
     return clear < 0 ? -1 : int(sent.size() - clear - 1);
 }
@@ -164,31 +135,31 @@ void tst_DTCClear::refusedThenConfirmedClear()
     const QStringList stored = codes(w.fgdDTC);
 
     // Refused: the decoder's message once the request has returned, then the failure.
-    simulator->car().ecus[0].refusesClear = true;
+    link.simulator().car().ecus[0].refusesClear = true;
     w.cmdClear_Click();
-    QCOMPARE(simulator->receivedLines(), QStringList{"04"});
-    QCOMPARE(env->messages.size(), 3);
-    QCOMPARE(env->messages[0].title, Lang[119]);
-    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Exclamation);
-    QCOMPARE(env->messages[0].buttons, MessageBox::Buttons::OkCancel);
-    QVERIFY(env->messages[0].text.startsWith(Lang[153] + "\r\n\r\n" + Lang[111] + " :\r\n" + Lang[112] + "\r\n"));
-    QVERIFY(env->messages[0].text.endsWith(Lang[117] + "\r\n\r\n" + Lang[118]));
-    QCOMPARE(env->messages[1].text, QStringLiteral("Please stop engine and turn ignition ON !"));
-    QCOMPARE(env->messages[2].text, Lang[126]);
-    QCOMPARE(env->messages[2].title, Lang[127]);
-    QCOMPARE(env->messages[2].icon, MessageBox::Icon::Critical);
+    QCOMPARE(link.simulator().receivedLines(), QStringList{"04"});
+    QCOMPARE(link.env().messages.size(), 3);
+    QCOMPARE(link.env().messages[0].title, Lang[119]);
+    QCOMPARE(link.env().messages[0].icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(link.env().messages[0].buttons, MessageBox::Buttons::OkCancel);
+    QVERIFY(link.env().messages[0].text.startsWith(Lang[153] + "\r\n\r\n" + Lang[111] + " :\r\n" + Lang[112] + "\r\n"));
+    QVERIFY(link.env().messages[0].text.endsWith(Lang[117] + "\r\n\r\n" + Lang[118]));
+    QCOMPARE(link.env().messages[1].text, QStringLiteral("Please stop engine and turn ignition ON !"));
+    QCOMPARE(link.env().messages[2].text, Lang[126]);
+    QCOMPARE(link.env().messages[2].title, Lang[127]);
+    QCOMPARE(link.env().messages[2].icon, MessageBox::Icon::Critical);
     QCOMPARE(codes(w.fgdDTC), stored);
     QVERIFY(w.cmdClear->isEnabled());
     QVERIFY(traffic().contains(Lang[120]));
 
     // Confirmed: the grids are empty when the message shows, and discovery comes after it.
-    simulator->car().ecus[0].refusesClear = false;
-    env->messages.clear();
-    simulator->clearRecord();
+    link.simulator().car().ecus[0].refusesClear = false;
+    link.env().messages.clear();
+    link.simulator().clearRecord();
     QStringList gridsAtMessage;
     int requestsAtMessage = -1;
     MessageBox::setInterceptor([&](const MessageBox::Request &r) {
-        env->messages.append(r);
+        link.env().messages.append(r);
         if (r.text == Lang[124]) {
             gridsAtMessage = codes(w.fgdDTC) + codes(w.fgdPDTC);
             requestsAtMessage = requestsAfterClear();
@@ -196,10 +167,10 @@ void tst_DTCClear::refusedThenConfirmedClear()
         return MessageBox::Answer::Ok;
     });
     w.cmdClearFF_Click();
-    QCOMPARE(env->messages.size(), 2);
-    QCOMPARE(env->messages[1].text, Lang[124]);
-    QCOMPARE(env->messages[1].title, Lang[125]);
-    QCOMPARE(env->messages[1].icon, MessageBox::Icon::Information);
+    QCOMPARE(link.env().messages.size(), 2);
+    QCOMPARE(link.env().messages[1].text, Lang[124]);
+    QCOMPARE(link.env().messages[1].title, Lang[125]);
+    QCOMPARE(link.env().messages[1].icon, MessageBox::Icon::Information);
     QVERIFY(gridsAtMessage.isEmpty());
     QCOMPARE(requestsAtMessage, 0);
     QVERIFY(requestsAfterClear() > 0); // the new discovery read the car again
@@ -217,11 +188,11 @@ void tst_DTCClear::cancelSendsNothing()
 {
     start(presets::iso9141WithCodes());
     connect();
-    env->nextAnswer = MessageBox::Answer::Cancel;
+    link.env().nextAnswer = MessageBox::Answer::Cancel;
     const int lines = int(traffic().size());
     dtc().cmdClearFF_Click();
-    QCOMPARE(env->messages.size(), 1);
-    QVERIFY(simulator->receivedLines().isEmpty());
+    QCOMPARE(link.env().messages.size(), 1);
+    QVERIFY(link.simulator().receivedLines().isEmpty());
     QCOMPARE(int(traffic().size()), lines);
     QVERIFY(dtc().cmdClear->isEnabled());
     QVERIFY(dtc().cmdClearFF->isEnabled());
@@ -242,14 +213,14 @@ void tst_DTCClear::unansweredClear()
     QFETCH(int, kind);
     start(presets::iso9141WithCodes());
     connect();
-    simulator->chip().setFault(QStringLiteral("04"), fault(Fault::Kind(kind)));
+    link.simulator().chip().setFault(QStringLiteral("04"), fault(Fault::Kind(kind)));
     DTCCleared = true; // left over from earlier: only this request's answer counts
     dtc().cmdClear_Click();
 
-    QCOMPARE(env->messages.size(), 2);
-    QTEST(env->messages[1].text, "message");
-    QTEST(env->messages[1].title, "title");
-    QCOMPARE(env->messages[1].icon, MessageBox::Icon::Critical);
+    QCOMPARE(link.env().messages.size(), 2);
+    QTEST(link.env().messages[1].text, "message");
+    QTEST(link.env().messages[1].title, "title");
+    QCOMPARE(link.env().messages[1].icon, MessageBox::Icon::Critical);
     QCOMPARE(traffic().contains(Lang[121]), kind == Fault::Silence);
     QCOMPARE(requestsAfterClear(), 0); // no discovery
     QCOMPARE(codes(dtc().fgdDTC).size(), 4);
@@ -259,7 +230,7 @@ void tst_DTCClear::unansweredClear()
 
 void tst_DTCClear::simulatedCarClearsWithoutRequest()
 {
-    env = std::make_unique<TestEnvironment>();
+    TestEnvironment env;
     frmMDI::instance();
     SimulationMode = true;
     frmDTC &w = dtc();
@@ -269,8 +240,8 @@ void tst_DTCClear::simulatedCarClearsWithoutRequest()
     w.cmdClear->setEnabled(true);
     w.cmdClear_Click();
 
-    QCOMPARE(env->messages.size(), 2);
-    QCOMPARE(env->messages[1].text, Lang[124]);
+    QCOMPARE(env.messages.size(), 2);
+    QCOMPARE(env.messages[1].text, Lang[124]);
     QVERIFY(codes(w.fgdDTC).isEmpty() && codes(w.fgdPDTC).isEmpty());
     QCOMPARE(frmControl::instance().lblMIL->text(), QStringLiteral("?"));
     QCOMPARE(frmControl::instance().lblDTC->text(), QStringLiteral("?"));

@@ -6,13 +6,11 @@
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "link/frmCounter.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Pty.h"
-#include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
 #include <QComboBox>
@@ -70,12 +68,11 @@ private:
     // The program started with the given COM table; hint 18 is answered with yes18.
     void start(const QStringList &ports, bool yes18 = false);
     void search() { frmUtil::instance().cmdFindPorts_Click(); }
-    QStringList traffic() const;
     // Lines from the first one equal to from up to (not including) the next one equal to to.
     QStringList section(const QString &from, const QString &to) const;
     void checkIdleAfterwards(int port);
 
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link; // the simulators are the tests' own
     QList<int> hints; // numbers of the hint dialogs shown, in order
     bool answerYes18 = false;
     QTimer hintAnswerer;
@@ -83,9 +80,7 @@ private:
 
 void tst_InterfaceSearch::start(const QStringList &ports, bool yes18)
 {
-    qputenv(ComPortTable::kVariable, ports.join(QLatin1Char(',')).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
-    TimeoutScale = 0.04;
+    link.startWithPorts(ports, 0.04);
     FinderRunning = SearchCancel = SearchByFinder = false;
     answerYes18 = yes18;
     hints.clear();
@@ -103,25 +98,13 @@ void tst_InterfaceSearch::start(const QStringList &ports, bool yes18)
             w.Command1->click();
     });
     hintAnswerer.start();
-    frmMDI::instance();
     frmUtil::instance();
 }
 
 void tst_InterfaceSearch::cleanup()
 {
     hintAnswerer.stop();
-    env.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
-}
-
-QStringList tst_InterfaceSearch::traffic() const
-{
-    QStringList lines;
-    QListWidget *list = frmMain::instance().lstDataTraffic;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text().section(QStringLiteral("> "), 1);
-    return lines;
+    link.stop();
 }
 
 QStringList tst_InterfaceSearch::section(const QString &from, const QString &to) const

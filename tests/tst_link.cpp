@@ -9,12 +9,10 @@
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "obd/frmECU.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
-#include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
@@ -29,13 +27,6 @@
 using namespace sim;
 
 namespace {
-
-ChipConfig elm327(const char *id)
-{
-    ChipConfig c = presets::elm327v21();
-    c.id = QString::fromLatin1(id);
-    return c;
-}
 
 Fault raw(const QByteArray &bytes)
 {
@@ -85,46 +76,28 @@ private:
     // The program started with the simulator behind COM1 and the given interface type.
     void start(const ChipConfig &chip, const Car &car, int selIf, double timeoutScale = 0.05);
     void connect();
-    QStringList traffic() const;
-    bool hasTraffic(const QString &line) const;
 
-    std::unique_ptr<Simulator> simulator;
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link;
     QElapsedTimer clock;
     qint64 firstSearching = -1;
 };
 
 void tst_Link::start(const ChipConfig &chip, const Car &car, int selIf, double timeoutScale)
 {
-    simulator = std::make_unique<Simulator>(chip, car);
-    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
-    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
-    Settings::save(QStringLiteral("SelIF"), QString::number(selIf));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    TimeoutScale = timeoutScale;
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-    ELM327Baud.clear();
-    ProtocolClass = QStringLiteral("NOCAN");
-    DecodedAnswers.clear();
+    QVERIFY2(link.start(chip, car, selIf, timeoutScale), qPrintable(link.errorText()));
     firstSearching = -1;
     clock.start();
-    QObject::connect(simulator.get(), &Simulator::traffic, this, [this](const QByteArray &bytes, bool fromProgram, qint32) {
+    QObject::connect(&link.simulator(), &Simulator::traffic, this,
+                     [this](const QByteArray &bytes, bool fromProgram, qint32) {
         if (!fromProgram && firstSearching < 0 && bytes.contains("SEARCHING"))
             firstSearching = clock.elapsed();
     });
-    frmMDI::instance();
     frmUtil::instance().chkShowReply->setChecked(true);
-    simulator->clearRecord();
 }
 
 void tst_Link::cleanup()
 {
-    env.reset();
-    simulator.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
+    link.stop();
 }
 
 void tst_Link::connect()
@@ -132,30 +105,17 @@ void tst_Link::connect()
     frmControl::instance().cmdConnect_Click();
 }
 
-QStringList tst_Link::traffic() const
-{
-    QStringList lines;
-    QListWidget *list = frmMain::instance().lstDataTraffic;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text().section(QStringLiteral("> "), 1); // without the time stamp
-    return lines;
-}
-
-bool tst_Link::hasTraffic(const QString &line) const
-{
-    return traffic().contains(line);
-}
-
 void tst_Link::elm327v11Connects()
 {
     Car car = presets::can11();
     start(elm327("ELM327 v1.1"), car, 1);
-    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
     frmUtil::instance().chkShowReply->setChecked(false);
     connect();
 
     // The link's steps, then the discovery's first request.
-    QCOMPARE(simulator->receivedLines().mid(0, 7), (QStringList{"ATWS", "STI", "ATE0", "ATL0", "ATH1", "ATDP", "0100"}));
+    QCOMPARE(link.simulator().receivedLines().mid(0, 7),
+             (QStringList{"ATWS", "STI", "ATE0", "ATL0", "ATH1", "ATDP", "0100"}));
     frmMDI &mdi = frmMDI::instance();
     QCOMPARE(mdi.panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM327v1.1-MULTI"));
     QCOMPARE(mdi.panelText(frmMDI::stbEcho), QStringLiteral("Echo: ") + Lang[178]);
@@ -182,7 +142,7 @@ void tst_Link::elm320Connects()
 {
     start(presets::elm320(), presets::j1850Pwm(), 0);
     connect();
-    QCOMPARE(simulator->receivedLines().mid(0, 6), (QStringList{"ATZ", "STI", "ATE0", "ATL0", "ATH1", "0100"}));
+    QCOMPARE(link.simulator().receivedLines().mid(0, 6), (QStringList{"ATZ", "STI", "ATE0", "ATL0", "ATH1", "0100"}));
     QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM320v2.0-PWM"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QCOMPARE(frmECU::instance().Combo1->currentText().left(4), QStringLiteral("&H10"));
@@ -205,7 +165,7 @@ void tst_Link::speedLadder()
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
-    QStringList wire = simulator->receivedLines();
+    QStringList wire = link.simulator().receivedLines();
     const int first = wire.indexOf(QStringLiteral("AT BRD 47"));
     QVERIFY(first > 0);
     const QStringList divisors{"47", "45", "23", "1F", "11", "10", "08", "08"};
@@ -214,7 +174,7 @@ void tst_Link::speedLadder()
         QCOMPARE(wire.value(first + 2 * k + 1), QStringLiteral("OK")); // the confirmation at the new speed
     }
     QCOMPARE(wire.value(first + 16), QStringLiteral("ATH1"));
-    QCOMPARE(simulator->lines().last().baud, 500000);
+    QCOMPARE(link.simulator().lines().last().baud, 500000);
     for (const char *speed : {"56000", "57600", "115200", "128000", "230400", "256000", "500000"})
         QVERIFY2(hasTraffic(QStringLiteral("ELM327: ") + Lang[824] + " " + speed), speed);
     QVERIFY(hasTraffic(QStringLiteral("TX:OK<CR>")));
@@ -224,15 +184,15 @@ void tst_Link::speedLadder()
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(SerialSettings, QStringLiteral("38400,N,8,1"));
     QVERIFY(hasTraffic(Lang[198]));
-    QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+    QTRY_COMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
     QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ?"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
 
-    simulator->clearRecord();
+    link.simulator().clearRecord();
     connect();
-    QCOMPARE(simulator->lines().value(0).text, QStringLiteral("ATWS"));
-    QCOMPARE(simulator->lines().value(0).baud, 38400);
+    QCOMPARE(link.simulator().lines().value(0).text, QStringLiteral("ATWS"));
+    QCOMPARE(link.simulator().lines().value(0).baud, 38400);
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 }
 
@@ -251,7 +211,8 @@ void tst_Link::refusedSwitchFallsBack()
     start(chip, presets::can11(), 1);
     if (framingReported) {
         // A real UART reports characters at a foreign speed as framing errors; a pty cannot.
-        QObject::connect(simulator.get(), &Simulator::traffic, this, [](const QByteArray &, bool fromProgram, qint32 baud) {
+        QObject::connect(&link.simulator(), &Simulator::traffic, this,
+                         [](const QByteArray &, bool fromProgram, qint32 baud) {
             if (!fromProgram && !sameRate(baud, frmMDI::instance().Comm1->baudRate()))
                 QTimer::singleShot(0, [] { frmMDI::instance().Comm1_OnComm(SerialLine::Framing); });
         });
@@ -263,19 +224,19 @@ void tst_Link::refusedSwitchFallsBack()
     QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[822]));
     QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[823] + " 57600"));
     QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("57600,N,8,1"));
-    const QStringList wire = simulator->receivedLines();
+    const QStringList wire = link.simulator().receivedLines();
     QVERIFY(!wire.contains(QStringLiteral("AT BRD 1F"))); // the climb ended at the refused step
     QCOMPARE(wire.filter(QStringLiteral("AT BRD")).size(), 3);
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    QCOMPARE(simulator->lines().last().baud, 57600);
+    QCOMPARE(link.simulator().lines().last().baud, 57600);
 }
 
 void tst_Link::silentElm32xTimesOutAfter12s()
 {
     start(presets::elm320(), presets::j1850Pwm(), 0, 1.0);
-    simulator->chip().setPowered(false);
+    link.simulator().chip().setPowered(false);
     qint64 sent = -1, timedOut = -1;
-    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
         if (fromProgram && sent < 0 && bytes.contains('\r'))
             sent = clock.elapsed();
     });
@@ -285,7 +246,7 @@ void tst_Link::silentElm32xTimesOutAfter12s()
     });
     connect();
 
-    QTRY_COMPARE(simulator->receivedLines(), (QStringList{"ATZ", "ATZ"}));
+    QTRY_COMPARE(link.simulator().receivedLines(), (QStringList{"ATZ", "ATZ"}));
     QVERIFY(sent >= 0 && timedOut >= 0);
     QVERIFY2(timedOut - sent >= 11900 && timedOut - sent < 12900, qPrintable(QString::number(timedOut - sent)));
     const QStringList lines = traffic();
@@ -300,7 +261,7 @@ void tst_Link::silentElm32xTimesOutAfter12s()
 void tst_Link::searchingThenSilenceTimesOutAfter8s()
 {
     start(elm327("ELM327 v1.1"), presets::can11(), 1, 1.0);
-    simulator->chip().setFault(QStringLiteral("0100"), raw("SEARCHING...\r"));
+    link.simulator().chip().setFault(QStringLiteral("0100"), raw("SEARCHING...\r"));
     qint64 timedOut = -1;
     QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
         if (timedOut < 0 && traffic().contains(QStringLiteral("Connection Timeout !")))
@@ -333,12 +294,12 @@ void tst_Link::errorWords()
     QFETCH(bool, staysOpen);
     QFETCH(QString, line);
     start(elm327("ELM327 v1.1"), presets::can11(), 1);
-    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
     NoDataReply = false; // as after a discovery whose every request was answered
-    simulator->chip().setFault(QStringLiteral("0105"), word(Fault::Kind(kind)));
+    link.simulator().chip().setFault(QStringLiteral("0105"), word(Fault::Kind(kind)));
     QElapsedTimer wait;
     wait.start();
     SendCommand(true, QStringLiteral("0105"));
@@ -351,13 +312,13 @@ void tst_Link::errorWords()
         QVERIFY(NoDataReply);
         QVERIFY(!TimeoutFlag);
         // Once no data was seen, a bus error no longer closes the port until the next discovery.
-        simulator->chip().setFault(QStringLiteral("0105"), word(Fault::BusBusy));
+        link.simulator().chip().setFault(QStringLiteral("0105"), word(Fault::BusBusy));
         SendCommand(true, QStringLiteral("0105"));
         QVERIFY(frmMDI::instance().Comm1->isOpen());
     } else {
         QVERIFY(TimeoutFlag);
         QVERIFY(hasTraffic(Lang[198]));
-        QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+        QTRY_COMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
     }
 }
 
@@ -389,12 +350,12 @@ void tst_Link::headerExamples()
     QFETCH(QByteArray, answer);
     Car car = carProtocol == Can29_500 ? presets::can29() : carProtocol == Can11_500 ? presets::can11() : presets::j1850Pwm();
     start(elm327("ELM327 v1.1"), car, 1);
-    simulator->chip().setFault(QStringLiteral("ATDP"), raw(protocol.toLatin1() + "\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("ATDP"), raw(protocol.toLatin1() + "\r\r>"));
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
     DecodedAnswers.clear();
-    simulator->chip().setFault(request, raw(answer));
+    link.simulator().chip().setFault(request, raw(answer));
     SendCommand(true, request);
     QVERIFY(!TimeoutFlag);
     QCOMPARE(DecodedAnswers.size(), 1);
@@ -409,7 +370,7 @@ void tst_Link::canTroubleCodesOverThreeFrames()
     car.ecus[0].answers.remove(QStringLiteral("03"));
     car.ecus[0].answer(QStringLiteral("03"), hex("43 06 01 01 01 02 01 03 01 04 01 05 01 06"));
     start(elm327("ELM327 v1.1"), car, 1);
-    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
     connect();
 
     DecodedAnswers.clear();
@@ -435,7 +396,7 @@ void tst_Link::exitClosesThePort()
     QVERIFY(ended);
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QVERIFY(hasTraffic(Lang[198]));
-    QTRY_COMPARE(simulator->receivedLines().last(), QStringLiteral("ATZ"));
+    QTRY_COMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
 }
 
 void tst_Link::unpluggedAdapterReturnsToIdle()
@@ -453,9 +414,9 @@ void tst_Link::unpluggedAdapterReturnsToIdle()
 void tst_Link::protocolLoopIsBounded()
 {
     start(elm327("ELM327 v1.1"), presets::can11(), 1);
-    simulator->chip().setFault(QStringLiteral("ATDP"), raw("ISO 15765-4 (CAN 11/500)\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("ATDP"), raw("ISO 15765-4 (CAN 11/500)\r\r>"));
     connect();
-    const QStringList wire = simulator->receivedLines();
+    const QStringList wire = link.simulator().receivedLines();
     QCOMPARE(wire.count(QStringLiteral("ATDP")), 3);
     QCOMPARE(wire.count(QStringLiteral("ATSP0")), 3);
     QVERIFY(!wire.contains(QStringLiteral("0100")));
@@ -486,7 +447,7 @@ void tst_Link::speedSearch()
     connect();
 
     QStringList speeds;
-    for (const Simulator::Line &line : simulator->lines())
+    for (const Simulator::Line &line : link.simulator().lines())
         if (line.text == QLatin1String("ATWS"))
             speeds << QString::number(line.baud);
     QCOMPARE(speeds, resets);
@@ -495,7 +456,7 @@ void tst_Link::speedSearch()
     QCOMPARE(ELM327Baud, QStringLiteral("38400"));
     QCOMPARE(hasTraffic(QStringLiteral("STN-Chip detected !")), stn);
     // The ELM327 climbs once 38400 is the chosen speed; an STN never does.
-    QCOMPARE(simulator->receivedLines().contains(QStringLiteral("AT BRD 47")), !stn);
+    QCOMPARE(link.simulator().receivedLines().contains(QStringLiteral("AT BRD 47")), !stn);
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 }
 
@@ -508,12 +469,12 @@ void tst_Link::staleReadyAndNestedRequests()
     // An answer that comes after its request timed out leaves the prompt behind ...
     Fault late;
     late.delayMs = 1000; // the scaled time-out is 600 ms
-    simulator->chip().setFault(QStringLiteral("0105"), late);
+    link.simulator().chip().setFault(QStringLiteral("0105"), late);
     SendCommand(true, QStringLiteral("0105"));
     QVERIFY(TimeoutFlag);
     QTRY_VERIFY(ReadyFlag);
     // ... which the next request does not take for its own answer.
-    simulator->chip().setFault(QStringLiteral("0106"), word(Fault::Silence));
+    link.simulator().chip().setFault(QStringLiteral("0106"), word(Fault::Silence));
     SendCommand(true, QStringLiteral("0106"));
     QVERIFY(TimeoutFlag);
 
@@ -526,19 +487,19 @@ void tst_Link::staleReadyAndNestedRequests()
     });
     Fault slow;
     slow.delayMs = 200;
-    simulator->chip().setFault(QStringLiteral("010C"), slow);
-    simulator->clearRecord();
+    link.simulator().chip().setFault(QStringLiteral("010C"), slow);
+    link.simulator().clearRecord();
     SendCommand(true, QStringLiteral("010C"));
     QVERIFY(innerTimedOut);
     QVERIFY(!TimeoutFlag);
     QCOMPARE(LastCommand, QStringLiteral("010C"));
-    QCOMPARE(simulator->receivedLines(), QStringList{"010C"});
+    QCOMPARE(link.simulator().receivedLines(), QStringList{"010C"});
 }
 
 void tst_Link::overlongAndGarbledLines()
 {
     start(elm327("ELM327 v1.1"), presets::can11(), 1);
-    simulator->chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("ATDP"), raw("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
@@ -550,7 +511,7 @@ void tst_Link::overlongAndGarbledLines()
     };
     for (const QString &request : {QStringLiteral("0100"), QStringLiteral("03"), QStringLiteral("0902")}) {
         for (const QByteArray &answer : answers) {
-            simulator->chip().setFault(request, raw(answer));
+            link.simulator().chip().setFault(request, raw(answer));
             SendCommand(true, request);
             QVERIFY2(!TimeoutFlag, answer.left(20).toHex().constData());
             QVERIFY(LastReplyLine.size() <= 600);
@@ -566,11 +527,11 @@ void tst_Link::portThatDoesNotOpen()
     connect();
     QCOMPARE(traffic().mid(traffic().size() - 2),
              (QStringList{Lang[168] + ": COM7 " + Lang[193], Lang[195]}));
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].text, Lang[194] + "7");
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[194] + "7");
     QVERIFY(frmControl::instance().cmdConnect->isEnabled());
     QVERIFY(frmUtil::instance().cmdDebugON->isEnabled());
-    QVERIFY(simulator->receivedLines().isEmpty());
+    QVERIFY(link.simulator().receivedLines().isEmpty());
 }
 
 QTEST_MAIN(tst_Link)

@@ -12,12 +12,9 @@
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
-#include "platform/Settings.h"
 #include "sim/Presets.h"
-#include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
@@ -93,41 +90,22 @@ private slots:
 private:
     void start(const MobyConfig &moby, const Car &car, double timeoutScale = 0.05);
     void connect();
-    QStringList traffic() const;
-    bool hasTraffic(const QString &line) const;
     // The command bytes and framed requests the program sent, as hex ("06", "02", "0100" ...).
     QStringList wire() const;
 
-    std::unique_ptr<Simulator> simulator;
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link;
 };
 
 void tst_Moby::start(const MobyConfig &moby, const Car &car, double timeoutScale)
 {
-    simulator = std::make_unique<Simulator>(moby, car);
-    QVERIFY2(simulator->start(), qPrintable(simulator->errorText()));
-    qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toLocal8Bit());
-    env = std::make_unique<TestEnvironment>();
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
-    Settings::save(QStringLiteral("MobyChip"), QStringLiteral("True"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    TimeoutScale = timeoutScale;
-    NoDataReply = false;
-    MobyMode.clear();
-    ProtocolClass = QStringLiteral("NOCAN");
-    DecodedAnswers.clear();
-    frmMDI::instance();
+    QVERIFY2(link.start(moby, car, timeoutScale), qPrintable(link.errorText()));
     QVERIFY(::MobyChip);
     frmUtil::instance().chkShowReply->setChecked(true);
-    simulator->clearRecord();
 }
 
 void tst_Moby::cleanup()
 {
-    env.reset();
-    simulator.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
+    link.stop();
 }
 
 void tst_Moby::connect()
@@ -135,25 +113,11 @@ void tst_Moby::connect()
     frmControl::instance().cmdConnect_Click();
 }
 
-QStringList tst_Moby::traffic() const
-{
-    QStringList lines;
-    QListWidget *list = frmMain::instance().lstDataTraffic;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text().section(QStringLiteral("> "), 1);
-    return lines;
-}
-
-bool tst_Moby::hasTraffic(const QString &line) const
-{
-    return traffic().contains(line);
-}
-
 QStringList tst_Moby::wire() const
 {
     QStringList sent;
-    const QByteArray bytes = simulator->receivedBytes();
-    const QStringList framed = simulator->moby()->requests();
+    const QByteArray bytes = link.simulator().receivedBytes();
+    const QStringList framed = link.simulator().moby()->requests();
     int next = 0;
     for (int i = 0; i < bytes.size(); ++i) {
         if (bytes.at(i) == '\x02' && next < framed.size()) {
@@ -280,7 +244,7 @@ void tst_Moby::commandAnswers()
 
     const QString panel = frmMDI::instance().panelText(frmMDI::stbLineFeed);
     lines.replaceInStrings(QStringLiteral("%213"), Lang[213]).replaceInStrings(QStringLiteral("%panel"), panel);
-    simulator->moby()->setCommandAnswer(quint8(command), answer);
+    link.simulator().moby()->setCommandAnswer(quint8(command), answer);
     const int before = int(traffic().size());
     SendCommand(false, ByteToHex(quint8(command)));
 
@@ -312,7 +276,7 @@ void tst_Moby::searchProbe()
     FinderRunning = false;
 
     QVERIFY(hasTraffic(QStringLiteral("probe of COM1"))); // the list is not cleared
-    QVERIFY(env->messages.isEmpty());
+    QVERIFY(link.env().messages.isEmpty());
     QCOMPARE(wire(), QStringList{"06"});
     QVERIFY(frmMDI::instance().Comm1->isOpen()); // left open for the search in either case
     QCOMPARE(MobyMode, answers ? QStringLiteral("2700") : QString());
@@ -412,9 +376,10 @@ void tst_Moby::noVehicleLink()
 
     const QStringList sent = wire();
     QCOMPARE(sent.mid(sent.indexOf(search.first())), search);
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].title, Lang[189]);
-    QCOMPARE(env->messages[0].text, Lang[187] + "\n" + Lang[188] + "\n\nIf ignition is ON , try to switch it OFF and ON again !");
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].title, Lang[189]);
+    QCOMPARE(link.env().messages[0].text,
+             Lang[187] + "\n" + Lang[188] + "\n\nIf ignition is ON , try to switch it OFF and ON again !");
     const QStringList lines = traffic();
     const int noLink = lines.indexOf("Protocol found: " + Lang[216]);
     QVERIFY(noLink > 0);
@@ -441,11 +406,11 @@ void tst_Moby::closeByMode()
     start(::mode(mode), presets::can11());
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    simulator->clearRecord();
+    link.simulator().clearRecord();
     frmControl::instance().cmdClosePort_Click();
 
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
-    QTEST(simulator->receivedBytes(), "written");
+    QTEST(link.simulator().receivedBytes(), "written");
     QVERIFY(!TimeoutFlag);
     QVERIFY(hasTraffic(Lang[198]));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
@@ -458,7 +423,7 @@ void tst_Moby::framedRequestWaitsForAck()
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
     QList<QPair<bool, QByteArray>> order;
-    QObject::connect(simulator.get(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
         if (!order.isEmpty() && order.last().first == fromProgram)
             order.last().second += bytes;
         else
@@ -470,7 +435,7 @@ void tst_Moby::framedRequestWaitsForAck()
     QCOMPARE(order[0], qMakePair(true, QByteArray("\x02")));
     QCOMPARE(order[1], qMakePair(false, QByteArray("\x06")));
     QCOMPARE(order[2], qMakePair(true, hex("01 00")));
-    QCOMPARE(order[3].second, simulator->moby()->frameFor(QStringLiteral("0100")));
+    QCOMPARE(order[3].second, link.simulator().moby()->frameFor(QStringLiteral("0100")));
     const QStringList lines = traffic();
     QCOMPARE(lines.mid(lines.size() - 4, 3),
              (QStringList{"Rx: Generic EOBD Ack", "TX: 0100", "RX:  1 10 7 232 6 65 0 190 63 168 19 0"}));
@@ -483,9 +448,9 @@ void tst_Moby::unacknowledgedRequestTimesOut()
     start(mode(2800), presets::can11());
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    simulator->moby()->config().acknowledges = false;
+    link.simulator().moby()->config().acknowledges = false;
     TimeoutScale = 1.0;
-    simulator->clearRecord();
+    link.simulator().clearRecord();
     const int before = int(traffic().size());
     QElapsedTimer clock;
     clock.start();
@@ -495,7 +460,7 @@ void tst_Moby::unacknowledgedRequestTimesOut()
     QVERIFY(TimeoutFlag);
     QVERIFY2(took >= 11900 && took < 12900, qPrintable(QString::number(took)));
     QTest::qWait(100);
-    QCOMPARE(simulator->receivedBytes(), QByteArray("\x02"));
+    QCOMPARE(link.simulator().receivedBytes(), QByteArray("\x02"));
     QCOMPARE(traffic().mid(before), QStringList{"Connection Timeout !"});
 }
 
@@ -541,7 +506,7 @@ void tst_Moby::seventeenUnitsKeepSixteen()
     QByteArray data;
     for (int unit = 0; unit < 17; ++unit)
         data += hex("07") + char(0xE0 + unit) + hex("06 41 00 BE 3F A8 13 00");
-    simulator->moby()->setFrame(QStringLiteral("0100"), frame(data));
+    link.simulator().moby()->setFrame(QStringLiteral("0100"), frame(data));
     connect();
     QCOMPARE(ECUCount, 16);
     QCOMPARE(ECUHeader2[16], QStringLiteral("EF"));
@@ -616,7 +581,7 @@ void tst_Moby::canTroubleCodesOverThreeRecords()
     start(moby, car);
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    simulator->moby()->config().splitAfter = splitAfter;
+    link.simulator().moby()->config().splitAfter = splitAfter;
 
     DecodedAnswers.clear();
     const int before = int(traffic().size());
@@ -674,7 +639,7 @@ void tst_Moby::freezeFrameRecordsByTheirOwnFrame()
     // the buffer still holds the first record's frame number where the second one's was read.
     const QByteArray first = noCanFrame(J1850Pwm, QStringLiteral("10"), hex("42 0C 00 1A F8"));
     const QByteArray second = noCanFrame(J1850Pwm, QStringLiteral("10"), hex("42 0C 01 0B B8"));
-    simulator->moby()->setFrame(QStringLiteral("020C00"), frame(first + second));
+    link.simulator().moby()->setFrame(QStringLiteral("020C00"), frame(first + second));
     DecodedAnswers.clear();
     SendCommand(true, QStringLiteral("020C00"));
     QVERIFY(!TimeoutFlag);
@@ -691,14 +656,15 @@ void tst_Moby::shortAndOverlongFrames()
     // No unit answered: marked ready, nothing decoded, the notice instead of a trace.
     DecodedAnswers.clear();
     SendCommand(true, QStringLiteral("0104"));
-    QCOMPARE(simulator->moby()->requests().last(), QStringLiteral("0104"));
+    QCOMPARE(link.simulator().moby()->requests().last(), QStringLiteral("0104"));
     QVERIFY(!TimeoutFlag);
     QVERIFY(DecodedAnswers.isEmpty());
     QCOMPARE(traffic().last(), "Rx: " + Lang[212] + " 14");
 
     // Far more bytes than any frame holds: nothing is written past RxBuf, no unit's answer is
     // found in them and the next request starts afresh.
-    simulator->moby()->setFrame(QStringLiteral("010C"), QByteArray(1, '\x01') + char(0xFF) + QByteArray(2000, '\x41'));
+    link.simulator().moby()->setFrame(QStringLiteral("010C"),
+                                      QByteArray(1, '\x01') + char(0xFF) + QByteArray(2000, '\x41'));
     SendCommand(true, QStringLiteral("010C"));
     QVERIFY(DecodedAnswers.isEmpty());
     QVERIFY(frmMDI::instance().Comm1->isOpen());
@@ -710,7 +676,7 @@ void tst_Moby::shortAndOverlongFrames()
     // A frame of exactly 255 data bytes fits.
     QByteArray full = can11Record("06 41 0D 32 00 00 00 00");
     full += QByteArray(255 - full.size(), '\x55');
-    simulator->moby()->setFrame(QStringLiteral("010D"), frame(full));
+    link.simulator().moby()->setFrame(QStringLiteral("010D"), frame(full));
     DecodedAnswers.clear();
     SendCommand(true, QStringLiteral("010D"));
     QVERIFY(!TimeoutFlag);
@@ -723,20 +689,20 @@ void tst_Moby::requestLengths()
     start(mode(2800), presets::can11());
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    simulator->clearRecord();
+    link.simulator().clearRecord();
     SendCommand(true, QString(30, QLatin1Char('1')));
     QVERIFY(TimeoutFlag);
     QTest::qWait(50);
-    QVERIFY(simulator->receivedBytes().isEmpty());
+    QVERIFY(link.simulator().receivedBytes().isEmpty());
     SendCommand(true, QString(28, QLatin1Char('1'))); // the longest that fits goes out whole
     QTest::qWait(50);
-    QCOMPARE(simulator->receivedBytes(), QByteArray(1, '\x02') + QByteArray(14, '\x11'));
+    QCOMPARE(link.simulator().receivedBytes(), QByteArray(1, '\x02') + QByteArray(14, '\x11'));
     QCOMPARE(SendBuf[27], quint8(0x11));
 
-    simulator->clearRecord();
+    link.simulator().clearRecord();
     SendCommand(true, QStringLiteral("015")); // a lone last digit is a byte of its own
     QTest::qWait(50);
-    QCOMPARE(simulator->receivedBytes(), hex("02 01 05"));
+    QCOMPARE(link.simulator().receivedBytes(), hex("02 01 05"));
 }
 
 QTEST_MAIN(tst_Moby)

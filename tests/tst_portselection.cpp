@@ -5,11 +5,10 @@
 #include "link/LinkState.h"
 #include "link/frmCounter.h"
 #include "livedata/displays/LedReadout.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Pty.h"
-#include "support/TestEnvironment.h"
+#include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
 #include <QComboBox>
@@ -33,21 +32,12 @@ private slots:
     void elapsedTimeAndCancel();
 
 private:
-    void start(const QByteArray &ports);
-    std::unique_ptr<TestEnvironment> env;
+    SimulatedLink link; // only its COM table and environment
 };
-
-void tst_PortSelection::start(const QByteArray &ports)
-{
-    qputenv(ComPortTable::kVariable, ports);
-    env = std::make_unique<TestEnvironment>();
-    frmMDI::instance();
-}
 
 void tst_PortSelection::cleanup()
 {
-    env.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
+    link.stop();
 }
 
 void tst_PortSelection::interfaceChoice_data()
@@ -68,7 +58,7 @@ void tst_PortSelection::interfaceChoice()
 {
     QFETCH(int, index);
     QFETCH(QString, storedSpeed);
-    start(QByteArray());
+    link.startWithPorts({});
     frmUtil &util = frmUtil::instance();
     if (!storedSpeed.isEmpty())
         Settings::save(QStringLiteral("ELM327Baud"), storedSpeed);
@@ -90,7 +80,7 @@ void tst_PortSelection::interfaceChoice()
 
 void tst_PortSelection::speedOptionOnlyForElm327()
 {
-    start(QByteArray());
+    link.startWithPorts({});
     frmUtil &util = frmUtil::instance();
     util.optInterface[1]->setChecked(true);
     util.OptionBaud[3]->setChecked(true);
@@ -112,7 +102,7 @@ void tst_PortSelection::probeListsFreeAndBusyPorts()
 {
     sim::Pty one, three;
     QVERIFY(one.open() && three.open());
-    start(QByteArrayLiteral("1=") + one.slavePath().toLocal8Bit() + ",3=" + three.slavePath().toLocal8Bit());
+    link.startWithPorts({"1=" + one.slavePath(), "3=" + three.slavePath()});
     SerialPortControl owner; // another program holds COM3
     owner.setCommPort(3);
     QCOMPARE(owner.open(), CommError::None);
@@ -130,7 +120,7 @@ void tst_PortSelection::probeListsFreeAndBusyPorts()
 
 void tst_PortSelection::probeWithoutPorts()
 {
-    start(QByteArray());
+    link.startWithPorts({});
     frmUtil &util = frmUtil::instance();
     WaitBox::instance().Label1->setText(QStringLiteral("Wait"));
     util.cmdFindOnlyCOMPort();
@@ -142,7 +132,7 @@ void tst_PortSelection::listAllAndSetPort()
 {
     sim::Pty three;
     QVERIFY(three.open());
-    start(QByteArrayLiteral("3=") + three.slavePath().toLocal8Bit());
+    link.startWithPorts({"3=" + three.slavePath()});
     frmUtil &util = frmUtil::instance();
     util.CMDAll_Click();
     QCOMPARE(util.cboPort->count(), 16);
@@ -159,8 +149,8 @@ void tst_PortSelection::listAllAndSetPort()
     QCOMPARE(port->open(), CommError::None);
     util.cboPort->setCurrentIndex(4);
     util.cmdSelectPort_Click();
-    QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].icon, MessageBox::Icon::Exclamation);
     QCOMPARE(port->commPort(), 3);
     QVERIFY(!port->isOpen());
     QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("3"));
@@ -168,7 +158,7 @@ void tst_PortSelection::listAllAndSetPort()
 
 void tst_PortSelection::countdown()
 {
-    start(QByteArray());
+    link.startWithPorts({});
     SearchByFinder = false;
     frmCounter &counter = frmCounter::instance();
     counter.showCounter();
@@ -198,7 +188,7 @@ void tst_PortSelection::countdown()
 
 void tst_PortSelection::elapsedTimeAndCancel()
 {
-    start(QByteArray());
+    link.startWithPorts({});
     SearchByFinder = true;
     SearchCancel = false;
     frmCounter &counter = frmCounter::instance();

@@ -25,9 +25,9 @@ namespace {
 // Geometry in twips.
 constexpr int kFrameWidth = 8800;
 constexpr int kCodeGridHeight = 2640;
-constexpr int kFreezeFrameGridWidth = 6400;
+constexpr int kFreezeFrameGridWidth = 6100;
 constexpr int kFreezeFrameGridHeight = 4600;
-constexpr int kFuelFrameWidth = 1900;
+constexpr int kFuelFrameWidth = 2300;
 constexpr int kFuelFrameHeight = 4000;
 
 QLabel *placedLabel(QWidget *parent, int left, int top, int width, int height)
@@ -225,12 +225,12 @@ void frmDTC::setUpCodeGrid(FlexGrid *grid)
     grid->setColumnAlignment(0, FlexGrid::AlignCentre);
     grid->setColumnWidthTwips(0, 1000);
     grid->setColumnAlignment(1, FlexGrid::AlignLeft);
-    grid->setColumnWidthTwips(1, 7500);
+    grid->setColumnWidthTwips(1, 7200);
 }
 
 void frmDTC::setUpFreezeFrameGrid()
 {
-    static constexpr int kWidths[] = {500, 3360, 500, 775, 900};
+    static constexpr int kWidths[] = {500, 2900, 500, 775, 1060};
     for (int column = 0; column < 5; ++column)
         fgdFFData->setColumnWidthTwips(column, kWidths[column]);
     fgdFFData->setColumnAlignment(0, FlexGrid::AlignCentre);

@@ -1,0 +1,113 @@
+#include "support/SimulatedLink.h"
+
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+
+#include <QListWidget>
+
+namespace {
+
+// The flags a connect sets, as in a program that never connected.
+void resetLinkFlags()
+{
+    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+    ELM327Baud.clear();
+    MobyMode.clear();
+    ProtocolClass = QStringLiteral("NOCAN");
+    DecodedAnswers.clear();
+}
+
+} // namespace
+
+SimulatedLink::~SimulatedLink()
+{
+    stop();
+}
+
+bool SimulatedLink::start(const sim::ChipConfig &chip, const sim::Car &car, int selIf, double timeoutScale)
+{
+    if (!startSimulator(std::make_unique<sim::Simulator>(chip, car)))
+        return false;
+    startProgram({m_simulator->comPortEntry(1)}, timeoutScale);
+    Settings::save(QStringLiteral("SelIF"), QString::number(selIf));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    resetLinkFlags();
+    frmMDI::instance(); // reads the settings above
+    m_simulator->clearRecord();
+    return true;
+}
+
+bool SimulatedLink::start(const sim::MobyConfig &moby, const sim::Car &car, double timeoutScale)
+{
+    if (!startSimulator(std::make_unique<sim::Simulator>(moby, car)))
+        return false;
+    startProgram({m_simulator->comPortEntry(1)}, timeoutScale);
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
+    Settings::save(QStringLiteral("MobyChip"), QStringLiteral("True"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    resetLinkFlags();
+    frmMDI::instance();
+    m_simulator->clearRecord();
+    return true;
+}
+
+void SimulatedLink::startWithPorts(const QStringList &comPorts, double timeoutScale)
+{
+    startProgram(comPorts, timeoutScale);
+    frmMDI::instance();
+}
+
+bool SimulatedLink::startSimulator(std::unique_ptr<sim::Simulator> simulator)
+{
+    stop();
+    m_simulator = std::move(simulator);
+    return m_simulator->start();
+}
+
+void SimulatedLink::startProgram(const QStringList &comPorts, double timeoutScale)
+{
+    qputenv(ComPortTable::kVariable, comPorts.join(QLatin1Char(',')).toLocal8Bit());
+    m_env = std::make_unique<TestEnvironment>();
+    TimeoutScale = timeoutScale;
+}
+
+void SimulatedLink::stop()
+{
+    m_env.reset(); // unloads the windows while the port's other end is still there
+    m_simulator.reset();
+    qputenv(ComPortTable::kVariable, QByteArray());
+    TimeoutScale = 1.0;
+}
+
+QString SimulatedLink::errorText() const
+{
+    return m_simulator ? m_simulator->errorText() : QString();
+}
+
+sim::ChipConfig elm327(const char *id)
+{
+    sim::ChipConfig c = sim::presets::elm327v21();
+    c.id = QString::fromLatin1(id);
+    return c;
+}
+
+QStringList traffic()
+{
+    QStringList lines;
+    const QListWidget *list = frmMain::instance().lstDataTraffic;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text().section(QStringLiteral("> "), 1); // without the time stamp
+    return lines;
+}
+
+bool hasTraffic(const QString &line)
+{
+    return traffic().contains(line);
+}

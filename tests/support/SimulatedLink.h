@@ -1,0 +1,50 @@
+// The program started against simulated interfaces: a simulator on a pty behind COM1 (or a COM
+// table of the test's own), a fresh TestEnvironment, the stored interface choice, the link flags
+// of a program that has not connected yet, and the main windows. stop() or the destructor undoes
+// it all.
+#pragma once
+
+#include "sim/Simulator.h"
+#include "support/TestEnvironment.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class SimulatedLink
+{
+public:
+    SimulatedLink() = default;
+    SimulatedLink(const SimulatedLink &) = delete;
+    SimulatedLink &operator=(const SimulatedLink &) = delete;
+    ~SimulatedLink();
+
+    // An ELM32x, ELM327 or STN behind COM1; selIf is the stored interface type (0 ELM320/322/323,
+    // 1 ELM327). False: the pty did not open, errorText() says why, and nothing else was done.
+    bool start(const sim::ChipConfig &chip, const sim::Car &car, int selIf = 1, double timeoutScale = 0.05);
+    // A mOByDic behind COM1.
+    bool start(const sim::MobyConfig &moby, const sim::Car &car, double timeoutScale = 0.05);
+    // No simulator of its own: the COM table is the given entries ("3=/dev/pts/4"), the link
+    // flags and the stored settings are left alone.
+    void startWithPorts(const QStringList &comPorts, double timeoutScale = 1.0);
+    void stop();
+
+    QString errorText() const;
+    sim::Simulator &simulator() const { return *m_simulator; }
+    TestEnvironment &env() const { return *m_env; }
+
+private:
+    bool startSimulator(std::unique_ptr<sim::Simulator> simulator);
+    void startProgram(const QStringList &comPorts, double timeoutScale);
+
+    std::unique_ptr<sim::Simulator> m_simulator;
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+// The ELM327 v2.1 preset under another identification (its answer to ATZ, ATWS and ATI),
+// e.g. "ELM327 v1.1".
+sim::ChipConfig elm327(const char *id);
+
+// The main window's traffic lines without their time stamps, oldest first.
+QStringList traffic();
+bool hasTraffic(const QString &line);
