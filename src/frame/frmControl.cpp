@@ -6,7 +6,9 @@
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
+#include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/EventPump.h"
@@ -32,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -172,6 +175,11 @@ void frmControl::releaseInterfaceControls()
 
 void frmControl::cmdConnect_Click()
 {
+    // A press while a connect, a discovery or a request is under way would clear the supported
+    // tables and the traffic list under it: it is ignored.
+    if (m_connecting || Discovery::Running() || RequestWaiting())
+        return;
+    const QScopedValueRollback<bool> guard(m_connecting, true);
     for (int pid = 1; pid <= 256; ++pid) {
         PIDSupported[pid] = false;
         FFSupported[pid] = false;

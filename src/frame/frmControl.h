@@ -59,4 +59,6 @@ private:
     void cmdRealData_Click();
     void cmdMode5_Click();
     void cmdAccel_Click();
+
+    bool m_connecting = false; // cmdConnect_Click is running
 };

@@ -89,11 +89,13 @@ frmMDI::frmMDI()
 
     Comm1 = new SerialPortControl(this);
     connect(Comm1, &SerialPortControl::onComm, this, &frmMDI::Comm1_OnComm);
-    // An adapter pulled out while connected: say so and return every window to the idle state.
+    // An adapter pulled out while connecting or connected: say so and return every window to the
+    // idle state (during a connect the close button is still disabled). The interface search
+    // handles its own ports.
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
         QTimer::singleShot(0, this, [] {
-            if (frmControl::isLoaded() && frmControl::instance().cmdClosePort->isEnabled())
+            if (frmControl::isLoaded() && !FinderRunning)
                 frmControl::instance().cmdClosePort_Click();
         });
     });

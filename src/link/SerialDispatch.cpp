@@ -125,6 +125,10 @@ void frmMDI::ClosePort()
             FormMdiCaption(ELM327Baud);
         }
         AddTraffic(Lang[198]);
+    } else if (SelIF == 1 && !ELM327Baud.isEmpty() && speedOf(SerialSettings) != ELM327Baud) {
+        // The port was lost under a switched speed: the next connect starts at the chosen one.
+        SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+        FormMdiCaption(ELM327Baud);
     }
     // A close through the control panel that found the port closed still ends its request.
     ClosePortRequested = false;

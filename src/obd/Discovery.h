@@ -13,6 +13,9 @@ struct ProtocolSearch
     bool choiceMade = false; // a semi-automatic run is under way: no dialog
 };
 
+// True while a discovery run is under way.
+bool Running();
+
 // Phase 1: the answering control units, the protocol when none answers, the unit dialog and
 // the "Found: " lines. False when discovery has ended (a stop or the user's cancel).
 bool SearchControlUnits();

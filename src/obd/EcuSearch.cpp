@@ -10,6 +10,7 @@
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "obd/frmECU.h"
+#include "platform/SerialPortControl.h"
 
 #include <QComboBox>
 
@@ -65,6 +66,10 @@ bool SearchControlUnits()
 
         if (SelIF == 1) {
             SendCommand(true, QStringLiteral("ATDP"));
+            if (!frmMDI::instance().Comm1->isOpen()) {
+                StopClosing(); // closed under the request: no further pass on a closed port
+                return false;
+            }
             const QString shown = frmMDI::instance().panelText(frmMDI::stbLineFeed);
             if (shown != SavedPanelText) {
                 SavedPanelText = shown;

@@ -266,9 +266,16 @@ void finalBlock()
         frmMain::instance().cmdHelpus->setEnabled(true);
 }
 
+bool g_running = false;
+
 } // namespace
 
 namespace Discovery {
+
+bool Running()
+{
+    return g_running;
+}
 
 void SetBusyPointer(bool busy)
 {
@@ -302,10 +309,9 @@ void frmMDI::Refresh()
     // The frame selector and the clear button are enabled while the last requests of a run are
     // still out; a click there must not start a second run whose requests the waiting one
     // refuses (its first refusal would close the port).
-    static bool running = false;
-    if (running || RequestWaiting())
+    if (g_running || RequestWaiting())
         return;
-    const QScopedValueRollback<bool> guard(running, true);
+    const QScopedValueRollback<bool> guard(g_running, true);
 
     Discovery::SetBusyPointer(true);
     frmDTC::instance().InitDTCForm();

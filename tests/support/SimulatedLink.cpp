@@ -86,6 +86,11 @@ void SimulatedLink::stop()
     TimeoutScale = 1.0;
 }
 
+void SimulatedLink::pullOut()
+{
+    m_simulator.reset();
+}
+
 QString SimulatedLink::errorText() const
 {
     return m_simulator ? m_simulator->errorText() : QString();

@@ -28,6 +28,9 @@ public:
     // flags and the stored settings are left alone.
     void startWithPorts(const QStringList &comPorts, double timeoutScale = 1.0);
     void stop();
+    // The adapter pulled out: the simulator and its pty go away under the open port; simulator()
+    // must not be used afterwards.
+    void pullOut();
 
     QString errorText() const;
     sim::Simulator &simulator() const { return *m_simulator; }
