@@ -12,6 +12,7 @@
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/EventPump.h"
+#include "platform/MousePointer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
@@ -22,7 +23,6 @@
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
-#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>

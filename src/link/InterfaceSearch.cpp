@@ -9,10 +9,10 @@
 #include "link/frmCounter.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
+#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "tools/frmUtil.h"
-#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QComboBox>

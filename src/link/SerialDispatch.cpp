@@ -13,11 +13,11 @@
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
+#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
-#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "livedata/displays/LedReadout.h"
-#include "platform/WindowHelpers.h"
 #include "platform/MousePointer.h"
+#include "platform/WindowHelpers.h"
 
 #include <QApplication>
 #include <QEvent>

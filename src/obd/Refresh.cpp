@@ -12,9 +12,9 @@
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/EventPump.h"
+#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 #include "vehicle/frmMode5.h"
-#include "platform/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>

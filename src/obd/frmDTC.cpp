@@ -8,8 +8,8 @@
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "platform/EventPump.h"
-#include "platform/WindowHelpers.h"
 #include "platform/MousePointer.h"
+#include "platform/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

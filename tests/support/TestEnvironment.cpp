@@ -1,12 +1,12 @@
 #include "support/TestEnvironment.h"
 
 #include "obd/DTCText.h"
-#include "support/DiscoveryDialogs.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "support/DiscoveryDialogs.h"
 
 #include <QDir>
 #include <QDirIterator>
