@@ -15,6 +15,7 @@
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +70,7 @@ private slots:
     void adapterPulledOut();
     void carSwitchedOffBetweenConnects();
     void chipFallsSilentMidDiscovery();
+    void pulledOutAmongFreezeFrameValuesEndsAtOnce();
     void clearThenRefresh();
 
 private:
@@ -307,6 +309,18 @@ void tst_Lifecycle::chipFallsSilentMidDiscovery()
     const QStringList lines = traffic();
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Connection Timeout !", Lang[198]}));
     verifyIdle(false); // the lamp box keeps what this car's "0101" said
+}
+
+void tst_Lifecycle::pulledOutAmongFreezeFrameValuesEndsAtOnce()
+{
+    start(presets::can11WithCodes());
+    whenSent(QStringLiteral("020400"), [this] { link.pullOut(); });
+    TimeoutScale = 1.0; // each value request left on the closed port would wait its whole 12 s
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect_Click();
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!frame().Comm1->isOpen());
 }
 
 void tst_Lifecycle::clearThenRefresh()

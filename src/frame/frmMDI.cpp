@@ -91,11 +91,11 @@ frmMDI::frmMDI()
     connect(Comm1, &SerialPortControl::onComm, this, &frmMDI::Comm1_OnComm);
     // An adapter pulled out while connecting or connected: say so and return every window to the
     // idle state (during a connect the close button is still disabled). The interface search
-    // handles its own ports.
+    // closes the ports it opens itself.
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
         QTimer::singleShot(0, this, [] {
-            if (frmControl::isLoaded() && !FinderRunning)
+            if (frmControl::isLoaded() && !InterfaceSearchRunning)
                 frmControl::instance().cmdClosePort_Click();
         });
     });

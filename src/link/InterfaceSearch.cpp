@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "tools/frmUtil.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -356,5 +357,6 @@ void InterfaceSearch::closedPortPanel()
 
 void frmUtil::cmdFindPorts_Click()
 {
+    const QScopedValueRollback<bool> running(InterfaceSearchRunning, true);
     InterfaceSearch(*this).run();
 }

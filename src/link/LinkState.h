@@ -42,6 +42,7 @@ inline bool AutoProtocolSet = false;
 inline bool BaudSwitchPending = false;
 inline bool FinderRunning = false;
 inline bool SearchByFinder = false;
+inline bool InterfaceSearchRunning = false; // the automatic interface search owns the port
 inline bool SearchCancel = false;
 inline QString MobyMode;
 inline QString LastReplyLine;

@@ -7,6 +7,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "platform/MessageBox.h"
 
@@ -29,8 +30,8 @@ QString clearQuestion(const std::array<QString, 41> &heading)
 
 void frmDTC::cmdClear_Click()
 {
-    if (RequestWaiting())
-        return; // one request at a time: this press, or another request, still waits
+    if (RequestWaiting() || Discovery::Running())
+        return; // one request at a time: this press, another request or a discovery still runs
     const MessageBox::Answer answer = MessageBox::show(clearQuestion(HeadingText), MessageBox::Icon::Exclamation,
                                                        MessageBox::Buttons::OkCancel, HeadingText[11]);
     if (answer != MessageBox::Answer::Ok)

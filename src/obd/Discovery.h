@@ -21,7 +21,8 @@ bool Running();
 bool SearchControlUnits();
 
 // One turn after a search pass that got no data: the dialog (unless a semi-automatic run goes
-// on) and the "ATSP" request. False when the user closed the dialog and the port is closed.
+// on) and the "ATSP" request. False when the search has ended: the user closed the dialog, or
+// the port closed under the request.
 bool ProtocolSearchTurn(ProtocolSearch &state);
 
 // The busy pointer while discovery runs, the normal one for dialogs and at the end.

@@ -1,15 +1,26 @@
 // One turn of the protocol search: after a control-unit search pass without an answer, the
 // user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
 #include "frame/General.h"
+#include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
 #include "obd/Discovery.h"
 #include "obd/frmManuellProtocol.h"
+#include "platform/SerialPortControl.h"
 
 #include <QComboBox>
 
 namespace {
+
+// An "ATSP" that came back on a closed port (a bus error, a pulled adapter) ends the search.
+bool portClosed()
+{
+    if (frmMDI::instance().Comm1->isOpen())
+        return false;
+    Discovery::StopClosing();
+    return true;
+}
 
 void showCounter()
 {
@@ -48,6 +59,8 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         QComboBox *list = frmManuellProtocol::instance().Automatic;
         AddTraffic(QStringLiteral("Set ") + list->itemText(state.next + 1) + QStringLiteral(" protocol !"));
         SendCommand(true, QStringLiteral("ATSP") + QString::number(state.next, 16).toUpper());
+        if (portClosed())
+            return false;
         ++state.next;
         if (state.next == list->count() - 1) {
             state.next = 1;
@@ -60,7 +73,7 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
                                           : QStringLiteral(">>> Protocol manually ! <<<"));
     AddTraffic(QStringLiteral("Set ") + choice.mid(1) + QStringLiteral(" protocol !"));
     SendCommand(true, QStringLiteral("ATSP") + code);
-    return true;
+    return !portClosed();
 }
 
 } // namespace Discovery

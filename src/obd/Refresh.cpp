@@ -145,11 +145,13 @@ bool freezeFrame()
         return false;
     if (ffData->text() == Lang[172]) {
         FFGridRow = 4;
-        for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid)
-            if (FFSupported[pid])
-                SendCommand(true, QStringLiteral("02") + ByteToHex(quint8(pid)) + frame);
-        if (stopsOnClosedPort())
-            return false;
+        for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid) {
+            if (!FFSupported[pid])
+                continue;
+            SendCommand(true, QStringLiteral("02") + ByteToHex(quint8(pid)) + frame);
+            if (stopsOnClosedPort())
+                return false;
+        }
     }
     Discovery::AdvanceProgress();
     return true;
