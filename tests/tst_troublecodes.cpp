@@ -209,9 +209,9 @@ void tst_TroubleCodes::fullGridStops()
     decodeText(answer);
     decode("43 04 20");
     const QTableWidget *grid = frmDTC::instance().fgdDTC;
-    QCOMPARE(int(DTCCount), kCodeGridRows - 1);
-    QCOMPARE(grid->rowCount(), kCodeGridRows);
-    QCOMPARE(grid->item(kCodeGridRows - 1, 0)->text(), QStringLiteral("P0163"));
+    QCOMPARE(int(DTCCount), frmDTC::kGridRows - 1);
+    QCOMPARE(grid->rowCount(), frmDTC::kGridRows);
+    QCOMPARE(grid->item(frmDTC::kGridRows - 1, 0)->text(), QStringLiteral("P0163"));
 }
 
 void tst_TroubleCodes::emptyAndShortAnswers()

@@ -7,6 +7,8 @@
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/LinkState.h"
+#include "link/MobyAnswers.h"
+#include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
@@ -25,11 +27,6 @@ namespace {
 
 // Longest answer line kept; a chip never sends more between two carriage returns.
 constexpr int kMaxLine = 512;
-
-bool showAllData()
-{
-    return frmUtil::instance().chkShowReply->isChecked();
-}
 
 QString ecuChoice()
 {
@@ -72,7 +69,7 @@ void frmMDI::processLine(QString line)
             if (!next.isEmpty())
                 Comm1->setSettings(next);
             SerialSettings = Comm1->settings().toUpper();
-            if (showAllData())
+            if (ShowAllComData())
                 AddTraffic(line + QStringLiteral("<CR>"));
             return;
         }
@@ -81,11 +78,11 @@ void frmMDI::processLine(QString line)
             BaudSwitchPending = false;
             BaudSwitched = true;
         } else if (line.left(10) != QLatin1String("ELM327v1.0") && line.left(10) != QLatin1String("ELM327v1.1")) {
-            if (showAllData())
+            if (ShowAllComData())
                 AddTraffic(line + QStringLiteral("<CR>"));
             BaudSwitchPending = false;
             Comm1->outputText(QStringLiteral("OK\r"));
-            if (showAllData())
+            if (ShowAllComData())
                 AddTraffic(QStringLiteral("TX:OK<CR>"));
             BaudSettings[9] = Comm1->settings();
             AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
@@ -135,7 +132,7 @@ void frmMDI::processLine(QString line)
 
     LastReplyLine = line;
 
-    if ((SelIF == 0 || (show && !ECUSearch)) && showAllData()) {
+    if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
         const bool terminal = frmMain::instance().FrameTerminal->isVisible();
         const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
         const QString ecu = ecuChoice();
@@ -163,7 +160,7 @@ bool frmMDI::ecuMatch() const
     const QString ecu = ecuChoice();
     if (ecu.isEmpty())
         return true; // no unit chosen: every answer counts rather than none
-    const int slot = qBound(0, ECUCount, 16);
+    const int slot = qBound(0, int(ECUCount), kMaxUnits);
     if (ProtocolClass == QLatin1String("NOCAN")) {
         if (ecu.mid(2, 2) != ECUHeader3[slot])
             return false;
@@ -211,7 +208,7 @@ void frmMDI::interpretDataLine(QString &line)
     if (ECUSearch)
         return;
 
-    const int slot = qBound(0, ECUCount, 16);
+    const int slot = qBound(0, int(ECUCount), kMaxUnits);
     const bool chosen = ecuMatch() || !HeadersOn;
     if (ProtocolClass == QLatin1String("NOCAN")) {
         if (chosen)

@@ -6,6 +6,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/MobyFrames.h"
+#include "link/SendCommand.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "tools/frmUtil.h"
@@ -109,11 +110,6 @@ void interpret(frmMDI &mdi)
 
 namespace Moby {
 
-bool showAllData()
-{
-    return frmUtil::instance().chkShowReply->isChecked();
-}
-
 quint8 readByte(SerialPortControl *port)
 {
     const QByteArray one = port->input(1);
@@ -193,7 +189,7 @@ void commandAnswer(frmMDI &mdi)
         RxTrace = Lang[213] + QStringLiteral(" ") + QString::number(RxBuf[0]);
     else
         interpret(mdi);
-    if (showAllData())
+    if (ShowAllComData())
         AddTraffic(QStringLiteral("Rx: ") + RxTrace);
     RxTrace.clear();
     ReadyFlag = true;

@@ -29,8 +29,6 @@ struct ProtocolFound
 };
 ProtocolFound protocolFound(quint8 first, quint8 second);
 
-// "Show all COM data" is ticked: the traces go to the traffic list.
-bool showAllData();
 // One received byte as the interface sent it; 0 when nothing could be read.
 quint8 readByte(SerialPortControl *port);
 

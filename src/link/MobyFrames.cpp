@@ -9,6 +9,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
+#include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
@@ -27,7 +28,6 @@ constexpr int kCountLimit = 1000;
 constexpr int kMaxUnits = 16;
 
 using Moby::readByte;
-using Moby::showAllData;
 
 // An RxBuf position that may lie past the end reads 0.
 quint8 at(int q)
@@ -111,7 +111,7 @@ bool isCanClass(const QString &cls)
 
 void traceLines()
 {
-    if (!showAllData())
+    if (!ShowAllComData())
         return;
     AddTraffic(QStringLiteral("TX: ") + LastCommand);
     AddTraffic(QStringLiteral("RX: ") + RxTrace);
@@ -198,7 +198,7 @@ void records(int n)
     const QString chosen = frmECU::instance().Combo1->currentText();
     const bool freezeFrame = LastCommand.startsWith(QLatin1String("02"));
     const quint8 chosenFrame = freezeFrame ? HexToByte(frmDTC::instance().Combo1->currentText().mid(7, 2)) : 0;
-    const bool show = showAllData();
+    const bool show = ShowAllComData();
     for (int i = layout.first; i <= 2 * n; i += layout.step) {
         const QString address = digits(i, layout.addressLen);
         const int d = i + layout.answerOffset;
@@ -240,7 +240,7 @@ void wholeAnswer(int n)
 // request's first byte as its length with a zero data byte.
 void shortFrame(int n)
 {
-    if (n == SendBuf[1] && RxBuf[2] == 0 && showAllData())
+    if (n == SendBuf[1] && RxBuf[2] == 0 && ShowAllComData())
         AddTraffic(QStringLiteral("Rx: ") + Lang[212] + QStringLiteral(" ") + QString::number(SendBuf[1])
                    + QString::number(SendBuf[3]));
     RxTrace.clear();
@@ -312,7 +312,7 @@ int recordLength(const QString &command, const QString &protocolClass)
 void frameAnswer(frmMDI &mdi)
 {
     SerialPortControl *port = mdi.Comm1;
-    const bool show = showAllData();
+    const bool show = ShowAllComData();
     if (!AckFlag) {
         const quint8 first = readByte(port);
         RxBuf[0] = first;

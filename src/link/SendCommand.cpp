@@ -9,7 +9,9 @@
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
+#include "tools/frmUtil.h"
 
+#include <QCheckBox>
 #include <QTimer>
 
 namespace {
@@ -87,7 +89,7 @@ void SendCommand(bool framed, const QString &request)
         mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
         TimeoutFlag = false;
         // Two digits a byte; a lone last digit is a byte of its own.
-        for (int i = 0; i < request.size() && i < kMaxFramedDigits; i += 2) {
+        for (int i = 0; i < request.size(); i += 2) {
             const quint8 byte = HexToByte(request.mid(i, 2));
             SendBuf[i + 1] = byte;
             if (port->isOpen())
@@ -109,4 +111,9 @@ void SendCommand(bool framed, const QString &request)
     if (TimeoutFlag && port->isOpen() == false)
         mdi.Timer1->stop();
     ReadyFlag = false;
+}
+
+bool ShowAllComData()
+{
+    return frmUtil::instance().chkShowReply->isChecked();
 }

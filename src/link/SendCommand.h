@@ -7,3 +7,7 @@ void SendCommand(bool framed, const QString &request);
 
 // True while a request waits for its answer inside SendCommand.
 bool RequestWaiting();
+
+// "Show all COM data" is ticked in the utilities window: every line and trace goes to the
+// traffic list.
+bool ShowAllComData();

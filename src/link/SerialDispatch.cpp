@@ -25,14 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-bool showAllData()
-{
-    return frmUtil::instance().chkShowReply->isChecked();
-}
-
-} // namespace
 
 int frmMDI::commPort() const
 {
@@ -170,7 +162,7 @@ void frmMDI::Comm1_OnComm(int event)
     for (const Row &row : rows)
         if (row.event == event)
             line = Lang[row.text];
-    if (showAllData())
+    if (ShowAllComData())
         AddTraffic(line);
     if (event == SerialLine::Framing)
         speedSwitchFallBack();

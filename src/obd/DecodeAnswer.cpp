@@ -207,7 +207,7 @@ void troubleCodes(bool pending)
     const int dataBytes = qBound(0, int(RxString.size() / 2) - 1, 255);
     const QStringList names = codeNames(rxBytes(2, dataBytes));
     for (const QString &name : names) {
-        if (DTCCount >= kCodeGridRows - 1)
+        if (DTCCount >= frmDTC::kGridRows - 1)
             break; // the grid is full
         ++DTCCount;
         grid->setText(DTCCount, 0, name);

@@ -24,8 +24,6 @@ inline std::array<bool, 8> O2SensorBits{};
 // The next item part (byte or counter) of the current read of info type 04, 06 or 08.
 inline qint16 InfoItemCounter = 0;
 
-// Rows of the code grids fgdDTC and fgdPDTC, row 0 holding the headers.
-constexpr int kCodeGridRows = 100;
 
 void DecodeAnswer();
 

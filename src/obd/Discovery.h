@@ -25,8 +25,6 @@ bool SearchControlUnits();
 // the port closed under the request.
 bool ProtocolSearchTurn(ProtocolSearch &state);
 
-// The busy pointer while discovery runs, the normal one for dialogs and at the end.
-void SetBusyPointer(bool busy);
 // One step of the main window's progress bar, never past its maximum.
 void AdvanceProgress();
 // Ends discovery with the port closed: the search progress window stopped, the pointer normal.

@@ -10,6 +10,7 @@
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "obd/frmECU.h"
+#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 
 #include <QComboBox>
@@ -85,10 +86,10 @@ bool SearchControlUnits()
 
     if (frmCounter::isLoaded())
         frmCounter::instance().stop();
-    SetBusyPointer(false);
+    MousePointer::setNormal();
     frmECU &dialog = frmECU::instance();
     dialog.exec();
-    SetBusyPointer(true);
+    MousePointer::setBusy();
     QComboBox *units = frmECU::instance().Combo1;
     for (int i = 0; i < units->count(); ++i)
         AddTraffic(QStringLiteral("Found: ") + units->itemText(i));

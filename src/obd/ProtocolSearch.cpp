@@ -7,6 +7,7 @@
 #include "link/frmCounter.h"
 #include "obd/Discovery.h"
 #include "obd/frmManuellProtocol.h"
+#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 
 #include <QComboBox>
@@ -38,10 +39,10 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         frmCounter::instance().stop();
     AddTraffic(QStringLiteral("No valid protocol found !"));
     if (!state.choiceMade) {
-        SetBusyPointer(false);
+        MousePointer::setNormal();
         ShowHint(14);
         frmManuellProtocol::instance().exec();
-        SetBusyPointer(true);
+        MousePointer::setBusy();
         if (state.next == 1)
             showCounter();
     }

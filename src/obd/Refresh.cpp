@@ -263,7 +263,7 @@ void finalBlock()
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
     AddTraffic(Lang[797]);
-    Discovery::SetBusyPointer(false);
+    MousePointer::setNormal();
     if (!SimulationMode)
         frmMain::instance().cmdHelpus->setEnabled(true);
 }
@@ -277,14 +277,6 @@ namespace Discovery {
 bool Running()
 {
     return g_running;
-}
-
-void SetBusyPointer(bool busy)
-{
-    if (busy)
-        MousePointer::setBusy();
-    else
-        MousePointer::setNormal();
 }
 
 void AdvanceProgress()
@@ -301,7 +293,7 @@ void StopClosing()
         mdi.ClosePort();
     if (frmCounter::isLoaded())
         frmCounter::instance().stop();
-    SetBusyPointer(false);
+    MousePointer::setNormal();
 }
 
 } // namespace Discovery
@@ -315,7 +307,7 @@ void frmMDI::Refresh()
         return;
     const QScopedValueRollback<bool> guard(g_running, true);
 
-    Discovery::SetBusyPointer(true);
+    MousePointer::setBusy();
     frmDTC::instance().InitDTCForm();
     DTCCount = 0;
     frmMain::instance().ProgressBar1->setValue(0);
