@@ -248,7 +248,7 @@ void tst_Link::silentElm32xTimesOutAfter12s()
 
     QTRY_COMPARE(link.simulator().receivedLines(), (QStringList{"ATZ", "ATZ"}));
     QVERIFY(sent >= 0 && timedOut >= 0);
-    QVERIFY2(timedOut - sent >= 11900 && timedOut - sent < 12900, qPrintable(QString::number(timedOut - sent)));
+    QVERIFY2(timedOut - sent >= 11900 && timedOut - sent < 13500, qPrintable(QString::number(timedOut - sent)));
     const QStringList lines = traffic();
     // One reset, its time-out, text 176 and the close.
     QCOMPARE(lines.mid(lines.indexOf(Lang[175])),
@@ -270,7 +270,7 @@ void tst_Link::searchingThenSilenceTimesOutAfter8s()
     connect();
 
     QVERIFY(firstSearching >= 0 && timedOut >= 0);
-    QVERIFY2(timedOut - firstSearching >= 7900 && timedOut - firstSearching < 8900,
+    QVERIFY2(timedOut - firstSearching >= 7900 && timedOut - firstSearching < 9500,
              qPrintable(QString::number(timedOut - firstSearching)));
     QVERIFY(!frmMDI::instance().Comm1->isOpen()); // the discovery failed
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);

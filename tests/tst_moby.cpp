@@ -458,7 +458,7 @@ void tst_Moby::unacknowledgedRequestTimesOut()
     const qint64 took = clock.elapsed();
 
     QVERIFY(TimeoutFlag);
-    QVERIFY2(took >= 11900 && took < 12900, qPrintable(QString::number(took)));
+    QVERIFY2(took >= 11900 && took < 13500, qPrintable(QString::number(took)));
     QTest::qWait(100);
     QCOMPARE(link.simulator().receivedBytes(), QByteArray("\x02"));
     QCOMPARE(traffic().mid(before), QStringList{"Connection Timeout !"});

@@ -130,6 +130,17 @@ void frmControl::Form_Load()
     WriteLog(kLogSeparator);
 }
 
+int frmControl::codeCount() const
+{
+    int value = 0;
+    for (QChar c : lblDTC->text().trimmed()) {
+        if (!c.isDigit() || value > 100000)
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
 void frmControl::showLamp(bool on)
 {
     Picture1->setPixmap(on ? MilON->pixmap() : MilOFF->pixmap());

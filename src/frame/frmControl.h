@@ -28,6 +28,8 @@ public:
 
     // Shows the lamp picture: on or off.
     void showLamp(bool on);
+    // The code count lblDTC shows, read as a number: its leading digits, 0 without any ("?").
+    int codeCount() const;
 
     QPushButton *cmdConnect = nullptr;
     QPushButton *cmdClosePort = nullptr;

@@ -165,7 +165,7 @@ bool frmMDI::ecuMatch() const
         if (ecu.mid(2, 2) != ECUHeader3[slot])
             return false;
         if (LastCommand.left(2) == QLatin1String("02")) {
-            const QString frame = frmDTC::instance().Combo1->currentText().mid(7, 2);
+            const QString frame = frmDTC::instance().chosenFrame();
             return RxBuf[3] == HexToByte(frame);
         }
         return true;

@@ -197,7 +197,7 @@ void records(int n)
     const Layout layout = layoutOf(cls, RecordLen);
     const QString chosen = frmECU::instance().Combo1->currentText();
     const bool freezeFrame = LastCommand.startsWith(QLatin1String("02"));
-    const quint8 chosenFrame = freezeFrame ? HexToByte(frmDTC::instance().Combo1->currentText().mid(7, 2)) : 0;
+    const quint8 chosenFrame = freezeFrame ? HexToByte(frmDTC::instance().chosenFrame()) : 0;
     const bool show = ShowAllComData();
     for (int i = layout.first; i <= 2 * n; i += layout.step) {
         const QString address = digits(i, layout.addressLen);

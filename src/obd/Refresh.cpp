@@ -69,21 +69,9 @@ bool stopsOnClosedPort()
     return true;
 }
 
-// A caption read as a number: its leading digits, 0 without any ("?").
-int captionNumber(const QString &caption)
-{
-    int value = 0;
-    for (QChar c : caption.trimmed()) {
-        if (!c.isDigit() || value > 100000)
-            break;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
-}
-
 void enableClearWhenCodes()
 {
-    if (captionNumber(frmControl::instance().lblDTC->text()) != 0)
+    if (frmControl::instance().codeCount() != 0)
         frmDTC::instance().cmdClear->setEnabled(true);
 }
 
@@ -117,7 +105,7 @@ bool freezeFrame()
 {
     frmDTC &dtc = frmDTC::instance();
     QLabel *ffData = frmControl::instance().lblFFData;
-    const QString frame = dtc.Combo1->currentText().mid(7, 2);
+    const QString frame = dtc.chosenFrame();
     stnPause();
     request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + dtc.Combo1->currentText() + QStringLiteral("..."),
             QStringLiteral("0202") + frame);
@@ -221,7 +209,7 @@ bool readServices()
         return false;
     frmDTC::instance().Combo1->setEnabled(true);
 
-    if (captionNumber(frmControl::instance().lblDTC->text()) > 0) {
+    if (frmControl::instance().codeCount() > 0) {
         DTCCount = 0;
         request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
         if (stopsOnClosedPort())

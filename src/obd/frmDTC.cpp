@@ -46,11 +46,6 @@ QComboBox *placedEditableCombo(QWidget *parent, int left, int top, int width, co
     return combo;
 }
 
-int captionNumber(const QLabel *label)
-{
-    return label->text().trimmed().toInt();
-}
-
 } // namespace
 
 frmDTC::frmDTC()
@@ -191,7 +186,7 @@ void frmDTC::Form_Load()
     WriteLog(QStringLiteral("DTC: Set database properties !"));
 
     frmControl &control = frmControl::instance();
-    if (captionNumber(control.lblDTC) > 0)
+    if (control.codeCount() > 0)
         cmdClear->setEnabled(true);
     setUpFreezeFrameGrid();
     if (control.lblFFData->text() == Lang[172])
@@ -302,6 +297,11 @@ void frmDTC::InitDTCForm()
 
     cmdClear->setEnabled(false);
     cmdClearFF->setEnabled(false);
+}
+
+QString frmDTC::chosenFrame() const
+{
+    return Combo1->currentText().mid(7, 2);
 }
 
 QString frmDTC::noFreezeFrameText() const

@@ -41,6 +41,8 @@ public:
     void showFreezeFrameCode(const QString &code);
     // lblFF_DTC while no freeze-frame code is shown: text 173, a blank and the frame item.
     QString noFreezeFrameText() const;
+    // The number of the chosen frame: characters 8 and 9 of "Frame #0A".
+    QString chosenFrame() const;
     // The code label and its heading when the frame holds no code (or did not answer).
     void showNoFreezeFrameCode();
 
