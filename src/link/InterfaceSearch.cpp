@@ -48,6 +48,10 @@ private:
     Found probeElm(int b);
     void nothingFound(bool cancelled);
 
+    // The found lines, the utilities label, hint 16 and the stored port.
+    void announceFound(const QString &interface, const QString &label);
+    // What every success ending leaves: panels back, the connect button enabled, the window gone.
+    void endFound();
     void mobyFound();
     void elmFound(Found kind, int b);
     void releaseControls(bool speedOptions);
@@ -234,26 +238,36 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
     return Found::Nothing;
 }
 
-void InterfaceSearch::mobyFound()
+void InterfaceSearch::announceFound(const QString &interface, const QString &label)
 {
     AddTraffic(kEqualsRule);
-    AddTraffic(QStringLiteral("Hurray mOByDic ") + MobyMode + QStringLiteral(" interface found !"));
+    AddTraffic(QStringLiteral("Hurray ") + interface + QStringLiteral(" interface found !"));
     AddTraffic(kEqualsRule);
     AddTraffic(QString());
     AddTraffic(QString());
     MousePointer::setNormal();
-    m_util.lblFindPorts->setText(QStringLiteral("mOByDic ") + MobyMode + QStringLiteral(" COM") + portNumber());
+    m_util.lblFindPorts->setText(label + QStringLiteral(" COM") + portNumber());
     ShowHint(16);
     Settings::save(QStringLiteral("CommPort"), portNumber());
-    releaseControls(false);
-    m_port.close();
-    AddTraffic(QStringLiteral("COM") + portNumber() + QStringLiteral(" port close !"));
+}
+
+void InterfaceSearch::endFound()
+{
     restorePanels();
     closedPortPanel();
     m_control.cmdConnect->setEnabled(true);
     m_util.cmdDebugON->setEnabled(true);
-    FinderRunning = false;
     frmCounter::instance().stop();
+}
+
+void InterfaceSearch::mobyFound()
+{
+    announceFound(QStringLiteral("mOByDic ") + MobyMode, QStringLiteral("mOByDic ") + MobyMode);
+    releaseControls(false);
+    m_port.close();
+    AddTraffic(QStringLiteral("COM") + portNumber() + QStringLiteral(" port close !"));
+    FinderRunning = false;
+    endFound();
 }
 
 void InterfaceSearch::elmFound(Found kind, int b)
@@ -265,15 +279,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
         m_port.outputText(QStringLiteral("ATZ\r"));
         AddTraffic(QStringLiteral("Send ATZ<CR>"));
     }
-    AddTraffic(kEqualsRule);
-    AddTraffic(QStringLiteral("Hurray ") + ChipIdReply + QStringLiteral(" interface found !"));
-    AddTraffic(kEqualsRule);
-    AddTraffic(QString());
-    AddTraffic(QString());
-    MousePointer::setNormal();
-    m_util.lblFindPorts->setText(Lang[732] + QStringLiteral(" COM") + portNumber());
-    ShowHint(16);
-    Settings::save(QStringLiteral("CommPort"), portNumber());
+    announceFound(ChipIdReply, Lang[732]);
     if (elm327) {
         m_util.optInterface[1]->setChecked(true);
         m_util.OptionBaud[b == 1 ? 3 : 4]->setChecked(true);
@@ -283,11 +289,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
     }
     releaseControls(elm327);
     m_port.close();
-    restorePanels();
-    closedPortPanel();
-    m_control.cmdConnect->setEnabled(true);
-    m_util.cmdDebugON->setEnabled(true);
-    frmCounter::instance().stop();
+    endFound();
 }
 
 void InterfaceSearch::nothingFound(bool cancelled)
