@@ -4,7 +4,6 @@
 #include "frame/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "link/SendCommand.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "platform/EventPump.h"
@@ -345,9 +344,8 @@ void frmDTC::ManCombo_Change()
 
 void frmDTC::Combo1_Click()
 {
-    // A frame picked while a discovery request waits would start a second discovery inside it.
-    if (Combo1->isEnabled() && !RequestWaiting())
-        frmMDI::instance().Refresh();
+    if (Combo1->isEnabled())
+        frmMDI::instance().Refresh(); // refuses while a run or a request is under way
 }
 
 void frmDTC::RefreshButton_Click()
