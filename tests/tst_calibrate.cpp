@@ -110,7 +110,7 @@ void tst_Calibrate::reading()
     QFETCH(QString, readout);
     QFETCH(QString, wheels);
     const QString padded = Calibration::readingText(answer);
-    QCOMPARE(Calibration::readoutText(padded), readout);
+    QCOMPARE(Calibration::kReadoutFormat.fitted(padded), readout);
     const auto digits = Calibration::wheelDigits(padded);
     QCOMPARE(digits.has_value(), !wheels.isEmpty());
     if (digits)

@@ -35,11 +35,6 @@ QString readingText(QString answer)
     return answer;
 }
 
-QString readoutText(const QString &text)
-{
-    return text.size() > 4 ? QStringLiteral("XXERR") : text;
-}
-
 std::optional<std::array<int, 3>> wheelDigits(const QString &reading)
 {
     if (reading.size() != 4)
@@ -88,6 +83,7 @@ frmCalibrate::frmCalibrate()
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setGeometry(twipsRect(120, 120, 2775, 2400));
     Picture1 = new LedReadout(5, Frame1);
+    Picture1->setFormat(Calibration::kReadoutFormat);
     Picture1->move(Twips::toPx(120), Twips::toPx(360));
     VScroll1 = new DigitWheel(Frame1);
     VScroll2 = new DigitWheel(Frame1);
@@ -131,7 +127,7 @@ void frmCalibrate::Form_Load()
 
 void frmCalibrate::Anzeige1(const QString &text)
 {
-    Picture1->draw(Calibration::readoutText(text));
+    Picture1->draw(text);
 }
 
 void frmCalibrate::setWheelsEnabled(bool enabled)

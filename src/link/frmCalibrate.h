@@ -3,6 +3,7 @@
 // chip ("ATCV" and four digits, hundredths of a volt).
 #pragma once
 
+#include "livedata/displays/LedReadout.h"
 #include "platform/Forms.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <array>
 #include <optional>
 
-class LedReadout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -23,8 +23,9 @@ inline constexpr int kLimit = 2800; // 28.00 V, the highest value sent
 // An answer with zeros put in front up to four characters: "9.8" -> "09.8".
 QString readingText(QString answer);
 
-// The text the readout shows: more than four characters become "XXERR".
-QString readoutText(const QString &text);
+// The readout's format: more than four characters show "XXERR"; no fill, since the reading
+// comes padded.
+inline const LedFormat kReadoutFormat{4, QStringLiteral("XXERR"), QChar()};
 
 // The wheel digits of a reading "dd.d" (its characters 1, 2 and 4); none when the reading is
 // longer than four characters or has no digit there.

@@ -82,12 +82,29 @@ quint8 segments(QChar glyph)
 
 } // namespace LedGlyphs
 
+QString LedFormat::fitted(const QString &text) const
+{
+    if (text.size() > length && !overflow.isEmpty())
+        return overflow;
+    if (fill.isNull() || text.size() >= length)
+        return text;
+    return QString(length - text.size(), fill) + text;
+}
+
 LedReadout::LedReadout(int places, QWidget *parent)
     : QWidget(parent)
     , m_glyphs(qMax(places, 1), QLatin1Char('8'))
 {
+    m_format.length = this->places();
     setFixedSize((this->places() - 1) * kPitch + kPlaceWidth, kPlaceHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+LedReadout *LedReadout::valueDisplay(QWidget *parent)
+{
+    auto *display = new LedReadout(kSixPlaceValue.length, parent);
+    display->setFormat(kSixPlaceValue);
+    return display;
 }
 
 bool LedReadout::setGlyph(int place, QChar c)
@@ -109,8 +126,9 @@ QChar LedReadout::glyph(int place) const
 
 void LedReadout::draw(const QString &text)
 {
-    for (int i = 0; i < text.size() && i < places(); ++i)
-        setGlyph(i, text.at(i));
+    const QString laidOut = m_format.fitted(text);
+    for (int i = int(laidOut.size()); i >= 1; --i)
+        setGlyph(i - 1, laidOut.at(i - 1));
 }
 
 QString LedReadout::shown() const

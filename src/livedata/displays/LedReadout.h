@@ -1,5 +1,10 @@
 // A row of LED-style digit places drawn with seven segments and a diagonal. Each place shows
 // one glyph: the digits, "E", "R", "X" (a blank place), "-" and one separator for "," and ".".
+//
+// Every display of the program draws by one rule: the text is first fitted to the display's
+// format (its overflow text when too long, its fill character in front when short), then place
+// k gets the glyph of character k + 1, from the right to the left; a character without a glyph
+// leaves its place as it was.
 #pragma once
 
 #include <QString>
@@ -17,25 +22,44 @@ quint8 segments(QChar glyph);
 
 } // namespace LedGlyphs
 
+// How a display fits a text to its places.
+struct LedFormat
+{
+    int length = 0;   // the longest text shown as it is
+    QString overflow; // shown instead of a longer text; empty: the text is kept
+    QChar fill;       // put in front of a shorter text until it has length characters; null: none
+
+    // The text as the display lays it out, before glyphs are looked up.
+    QString fitted(const QString &text) const;
+};
+
+// The six-place value display of the live data, the live-value windows and the calculator:
+// right-aligned with blank places, "XXXERR" when it does not fit.
+inline const LedFormat kSixPlaceValue{6, QStringLiteral("XXXERR"), QLatin1Char('X')};
+
 class LedReadout : public QWidget
 {
     Q_OBJECT
 public:
-    // Places of 495 x 855 twips standing 480 twips apart, every place starting with "8".
+    // Places of 495 x 855 twips standing 480 twips apart, every place starting with "8". The
+    // format starts as the plain one: no overflow text, no fill.
     explicit LedReadout(int places, QWidget *parent = nullptr);
+    // A six-place display with the value format.
+    static LedReadout *valueDisplay(QWidget *parent = nullptr);
 
     int places() const { return int(m_glyphs.size()); }
+    void setFormat(const LedFormat &format) { m_format = format; }
+    const LedFormat &format() const { return m_format; }
 
     // Place p shows the glyph of c; a character without a glyph, or a place out of range, leaves
     // everything as it was. False when nothing changed for that reason.
     bool setGlyph(int place, QChar c);
     QChar glyph(int place) const;
 
-    // Character i of text goes to place i, from the left; characters beyond the last place and
-    // characters without a glyph leave their places unchanged. No padding, no overflow rule.
+    // Draws text by the rule above; characters beyond the last place change nothing.
     void draw(const QString &text);
 
-    // The glyphs of all places as text, e.g. "12.30".
+    // The glyphs of all places as text, e.g. "XX12.5" ("X" a blank place).
     QString shown() const;
 
 protected:
@@ -43,4 +67,5 @@ protected:
 
 private:
     QVector<QChar> m_glyphs;
+    LedFormat m_format;
 };
