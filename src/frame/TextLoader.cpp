@@ -57,3 +57,20 @@ bool LoadWindowTextsWithFallback(const QString &windowKey, int first)
     Settings::save(QStringLiteral("Language"), Language);
     return LoadWindowTexts(windowKey, first);
 }
+
+bool LoadWindowSlice(const QString &windowKey, int first, int last)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    if (!rows && Language != QLatin1String("English"))
+        rows = queryLanguageRows(QStringLiteral("English"), windowKey);
+    LangIndex = first;
+    if (!rows)
+        return false;
+    for (const QString &stored : *rows) {
+        if (LangIndex > last || LangIndex >= int(Lang.size()))
+            break;
+        Lang[LangIndex++] = LangTextsScrambled ? UnscrambleText(stored) : stored;
+    }
+    return true;
+}

@@ -4,9 +4,11 @@
 #include "frame/TextLoader.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
+#include "obd/frmDTC.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "tools/frmCalculator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -66,6 +68,7 @@ frmUtil::frmUtil()
     placeTwips(Combo1, 240, 5160, 1800, 315);
     Timer2 = new QTimer(this);
     createFinder();
+    createSimulationSwitch();
 
     connect(MetricOption, &QRadioButton::clicked, this, &frmUtil::MetricOption_Click);
     connectPortSelection();
@@ -95,6 +98,9 @@ void frmUtil::Form_Load()
     WriteLog(QStringLiteral("Util form : LoadPropertySettings start !"));
     LoadPropertySettings();
     WriteLog(QStringLiteral("Util form : LoadPropertySettings successful !"));
+    cmdDebugON->setText(Lang[700]);
+    cmdDebugOFF->setText(Lang[702]);
+    showSimulationState(SimulationMode);
     WriteLog(QStringLiteral("Loading Util form part 4 !"));
     loadFinder();
     WriteLog(QStringLiteral("Form Util successfully loaded !"));
@@ -115,22 +121,30 @@ void frmUtil::LoadPropertySettings()
     WriteLog(QStringLiteral("LoadPropertySettings : cmdFindOnlyCOMPort successful !"));
 }
 
-void frmUtil::cmdDebugOFF_Click()
-{
-    frmMDI::instance().ClosePort();
-    SimulationMode = false;
-}
-
 void frmUtil::MetricOption_Click()
 {
-    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) != QLatin1String("metric"))
-        Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("metric"));
+    storeUnits(QStringLiteral("metric"));
 }
 
 void frmUtil::USOption_Click()
 {
-    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) != QLatin1String("us"))
-        Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("us"));
+    storeUnits(QStringLiteral("us"));
+}
+
+void frmUtil::storeUnits(const QString &value)
+{
+    if (Settings::get(QStringLiteral("US_METRIC")) != value) {
+        Settings::save(QStringLiteral("US_METRIC"), value);
+        // While simulating the units are forced; the reset follows when the simulation ends.
+        if (!SimulationMode)
+            RTInitChartGraph();
+    }
+    frmCalculator::unload(); // its values were in the old units
+}
+
+void frmUtil::RTInitChartGraph()
+{
+    frmDTC::instance().InitDTCForm();
 }
 
 void frmUtil::setLineColour(quint32 bgr)

@@ -31,9 +31,14 @@ public:
     void optInterface_Click(int index);
     void OptionBaud_Click(int index);
     void cmdFindPorts_Click(); // the automatic interface search over all listed ports
+    // The simulation switch.
+    void cmdDebugON_Click();
     void cmdDebugOFF_Click();
     void MetricOption_Click();
     void USOption_Click();
+    // Resets the recorded data, the live-data grid, bounds and gauges for the units now selected,
+    // and the trouble-code grids.
+    void RTInitChartGraph();
 
     // Code-text finder.
     void Combo3_Click();
@@ -52,7 +57,9 @@ public:
     std::array<QRadioButton *, 5> OptionBaud{}; // members 3 and 4
     QRadioButton *MetricOption = nullptr, *USOption = nullptr;
     QFrame *Line1 = nullptr, *Line2 = nullptr;
-    QPushButton *cmdSelectPort = nullptr, *cmdFindPorts = nullptr, *CMDAll = nullptr, *cmdDebugON = nullptr;
+    QPushButton *cmdSelectPort = nullptr, *cmdFindPorts = nullptr, *CMDAll = nullptr;
+    QPushButton *cmdDebugON = nullptr, *cmdDebugOFF = nullptr;
+    QLabel *lblDebugMode = nullptr;
     QCheckBox *chkShowReply = nullptr, *chkPicUpdate = nullptr;
     QLabel *lblFindPorts = nullptr;
     QComboBox *cboPort = nullptr;
@@ -73,6 +80,12 @@ private:
     void connectPortSelection();
     void createFinder();
     void loadFinder();
+    void createSimulationSwitch();
+    void showSimulationState(bool on);
+    // Selects a unit option and runs its click handler, as selecting it by code does.
+    void selectUnit(bool metric);
+    void storeUnits(const QString &value);
+    bool m_metricBeforeSimulation = true;
     quint32 m_lineColour = 0;
     int m_selectedPort = 0; // taken from the list by the last set-port click
 };

@@ -7,4 +7,6 @@ target_sources(kelvaro_core PRIVATE
     tools/frmSettings.cpp tools/frmSettings.h
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilFinder.cpp
+    tools/simulation/SimulationSwitch.cpp
+    tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h
 )
