@@ -1,5 +1,6 @@
 // The LED digit display: fitting a text to the places, the right-to-left drawing rule that keeps
-// places without a glyph, and the segments the glyphs light.
+// places without a glyph, the segments the glyphs light, the mark between two places and the
+// large size.
 #include "livedata/displays/LedReadout.h"
 
 #include <QImage>
@@ -14,6 +15,8 @@ private slots:
     void overflowAndFillAreTheDisplaysOwn();
     void onlyRAndThePointLightTheDiagonal();
     void paintsTheLitSegments();
+    void markBetweenTwoPlaces();
+    void largeDisplayIsHalfAsBigAgain();
 };
 
 void tst_LedDisplay::sixPlaceValue_data()
@@ -67,6 +70,7 @@ void tst_LedDisplay::onlyRAndThePointLightTheDiagonal()
 {
     constexpr quint8 kMiddle = 1 << 6, kDiagonal = 1 << 7;
     QCOMPARE(LedGlyphs::segments(QLatin1Char('-')), kMiddle);
+    QCOMPARE(LedGlyphs::segments(QLatin1Char('M')), kMiddle);
     QCOMPARE(LedGlyphs::segments(LedGlyphs::glyphFor(QLatin1Char(','))), kDiagonal);
     QCOMPARE(LedGlyphs::segments(QLatin1Char('X')), quint8(0));
     for (QChar c : QStringLiteral("0123456789EX-"))
@@ -85,6 +89,35 @@ void tst_LedDisplay::paintsTheLitSegments()
     const QColor lit = middle();
     QVERIFY(lit.blue() > 200);
     QVERIFY(unlit.blue() < 100);
+}
+
+void tst_LedDisplay::markBetweenTwoPlaces()
+{
+    LedReadout plain(4);
+    LedReadout marked(4);
+    marked.setMark(1, LedReadout::Mark::Colon);
+    QVERIFY(marked.width() > plain.width());
+    QCOMPARE(marked.markState(), LedReadout::MarkState::Lit);
+
+    // Lit, unlit and hidden dots each look different; the glyphs keep their places.
+    marked.draw(QStringLiteral("0523"));
+    const QImage lit = marked.grab().toImage();
+    marked.setMarkState(LedReadout::MarkState::Unlit);
+    const QImage unlit = marked.grab().toImage();
+    marked.setMarkState(LedReadout::MarkState::Hidden);
+    const QImage hidden = marked.grab().toImage();
+    QVERIFY(lit != unlit && unlit != hidden && lit != hidden);
+    marked.setMarkState(LedReadout::MarkState::Lit);
+    QCOMPARE(marked.grab().toImage(), lit);
+    QCOMPARE(marked.shown(), QStringLiteral("0523"));
+}
+
+void tst_LedDisplay::largeDisplayIsHalfAsBigAgain()
+{
+    LedReadout normal(3);
+    LedReadout large(3, nullptr, LedReadout::Size::Large);
+    QVERIFY(qAbs(large.height() - normal.height() * 3 / 2) <= 1);
+    QVERIFY(qAbs(large.width() - normal.width() * 3 / 2) <= 1);
 }
 
 QTEST_MAIN(tst_LedDisplay)

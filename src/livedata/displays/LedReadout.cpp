@@ -3,12 +3,15 @@
 #include "platform/WindowHelpers.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
 constexpr int kPlaceWidth = Twips::toPx(495);
 constexpr int kPlaceHeight = Twips::toPx(855);
 constexpr int kPitch = Twips::toPx(480);
+constexpr int kMarkGap = 10;
+constexpr qreal kLargeScale = 1.5;
 
 enum Segment : quint8 {
     Top = 1 << 0,
@@ -74,7 +77,7 @@ quint8 segments(QChar glyph)
     case '9': return Top | UpperRight | LowerRight | Bottom | UpperLeft | Middle;
     case 'E': return Top | Middle | Bottom | UpperLeft | LowerLeft;
     case 'R': return Top | Middle | UpperLeft | LowerLeft | UpperRight | Diagonal;
-    case '-': return Middle;
+    case '-': case 'M': return Middle;
     case '.': return Diagonal;
     default: return 0; // "X" is the blank place
     }
@@ -91,13 +94,26 @@ QString LedFormat::fitted(const QString &text) const
     return QString(length - text.size(), fill) + text;
 }
 
-LedReadout::LedReadout(int places, QWidget *parent)
+LedReadout::LedReadout(int places, QWidget *parent, Size size)
     : QWidget(parent)
     , m_glyphs(qMax(places, 1), QLatin1Char('8'))
+    , m_scale(size == Size::Large ? kLargeScale : 1.0)
 {
     m_format.length = this->places();
-    setFixedSize((this->places() - 1) * kPitch + kPlaceWidth, kPlaceHeight);
+    updateSize();
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LedReadout::updateSize()
+{
+    const int width = placeLeft(places() - 1) + kPlaceWidth;
+    setFixedSize(qCeil(width * m_scale), qCeil(kPlaceHeight * m_scale));
+}
+
+int LedReadout::placeLeft(int place) const
+{
+    const bool afterMark = m_mark != Mark::None && place > m_markAfter;
+    return place * kPitch + (afterMark ? kMarkGap : 0);
 }
 
 LedReadout *LedReadout::valueDisplay(QWidget *parent)
@@ -136,11 +152,40 @@ QString LedReadout::shown() const
     return QString(m_glyphs.constData(), m_glyphs.size());
 }
 
+void LedReadout::setMark(int afterPlace, Mark mark)
+{
+    m_mark = afterPlace >= 0 && afterPlace < places() - 1 ? mark : Mark::None;
+    m_markAfter = afterPlace;
+    m_markState = MarkState::Lit;
+    updateSize();
+    update();
+}
+
+void LedReadout::setMarkState(MarkState state)
+{
+    if (m_markState != state) {
+        m_markState = state;
+        update();
+    }
+}
+
 void LedReadout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::black);
+    p.scale(m_scale, m_scale);
     for (int i = 0; i < places(); ++i)
-        paintGlyph(p, i * kPitch, LedGlyphs::segments(m_glyphs[i]));
+        paintGlyph(p, placeLeft(i), LedGlyphs::segments(m_glyphs[i]));
+    if (m_mark == Mark::None || m_markState == MarkState::Hidden)
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_markState == MarkState::Lit ? kLit : kUnlit);
+    const qreal centre = placeLeft(m_markAfter) + 31 + (kPitch - 31 + kMarkGap) / 2.0;
+    if (m_mark == Mark::Point) {
+        p.drawEllipse(QPointF(centre, 51), 2.5, 2.5);
+    } else {
+        p.drawEllipse(QPointF(centre, 19), 2.5, 2.5);
+        p.drawEllipse(QPointF(centre, 40), 2.5, 2.5);
+    }
 }

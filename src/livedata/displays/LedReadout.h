@@ -1,5 +1,7 @@
 // A row of LED-style digit places drawn with seven segments and a diagonal. Each place shows
-// one glyph: the digits, "E", "R", "X" (a blank place), "-" and one separator for "," and ".".
+// one glyph: the digits, "E", "R", "X" (a blank place), "-" and "M" (both the middle bar) and one
+// separator for "," and ".". A display may carry one mark in a gap between two places (a point
+// or the two dots of a clock) and comes in two sizes.
 //
 // Every display of the program draws by one rule: the text is first fitted to the display's
 // format (its overflow text when too long, its fill character in front when short), then place
@@ -41,9 +43,13 @@ class LedReadout : public QWidget
 {
     Q_OBJECT
 public:
-    // Places of 495 x 855 twips standing 480 twips apart, every place starting with "8". The
-    // format starts as the plain one: no overflow text, no fill.
-    explicit LedReadout(int places, QWidget *parent = nullptr);
+    enum class Size { Normal, Large };
+    enum class Mark { None, Point, Colon };
+    enum class MarkState { Lit, Unlit, Hidden };
+
+    // Normal places are 495 x 855 twips standing 480 twips apart, large ones half as big again;
+    // every place starts with "8". The format starts as the plain one: no overflow text, no fill.
+    explicit LedReadout(int places, QWidget *parent = nullptr, Size size = Size::Normal);
     // A six-place display with the value format.
     static LedReadout *valueDisplay(QWidget *parent = nullptr);
 
@@ -62,10 +68,22 @@ public:
     // The glyphs of all places as text, e.g. "XX12.5" ("X" a blank place).
     QString shown() const;
 
+    // A mark in a gap after place afterPlace (from 0); the display grows by the gap. Lit at first.
+    void setMark(int afterPlace, Mark mark);
+    void setMarkState(MarkState state);
+    MarkState markState() const { return m_markState; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int placeLeft(int place) const; // unscaled pixels
+    void updateSize();
+
     QVector<QChar> m_glyphs;
     LedFormat m_format;
+    qreal m_scale = 1.0;
+    Mark m_mark = Mark::None;
+    int m_markAfter = -1;
+    MarkState m_markState = MarkState::Lit;
 };
