@@ -1,0 +1,63 @@
+// The answer decoder over reply buffers of any content: supported-PID bitmaps, monitor status,
+// fuel system, sensor layout, OBD standard, freeze frame, stored and pending codes, clearing,
+// vehicle information and negative answers, written into the windows that show them.
+//
+// Input: the protocol class, a flag byte (DecoderFlag), then answers: the request, a length n and
+// n reply bytes from position 1 on, decoded one after the other; the choices are those of
+// InputChoices.h.
+#include "frame/General.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "obd/frmDTC.h"
+#include "support/FuzzInput.h"
+#include "support/InputChoices.h"
+#include "support/FuzzProgram.h"
+#include "support/TestEnvironment.h"
+#include "vehicle/frmMode5.h"
+
+#include <QComboBox>
+#include <cstdint>
+
+namespace {
+
+void resetDecodedState()
+{
+    DTCCount = 0;
+    InfoItemCounter = 0;
+    DTCCleared = false;
+    PIDSupported.fill(false);
+    FFSupported.fill(false);
+    DecodedAnswers.clear();
+    frmDTC::instance().InitDTCForm();
+    frmMain::instance().InitMainForm();
+    frmMode5::instance().O2Sensor->clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace fuzz;
+    Input input(data, size);
+    program();
+    forgetHistory();
+    try {
+        resetDecodedState();
+        ProtocolClass = QString::fromLatin1(kDecoderClasses[input.choice(countOf(kDecoderClasses))]);
+        const bool oddText = input.byte() & OddText;
+        while (!input.atEnd()) {
+            LastCommand = QString::fromLatin1(kDecoderCommands[input.choice(countOf(kDecoderCommands))]);
+            const QByteArray reply = input.take(input.byte());
+            for (int i = 1; i <= 256; ++i)
+                RxBuf[i] = i <= reply.size() ? quint8(reply[i - 1]) : 0;
+            RxString = QString::fromLatin1(reply.toHex().toUpper());
+            if (oddText)
+                RxString.chop(1);
+            DecodeAnswer();
+        }
+    } catch (const ProgramEnded &) {
+    }
+    return 0;
+}

@@ -1,0 +1,334 @@
+// Writes the seed corpus from the simulator's answers and from cut copies of the shipped tables:
+//   kelvaro-fuzz-seeds PROGRAM_FOLDER CORPUS_FOLDER
+// Seeds it writes are named "sim-..." or "cut-..."; the seeds kept for faults found are not touched.
+// The input layouts are those described at the top of each fuzz_<name>.cpp.
+#include "platform/DbfTable.h"
+#include "sim/Car.h"
+#include "sim/Chip.h"
+#include "sim/MobyChip.h"
+#include "sim/Presets.h"
+#include "support/InputChoices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_corpus;
+
+void writeSeed(const QString &target, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(g_corpus + QLatin1Char('/') + target);
+    QFile file(g_corpus + QLatin1Char('/') + target + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+}
+
+// Receive-event records of at most 255 bytes each.
+QByteArray events(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); i += 255) {
+        const QByteArray part = bytes.mid(i, 255);
+        out += char(part.size());
+        out += part;
+    }
+    return out;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// ---- ELM and STN ---------------------------------------------------------------------------
+template <int N>
+int indexOf(const char *const (&list)[N], const QString &text)
+{
+    for (int i = 0; i < N; ++i)
+        if (text == QLatin1String(list[i]))
+            return i;
+    std::fprintf(stderr, "%s is not among the choices\n", qPrintable(text));
+    return 0;
+}
+
+template <int N>
+int indexOf(const fuzz::Command (&list)[N], const QString &text, bool framed)
+{
+    for (int i = 0; i < N; ++i)
+        if (text == QLatin1String(list[i].text) && list[i].framed == framed)
+            return i;
+    std::fprintf(stderr, "%s is not among the commands\n", qPrintable(text));
+    return 0;
+}
+
+struct ElmRun
+{
+    sim::ChipConfig chip;
+    sim::Car car;
+    bool headers;
+    sim::Fault fault;
+};
+
+class ElmSeed
+{
+public:
+    explicit ElmSeed(const ElmRun &run) : m_car(run.car), m_chip(run.chip, &m_car)
+    {
+        QObject::connect(&m_chip, &sim::Chip::transmit, [this](const QByteArray &b, qint32) { m_out += b; });
+        ask(QStringLiteral("ATE0"));
+        ask(QStringLiteral("ATL0"));
+        if (run.headers)
+            ask(QStringLiteral("ATH1"));
+        if (run.fault.kind != sim::Fault::None)
+            m_chip.setServiceFault(run.fault);
+    }
+    QByteArray ask(const QString &command)
+    {
+        m_out.clear();
+        m_chip.receive(command.toLatin1() + '\r', m_chip.baud());
+        settle(m_chip.config().resetDelayMs + 20);
+        return m_out;
+    }
+
+private:
+    sim::Car m_car;
+    sim::Chip m_chip;
+    QByteArray m_out;
+};
+
+void elmSeed(const QString &name, const ElmRun &run, quint8 flags, const QString &protocolClass,
+             const QStringList &commands)
+{
+    ElmSeed seed(run);
+    QByteArray bytes;
+    bytes += char(flags);
+    bytes += char(indexOf(fuzz::kElmClasses, protocolClass));
+    for (int i = 0; i < commands.size(); ++i) {
+        const QString &command = commands[i];
+        if (i > 0)
+            bytes += '\0';
+        bytes += char(indexOf(fuzz::kElmCommands, command, !command.startsWith(QLatin1String("A"))
+                                                               && !command.startsWith(QLatin1String("S"))));
+        bytes += events(seed.ask(commands[i]));
+    }
+    writeSeed(QStringLiteral("elm_receive"), QStringLiteral("sim-") + name, bytes);
+}
+
+void elmSeeds()
+{
+    using namespace sim::presets;
+    using namespace fuzz;
+    constexpr quint8 Headers = ElmHeaders, ShowAll = ShowAllData, Search = ElmUnitSearch;
+    const QStringList discovery = {"0100", "0101", "0103", "0113", "011C", "0120", "03", "07", "0902"};
+    elmSeed("can11-discovery", {elm327v21(), fullCan11(), true, {}}, Elm327 | Headers | Search, "CAN11", discovery);
+    elmSeed("can11-codes", {elm327v21(), can11WithCodes(), true, {}}, Elm327 | Headers | ShowAll | Search, "CAN11",
+            {"0100", "03", "07", "0202", "0200", "04"});
+    elmSeed("can29-discovery", {elm327v21(), fullCan29(), true, {}}, Elm327 | Headers | Search, "CAN29", discovery);
+    elmSeed("iso9141-discovery", {elm327v21(), fullIso9141(), true, {}}, Elm327 | Headers | ShowAll | Search, "NOCAN",
+            {"0100", "0101", "03", "0902", "0904", "0906", "0908"});
+    elmSeed("iso9141-codes", {elm327v21(), iso9141WithCodes(), true, {}}, Elm327 | Headers | Search, "NOCAN",
+            {"0100", "03", "07", "0202"});
+    elmSeed("elm320-plain", {elm320(), j1850Pwm(), false, {}}, ShowAll, "NOCAN", {"ATZ", "ATE0", "0100", "010C", "03"});
+    elmSeed("stn-identify", {stn1110(), can11(), false, {}}, Elm327 | ShowAll, "", {"ATZ", "STI", "ATI", "ATDP", "ATRV"});
+    elmSeed("no-car", {elm327v21(), noCar(), false, {}}, Elm327 | ShowAll, "", {"ATSP0", "0100", "ATDP"});
+    elmSeed("bus-busy", {elm327v21(), can11(), false, sim::Fault::BusBusy}, Elm327, "CAN11", {"0100"});
+    elmSeed("can-error", {elm327v21(), can11(), true, sim::Fault::CanError}, Elm327 | Headers, "CAN11", {"0100"});
+    elmSeed("no-data", {elm327v21(), can11(), true, sim::Fault::NoData}, Elm327 | Headers, "CAN11", {"0105"});
+    elmSeed("garbage", {elm327v21(), can11(), false, sim::Fault::Garbage}, Elm327 | ShowAll, "CAN11", {"0100"});
+    elmSeed("speed-switch", {elm327v21(), can11(), false, {}}, Elm327 | SpeedSwitch, "", {"ATBRD45"});
+}
+
+// ---- mOByDic -------------------------------------------------------------------------------
+struct MobyCommand
+{
+    QString text;
+    bool framed;
+};
+
+void mobySeed(const QString &name, const sim::MobyConfig &config, const sim::Car &car, quint8 flags,
+              const QString &protocolClass, const QList<MobyCommand> &commands)
+{
+    sim::Car carCopy = car;
+    sim::MobyChip chip(config, &carCopy);
+    QByteArray out;
+    QObject::connect(&chip, &sim::MobyChip::transmit, [&out](const QByteArray &b, qint32) { out += b; });
+    chip.receive(QByteArray(1, '\x05'), chip.baud()); // the protocol search links the car
+    settle(5);
+    QByteArray bytes;
+    bytes += char(flags);
+    bytes += char(indexOf(fuzz::kMobyClasses, protocolClass));
+    bytes += char(indexOf(fuzz::kMobyModes, QString::number(config.mode)));
+    for (int i = 0; i < commands.size(); ++i) {
+        const MobyCommand &c = commands[i];
+        if (i > 0)
+            bytes += '\0';
+        bytes += char(indexOf(fuzz::kMobyCommands, c.text, c.framed));
+        out.clear();
+        if (c.framed) {
+            chip.receive(QByteArray(1, '\x02'), chip.baud());
+            settle(2);
+            bytes += events(out); // the acknowledge, an event of its own
+            out.clear();
+            chip.receive(QByteArray::fromHex(c.text.toLatin1()), chip.baud());
+            settle(40);
+        } else {
+            chip.receive(QByteArray::fromHex(c.text.toLatin1()), chip.baud());
+            settle(5);
+        }
+        bytes += events(out);
+    }
+    writeSeed(QStringLiteral("moby_receive"), QStringLiteral("sim-") + name, bytes);
+}
+
+void mobySeeds()
+{
+    using namespace sim::presets;
+    using namespace fuzz;
+    const QList<MobyCommand> identify = {{"06", false}, {"03", false}, {"04", false}, {"05", false}};
+    mobySeed("2800-identify", moby2800(), j1850PwmTwoUnits(), MobyShowAllData, "", identify);
+    mobySeed("2700-identify", moby2700(), can11(), MobyShowAllData, "", {{"06", false}, {"03", false}, {"0B", false}, {"07", false}});
+    mobySeed("2600-identify", moby2600(), can29(), MobyShowAllData, "", {{"06", false}, {"08", false}, {"07", false}});
+    const QList<MobyCommand> discovery = {{"0100", true}, {"0101", true}, {"0103", true}, {"03", true},
+                                          {"07", true},   {"0902", true}, {"0202", true}};
+    mobySeed("nocan-discovery", moby2800(), j1850PwmTwoUnits(), MobyShowAllData | MobyUnitSearch, "NOCAN", discovery);
+    mobySeed("can29-discovery", moby2800(), can29TwoUnits(), MobyShowAllData | MobyUnitSearch, "CAN29", discovery);
+    mobySeed("can11-codes", moby2800(), can11WithCodes(), MobyShowAllData | MobyUnitSearch, "CAN11", {{"0100", true}, {"03", true}, {"07", true}, {"04", true}});
+    mobySeed("can11-vin", moby2800(), fullCan11(), MobyShowAllData, "CAN11", {{"0902", true}, {"0113", true}, {"011C", true}});
+    mobySeed("iso9141-codes", moby2800(), iso9141WithCodes(), MobyShowAllData, "NOCAN", {{"03", true}, {"0202", true}});
+    mobySeed("no-car", moby2800(), noCar(), MobyShowAllData, "NOCAN", {{"05", false}, {"0100", true}});
+}
+
+// ---- Decoder -------------------------------------------------------------------------------
+void decoderSeed(const QString &name, const sim::Car &car, const QString &protocolClass, bool oddText)
+{
+    QByteArray bytes;
+    bytes += char(indexOf(fuzz::kDecoderClasses, protocolClass));
+    bytes += char(oddText ? fuzz::OddText : 0);
+    const sim::Ecu &ecu = car.ecus.first();
+    for (const char *command : fuzz::kDecoderCommands) {
+        for (const QByteArray &message : ecu.answers.value(QString::fromLatin1(command))) {
+            bytes += char(indexOf(fuzz::kDecoderCommands, QString::fromLatin1(command)));
+            bytes += char(qMin<qsizetype>(message.size(), 255));
+            bytes += message.left(255);
+        }
+    }
+    bytes += char(indexOf(fuzz::kDecoderCommands, QStringLiteral("04")));
+    bytes += char(3);
+    bytes += QByteArray::fromHex("7F0422"); // a refused clear
+    writeSeed(QStringLiteral("decoder"), QStringLiteral("sim-") + name, bytes);
+}
+
+void decoderSeeds()
+{
+    using namespace sim::presets;
+    decoderSeed("can11-full", fullCan11(), "CAN11", false);
+    decoderSeed("can29-full", fullCan29(), "CAN29", false);
+    decoderSeed("iso9141-full", fullIso9141(), "NOCAN", true);
+    decoderSeed("can11-codes", can11WithCodes(), "CAN11", false);
+    decoderSeed("iso9141-codes", iso9141WithCodes(), "NOCAN", true);
+}
+
+// ---- Tables --------------------------------------------------------------------------------
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A new table of the shipped one's fields holding the chosen records.
+QByteArray cutTable(const QString &path, const std::function<bool(const DbfRow &)> &keep, int most)
+{
+    DbfTable source;
+    if (!source.open(path)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return {};
+    }
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(QStringLiteral("cut.dbf"));
+    DbfTable target;
+    target.create(cut, source.fields());
+    int kept = 0;
+    for (const DbfRow &row : source.rows().value_or(QList<DbfRow>())) {
+        if (kept >= most || !keep(row))
+            continue;
+        DbfValues values;
+        for (int i = 0; i < row.values.size(); ++i)
+            values.append({row.fields->at(i).name, row.values[i]});
+        if (target.addRecord(values))
+            ++kept;
+    }
+    target.close();
+    return fileBytes(cut);
+}
+
+void tableSeeds(const QString &programFolder)
+{
+    const QString english = programFolder + QStringLiteral("/English.dbf");
+    const QString codes = programFolder + QStringLiteral("/Codes.dbf");
+    const QString vehicles = programFolder + QStringLiteral("/Vehicles.dbf");
+    auto window = [](const char *key) {
+        return [key](const DbfRow &row) { return row.value(QStringLiteral("WINDOW")) == QLatin1String(key); };
+    };
+    auto all = [](const DbfRow &) { return true; };
+    const QByteArray control = cutTable(english, window("Control"), 40);
+    const QByteArray mdi = cutTable(english, window("MDI"), 40);
+    const QByteArray languages = cutTable(english, window("Language"), 10);
+    writeSeed(QStringLiteral("language_table"), QStringLiteral("cut-control"), control);
+    writeSeed(QStringLiteral("language_table"), QStringLiteral("cut-mdi"), mdi);
+    writeSeed(QStringLiteral("language_table"), QStringLiteral("cut-languages"), languages);
+    writeSeed(QStringLiteral("language_table"), QStringLiteral("cut-control-truncated"), control.left(control.size() / 2));
+
+    const QByteArray someCodes = cutTable(codes, all, 12);
+    auto letter = [](QChar c) {
+        return [c](const DbfRow &row) { return row.value(QStringLiteral("DTC")).startsWith(c); };
+    };
+    writeSeed(QStringLiteral("code_table"), QStringLiteral("cut-first"), someCodes);
+    writeSeed(QStringLiteral("code_table"), QStringLiteral("cut-u"), cutTable(codes, letter(u'U'), 6));
+    writeSeed(QStringLiteral("code_table"), QStringLiteral("cut-p"), cutTable(codes, letter(u'P'), 6));
+
+    writeSeed(QStringLiteral("dbf_table"), QStringLiteral("cut-codes"), someCodes);
+    writeSeed(QStringLiteral("dbf_table"), QStringLiteral("cut-mdi"), mdi);
+    writeSeed(QStringLiteral("dbf_table"), QStringLiteral("cut-vehicles"), cutTable(vehicles, all, 8));
+    writeSeed(QStringLiteral("dbf_table"), QStringLiteral("cut-empty"), cutTable(codes, all, 0));
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+void settingsSeeds()
+{
+    writeSeed(QStringLiteral("settings"), QStringLiteral("sim-elm327"),
+              "[Properties]\nLog=False\nLanguage=English\nCommPort=1\nSelIF=1\nMobyChip=False\n"
+              "ELM327Baud=38400\nUS_METRIC=metric\nAutolink=False\n");
+    writeSeed(QStringLiteral("settings"), QStringLiteral("sim-moby-us"),
+              "[Properties]\nlog=True\nlanguage=English\ncommport=3\nselif=2\nmobychip=True\nus_metric=us\n"
+              "autolink=1\nCalcX=1200\nCalcY=800\n");
+    writeSeed(QStringLiteral("settings"), QStringLiteral("sim-odd-values"),
+              "[Properties]\nLanguage=Deutsch\nCommPort=COM7\nSelIF=7\nELM327Baud=115200\nUS_METRIC=\n"
+              "Autolink=maybe\n[Other]\nSelIF=1\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_corpus = QString::fromLocal8Bit(argv[2]);
+    elmSeeds();
+    mobySeeds();
+    decoderSeeds();
+    tableSeeds(QString::fromLocal8Bit(argv[1]));
+    settingsSeeds();
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include "support/LinkBench.h"
+
+#include "frame/General.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "obd/EcuNames.h"
+#include "obd/ObdState.h"
+#include "obd/frmECU.h"
+#include "platform/SerialPortControl.h"
+#include "support/FuzzInput.h"
+#include "support/FuzzProgram.h"
+#include "support/FuzzPty.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+namespace {
+
+Pty &pty()
+{
+    static Pty *p = [] {
+        auto *made = new Pty();
+        if (!made->open()) {
+            std::fprintf(stderr, "no pseudo-terminal could be opened\n");
+            std::abort();
+        }
+        return made;
+    }();
+    return *p;
+}
+
+// The unit dialog's list as the unit search leaves it.
+void listUnits()
+{
+    QComboBox *units = frmECU::instance().Combo1;
+    units->clear();
+    for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k) {
+        const auto address = unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]);
+        if (!address)
+            continue;
+        if (const auto entry = unitEntry(ProtocolClass, *address, units->count()))
+            frmECU::instance().addEntry(*entry);
+    }
+    units->setCurrentIndex(0);
+}
+
+} // namespace
+
+LinkBench &LinkBench::instance()
+{
+    static LinkBench *bench = [] {
+        startApplication(QStringLiteral("1=") + pty().slavePath());
+        TimeoutScale = 0.0001; // waits inside the program (the closing "08") end at once
+        return new LinkBench(program());
+    }();
+    return *bench;
+}
+
+LinkBench::LinkBench(frmMDI &mdi) : m_mdi(mdi)
+{
+    // The serial control names its last event Receive only after one came through the event loop.
+    BPortSelected = 1;
+    m_mdi.OpenComPort();
+    const bool wasMoby = MobyChip;
+    MobyChip = false;
+    pty().deliver(QByteArray("\r"));
+    const QDeadlineTimer deadline(5000);
+    while (m_mdi.Comm1->commEvent() != SerialLine::Receive && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    MobyChip = wasMoby;
+    if (m_mdi.Comm1->commEvent() != SerialLine::Receive) {
+        std::fprintf(stderr, "the serial control saw no receive event on %s\n", qPrintable(pty().slavePath()));
+        std::abort();
+    }
+}
+
+void LinkBench::beginInput()
+{
+    forgetHistory();
+    BPortSelected = 1;
+    if (!m_mdi.Comm1->isOpen())
+        m_mdi.OpenComPort();
+    m_mdi.Comm1->clearInput();
+    pty().drain();
+}
+
+void LinkBench::request(const QString &command, bool framed, bool search)
+{
+    endRequest();
+    for (int i = 1; i <= 256; ++i)
+        RxBuf[i] = 0;
+    m_mdi.Comm1->clearInput();
+    LastCommand = command;
+    ++RequestNumber;
+    TimeoutFlag = AckFlag = ReadyFlag = false;
+    m_waitingForAck = false;
+    if (MobyChip && framed) {
+        LastByteSent = 2;
+        for (int i = 0; i < command.size() && i + 1 < int(SendBuf.size()); i += 2)
+            SendBuf[i + 1] = HexToByte(command.mid(i, 2));
+        m_waitingForAck = true;
+    } else if (MobyChip) {
+        LastByteSent = HexToByte(command.left(2));
+    }
+    m_search = search;
+    if (search) {
+        for (int i = 0; i <= kMaxUnits; ++i)
+            ECUHeader1[i] = ECUHeader2[i] = ECUHeader3[i] = QStringLiteral("0");
+        ECUCount = 0;
+        ECUSearch = true;
+    }
+    pty().drain();
+}
+
+bool LinkBench::receive(const QByteArray &bytes)
+{
+    if (!m_mdi.Comm1->isOpen())
+        return false;
+    if (!pty().deliver(bytes)) {
+        std::fprintf(stderr, "the pty did not take %lld bytes\n", static_cast<long long>(bytes.size()));
+        std::abort();
+    }
+    m_mdi.Comm1_OnComm(SerialLine::Receive);
+    if (m_waitingForAck && AckFlag) {
+        // The send routine drops what came with the acknowledge and sends the request bytes.
+        m_waitingForAck = false;
+        m_mdi.Comm1->clearInput();
+        ++RequestNumber;
+        TimeoutFlag = false;
+    }
+    pty().drain();
+    return m_mdi.Comm1->isOpen();
+}
+
+void LinkBench::endRequest()
+{
+    if (!m_search)
+        return;
+    m_search = false;
+    ECUSearch = false;
+    if (ECUCount > 0)
+        listUnits();
+}
+
+void LinkBench::endInput()
+{
+    endRequest();
+    ClosePortRequested = false;
+    m_mdi.ClosePort();
+    frmECU::instance().Combo1->clear();
+    pty().drain();
+}
+
+void playRecords(Input &input, const Command *commands, int count)
+{
+    LinkBench &bench = LinkBench::instance();
+    while (!input.atEnd()) {
+        const int n = input.byte();
+        if (n == 0) {
+            const Command &c = commands[input.choice(count)];
+            bench.request(QString::fromLatin1(c.text), c.framed, false);
+        } else if (!bench.receive(input.take(size_t(n)))) {
+            break; // the port closed: nothing more arrives
+        }
+    }
+}
+
+} // namespace fuzz
