@@ -1,0 +1,312 @@
+// The code table's source: well formed, in code order, and every title on its own code. A run of
+// titles that slipped by one code keeps every line well formed, so the checks below look at what
+// the titles say: known titles at the ends of the runs, numbers and letters that advance with the
+// code, the bus and module families that repeat one pattern, and no title twice.
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct CodeRecord
+{
+    int line = 0;
+    QString code;
+    QString language;
+    QString maker;
+    QString fuel;
+    QString title;
+};
+
+struct CodeSource
+{
+    QList<CodeRecord> records;
+    QString error;
+};
+
+CodeSource readSource()
+{
+    CodeSource source;
+    QFile file(QStringLiteral(KELVARO_CODES_SOURCE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        source.error = file.errorString();
+        return source;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString &line = lines.at(n);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('@')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() != 5) {
+            source.error = QStringLiteral("line %1 has %2 cells").arg(n + 1).arg(cells.size());
+            return source;
+        }
+        source.records.append({n + 1, cells[0], cells[1], cells[2], cells[3], cells[4]});
+    }
+    return source;
+}
+
+const CodeSource &source()
+{
+    static const CodeSource s = readSource();
+    return s;
+}
+
+// The generic English title of every code.
+const QHash<QString, QString> &englishTitles()
+{
+    static const QHash<QString, QString> titles = [] {
+        QHash<QString, QString> t;
+        for (const CodeRecord &r : source().records) {
+            if (r.language == QLatin1String("ENGLISH") && r.maker == QLatin1String("GENERIC")
+                && r.fuel == QLatin1String("UNKNOWN") && !t.contains(r.code))
+                t.insert(r.code, r.title);
+        }
+        return t;
+    }();
+    return titles;
+}
+
+QString code(QChar letter, int number)
+{
+    return QStringLiteral("%1%2").arg(letter).arg(number, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class tst_CodeTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recordsWellFormed();
+    void eachKeyOnceInCodeOrder();
+    void noTitleOnTwoCodes();
+    void anchorTitles_data();
+    void anchorTitles();
+    void numberedRunsAdvanceWithTheCode_data();
+    void numberedRunsAdvanceWithTheCode();
+    void busFamiliesRepeatOnePattern();
+    void softwareAndDataFaultsNameTheSameModules();
+};
+
+void tst_CodeTable::initTestCase()
+{
+    QVERIFY2(source().error.isEmpty(), qPrintable(source().error));
+    QVERIFY(!source().records.isEmpty());
+}
+
+void tst_CodeTable::recordsWellFormed()
+{
+    const QRegularExpression wellFormed(QStringLiteral("^[PCBU][0-9A-F]{4}$"));
+    // The generic titles belong to the ranges the standard keeps for itself.
+    const QRegularExpression genericRange(QStringLiteral("^(P[02]|P3[4-9]|[BCU]0)"));
+    const QStringList languages{"ENGLISH", "GERMAN", "FRENCH"};
+    const QStringList fuels{"DIESEL", "GASOLINE", "UNKNOWN"};
+    for (const CodeRecord &r : source().records) {
+        const QByteArray where = QStringLiteral("line %1 (%2)").arg(r.line).arg(r.code).toUtf8();
+        QVERIFY2(wellFormed.match(r.code).hasMatch(), where);
+        QVERIFY2(languages.contains(r.language), where);
+        QVERIFY2(fuels.contains(r.fuel), where);
+        QVERIFY2(!r.maker.isEmpty() && !r.maker.contains(QLatin1Char(' ')), where);
+        if (r.maker == QLatin1String("GENERIC"))
+            QVERIFY2(genericRange.match(r.code).hasMatch(), where);
+        QVERIFY2(!r.title.isEmpty() && r.title == r.title.simplified(), where);
+    }
+}
+
+void tst_CodeTable::eachKeyOnceInCodeOrder()
+{
+    // Within one language, maker and fuel the codes rise strictly; hexadecimal digits sort
+    // after the decimal ones, as the letters of the code do.
+    QHash<QString, const CodeRecord *> previous;
+    for (const CodeRecord &r : source().records) {
+        const QString group = r.language + QLatin1Char('/') + r.maker + QLatin1Char('/') + r.fuel;
+        if (const CodeRecord *before = previous.value(group)) {
+            QVERIFY2(before->code < r.code,
+                     qPrintable(QStringLiteral("line %1: %2 after %3 (line %4) in %5")
+                                    .arg(r.line).arg(r.code, before->code).arg(before->line).arg(group)));
+        }
+        previous.insert(group, &r);
+    }
+}
+
+void tst_CodeTable::noTitleOnTwoCodes()
+{
+    // A title copied onto its neighbour leaves the same title on two codes.
+    QHash<QString, QString> codeOfTitle;
+    for (const CodeRecord &r : source().records) {
+        const QString key = r.language + QLatin1Char('/') + r.maker + QLatin1Char('/') + r.fuel
+                            + QLatin1Char('/') + r.title;
+        const QString other = codeOfTitle.value(key);
+        QVERIFY2(other.isEmpty(), qPrintable(QStringLiteral("%1 and %2: %3").arg(other, r.code, r.title)));
+        codeOfTitle.insert(key, r.code);
+    }
+}
+
+void tst_CodeTable::anchorTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    // The ends of the runs in every range, where a title slipping to its neighbour shows first.
+    const QList<std::pair<const char *, const char *>> anchors{
+        {"B0001", "Driver Frontal Stage 1 Deployment Control"},
+        {"B0012", "Passenger Frontal Stage 3 Deployment Control"},
+        {"B0052", "Passenger Seatbelt Sensor"},
+        {"C0035", "Left Front Wheel Speed Sensor Circuit"},
+        {"C0050", "Right Rear Wheel Speed Sensor Circuit"},
+        {"P0001", "Fuel Volume Regulator Control Circuit/Open"},
+        {"P000F", "Fuel System Over Pressure Relief Valve Activated"},
+        {"P0099", "Intake Air Temperature Sensor 2 Circuit Intermittent/Erratic"},
+        {"P0100", "Mass or Volume Air Flow Circuit Malfunction"},
+        {"P0171", "System Too Lean (Bank 1)"},
+        {"P0199", "Engine Oil Temperature Sensor Intermittent"},
+        {"P0299", "Turbo/Super Charger Underboost"},
+        {"P0300", "Random/Multiple Cylinder Misfire Detected"},
+        {"P0394", "Camshaft Position Sensor \"B\" Circuit Intermittent (Bank 2)"},
+        {"P0420", "Catalyst System Efficiency Below Threshold (Bank 1)"},
+        {"P0499", "Evaporative Emission System Vent Valve Control Circuit High"},
+        {"P0500", "Vehicle Speed Sensor Malfunction"},
+        {"P0599", "Thermostat Heater Control Circuit High"},
+        {"P0600", "Serial Communication Link Malfunction"},
+        {"P0699", "Sensor Reference Voltage \"C\" Circuit High"},
+        {"P0700", "Transmission Control System Malfunction"},
+        {"P0799", "Pressure Control Solenoid \"C\" Intermittent"},
+        {"P0801", "Reverse Inhibit Control Circuit Malfunction"},
+        {"P0899", "Transmission Control System MIL Request Circuit High"},
+        {"P0900", "Clutch Actuator Circuit/Open"},
+        {"P0999", "Shift Solenoid \"F\" Control Circuit High"},
+        {"P0A0F", "Engine Failed to Start"},
+        {"P0A10", "DC/DC Converter Status Circuit High"},
+        {"P2000", "NOx Trap Efficiency Below Threshold (Bank 1)"},
+        {"P2099", "Post Catalyst Fuel Trim System Too Rich (Bank 2)"},
+        {"P2100", "Throttle Actuator Control Motor Circuit/Open"},
+        {"P2199", "Intake Air Temperature Sensor 1 / 2 Correlation"},
+        {"P2200", "NOx Sensor Circuit (Bank 1)"},
+        {"P2299", "Brake Pedal Position / Accelerator Pedal Position Incompatible"},
+        {"P2347", "Cylinder 12 Above Knock Threshold"},
+        {"P2400", "Evaporative Emission System Leak Detection Pump Control Circuit/Open"},
+        {"P2459", "Diesel Particulate Filter Regeneration Frequency"},
+        {"P2500", "Generator Lamp/L-Terminal Circuit Low"},
+        {"P2577", "Direct Ozone Reduction Catalyst Efficiency Below Threshold"},
+        {"P2600", "Coolant Pump Control Circuit/Open"},
+        {"P2649", "\"A\" Rocker Arm Actuator Control Circuit High (Bank 1)"},
+        {"P2669", "Actuator Supply Voltage \"B\" Circuit/Open"},
+        {"P2671", "Actuator Supply Voltage \"B\" Circuit High"},
+        {"P2700", "Transmission Friction Element \"A\" Apply Time Range/Performance"},
+        {"P2795", "Gear Shift Direction Circuit High"},
+        {"P2805", "Transmission Range Sensor \"A\"/\"B\" Correlation"},
+        {"P2A05", "O2 Sensor Circuit Range/Performance (Bank 2 Sensor 3)"},
+        {"P3400", "Cylinder Deactivation System (Bank 1)"},
+        {"P3497", "Cylinder Deactivation System (Bank 2)"},
+        {"U0001", "High Speed CAN Communication Bus"},
+        {"U0009", "High Speed CAN Communication Bus (-) shorted to Bus (+)"},
+        {"U0010", "Medium Speed CAN Communication Bus"},
+        {"U0018", "Medium Speed CAN Communication Bus (-) shorted to Bus (+)"},
+        {"U0019", "Low Speed CAN Communication Bus"},
+        {"U0027", "Low Speed CAN Communication Bus (-) shorted to Bus (+)"},
+        {"U0100", "Lost Communication With ECM/PCM \"A\""},
+        {"U0121", "Lost Communication With Anti-Lock Brake System (ABS) Control Module"},
+        {"U0140", "Lost Communication With Body Control Module"},
+        {"U0155", "Lost Communication With Instrument Panel Cluster (IPC) Control Module"},
+        {"U0216", "Lost Communication With Door Switch \"B\""},
+        {"U0300", "Internal Control Module Software Incompatibility"},
+        {"U0331", "Software Incompatibility With Body Control Module \"A\""},
+        {"U0401", "Invalid Data Received From ECM/PCM \"A\""},
+        {"U0431", "Invalid Data Received From Body Control Module \"A\""},
+    };
+    for (const auto &[dtc, title] : anchors)
+        QTest::newRow(dtc) << QString::fromUtf8(title);
+}
+
+void tst_CodeTable::anchorTitles()
+{
+    QFETCH(QString, title);
+    const QString dtc = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(englishTitles().contains(dtc), "code missing");
+    QCOMPARE(englishTitles().value(dtc), title);
+}
+
+void tst_CodeTable::numberedRunsAdvanceWithTheCode_data()
+{
+    // A run of decimal codes whose titles name a number (or a letter, A = 1) that steps by one
+    // every `perStep` codes; a title one code off names its neighbour's number.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("perStep");
+    QTest::newRow("injector circuits") << "P0201" << "P0212" << "Malfunction - Cylinder (\\d+)$" << 1;
+    QTest::newRow("injector low, high, balance") << "P0261" << "P0296" << "^Cylinder (\\d+) (Injector|Contribution)" << 3;
+    QTest::newRow("misfires") << "P0301" << "P0312" << "^Cylinder (\\d+) Misfire Detected$" << 1;
+    QTest::newRow("ignition coils") << "P0351" << "P0362" << "^Ignition Coil ([A-L]) Primary" << 1;
+    QTest::newRow("glow plugs") << "P0671" << "P0682" << "^Cylinder (\\d+) Glow Plug Circuit$" << 1;
+    QTest::newRow("gear ratios") << "P0731" << "P0735" << "^Gear (\\d) Incorrect Ratio$" << 1;
+    QTest::newRow("shift solenoids") << "P0750" << "P0774" << "^Shift Solenoid ([A-E]) " << 5;
+    QTest::newRow("coil control circuits") << "P2300" << "P2335" << "^Ignition Coil \"([A-L])\" " << 3;
+    QTest::newRow("knock thresholds") << "P2336" << "P2347" << "^Cylinder (\\d+) Above Knock Threshold$" << 1;
+    QTest::newRow("cylinder deactivation") << "P3401" << "P3496" << "^Cylinder (\\d+) (Deactivation|Exhaust)" << 8;
+    QTest::newRow("body control modules") << "U0141" << "U0145" << "Body Control Module \"([A-E])\"$" << 1;
+    QTest::newRow("door control modules") << "U0199" << "U0205" << "Door Control Module \"([A-G])\"$" << 1;
+}
+
+void tst_CodeTable::numberedRunsAdvanceWithTheCode()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, pattern);
+    QFETCH(int, perStep);
+    const QRegularExpression named(pattern);
+    QVERIFY(named.isValid());
+    const QChar letter = first.at(0);
+    const int from = first.mid(1).toInt();
+    const int to = last.mid(1).toInt();
+    for (int n = from; n <= to; ++n) {
+        const QString dtc = code(letter, n);
+        const QString title = englishTitles().value(dtc);
+        const QRegularExpressionMatch m = named.match(title);
+        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("%1: %2").arg(dtc, title)));
+        const QString name = m.captured(1);
+        const int number = name.at(0).isLetter() ? name.at(0).unicode() - 'A' + 1 : name.toInt();
+        QVERIFY2(number == 1 + (n - from) / perStep, qPrintable(QStringLiteral("%1: %2").arg(dtc, title)));
+    }
+}
+
+void tst_CodeTable::busFamiliesRepeatOnePattern()
+{
+    // Each bus has nine codes: the bus, its performance, then its two wires open, low and high,
+    // and the wires shorted together.
+    static const QStringList wireFaults{"(+) Open", "(+) Low", "(+) High", "(-) Open", "(-) Low", "(-) High"};
+    const QRegularExpression busName(QStringLiteral("Communication Bus( ([A-E]))?$"));
+    int families = 0;
+    for (int base = 1;; base += 9, ++families) {
+        const QString bus = englishTitles().value(code(QLatin1Char('U'), base));
+        const QRegularExpressionMatch m = busName.match(bus);
+        if (!m.hasMatch())
+            break;
+        const QString shortedTo = m.captured(2).isEmpty() ? QStringLiteral("Bus (+)") : QStringLiteral("Bus %1 (+)").arg(m.captured(2));
+        QStringList expected{bus, bus + QLatin1String(" Performance")};
+        for (const QString &fault : wireFaults)
+            expected << bus + QLatin1Char(' ') + fault;
+        expected << bus + QLatin1String(" (-) shorted to ") + shortedTo;
+        for (int k = 0; k < expected.size(); ++k)
+            QCOMPARE(englishTitles().value(code(QLatin1Char('U'), base + k)), expected.at(k));
+    }
+    QVERIFY2(families >= 3, qPrintable(QString::number(families))); // high, medium and low speed CAN
+}
+
+void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
+{
+    // U03nn and U04nn name one module each for the same nn.
+    const QString software = QStringLiteral("Software Incompatibility With ");
+    const QString data = QStringLiteral("Invalid Data Received From ");
+    for (int nn = 1; nn <= 31; ++nn) {
+        const QString u3 = englishTitles().value(code(QLatin1Char('U'), 300 + nn));
+        const QString u4 = englishTitles().value(code(QLatin1Char('U'), 400 + nn));
+        QVERIFY2(u3.startsWith(software) && u4.startsWith(data), qPrintable(u3 + " / " + u4));
+        QCOMPARE(u4.mid(data.size()), u3.mid(software.size()));
+    }
+}
+
+QTEST_MAIN(tst_CodeTable)
+#include "tst_codetable.moc"
