@@ -2,7 +2,7 @@
 #include "frame/General.h"
 #include "frame/LogFile.h"
 #include "support/TestEnvironment.h"
-#include "tools/frmPrint.h"
+#include "tools/reports/frmPrint.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,7 +14,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
-#include "tools/frmPrint.h"
+#include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmMode5.h"
 

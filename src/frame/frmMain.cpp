@@ -14,8 +14,8 @@
 #include "tools/PrefencesBinary.h"
 #include "tools/frmASCIITable.h"
 #include "tools/frmCalculator.h"
-#include "tools/frmPrint.h"
-#include "tools/frmSettings.h"
+#include "tools/reports/frmPrint.h"
+#include "tools/reports/frmSettings.h"
 #include "vehicle/frmOBDInfo.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tools/frmCalculator.h"
-#include "tools/frmPrint.h"
+#include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>

@@ -3,10 +3,15 @@ target_sources(kelvaro_core PRIVATE
     tools/ToolWindow.cpp tools/ToolWindow.h
     tools/frmASCIITable.h
     tools/frmCalculator.h
-    tools/frmPrint.cpp tools/frmPrint.h
-    tools/frmSettings.cpp tools/frmSettings.h
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilFinder.cpp
     tools/simulation/SimulationSwitch.cpp
     tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h
+    tools/reports/ReportData.cpp tools/reports/ReportData.h
+    tools/reports/ReportFileName.cpp tools/reports/ReportFileName.h
+    tools/reports/ReportPage.cpp tools/reports/ReportPage.h
+    tools/reports/TextReport.cpp tools/reports/TextReport.h
+    tools/reports/frmPrint.cpp tools/reports/frmPrint.h
+    tools/reports/frmPrintNew.cpp tools/reports/frmPrintNew.h
+    tools/reports/frmSettings.cpp tools/reports/frmSettings.h
 )

@@ -3,6 +3,7 @@
 #include "obd/DTCText.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
+#include "platform/Printing.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -39,6 +40,7 @@ TestEnvironment::TestEnvironment()
     ProgramEnd::setHandler([] { throw ProgramEnded{}; });
     FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
     DiscoveryDialogs::setDefaultAnswers(true);
+    Printing::setTarget(Printing::Target::NoPrinter); // never a real printer
 }
 
 TestEnvironment::~TestEnvironment()
@@ -48,6 +50,7 @@ TestEnvironment::~TestEnvironment()
     MessageBox::setInterceptor({});
     ProgramEnd::setHandler({});
     FileDialog::setInterceptor({});
+    Printing::setTarget(Printing::Target::NoPrinter);
     Settings::clearAll();
 }
 

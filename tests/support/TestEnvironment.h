@@ -1,6 +1,6 @@
 // A fresh world for one test: a temporary program folder copied from the built one, an empty
 // settings store, message boxes answered by the test, file dialogs cancelled unless a test answers
-// them, and a program end that throws.
+// them, no printer unless a test chooses a PDF file, and a program end that throws.
 #pragma once
 
 #include "platform/MessageBox.h"

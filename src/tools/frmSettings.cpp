@@ -1,9 +1,0 @@
-#include "tools/frmSettings.h"
-
-#include "frame/General.h"
-#include "frame/TextLoader.h"
-
-void frmSettings::Form_Load()
-{
-    LoadWindowTexts(QStringLiteral("PRINT"), 383);
-}

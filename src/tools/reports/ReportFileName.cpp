@@ -1,0 +1,43 @@
+#include "tools/reports/ReportFileName.h"
+
+namespace {
+
+QString withoutSurroundingSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+namespace ReportFileName {
+
+QString safe(const QString &text)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString out;
+    for (const QChar c : text) {
+        if (!forbidden.contains(c) && c.category() != QChar::Other_Control)
+            out.append(c);
+    }
+    return out;
+}
+
+QString textReport(const QString &plate, const QDate &date)
+{
+    QString part = withoutSurroundingSpaces(plate);
+    part.remove(QLatin1Char('-'));
+    return safe(part) + QLatin1Char('-') + date.toString(QStringLiteral("MMddyyyy")) + QStringLiteral(".txt");
+}
+
+QString htmlReport(const QString &customer, const QString &license)
+{
+    return safe(customer) + QLatin1Char('-') + safe(license) + QStringLiteral(".htm");
+}
+
+} // namespace ReportFileName

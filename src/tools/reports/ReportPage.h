@@ -1,0 +1,18 @@
+// The HTML report page: a header table, the stored and pending codes and the freeze frame.
+// Built from plain inputs, it needs no browser.
+#pragma once
+
+#include "tools/reports/ReportData.h"
+
+#include <QDateTime>
+#include <array>
+
+struct ReportPage {
+    QString body; // the markup inside <body>, every line ended by CR LF
+    QString page; // the whole document around it
+};
+
+// The page at the moment at, with the texts of the text table; programFolder (without a final
+// separator) holds the logo. Every value is escaped for HTML.
+ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosis,
+                           const std::array<QString, 1000> &texts, const QString &programFolder, const QDateTime &at);

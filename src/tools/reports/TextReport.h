@@ -1,0 +1,20 @@
+// The plain-text diagnostic report: a banner, the header lines, the stored and pending codes and
+// the freeze frame, every line ended by CR LF.
+#pragma once
+
+#include "tools/reports/ReportData.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <array>
+
+namespace TextReport {
+
+// The report written at the moment at, with the texts of the text table.
+QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std::array<QString, 1000> &texts,
+              const QDateTime &at);
+
+// The report's bytes in the program's code page; characters it cannot hold become "?".
+QByteArray bytes(const QString &report);
+
+} // namespace TextReport

@@ -1,0 +1,320 @@
+// The HTML report: the page markup with and without a diagnosis, the header dialog's checks and
+// storing, and the report window's status line, save, print preview and close.
+#include "frame/General.h"
+#include "frame/TextLoader.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "obd/frmDTC.h"
+#include "platform/FileDialog.h"
+#include "platform/Printing.h"
+#include "platform/Settings.h"
+#include "support/Golden.h"
+#include "support/TestEnvironment.h"
+#include "tools/reports/ReportPage.h"
+#include "tools/reports/frmPrintNew.h"
+#include "tools/reports/frmSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+
+const QDateTime kClock(QDate(2024, 12, 31), QTime(23, 59, 58));
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ReportHeader header()
+{
+    return {"Werkstatt Müller", "Hans", "Meier & <Co> \"KG\"", "Opel", "Astra G", "K-AB-12", "2001", "1.6 16V"};
+}
+
+// Three stored codes, two pending, and a freeze frame with its fuel system row and unmarked rows.
+Diagnosis diagnosis()
+{
+    Diagnosis d;
+    d.obdStandard = "EOBD (Europe)";
+    d.vin = "W0L0TGF487G011234";
+    d.fuelStatus1 = "Closed loop";
+    d.fuelStatus2 = "n/a";
+    d.fuelSystem1Name = "System1:";
+    d.fuelSystem2Name = "System2:";
+    d.storedCodes = {{"P0300", "Random misfire detected"}, {"P0171", "System too lean (Bank 1)"},
+                     {"P0420", "Catalyst < threshold & more"}};
+    d.pendingCodes = {{"P0133", "O2 sensor slow response"}, {"P0442", "EVAP small leak"}};
+    d.freezeFrameStored = true;
+    d.freezeFrame = {{"$01", "MIL status", "Yes", "ON", ""},
+                     {"$02", "Freeze frame DTC", "Yes", "P0300", ""},
+                     {"$03", "Fuel system status", "Yes", "0200", "- - - - - - ->"},
+                     {"$04", "Calculated load value", "?", "---", ""},
+                     {"$05", "Coolant temperature", "Yes", "88", "°C"}};
+    return d;
+}
+
+QString logoSource(const QString &page)
+{
+    return QRegularExpression(QStringLiteral("<img [^>]*src=\"([^\"]*)\"")).match(page).captured(1);
+}
+
+} // namespace
+
+class tst_ReportPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase() { env.reset(); }
+
+    void pageWithDiagnosis();
+    void pageWithoutCodesOrFreezeFrame();
+    void freezeFrameWithoutMarkedRows();
+    void logoAddressOfAFolderWithSpaces();
+
+    void validate_data();
+    void validate();
+    void headerDialogStoresAndOpensTheReport();
+    void headerDialogStopsAtTheFirstRefusedField();
+
+    void reportWindowShowsTheStoredHeader();
+    void saveIntoTheReportFolderAndElsewhere();
+    void printPreviewRendersAPage();
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+};
+
+void tst_ReportPage::initTestCase()
+{
+    env = std::make_unique<TestEnvironment>();
+    frmMDI::instance();
+    LoadWindowTexts(QStringLiteral("PRINT"), 383);
+}
+
+void tst_ReportPage::init()
+{
+    env->messages.clear();
+    Settings::clearAll();
+    Printing::setTarget(Printing::Target::NoPrinter);
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+}
+
+void tst_ReportPage::pageWithDiagnosis()
+{
+    const ReportPage page = BuildReportPage(header(), diagnosis(), Lang, QStringLiteral("/opt/kelvaro"), kClock);
+    QVERIFY(Golden::matches(QStringLiteral("reports/diagnosis.htm"), page.page.toUtf8()));
+    QVERIFY(page.page.contains(page.body));
+    QVERIFY(page.page.endsWith(page.body + QStringLiteral("\r\n</body>\r\n</html>\r\n")));
+}
+
+void tst_ReportPage::pageWithoutCodesOrFreezeFrame()
+{
+    Diagnosis d = diagnosis();
+    d.storedCodes.clear();
+    d.pendingCodes = {{QString(), QStringLiteral("left over")}};
+    d.freezeFrameStored = false;
+    const ReportPage page = BuildReportPage({}, d, Lang, QStringLiteral("/opt/kelvaro"), kClock);
+    QVERIFY(Golden::matches(QStringLiteral("reports/empty.htm"), page.page.toUtf8()));
+}
+
+void tst_ReportPage::freezeFrameWithoutMarkedRows()
+{
+    Diagnosis d = diagnosis();
+    for (FreezeFrameRow &row : d.freezeFrame)
+        row[2] = QStringLiteral("?");
+    const QString body = BuildReportPage({}, d, Lang, QStringLiteral("/opt/kelvaro"), kClock).body;
+    QVERIFY(body.endsWith(Lang[418] + QStringLiteral("</font></b></u></p>\r\n")));
+}
+
+void tst_ReportPage::logoAddressOfAFolderWithSpaces()
+{
+    const QString folder = env->file(QStringLiteral("a b&c"));
+    QDir().mkpath(folder);
+    QVERIFY(QFile::copy(env->file(QStringLiteral("kelvaro.gif")), folder + QStringLiteral("/kelvaro.gif")));
+    const QString page = BuildReportPage({}, {}, Lang, folder, kClock).page;
+    const QString src = logoSource(page);
+    QVERIFY2(src.startsWith(QStringLiteral("file:///")) && src.endsWith(QStringLiteral("/a%20b&amp;c/kelvaro.gif")),
+             qPrintable(src));
+
+    QTextBrowser view;
+    view.setHtml(page);
+    const QUrl address(QString(src).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+    QVERIFY(!view.document()->resource(QTextDocument::ImageResource, address).value<QImage>().isNull());
+}
+
+void tst_ReportPage::validate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("message"); // 0: accepted, else the text that starts the message
+    QTest::newRow("defaults") << "Kelvaro_V301" << 0;
+    QTest::newRow("letters, digits, - _ +") << "Golf_4-Variant+" << 0;
+    QTest::newRow("empty") << "" << 426;
+    QTest::newRow("space") << "Jan Meier" << 427;
+    QTest::newRow("full stop") << "2008." << 427;
+    QTest::newRow("accented letter") << "Citroën" << 427;
+    QTest::newRow("hash") << "A#1" << 427;
+}
+
+void tst_ReportPage::validate()
+{
+    QFETCH(QString, text);
+    QFETCH(int, message);
+    QCOMPARE(frmSettings::Validate(text), message != 0);
+    if (message == 0) {
+        QVERIFY(env->messages.isEmpty());
+        return;
+    }
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Critical);
+    QCOMPARE(env->messages[0].title, MessageBox::defaultTitle());
+    if (message == 426)
+        QCOMPARE(env->messages[0].text, Lang[426]);
+    else
+        QCOMPARE(env->messages[0].text, Lang[427] + " , " + Lang[794] + " \">SPACE*#/§$%&<\" " + Lang[795] + " \" + - _ \"");
+}
+
+void tst_ReportPage::headerDialogStoresAndOpensTheReport()
+{
+    frmSettings &dialog = frmSettings::instance();
+    QCOMPARE(dialog.txtShop->text(), Lang[384]);
+    QCOMPARE(dialog.txtEngine->text(), QStringLiteral("Kelvaro_V301"));
+    dialog.txtShop->setText(QStringLiteral("Müller & Sohn")); // not checked
+    dialog.txtCustName->setText(QStringLiteral("Meier"));
+    dialog.txtLicense->setText(QStringLiteral("K-AB-12"));
+    dialog.SaveButton_Click();
+
+    QVERIFY(env->messages.isEmpty());
+    const QStringList stored = {"Müller & Sohn", Lang[385], "Meier", "Kelvaro", "Kelvaro", "K-AB-12", "2008", "Kelvaro_V301"};
+    const QStringList keys = {"ShopName", "UserName", "CustomerName", "Brand", "Model", "License", "Year", "Engine"};
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(Settings::get(keys[i]), stored[i]);
+    QTRY_VERIFY(!frmSettings::isLoaded());
+    QVERIFY(frmPrintNew::isLoaded() && frmPrintNew::instance().isShown());
+    frmPrintNew::instance().ExitButton_Click();
+}
+
+void tst_ReportPage::headerDialogStopsAtTheFirstRefusedField()
+{
+    Settings::save(QStringLiteral("CustomerName"), QStringLiteral("Old"));
+    frmSettings &dialog = frmSettings::instance();
+    dialog.txtCustName->setText(QStringLiteral("Jan Meier"));
+    dialog.txtYear->setText(QStringLiteral("20.08"));
+    dialog.SaveButton_Click();
+    QCOMPARE(env->messages.size(), 1); // the year is not examined
+    QVERIFY(dialog.txtCustName->text().isEmpty());
+    QCOMPARE(dialog.txtYear->text(), QStringLiteral("20.08"));
+    QCOMPARE(Settings::get(QStringLiteral("CustomerName")), QStringLiteral("Old"));
+
+    dialog.ClearButton_Click();
+    dialog.txtCustName->setText(QStringLiteral("Meier"));
+    dialog.SaveButton_Click();
+    QCOMPARE(env->messages.size(), 2);
+    QCOMPARE(env->messages[1].text, Lang[426]); // the brand, emptied by the clear button
+    QVERIFY(frmSettings::isLoaded() && !frmPrintNew::isLoaded());
+    QCOMPARE(Settings::get(QStringLiteral("CustomerName")), QStringLiteral("Old"));
+    dialog.CancelButton_Click();
+}
+
+void tst_ReportPage::reportWindowShowsTheStoredHeader()
+{
+    Settings::save(QStringLiteral("CustomerName"), QStringLiteral("Meier"));
+    Settings::save(QStringLiteral("License"), QStringLiteral("K-AB-12"));
+    frmDTC::instance().InitDTCForm();
+    frmDTC::instance().fgdDTC->setText(1, 0, QStringLiteral("P0300"));
+    frmDTC::instance().fgdDTC->setText(1, 1, QStringLiteral("Misfire & more"));
+    frmPrintNew &w = frmPrintNew::instance();
+    w.showWindow();
+    w.Form_Activate();
+    QCOMPARE(w.caption(), Lang[401] + " HTML");
+    QCOMPARE(w.lblStatus->text(), Lang[424] + " : Meier-K-AB-12.htm");
+    QCOMPARE(w.lblStatus->toolTip(), env->programFolder() + "/Report/Meier-K-AB-12.htm");
+    QCOMPARE(w.SaveButton->toolTip(), Lang[429] + " " + w.lblStatus->toolTip());
+    QVERIFY(w.WebBrowser1->toPlainText().contains(QStringLiteral("P0300 Misfire & more")));
+    QVERIFY(w.WebBrowser1->toPlainText().contains(Lang[384])); // the unset shop name
+
+    // Later settings change nothing until the window is built again.
+    Settings::save(QStringLiteral("CustomerName"), QStringLiteral("Other"));
+    frmPrintNew::instance().Form_Activate();
+    QCOMPARE(w.lblStatus->text(), Lang[424] + " : Meier-K-AB-12.htm");
+    w.ExitButton_Click();
+    QTRY_VERIFY(!frmPrintNew::isLoaded());
+    QCOMPARE(frmPrintNew::instance().proposedName(), QStringLiteral("Other-K-AB-12.htm"));
+    frmPrintNew::instance().ExitButton_Click();
+
+    Settings::save(QStringLiteral("CustomerName"), QStringLiteral("a/b:c\tb"));
+    Settings::remove(QStringLiteral("License"));
+    QCOMPARE(frmPrintNew::instance().proposedName(), QStringLiteral("abcb-.htm"));
+    frmPrintNew::instance().ExitButton_Click();
+}
+
+void tst_ReportPage::saveIntoTheReportFolderAndElsewhere()
+{
+    Settings::save(QStringLiteral("CustomerName"), QStringLiteral("Müller"));
+    Settings::save(QStringLiteral("Engine"), QStringLiteral("V8 ☃"));
+    frmPrintNew &w = frmPrintNew::instance();
+    QString chosen;
+    FileDialog::Request asked;
+    FileDialog::setInterceptor([&](const FileDialog::Request &r) {
+        asked = r;
+        return FileDialog::Result{chosen, false};
+    });
+
+    w.SaveButton_Click(); // cancelled
+    QCOMPARE(w.lblStatus->text(), Lang[424] + " : " + Lang[77] + " !");
+    QCOMPARE(asked.mode, FileDialog::Mode::Save);
+    QCOMPARE(asked.folder, env->programFolder() + "/Report");
+    QCOMPARE(asked.fileName, QStringLiteral("Müller-.htm"));
+    QCOMPARE(asked.defaultSuffix, QStringLiteral("htm"));
+    QVERIFY(QFileInfo(env->programFolder() + "/Report").isDir());
+
+    chosen = env->programFolder() + "/Report/Müller-.htm";
+    QFile old(chosen);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    w.SaveButton_Click();
+    QCOMPARE(w.lblStatus->text(), Lang[424] + " : Müller-.htm " + Lang[78] + " !");
+    const QByteArray saved = readAll(chosen);
+    QVERIFY(saved.startsWith("<html>\r\n"));
+    QVERIFY(saved.endsWith("</html>\r\n\r\n"));
+    QVERIFY(saved.contains("&nbsp;M\xfcller</font></td>")); // windows-1252
+    QVERIFY(saved.contains("&nbsp;V8 &#9731;</font></td>")); // not in the code page
+
+    chosen = env->file(QStringLiteral("elsewhere/report.htm"));
+    QDir().mkpath(env->file(QStringLiteral("elsewhere")));
+    w.SaveButton_Click();
+    QCOMPARE(w.lblStatus->text(), Lang[424] + " : " + chosen + " " + Lang[78] + " !");
+
+    chosen = env->file(QStringLiteral("missing/report.htm"));
+    w.SaveButton_Click();
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Critical);
+    QCOMPARE(env->messages[0].title, Lang[79] + "...");
+    QVERIFY(env->messages[0].text.startsWith(Lang[434] + " : "));
+    QCOMPARE(w.lblStatus->text(), Lang[424] + " : " + Lang[77] + " !");
+    w.ExitButton_Click();
+}
+
+void tst_ReportPage::printPreviewRendersAPage()
+{
+    const QString pdf = env->file(QStringLiteral("preview.pdf"));
+    Printing::setTarget(Printing::Target::PdfFile, pdf);
+    frmPrintNew &w = frmPrintNew::instance();
+    w.PrintButton_Click();
+    const QString written = QString::fromLatin1(readAll(pdf));
+    QVERIFY(written.startsWith(QStringLiteral("%PDF")));
+    QVERIFY(written.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))) >= 1);
+    w.ExitButton_Click();
+}
+
+QTEST_MAIN(tst_ReportPage)
+#include "tst_reportpage.moc"
