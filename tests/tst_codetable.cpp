@@ -209,11 +209,17 @@ void tst_CodeTable::anchorTitles_data()
         {"U0018", "Medium Speed CAN Communication Bus (-) shorted to Bus (+)"},
         {"U0019", "Low Speed CAN Communication Bus"},
         {"U0027", "Low Speed CAN Communication Bus (-) shorted to Bus (+)"},
+        {"U0028", "Vehicle Communication Bus A"},
+        {"U0072", "Vehicle Communication Bus E (-) shorted to Bus E (+)"},
+        {"U0073", "Control Module Communication Bus \"A\" Off"},
         {"U0100", "Lost Communication With ECM/PCM \"A\""},
+        {"U0120", "Lost Communication With Starter / Generator Control Module"},
         {"U0121", "Lost Communication With Anti-Lock Brake System (ABS) Control Module"},
         {"U0140", "Lost Communication With Body Control Module"},
         {"U0155", "Lost Communication With Instrument Panel Cluster (IPC) Control Module"},
         {"U0216", "Lost Communication With Door Switch \"B\""},
+        {"U0229", "Lost Communication With Heated Steering Wheel Module"},
+        {"U0238", "Lost Communication With Digital Audio Control Module \"D\""},
         {"U0300", "Internal Control Module Software Incompatibility"},
         {"U0331", "Software Incompatibility With Body Control Module \"A\""},
         {"U0401", "Invalid Data Received From ECM/PCM \"A\""},
@@ -249,8 +255,13 @@ void tst_CodeTable::numberedRunsAdvanceWithTheCode_data()
     QTest::newRow("coil control circuits") << "P2300" << "P2335" << "^Ignition Coil \"([A-L])\" " << 3;
     QTest::newRow("knock thresholds") << "P2336" << "P2347" << "^Cylinder (\\d+) Above Knock Threshold$" << 1;
     QTest::newRow("cylinder deactivation") << "P3401" << "P3496" << "^Cylinder (\\d+) (Deactivation|Exhaust)" << 8;
+    QTest::newRow("vehicle buses") << "U0028" << "U0072" << "^Vehicle Communication Bus ([A-E])" << 9;
+    QTest::newRow("buses off") << "U0073" << "U0077" << "^Control Module Communication Bus \"([A-E])\" Off$" << 1;
     QTest::newRow("body control modules") << "U0141" << "U0145" << "Body Control Module \"([A-E])\"$" << 1;
+    QTest::newRow("restraints sensors") << "U0170" << "U0179" << "Restraints System Sensor \"([A-J])\"$" << 1;
     QTest::newRow("door control modules") << "U0199" << "U0205" << "Door Control Module \"([A-G])\"$" << 1;
+    QTest::newRow("door switches") << "U0215" << "U0221" << "Door Switch \"([A-G])\"$" << 1;
+    QTest::newRow("door window motors") << "U0222" << "U0228" << "Door Window Motor \"([A-G])\"$" << 1;
 }
 
 void tst_CodeTable::numberedRunsAdvanceWithTheCode()
@@ -295,7 +306,7 @@ void tst_CodeTable::busFamiliesRepeatOnePattern()
         for (int k = 0; k < expected.size(); ++k)
             QCOMPARE(englishTitles().value(code(QLatin1Char('U'), base + k)), expected.at(k));
     }
-    QVERIFY2(families >= 3, qPrintable(QString::number(families))); // high, medium and low speed CAN
+    QVERIFY2(families >= 8, qPrintable(QString::number(families))); // high, medium, low speed CAN, buses A to E
 }
 
 void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
