@@ -1,32 +1,149 @@
-// The live-data window (the members the frame and the control panel use so far).
+// The live-data window: the supported-PID grids, the four channel selectors with their digit
+// displays, the live chart, the gauge page, the recorded-data pages and the Lambda-Scope page,
+// on the eight pages of one tab control.
 #pragma once
 
 #include "frame/MdiChild.h"
+#include "livedata/catalogue/PidCatalogue.h"
 #include "platform/Forms.h"
 
+#include <array>
+
+class FlexGrid;
+class LedReadout;
+class LedShape;
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
+class QScrollBar;
 class QTabWidget;
+class QTimer;
+class StripGraph;
 
 class frmRealtime : public MdiChild, public FirstUse<frmRealtime>
 {
     Q_OBJECT
 public:
+    // Item data of a selector entry: the PID code ("0C", "FF") and the value letter; entries the
+    // catalogue update added also carry kCatalogueRole.
+    static constexpr int kCodeRole = Qt::UserRole;
+    static constexpr int kLetterRole = Qt::UserRole + 1;
+    static constexpr int kCatalogueRole = Qt::UserRole + 2;
+
     frmRealtime();
     void Form_Load();
+    void Form_Activate();
+    void Timer2_Timer();
     void discard() { MdiChild::discard(); }
 
+    // The channel reset: selectors back to their first entries (or the simulated channels).
     void InitRealTimeForm();
+    // Marks the supported PIDs in the grids, names the two-value rows by the sensor layout and
+    // lists every value of a supported PID in the four selectors.
     void UpdatePIDSupported();
-    void DrawGauge2(); // the analog clock gauge with the current time
+
+    // The choice handling of selector 1 to 4; it runs when the user picks an entry. Code that
+    // picks one calls chooseEntry, which selects it and runs the handling, as the user's pick does
+    // (setCurrentIndex alone runs nothing).
+    void cboGen_Click(int channel);
+    void chooseEntry(int channel, int index);
     void Calibrate_Click(); // the voltage calibration, modal, only while the port is open
 
+    // Digit display 1 to 4: the text right-aligned on six places, "XXXERR" when it is longer.
+    void Anzeige(int display, const QString &text);
+    void GaugeInit();
+    void InitMINMAX();
+    void DrawGauge2(); // the analog clock gauge with the current time
+
+    // A click on a row of supported-PID grid 0 to 4 (fgdSupPID1Fa .. fgdSupPID4Fa).
+    void fgdSupPID_Click(int grid, int row);
+
+    QComboBox *cboGen(int channel) const { return m_cboGen[channel - 1]; }
+    QLabel *lblGen(int channel) const { return m_lblGen[channel - 1]; }
+    LedReadout *display(int n) const { return m_display[n - 1]; }
+    FlexGrid *supportGrid(int grid) const { return m_grids[grid]; }
+
     QTabWidget *tabRealTime = nullptr;
+
+    // Pages 0 to 2: the supported-PID grids with their headings and hint lines.
+    FlexGrid *fgdSupPID1Fa = nullptr, *fgdSupPID1Fb = nullptr, *fgdSupPID3Fa = nullptr, *fgdSupPID3Fb = nullptr,
+             *fgdSupPID4Fa = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr; // headings; name the chosen unit
+    std::array<QLabel *, 3> Label30{};                            // hint lines
+    QTimer *Timer2 = nullptr; // turns the selection text of the grids black again after a click
+
+    // Page 3: the live display.
+    QLabel *Label7 = nullptr; // heading
+    QComboBox *cboGen1 = nullptr, *cboGen2 = nullptr, *cboGen3 = nullptr, *cboGen4 = nullptr;
+    QLabel *Label11 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label16 = nullptr; // selector captions
+    QLabel *lblGen1 = nullptr, *lblGen2 = nullptr, *lblGen3 = nullptr, *lblGen4 = nullptr; // units
+    QFrame *Frame1 = nullptr; // the digit panel
+    LedReadout *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr, *Picture4 = nullptr;
+    QLabel *Label8 = nullptr, *Label9 = nullptr, *Label12 = nullptr, *Label13 = nullptr; // display headings
+    LedShape *shpLED1 = nullptr, *shpLED2 = nullptr, *shpLED3 = nullptr, *shpLED4 = nullptr;
+    StripGraph *SuperGraph1 = nullptr; // live chart of channel 1, in the digit panel's place
+    QLabel *Label17 = nullptr;         // chart caption
+    QLabel *Label18 = nullptr;         // time base
+    QLabel *Label19 = nullptr;         // channel 1's bounds
+    QLabel *Label20 = nullptr;         // channel 1's value
+    QPushButton *Command7 = nullptr;   // clears the live chart
+    QPushButton *Calibrate = nullptr;  // shown while channel 1 is the interface voltage
+    QPushButton *cmdStart = nullptr, *cmdStop = nullptr;
+    QLabel *Label10 = nullptr, *lblCount = nullptr, *lblFrequency = nullptr; // scans and their rate
+    QFrame *Picture11 = nullptr; // the light-green box of the view options
+    QCheckBox *chkFastMode = nullptr, *chkLED = nullptr;
+    QRadioButton *optDigital = nullptr, *optGraphic = nullptr;
     QCheckBox *CheckGauge = nullptr;
-    QComboBox *cboGen1 = nullptr; // channel 1: the PID as two hex digits first, "FF" for the voltage
-    QPushButton *Calibrate = nullptr; // shown while channel 1 is the interface voltage
-    // Headings that name the chosen control unit after its choice.
-    QLabel *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QCheckBox *Check1 = nullptr;    // data logging
+    QLabel *Label28 = nullptr;      // record length
+    QScrollBar *HScroll6 = nullptr; // record length, 1 to 32000
+
+    // Page 4: the gauges.
+    QLabel *Gauge = nullptr, *GaugeTemp = nullptr, *GaugeTemp1 = nullptr;
+    QLabel *Label26 = nullptr;
+
+    // Page 5: the recorded-data table.
+    FlexGrid *MSFlexGrid1 = nullptr;
+    QLabel *lblRecordNumber = nullptr;
+    QPushButton *LoadFileBut = nullptr;
+
+    // Page 6: the recorded-data chart with its setup frame.
+    QLabel *Ausgabe = nullptr;
+    QLabel *Label24 = nullptr;
+    QGroupBox *FRMSetup = nullptr;
+    QPushButton *Command8 = nullptr, *RestoreSetup = nullptr;
+
+    // Page 7: the Lambda-Scope.
+    QLabel *Lambdapicture = nullptr;
+
+    // The LEDs' colours while scanning: lit, and the second colour while flashing.
+    quint32 LedOnColour = 0;
+    QString LedOffColour;
+
+    // The last grid click: column 1 of its row and its PID code without "$".
+    QString ClickedSupportText;
+    QString ClickedPID;
+
+private:
+    void createGridPages();
+    void createLivePage();
+    void createOtherPages();
+    void applyTexts();
+    void layOutGrids();
+    void resetChannel(int channel, const QList<PidCatalogue::Entry> &entries);
+    void removeCatalogueEntries(QComboBox *list);
+    void channelOneAdditions();
+    void openLiveWindow(int grid, int row);
+
+    std::array<QComboBox *, 4> m_cboGen{};
+    std::array<QLabel *, 4> m_lblGen{};
+    std::array<LedReadout *, 4> m_display{};
+    std::array<FlexGrid *, 5> m_grids{};
 };
+
+// The stop box shown when Calibrate or Start find the port closed: it asks for a connect first.
+void ShowPortClosedMessage();

@@ -1,6 +1,11 @@
 target_sources(kelvaro_core PRIVATE
     livedata/frmRealtime.cpp livedata/frmRealtime.h
-    livedata/displays/LedReadout.cpp livedata/displays/LedReadout.h
-    livedata/displays/PIDMinMax.cpp livedata/displays/PIDMinMax.h
+    livedata/frmRealtimeLayout.cpp livedata/frmRealtimeChannels.cpp livedata/frmRealtimeGrids.cpp
+    livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
+    livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
+    livedata/displays/LedReadout.cpp livedata/displays/LedReadout.h
+    livedata/displays/LedShape.cpp livedata/displays/LedShape.h
+    livedata/displays/PIDMinMax.cpp livedata/displays/PIDMinMax.h
+    livedata/displays/StripGraph.cpp livedata/displays/StripGraph.h
 )

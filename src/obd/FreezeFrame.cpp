@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "link/LinkState.h"
+#include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
@@ -14,21 +15,6 @@
 namespace {
 
 bool inRange(quint8 pid, int first, int last) { return pid >= first && pid <= last; }
-
-// Position k (0 to 7) of an oxygen sensor in the layout: " (B1S1)" ...
-QString sensorSuffix(int k, bool fourBanks)
-{
-    const int perBank = fourBanks ? 2 : 4;
-    return QStringLiteral(" (B%1S%2)").arg(1 + k / perBank).arg(1 + k % perBank);
-}
-
-QString fuelTrimSuffix(quint8 pid, bool fourBanks)
-{
-    const bool bank1 = pid == 0x06 || pid == 0x07;
-    if (fourBanks)
-        return bank1 ? QStringLiteral(" (B1+B3)") : QStringLiteral(" (B2+B4)");
-    return bank1 ? QStringLiteral(" (B1)") : QStringLiteral(" (B2)");
-}
 
 void freezeFrameBitmap(quint8 base)
 {
@@ -58,7 +44,7 @@ void freezeFrameCode()
 void valueRows(quint8 pid)
 {
     FlexGrid *grid = frmDTC::instance().fgdFFData;
-    const QStringList names = FreezeFrame::rowNames(pid, CataloguePidName(pid));
+    const QStringList names = FreezeFrame::rowNames(pid);
     const bool two = names.size() == 2;
     if (two)
         DecodeFirstValue = true;
@@ -91,51 +77,16 @@ bool hasRows(quint8 pid)
     return inRange(pid, 0x04, 0x1F) || inRange(pid, 0x21, 0x3F) || inRange(pid, 0x41, 0x50);
 }
 
-QStringList rowNames(quint8 pid, const QString &catalogueName)
+QStringList rowNames(quint8 pid)
 {
-    switch (pid) {
-    case 0x06: return {Lang[484] + QStringLiteral(" (B1)"), Lang[484] + QStringLiteral(" (B3)")};
-    case 0x07: return {Lang[485] + QStringLiteral(" (B1)"), Lang[485] + QStringLiteral(" (B3)")};
-    case 0x08: return {Lang[484] + QStringLiteral(" (B2)"), Lang[484] + QStringLiteral(" (B4)")};
-    case 0x09: return {Lang[485] + QStringLiteral(" (B2)"), Lang[485] + QStringLiteral(" (B4)")};
-    default: break;
-    }
-    const QString position = QStringLiteral(" ") + catalogueName.right(6);
-    if (inRange(pid, 0x14, 0x1B))
-        return {Lang[821] + position, Lang[484] + position};
-    if (inRange(pid, 0x24, 0x2B))
-        return {Lang[820] + position, Lang[513] + position};
-    if (inRange(pid, 0x34, 0x3B))
-        return {Lang[820] + position, Lang[529] + position};
-    return {catalogueName};
+    frmRealtime::instance(); // its load brings the texts of the names
+    const PidCatalogue::Layout layout = PidCatalogue::currentLayout();
+    if (const auto values = PidCatalogue::valueNames(pid, layout))
+        return {values->first, values->second};
+    return {PidCatalogue::gridName(pid, layout)};
 }
 
 } // namespace FreezeFrame
-
-QString CataloguePidName(quint8 pid)
-{
-    frmRealtime::instance(); // its load brings the texts of the names
-    const bool fourBanks = PIDSupported[0x1D];
-    if (inRange(pid, 0x06, 0x09))
-        return Lang[484 + pid - 0x06] + fuelTrimSuffix(pid, fourBanks);
-    if (inRange(pid, 0x14, 0x1B))
-        return Lang[466] + sensorSuffix(pid - 0x14, fourBanks);
-    if (inRange(pid, 0x24, 0x2B))
-        return Lang[513 + pid - 0x24] + sensorSuffix(pid - 0x24, fourBanks);
-    if (inRange(pid, 0x34, 0x3B))
-        return Lang[529 + pid - 0x34] + sensorSuffix(pid - 0x34, fourBanks);
-    if (inRange(pid, 0x01, 0x10))
-        return Lang[479 + pid - 0x01];
-    if (inRange(pid, 0x11, 0x1F))
-        return Lang[495 + pid - 0x11];
-    if (inRange(pid, 0x21, 0x30))
-        return Lang[510 + pid - 0x21];
-    if (inRange(pid, 0x31, 0x3F))
-        return Lang[526 + pid - 0x31];
-    if (inRange(pid, 0x41, 0x4E))
-        return Lang[541 + pid - 0x41];
-    return QString();
-}
 
 void DecodeFreezeFrame()
 {

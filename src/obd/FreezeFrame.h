@@ -11,15 +11,11 @@ namespace FreezeFrame {
 QString pidCell(quint8 pid);
 // PIDs whose answers fill rows: 04-10, 11-1F, 21-30, 31-3F and 41-50.
 bool hasRows(quint8 pid);
-// Names of the rows pid fills, first value first; catalogueName is the name the supported-PID
-// grid shows for pid (the two-value rows take its last six characters, the sensor position).
-QStringList rowNames(quint8 pid, const QString &catalogueName);
+// Names of the rows pid fills, first value first: the names the live-data window gives the PID
+// and its two values in the sensor layout of PIDSupported.
+QStringList rowNames(quint8 pid);
 
 } // namespace FreezeFrame
-
-// The name the live-data window's supported-PID grids show for pid in the sensor layout of
-// PIDSupported; "" for a PID they have no row for.
-QString CataloguePidName(quint8 pid);
 
 // Decodes the service 02 answer in RxBuf (RxBuf(1) = 0x42).
 void DecodeFreezeFrame();

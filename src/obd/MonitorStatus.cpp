@@ -1,6 +1,7 @@
 #include "obd/MonitorStatus.h"
 
 #include "frame/General.h"
+#include "livedata/catalogue/PidCatalogue.h"
 
 #include <array>
 
@@ -61,12 +62,9 @@ QString obdStandardText(quint8 value)
 
 QStringList o2SensorNames(bool fourBanks)
 {
-    static const std::array<const char *, 8> fourOfTwo{" (B1S1)", " (B1S2)", " (B2S1)", " (B2S2)",
-                                                       " (B3S1)", " (B3S2)", " (B4S1)", " (B4S2)"};
-    static const std::array<const char *, 8> twoOfFour{" (B1S1)", " (B1S2)", " (B1S3)", " (B1S4)",
-                                                       " (B2S1)", " (B2S2)", " (B2S3)", " (B2S4)"};
+    const auto layout = fourBanks ? PidCatalogue::Layout::FourBanks : PidCatalogue::Layout::TwoBanks;
     QStringList names;
-    for (const char *suffix : fourBanks ? fourOfTwo : twoOfFour)
-        names.append(Lang[944] + QLatin1String(suffix));
+    for (int k = 0; k < 8; ++k)
+        names.append(Lang[944] + PidCatalogue::sensorSuffixAt(k, layout));
     return names;
 }

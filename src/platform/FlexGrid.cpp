@@ -20,11 +20,11 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const auto *grid = static_cast<const QTableWidget *>(parent());
+        const auto *grid = static_cast<const FlexGrid *>(parent());
         const QVariant alignment = grid->model()->headerData(index.column(), Qt::Horizontal, kAlignmentRole);
         option->displayAlignment = Qt::Alignment(alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft))
                                    | Qt::AlignVCenter;
-        if (index.row() == 0) {
+        if (index.row() < grid->fixedRows()) {
             option->backgroundBrush = option->palette.button();
             option->state &= ~QStyle::State_Selected;
         }
@@ -53,6 +53,12 @@ FlexGrid::FlexGrid(int rows, int columns, QWidget *parent)
     setItemDelegate(new GridDelegate(this));
     for (int column = 0; column < columns; ++column)
         setHorizontalHeaderItem(column, new QTableWidgetItem);
+}
+
+void FlexGrid::setFixedRows(int rows)
+{
+    m_fixedRows = rows;
+    viewport()->update();
 }
 
 void FlexGrid::setColumnWidthTwips(int column, int twips)

@@ -1,5 +1,5 @@
 // A grid in the manner of the program's tables: a fixed number of rows with row 0 as the header
-// row, column widths in twips and one alignment per column, cells addressed by row and column.
+// row (or no header row), column widths in twips and one alignment per column, cells addressed by row and column.
 #pragma once
 
 #include <QTableWidget>
@@ -13,6 +13,10 @@ public:
 
     FlexGrid(int rows, int columns, QWidget *parent = nullptr);
 
+    // Rows drawn as header rows from the top: 1 (the default) or 0.
+    void setFixedRows(int rows);
+    int fixedRows() const { return m_fixedRows; }
+
     void setColumnWidthTwips(int column, int twips);
     void setColumnAlignment(int column, Alignment alignment);
 
@@ -22,4 +26,7 @@ public:
     void setText(int row, int column, const QString &text);
     // Empties every cell, the header row too; rows, columns, widths and alignments stay.
     void clearCells();
+
+private:
+    int m_fixedRows = 1;
 };

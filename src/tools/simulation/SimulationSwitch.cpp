@@ -34,7 +34,8 @@ constexpr int kSimulatedPids[] = {0x05, 0x0C, 0x0D, 0x10};
 
 void lockChannels(frmRealtime &realtime, bool locked)
 {
-    realtime.cboGen1->setEnabled(!locked);
+    for (int channel = 1; channel <= 4; ++channel)
+        realtime.cboGen(channel)->setEnabled(!locked);
 }
 
 } // namespace

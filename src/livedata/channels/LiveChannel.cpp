@@ -1,0 +1,15 @@
+#include "livedata/channels/LiveChannel.h"
+
+#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/ObdState.h"
+#include "obd/PIDCalcs.h"
+
+QString LiveChannel::choose(const QString &code, const QString &letter)
+{
+    active = true;
+    request = QStringLiteral("01") + code;
+    pid = code;
+    valueSel = letter;
+    DecodeFirstValue = PidCatalogue::isFirstValue(letter);
+    return PIDUnit(request);
+}

@@ -1,0 +1,246 @@
+// The live-data window's controls as designed: positions in twips within their page, the
+// design captions that the load replaces with the language's texts.
+#include "livedata/frmRealtime.h"
+
+#include "livedata/displays/LedReadout.h"
+#include "livedata/displays/LedShape.h"
+#include "livedata/displays/StripGraph.h"
+#include "platform/FlexGrid.h"
+#include "platform/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr quint32 kGridCells = 0xC0FFFF;   // light yellow (255, 255, 192)
+constexpr quint32 kGridFixed = 0xC0E0FF;   // light orange (255, 224, 192)
+constexpr quint32 kPanelGrey = 0x404040;   // the digit panel (64, 64, 64)
+constexpr quint32 kBoxGreen = 0xC0FFC0;    // the view options' box (192, 255, 192)
+constexpr quint32 kHeadingGreen = 0x00FF00; // the display headings
+constexpr quint32 kLedDesign = 0x008000;   // the LEDs as designed: dark green
+
+void setColour(QWidget *w, QPalette::ColorRole role, quint32 bgr)
+{
+    QPalette p = w->palette();
+    p.setColor(role, WindowHelpers::fromBgr(bgr));
+    w->setPalette(p);
+}
+
+void fill(QWidget *w, quint32 bgr)
+{
+    w->setAutoFillBackground(true);
+    setColour(w, QPalette::Window, bgr);
+}
+
+template <class W>
+W *at(QWidget *parent, int left, int top, int width, int height, const QString &caption = QString())
+{
+    W *w = placedTwips<W>(parent, left, top, width, height);
+    if constexpr (requires { w->setText(caption); })
+        if (!caption.isEmpty())
+            w->setText(caption);
+    return w;
+}
+
+FlexGrid *supportedPidGrid(QWidget *page, int left, int width)
+{
+    auto *grid = new FlexGrid(PidCatalogue::kGridRows, 3, page);
+    placeTwips(grid, left, 2160, width, 4575);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    setColour(grid, QPalette::Base, kGridCells);
+    setColour(grid, QPalette::Button, kGridFixed);
+    setColour(grid, QPalette::Highlight, kGridCells);
+    return grid;
+}
+
+QLabel *pageHeading(QWidget *page)
+{
+    auto *label = at<QLabel>(page, 600, 960, 8685, 375, QStringLiteral("SUPPORTED PIDs BY THIS VEHICLE IN MODE1"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QLabel *hintLine(QWidget *page)
+{
+    auto *label = at<QLabel>(page, 600, 1560, 8685, 300);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+frmRealtime::frmRealtime()
+    : tabRealTime(new QTabWidget(this))
+    , Timer2(new QTimer(this))
+{
+    setCaption(QStringLiteral("Real Time Data"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabRealTime);
+    const QStringList design{QStringLiteral("PID 01-1F"),         QStringLiteral("PID 21-3F"),
+                             QStringLiteral("PID 41-4E"),         QStringLiteral("Real Time Main"),
+                             QStringLiteral("Realtime Gauge"),    QStringLiteral("Logged Data Table"),
+                             QStringLiteral("Logged Data Chart"), QStringLiteral("Lambda-Scope")};
+    for (const QString &caption : design)
+        tabRealTime->addTab(new QWidget, caption);
+    createGridPages();
+    createLivePage();
+    createOtherPages();
+
+    Timer2->setInterval(2000);
+    Timer2->setSingleShot(true);
+    connect(Timer2, &QTimer::timeout, this, &frmRealtime::Timer2_Timer);
+    connect(this, &MdiChild::activated, this, &frmRealtime::Form_Activate);
+}
+
+void frmRealtime::createGridPages()
+{
+    QWidget *page0 = tabRealTime->widget(0), *page1 = tabRealTime->widget(1), *page2 = tabRealTime->widget(2);
+    fgdSupPID1Fa = supportedPidGrid(page0, 600, 4005);
+    fgdSupPID1Fb = supportedPidGrid(page0, 5160, 4125);
+    fgdSupPID3Fa = supportedPidGrid(page1, 600, 4005);
+    fgdSupPID3Fb = supportedPidGrid(page1, 5160, 4125);
+    fgdSupPID4Fa = supportedPidGrid(page2, 600, 4005);
+    m_grids = {fgdSupPID1Fa, fgdSupPID1Fb, fgdSupPID3Fa, fgdSupPID3Fb, fgdSupPID4Fa};
+    Label1 = pageHeading(page0);
+    Label2 = pageHeading(page1);
+    Label3 = pageHeading(page2);
+    Label30 = {hintLine(page0), hintLine(page1), hintLine(page2)};
+    for (int g = 0; g < PidCatalogue::kGridCount; ++g)
+        connect(m_grids[g], &QTableWidget::cellClicked, this, [this, g](int row, int) { fgdSupPID_Click(g, row); });
+}
+
+void frmRealtime::createLivePage()
+{
+    QWidget *page = tabRealTime->widget(3);
+    Label7 = at<QLabel>(page, 360, 120, 9135, 330, QStringLiteral("REAL TIME DATA DISPLAY"));
+    Label7->setAlignment(Qt::AlignCenter);
+    Label17 = at<QLabel>(page, 360, 720, 9135, 285);
+
+    // The digit panel and, in its place, the live chart.
+    Frame1 = at<QFrame>(page, 360, 1080, 9135, 2655);
+    fill(Frame1, kPanelGrey);
+    SuperGraph1 = at<StripGraph>(page, 360, 1080, 9135, 2655);
+    SuperGraph1->hide();
+    struct Place
+    {
+        int left, top;
+    };
+    constexpr Place kDisplays[] = {{240, 360}, {4920, 360}, {240, 1680}, {4920, 1680}};
+    LedShape **leds[] = {&shpLED1, &shpLED2, &shpLED3, &shpLED4};
+    QLabel **headings[] = {&Label8, &Label9, &Label12, &Label13};
+    for (int n = 0; n < 4; ++n) {
+        const Place p = kDisplays[n];
+        auto *led = at<LedShape>(Frame1, p.left, p.top - 300, 225, 225);
+        led->setFillColour(kLedDesign);
+        auto *heading = at<QLabel>(Frame1, p.left + 300, p.top - 330, 2595, 285, QStringLiteral(" DISPLAY %1").arg(n + 1));
+        setColour(heading, QPalette::WindowText, kHeadingGreen);
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        heading->setFont(f);
+        LedReadout *digits = LedReadout::valueDisplay(Frame1);
+        digits->move(Twips::toPx(p.left), Twips::toPx(p.top));
+        auto *unit = at<QLabel>(Frame1, p.left + 2955, p.top + 285, 1200, 285);
+        setColour(unit, QPalette::WindowText, kHeadingGreen);
+        m_display[n] = digits;
+        m_lblGen[n] = unit;
+        *leds[n] = led;
+        *headings[n] = heading;
+    }
+    Picture1 = m_display[0];
+    Picture2 = m_display[1];
+    Picture3 = m_display[2];
+    Picture4 = m_display[3];
+    lblGen1 = m_lblGen[0];
+    lblGen2 = m_lblGen[1];
+    lblGen3 = m_lblGen[2];
+    lblGen4 = m_lblGen[3];
+
+    // Channel 1's legends under the chart, then the four selectors.
+    Label19 = at<QLabel>(page, 360, 3780, 4500, 255, QStringLiteral("Min/Max"));
+    Label20 = at<QLabel>(page, 4920, 3780, 4575, 255, QStringLiteral("Value"));
+    const Place kSelectors[] = {{360, 4140}, {4920, 4140}, {360, 4560}, {4920, 4560}};
+    QLabel **captions[] = {&Label11, &Label14, &Label15, &Label16};
+    for (int n = 0; n < 4; ++n) {
+        const Place p = kSelectors[n];
+        *captions[n] = at<QLabel>(page, p.left, p.top + 30, 1260, 285);
+        m_cboGen[n] = at<QComboBox>(page, p.left + 1260, p.top, 3315, 315);
+        connect(m_cboGen[n], &QComboBox::activated, this, [this, n] { cboGen_Click(n + 1); });
+    }
+    cboGen1 = m_cboGen[0];
+    cboGen2 = m_cboGen[1];
+    cboGen3 = m_cboGen[2];
+    cboGen4 = m_cboGen[3];
+
+    cmdStart = at<QPushButton>(page, 360, 5100, 1200, 375);
+    cmdStop = at<QPushButton>(page, 1680, 5100, 1200, 375);
+    Command7 = at<QPushButton>(page, 3000, 5100, 1200, 375);
+    Command7->hide();
+    Calibrate = at<QPushButton>(page, 4320, 5100, 1200, 375);
+    Calibrate->setToolTip(QStringLiteral("Calibrate ELM327 Voltage"));
+    Calibrate->hide();
+    connect(Calibrate, &QPushButton::clicked, this, &frmRealtime::Calibrate_Click);
+    Label10 = at<QLabel>(page, 360, 5580, 1080, 285);
+    lblCount = at<QLabel>(page, 1440, 5580, 1200, 285, QStringLiteral("0"));
+    lblFrequency = at<QLabel>(page, 2760, 5580, 1200, 285, QStringLiteral("0"));
+
+    Picture11 = at<QFrame>(page, 5640, 5040, 3855, 1215);
+    fill(Picture11, kBoxGreen);
+    chkFastMode = at<QCheckBox>(Picture11, 120, 60, 3600, 315);
+    optDigital = at<QRadioButton>(Picture11, 120, 420, 1740, 315);
+    optGraphic = at<QRadioButton>(Picture11, 1920, 420, 1800, 315);
+    optDigital->setChecked(true);
+    chkLED = at<QCheckBox>(Picture11, 120, 780, 3600, 315);
+
+    CheckGauge = at<QCheckBox>(page, 360, 6000, 4000, 315);
+    Check1 = at<QCheckBox>(page, 360, 6360, 3000, 315);
+    Label28 = at<QLabel>(page, 3480, 6390, 1500, 285);
+    HScroll6 = at<QScrollBar>(page, 5040, 6390, 4455, 255);
+    HScroll6->setOrientation(Qt::Horizontal);
+    HScroll6->setRange(1, 32000);
+    HScroll6->setValue(100);
+    Label18 = at<QLabel>(page, 360, 6780, 3000, 285, QStringLiteral("Timebase 50ms"));
+    Label18->hide();
+}
+
+void frmRealtime::createOtherPages()
+{
+    QWidget *gauges = tabRealTime->widget(4);
+    Gauge = at<QLabel>(gauges, 120, 120, 9435, 6480);
+    GaugeTemp = new QLabel(Gauge);
+    GaugeTemp->hide();
+    GaugeTemp1 = new QLabel(Gauge);
+    GaugeTemp1->hide();
+    Label26 = at<QLabel>(gauges, 120, 6660, 9435, 285);
+
+    QWidget *table = tabRealTime->widget(5);
+    lblRecordNumber = at<QLabel>(table, 120, 120, 6000, 285);
+    LoadFileBut = at<QPushButton>(table, 7920, 60, 1635, 375);
+    MSFlexGrid1 = new FlexGrid(2, 9, table);
+    placeTwips(MSFlexGrid1, 120, 540, 9435, 6405);
+
+    QWidget *chart = tabRealTime->widget(6);
+    Ausgabe = at<QLabel>(chart, 120, 120, 9435, 6825);
+    fill(Ausgabe, 0x000000);
+    Label24 = at<QLabel>(Ausgabe, 60, 60, 300, 300);
+    FRMSetup = at<QGroupBox>(Ausgabe, 1200, 600, 7035, 4200);
+    FRMSetup->hide();
+    Command8 = at<QPushButton>(FRMSetup, 6135, 240, 780, 375, QStringLiteral("X"));
+    RestoreSetup = at<QPushButton>(FRMSetup, 6135, 3705, 780, 375);
+
+    Lambdapicture = at<QLabel>(tabRealTime->widget(7), 120, 120, 9435, 6825);
+    fill(Lambdapicture, 0x000000);
+}
