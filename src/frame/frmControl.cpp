@@ -18,7 +18,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
-#include "tools/frmASCIITable.h"
+#include "tools/ascii/frmASCIITable.h"
 #include "tools/frmCalculator.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"

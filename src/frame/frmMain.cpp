@@ -11,8 +11,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
-#include "tools/PrefencesBinary.h"
-#include "tools/frmASCIITable.h"
+#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/frmASCIITable.h"
 #include "tools/frmCalculator.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/reports/frmSettings.h"
@@ -317,5 +317,8 @@ void frmMain::Command4_Click()
     order.Option1->setChecked(true);
     order.Option2->setChecked(false);
     order.Check1->setChecked(false);
-    frmASCIITable::instance().show();
+    frmASCIITable &table = frmASCIITable::instance(); // an open table is brought forward, not rebuilt
+    table.show();
+    table.raise();
+    table.activateWindow();
 }

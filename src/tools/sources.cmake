@@ -1,7 +1,8 @@
 target_sources(kelvaro_core PRIVATE
-    tools/PrefencesBinary.cpp tools/PrefencesBinary.h
     tools/ToolWindow.cpp tools/ToolWindow.h
-    tools/frmASCIITable.h
+    tools/ascii/AsciiTable.cpp tools/ascii/AsciiTable.h
+    tools/ascii/PrefencesBinary.cpp tools/ascii/PrefencesBinary.h
+    tools/ascii/frmASCIITable.cpp tools/ascii/frmASCIITable.h
     tools/frmCalculator.h
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilFinder.cpp

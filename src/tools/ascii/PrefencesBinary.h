@@ -1,0 +1,30 @@
+// The setup of the character table's Binary column: bit order and inversion. The choice lives in
+// the dialog while it exists; OK hides it and rebuilds the table.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+
+class PrefencesBinary : public QDialog, public FirstUse<PrefencesBinary>
+{
+    Q_OBJECT
+public:
+    PrefencesBinary();
+    void Form_Load();
+
+    void OKButton_Click();
+
+    QWidget *Picture1 = nullptr;     // background of the controls
+    QRadioButton *Option1 = nullptr; // "MSB > LSB (Standard)"
+    QRadioButton *Option2 = nullptr; // "LSB > MSB"
+    QCheckBox *Check1 = nullptr;     // "Inverted"
+    QPushButton *OKButton = nullptr;
+
+    // The close box (and Escape) destroy the dialog without a rebuild.
+    void reject() override;
+};

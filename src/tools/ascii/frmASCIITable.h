@@ -1,0 +1,30 @@
+// The character table: the 256 codes on three tabs (control, standard, extended), each row with
+// its decimal, hexadecimal and binary value, character or abbreviation and description. A right
+// click on a grid opens the setup of the Binary column.
+#pragma once
+
+#include "platform/Forms.h"
+#include "tools/ToolWindow.h"
+
+class FlexGrid;
+class QTabBar;
+
+class frmASCIITable : public ToolWindow, public FirstUse<frmASCIITable>
+{
+    Q_OBJECT
+public:
+    frmASCIITable();
+    // Builds the whole content with the setup's bit options; the setup's OK calls it again.
+    void Form_Load();
+
+    void SSTab1_Click();
+    // A mouse button released over a grid: the right one opens the setup, modal.
+    void Grid_MouseUp(Qt::MouseButton button);
+
+    QTabBar *SSTab1 = nullptr;
+    FlexGrid *ASCIIGridControl = nullptr, *ASCIIGridStandard = nullptr, *ASCIIGridExtended = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
