@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -64,6 +65,7 @@ private slots:
     void closeAndConnectAgainReadsTheNewCar();
     void closeWhileARequestWaits_data();
     void closeWhileARequestWaits();
+    void closeStopsAConnectToASilentAdapter();
     void connectPressedDuringRefresh();
     void exitWhileDiscoveryRuns();
     void adapterPulledOut_data();
@@ -209,6 +211,28 @@ void tst_Lifecycle::closeWhileARequestWaits()
     const QStringList wire = link.simulator().receivedLines();
     QCOMPARE(wire.mid(wire.indexOf(request) + 1), QStringList{"ATZ"});
     QCOMPARE(trafficAfterClose(), QStringList());
+}
+
+void tst_Lifecycle::closeStopsAConnectToASilentAdapter()
+{
+    start(presets::can11());
+    link.simulator().chip().setPowered(false);
+    TimeoutScale = 1.0; // the speed search would wait 12 s at each of eight speeds
+    bool wasUsable = false;
+    whenSent(QStringLiteral("ATWS"), [&] {
+        wasUsable = panel().cmdClosePort->isEnabled();
+        panel().cmdClosePort->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect->click();
+    QVERIFY(wasUsable);
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    verifyIdle();
+    QVERIFY(frmUtil::instance().optInterface[0]->isEnabled());
+    QCOMPARE(link.simulator().receivedLines(), (QStringList{"ATWS", "ATZ"}));
+    QCOMPARE(trafficAfterClose(), QStringList());
+    QVERIFY(link.env().messages.isEmpty());
 }
 
 void tst_Lifecycle::connectPressedDuringRefresh()

@@ -110,12 +110,12 @@ void tst_PortSelection::probeListsFreeAndBusyPorts()
     frmUtil &util = frmUtil::instance();
     util.cmdFindOnlyCOMPort();
     QCOMPARE(util.cboPort->count(), 2);
-    QCOMPARE(util.cboPort->itemText(0), QStringLiteral("COM1"));
-    QCOMPARE(util.cboPort->itemText(1), QStringLiteral("COM3"));
+    QCOMPARE(util.cboPort->itemText(0), "COM1 = " + one.slavePath());
+    QCOMPARE(util.cboPort->itemText(1), "COM3 = " + three.slavePath());
     QCOMPARE(util.cboPort->currentIndex(), 0);
     QVERIFY(owner.isOpen());
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
-    QVERIFY(util.lblFindPorts->text().startsWith(Lang[727]));
+    QCOMPARE(util.lblFindPorts->text(), Lang[727] + " \"" + Lang[685] + "\" " + Lang[728]);
 }
 
 void tst_PortSelection::probeWithoutPorts()
@@ -137,6 +137,7 @@ void tst_PortSelection::listAllAndSetPort()
     util.CMDAll_Click();
     QCOMPARE(util.cboPort->count(), 16);
     QCOMPARE(util.cboPort->itemText(15), QStringLiteral("COM16"));
+    QCOMPARE(util.cboPort->itemText(2), "COM3 = " + three.slavePath());
 
     util.cboPort->setCurrentIndex(2);
     util.cmdSelectPort_Click();

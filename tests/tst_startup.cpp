@@ -131,21 +131,33 @@ void tst_Startup::logSwitch()
 void tst_Startup::interfaceTypeSetsSpeedAndCaption_data()
 {
     QTest::addColumn<QString>("selIF");
+    QTest::addColumn<QString>("elm327Baud");
     QTest::addColumn<QString>("serialSettings");
     QTest::addColumn<QString>("captionEnd");
-    QTest::newRow("absent: ELM320/322/323") << "" << "9600,N,8,1" << " - ELM320/322/323 Interface";
-    QTest::newRow("ELM327 without a stored speed") << "1" << "38400,N,8,1" << " - ELM327 Multi Protocol Interface 38400 Baud";
-    QTest::newRow("mOByDic") << "2" << "9600,N,8,1" << " - mOByDic Multi Protocol Interface";
+    const char *elm32x = " - ELM320/322/323 Interface";
+    const char *elm327 = " - ELM327 Multi Protocol Interface 38400 Baud";
+    QTest::newRow("absent: ELM320/322/323") << "" << "" << "9600,N,8,1" << elm32x;
+    QTest::newRow("ELM327 without a stored speed") << "1" << "" << "38400,N,8,1" << elm327;
+    QTest::newRow("ELM327 at 9600") << "1" << "9600" << "9600,N,8,1" << " - ELM327 Multi Protocol Interface 9600 Baud";
+    QTest::newRow("mOByDic") << "2" << "" << "9600,N,8,1" << " - mOByDic Multi Protocol Interface";
+    // Hand-edited values outside what the program offers read as the defaults.
+    QTest::newRow("type 7") << "7" << "" << "9600,N,8,1" << elm32x;
+    QTest::newRow("type not a number") << "ELM327" << "" << "9600,N,8,1" << elm32x;
+    QTest::newRow("ELM327 at 115200") << "1" << "115200" << "38400,N,8,1" << elm327;
 }
 
 void tst_Startup::interfaceTypeSetsSpeedAndCaption()
 {
     QFETCH(QString, selIF);
+    QFETCH(QString, elm327Baud);
     QFETCH(QString, serialSettings);
     QFETCH(QString, captionEnd);
     TestEnvironment env;
+    SelIF = 1; // left by an earlier run; a bad stored type does not keep it
     if (!selIF.isEmpty())
         Settings::save(QStringLiteral("SelIF"), selIF);
+    if (!elm327Baud.isEmpty())
+        Settings::save(QStringLiteral("ELM327Baud"), elm327Baud);
     frmMDI &mdi = frmMDI::instance();
     QCOMPARE(SerialSettings, serialSettings);
     QVERIFY2(mdi.windowTitle().startsWith(QStringLiteral(" Kelvaro v")), qPrintable(mdi.windowTitle()));

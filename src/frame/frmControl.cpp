@@ -201,11 +201,15 @@ void frmControl::cmdConnect_Click()
     BaudSwitched = false;
     lockInterfaceControls();
     frmMode5::instance().ProgressBar1->setValue(0);
+    // A connect to a silent adapter can take minutes of speed search: the close button stops it.
+    cmdClosePort->setEnabled(true);
 
     frmMDI::instance().OpenPort();
 
-    if (cmdConnect->text() == Lang[1])
+    if (cmdConnect->text() == Lang[1]) {
+        cmdClosePort->setEnabled(false);
         releaseInterfaceControls();
+    }
 }
 
 void frmControl::cmdClosePort_Click()

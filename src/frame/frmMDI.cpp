@@ -7,6 +7,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
@@ -194,16 +195,15 @@ void frmMDI::MDIForm_Load()
     frmUtil::instance().saveDefaultPicture(ProgramFolder::file(QStringLiteral("Default.jpg")));
 
     WriteLog(QStringLiteral("MDI: Retrieve last port settings"));
-    BPortSelected = Settings::get(QStringLiteral("CommPort"), QString::number(commPort())).toInt();
+    // The port probe has left the serial control at its last number: the default is the table's
+    // first port, the one the status bar and the port list show.
+    BPortSelected = PortChoice::storedCommPort();
 
     WriteLog(QStringLiteral("MDI: Retrieve last Chipset selected settings"));
     MobyChip = Settings::toBool(Settings::get(QStringLiteral("MobyChip"), QStringLiteral("0")));
 
     WriteLog(QStringLiteral("MDI: Retrieve last saved interface type"));
-    bool numeric = false;
-    const uint type = Settings::get(QStringLiteral("SelIF"), QStringLiteral("0")).toUInt(&numeric);
-    if (numeric && type <= 255)
-        SelIF = quint8(type);
+    SelIF = PortChoice::storedInterfaceType();
     switch (SelIF) {
     case 0:
         MobyChip = false;
@@ -212,7 +212,7 @@ void frmMDI::MDIForm_Load()
         break;
     case 1:
         MobyChip = false;
-        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        ELM327Baud = PortChoice::storedElm327Baud();
         SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
         FormMdiCaption(ELM327Baud);
         break;
@@ -220,8 +220,6 @@ void frmMDI::MDIForm_Load()
         MobyChip = true;
         SerialSettings = QStringLiteral("9600,N,8,1");
         FormMdiCaption(QStringLiteral("9600"));
-        break;
-    default:
         break;
     }
 
@@ -259,8 +257,8 @@ void frmMDI::closeEvent(QCloseEvent *event)
 
 void frmMDI::InitMDIForm()
 {
-    const QString port = Settings::get(QStringLiteral("CommPort"), QString::number(commPort()));
-    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + port + QStringLiteral("- ") + Lang[164]);
+    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
+                              + QStringLiteral("- ") + Lang[164]);
     setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
     setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
     setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);

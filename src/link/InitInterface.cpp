@@ -5,6 +5,7 @@
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
 #include "livedata/frmRealtime.h"
@@ -25,6 +26,24 @@ namespace {
 
 // Rounds of "ATDP" / "ATSP0" before a chip that never reports automatic mode is given up.
 constexpr int kProtocolRounds = 3;
+
+// The ELM320/322/323 was chosen (the first start's default) and an ELM327 answered: the chip's
+// family becomes the interface type and is stored, at the speed the chip answered at, so that
+// this connect goes on as an ELM327 connect and the next one starts as one.
+void takeElm327Family()
+{
+    AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !"));
+    frmUtil &util = frmUtil::instance();
+    if (util.optInterface[1]->isChecked())
+        util.optInterface_Click(1);
+    else
+        util.optInterface[1]->setChecked(true);
+    if (util.OptionBaud[3]->isChecked())
+        util.OptionBaud_Click(3);
+    else
+        util.OptionBaud[3]->setChecked(true);
+    frmRealtime::instance().InitRealTimeForm(); // its channel lists depend on the interface type
+}
 
 } // namespace
 
@@ -80,6 +99,8 @@ void frmMDI::InitInterface()
 bool frmMDI::initElm()
 {
     auto failed = [this](bool withCounter = false) {
+        if (!Comm1->isOpen())
+            return false; // closed under the request: the close has reset everything
         AddTraffic(Lang[176]);
         ClosePort();
         if (withCounter && frmCounter::isLoaded())
@@ -88,8 +109,9 @@ bool frmMDI::initElm()
     };
 
     HeadersOn = false;
+    ChipIdReply.clear(); // an identification of an earlier connect says nothing about this chip
     if (ELM327Baud.isEmpty())
-        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        ELM327Baud = PortChoice::storedElm327Baud();
     const int s = ELM327Baud == QLatin1String("9600") ? 1 : 2;
     for (int i = s; i <= 9; ++i) {
         AddTraffic(Lang[799] + QStringLiteral(" = ") + Comm1->settings().toUpper());
@@ -102,8 +124,10 @@ bool frmMDI::initElm()
         }
         if (!TimeoutFlag)
             break;
+        if (!Comm1->isOpen())
+            return false;
         AddTraffic(Lang[176] + QStringLiteral(" !"));
-        if (SelIF == 0 || i == 9 || !Comm1->isOpen()) {
+        if (SelIF == 0 || i == 9) {
             ClosePort();
             return false;
         }
@@ -111,10 +135,15 @@ bool frmMDI::initElm()
         FormMdiCaption(speedOf(BaudSettings[i]));
     }
 
+    if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
+        takeElm327Family();
+
     const QString chipHead = Lang[169] + QStringLiteral(": ");
     auto chipUnknown = [&] { return panelText(stbChip).mid(chipHead.size(), 1) == QLatin1String("?"); };
     if (chipUnknown() && SelIF != 0)
         SendCommand(true, QStringLiteral("ATWS"));
+    if (!Comm1->isOpen())
+        return false;
     if (Comm1->settings().toUpper() != BaudSettings[0])
         frmUtil::instance().OptionBaud[4]->setChecked(true);
     FormMdiCaption(speedOf(Comm1->settings()));
@@ -184,13 +213,17 @@ void frmMDI::initMoby()
 {
     // The mOByDic answers are interpreted by their own handler; this is the command sequence.
     // An interface that stops answering after its identification is let go: the port closes and
-    // the connect button is offered again.
+    // the connect button is offered again. A port closed under a request (the user's Close Port,
+    // a pulled adapter) ends the sequence at once: the close has reset everything.
+    auto closed = [this] { return !Comm1->isOpen(); };
     auto timedOut = [this] {
         AddTraffic(Lang[183]);
         ClosePort();
     };
     AddTraffic(Lang[185]);
     SendCommand(false, QStringLiteral("06"));
+    if (closed())
+        return;
     if (TimeoutFlag) {
         AddTraffic(Lang[183]);
         if (!FinderRunning)
@@ -201,12 +234,16 @@ void frmMDI::initMoby()
         return;
     AddTraffic(Lang[182]);
     SendCommand(false, QStringLiteral("03"));
+    if (closed())
+        return;
     if (TimeoutFlag) {
         timedOut();
         return;
     }
     AddTraffic(Lang[184]);
     SendCommand(false, QStringLiteral("04"));
+    if (closed())
+        return;
     if (TimeoutFlag) {
         timedOut();
         return;
@@ -231,6 +268,8 @@ void frmMDI::initMoby()
         if (mode2800) {
             AddTraffic(QStringLiteral("Set to 2800 Mode , NO AUTOSEARCH !"));
             SendCommand(false, QStringLiteral("08"));
+            if (closed())
+                return;
             if (TimeoutFlag) {
                 timedOut();
                 return;
@@ -244,9 +283,15 @@ void frmMDI::initMoby()
             if (MobyMode == QLatin1String("2600"))
                 retry = QStringLiteral("07");
         }
+        if (closed())
+            return;
         if (!BusInitOK) {
             noLinkBox();
+            if (closed())
+                return;
             searchStep(retry);
+            if (closed())
+                return;
         }
         if (TimeoutFlag || !BusInitOK) {
             AddTraffic(Lang[191]);

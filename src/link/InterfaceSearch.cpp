@@ -6,6 +6,7 @@
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "link/frmCounter.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
@@ -59,6 +60,10 @@ private:
     void restorePanels();
     void closedPortPanel();
     QString portNumber() const { return QString::number(m_port.commPort()); }
+    QString listedPort(int index) const
+    {
+        return QString::number(PortChoice::listedNumber(m_util.cboPort->itemText(index)));
+    }
 
     frmUtil &m_util;
     frmMDI &m_mdi;
@@ -125,11 +130,11 @@ bool InterfaceSearch::pass()
     QComboBox *list = m_util.cboPort;
     AddTraffic(kDashRule);
     for (int i = 0; i < list->count(); ++i)
-        AddTraffic(QStringLiteral("Port: COM") + list->itemText(i).mid(3) + QStringLiteral(" found !"));
+        AddTraffic(QStringLiteral("Port: COM") + listedPort(i) + QStringLiteral(" found !"));
     AddTraffic(kDashRule);
 
     for (int i = 0; i < list->count(); ++i) {
-        const QString n = list->itemText(i).mid(3);
+        const QString n = listedPort(i);
         AddTraffic(kEqualsRule);
         AddTraffic(QStringLiteral("Start searching COM") + n);
         AddTraffic(kEqualsRule);
@@ -295,9 +300,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
 void InterfaceSearch::nothingFound(bool cancelled)
 {
     ShowHint(17);
-    const QString quote = QStringLiteral("\"");
-    m_util.lblFindPorts->setText(Lang[727] + QStringLiteral(" ") + quote + Lang[685] + QStringLiteral(" ") + quote
-                                 + Lang[728]);
+    m_util.lblFindPorts->setText(PortChoice::searchHint());
     AddTraffic(kEqualsRule);
     AddTraffic(cancelled ? QStringLiteral("User canceld: Try it again or manually !")
                          : QStringLiteral("No interface found: Try it manually !"));
@@ -314,7 +317,7 @@ void InterfaceSearch::nothingFound(bool cancelled)
         list->setCurrentIndex(0);
         m_util.cmdSelectPort_Click();
         if (Settings::get(QStringLiteral("CommPort"), QString()).isEmpty())
-            Settings::save(QStringLiteral("CommPort"), list->itemText(0).mid(3));
+            Settings::save(QStringLiteral("CommPort"), listedPort(0));
     }
     m_control.cmdConnect->setEnabled(true);
     m_util.cmdDebugON->setEnabled(true);

@@ -4,7 +4,9 @@
 #include "frame/WaitBox.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "livedata/frmRealtime.h"
+#include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
@@ -19,19 +21,6 @@
 namespace {
 
 constexpr quint32 kGrey = 0xC0C0C0;
-
-QString searchHint()
-{
-    const QString quote = QStringLiteral("\"");
-    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + QStringLiteral(" ") + quote + Lang[728];
-}
-
-// The probe's own form: the closing quote before the blank.
-QString probeHint()
-{
-    const QString quote = QStringLiteral("\"");
-    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728];
-}
 
 } // namespace
 
@@ -63,6 +52,7 @@ void frmUtil::cmdFindOnlyCOMPort()
     cboPort->clear();
     QLabel *wait = WaitBox::instance().Label1;
     const QString remembered = wait->text();
+    const ComPortTable::Table devices = ComPortTable::current();
     for (int n = 1; n <= 32; ++n) {
         lblFindPorts->setText(Lang[685] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
         EventPump::doEvents();
@@ -84,7 +74,7 @@ void frmUtil::cmdFindOnlyCOMPort()
                 mark(port->open());
         }
         if (!invalid) {
-            cboPort->addItem(QStringLiteral("COM") + QString::number(n));
+            cboPort->addItem(ComPortTable::describe(n, devices));
             const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("...");
             wait->setText(remembered + QStringLiteral(" ") + found);
             lblFindPorts->setText(found);
@@ -99,14 +89,15 @@ void frmUtil::cmdFindOnlyCOMPort()
     } else {
         wait->setText(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
     }
-    lblFindPorts->setText(probeHint());
+    lblFindPorts->setText(PortChoice::searchHint());
 }
 
 void frmUtil::CMDAll_Click()
 {
     cboPort->clear();
+    const ComPortTable::Table devices = ComPortTable::current();
     for (int n = 1; n <= 16; ++n)
-        cboPort->addItem(QStringLiteral("COM") + QString::number(n));
+        cboPort->addItem(ComPortTable::describe(n, devices));
     cboPort->setCurrentIndex(0);
 }
 
@@ -120,7 +111,7 @@ void frmUtil::cmdSelectPort_Click()
     if (text.size() < 3)
         error = tr("No port chosen");
     else
-        m_selectedPort = text.mid(3).toInt();
+        m_selectedPort = PortChoice::listedNumber(text);
     if (m_selectedPort != oldNumber) {
         const bool wasOpen = port->isOpen();
         if (wasOpen)
@@ -142,17 +133,13 @@ void frmUtil::cmdSelectPort_Click()
     mdi.setPanelText(frmMDI::stbPort,
                      Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
-        lblFindPorts->setText(searchHint());
+        lblFindPorts->setText(PortChoice::searchHint());
 }
 
 void frmUtil::Form_Paint()
 {
-    bool ok = false;
-    const int stored = Settings::get(QStringLiteral("SelIF"), QString::number(SelIF)).toInt(&ok);
-    // A hand-edited value outside 0 to 2 keeps the current type.
-    if (ok && stored >= 0 && stored <= 2)
-        SelIF = quint8(stored);
-    optInterface[qMin<int>(SelIF, 2)]->setChecked(true);
+    SelIF = PortChoice::storedInterfaceType(qMin<quint8>(SelIF, 2));
+    optInterface[SelIF]->setChecked(true);
 }
 
 void frmUtil::optInterface_Click(int index)
@@ -176,12 +163,12 @@ void frmUtil::optInterface_Click(int index)
     case 0:
         MobyChip = false;
         SerialSettings = QStringLiteral("9600,N,8,1");
-        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        ELM327Baud = PortChoice::storedElm327Baud();
         mdi.FormMdiCaption(QStringLiteral("9600"));
         break;
     case 1:
         MobyChip = false;
-        ELM327Baud = Settings::get(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        ELM327Baud = PortChoice::storedElm327Baud();
         if (ELM327Baud == QLatin1String("9600")) {
             OptionBaud[3]->setChecked(true);
         } else {
@@ -201,7 +188,7 @@ void frmUtil::optInterface_Click(int index)
     Settings::save(QStringLiteral("MobyChip"), Settings::boolText(MobyChip));
     Settings::save(QStringLiteral("SelIF"), QString::number(SelIF));
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
-        lblFindPorts->setText(searchHint());
+        lblFindPorts->setText(PortChoice::searchHint());
     // The frame has no minimise or maximise box; nothing to clear again.
 }
 

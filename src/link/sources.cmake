@@ -9,6 +9,7 @@ target_sources(kelvaro_core PRIVATE
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/MobyAnswers.cpp link/MobyAnswers.h
     link/MobyFrames.cpp link/MobyFrames.h
+    link/PortChoice.cpp link/PortChoice.h
     link/PortSelection.cpp
     link/InterfaceSearch.cpp
     link/frmCounter.cpp link/frmCounter.h

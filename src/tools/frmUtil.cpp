@@ -4,6 +4,7 @@
 #include "frame/TextLoader.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "obd/frmDTC.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -91,8 +92,7 @@ void frmUtil::Form_Load()
     Combo1->setCurrentText(Language);
     WriteLog(QStringLiteral("Loading Util form part 3 !"));
     cmdFindPorts->setText(Lang[685]);
-    const QString quote = QStringLiteral("\"");
-    lblFindPorts->setText(Lang[727] + QStringLiteral(" ") + quote + Lang[685] + QStringLiteral(" ") + quote + Lang[728]);
+    lblFindPorts->setText(PortChoice::searchHint());
     chkShowReply->setText(QStringLiteral("Show all COM data"));
     chkShowReply->setToolTip(QStringLiteral("At Events window !"));
     WriteLog(QStringLiteral("Util form : LoadPropertySettings start !"));
@@ -109,7 +109,7 @@ void frmUtil::Form_Load()
 
 void frmUtil::LoadPropertySettings()
 {
-    BPortSelected = Settings::get(QStringLiteral("CommPort"), QString::number(frmMDI::instance().commPort())).toInt();
+    BPortSelected = PortChoice::storedCommPort();
     WriteLog(QStringLiteral("LoadPropertySettings : BPortSelected = ") + QString::number(BPortSelected)
              + QStringLiteral(" !"));
     chkPicUpdate->setChecked(Settings::toBool(Settings::get(QStringLiteral("Autolink"), QStringLiteral("False"))));

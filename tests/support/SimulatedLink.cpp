@@ -44,6 +44,18 @@ bool SimulatedLink::start(const sim::ChipConfig &chip, const sim::Car &car, int 
     return true;
 }
 
+bool SimulatedLink::startFirstTime(const sim::ChipConfig &chip, const sim::Car &car, int comNumber,
+                                   double timeoutScale)
+{
+    if (!startSimulator(std::make_unique<sim::Simulator>(chip, car)))
+        return false;
+    startProgram({m_simulator->comPortEntry(comNumber)}, timeoutScale);
+    resetLinkFlags();
+    frmMDI::instance();
+    m_simulator->clearRecord();
+    return true;
+}
+
 bool SimulatedLink::start(const sim::MobyConfig &moby, const sim::Car &car, double timeoutScale)
 {
     if (!startSimulator(std::make_unique<sim::Simulator>(moby, car)))

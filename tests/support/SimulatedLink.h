@@ -22,6 +22,9 @@ public:
     // An ELM32x, ELM327 or STN behind COM1; selIf is the stored interface type (0 ELM320/322/323,
     // 1 ELM327). False: the pty did not open, errorText() says why, and nothing else was done.
     bool start(const sim::ChipConfig &chip, const sim::Car &car, int selIf = 1, double timeoutScale = 0.05);
+    // A first start: the chip behind the given COM number, the settings store empty.
+    bool startFirstTime(const sim::ChipConfig &chip, const sim::Car &car, int comNumber = 1,
+                        double timeoutScale = 0.05);
     // A mOByDic behind COM1.
     bool start(const sim::MobyConfig &moby, const sim::Car &car, double timeoutScale = 0.05);
     // No simulator of its own: the COM table is the given entries ("3=/dev/pts/4"), the link

@@ -1,0 +1,67 @@
+#include "link/PortChoice.h"
+
+#include "frame/General.h"
+#include "platform/ComPortTable.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+
+namespace PortChoice {
+
+int firstPort()
+{
+    const ComPortTable::Table table = ComPortTable::current();
+    return table.isEmpty() ? 1 : table.firstKey();
+}
+
+std::optional<int> commPortOf(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+int storedCommPort()
+{
+    if (const std::optional<int> stored = commPortOf(Settings::get(QStringLiteral("CommPort"))))
+        return *stored;
+    return firstPort();
+}
+
+quint8 storedInterfaceType(quint8 otherwise)
+{
+    const QString stored = Settings::get(QStringLiteral("SelIF")).trimmed();
+    if (stored == QLatin1String("0") || stored == QLatin1String("1") || stored == QLatin1String("2"))
+        return quint8(stored.toUInt());
+    return otherwise;
+}
+
+QString storedElm327Baud()
+{
+    const QString stored = Settings::get(QStringLiteral("ELM327Baud"));
+    return stored == QLatin1String("9600") ? stored : QStringLiteral("38400");
+}
+
+int listedNumber(const QString &entry)
+{
+    int number = 0;
+    for (QChar c : entry.mid(3)) {
+        if (!c.isDigit() || number > 99999)
+            break;
+        number = number * 10 + c.digitValue();
+    }
+    return number;
+}
+
+QString searchHint()
+{
+    const QString quote = QStringLiteral("\"");
+    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728];
+}
+
+} // namespace PortChoice

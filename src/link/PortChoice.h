@@ -1,0 +1,29 @@
+// The port and interface choice as it is stored and as the port list shows it: the stored keys
+// read within what the program offers, the number of a list entry and the search hint.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace PortChoice {
+
+// The first COM number of the port table; 1 when the table is empty.
+int firstPort();
+
+// A stored "CommPort" text as a COM number: decimal digits of a number from 1 up, else nothing.
+std::optional<int> commPortOf(const QString &stored);
+// "CommPort", or the first port of the table when it is absent or no COM number. A stored port
+// that is no longer in the table keeps its number.
+int storedCommPort();
+// "SelIF" as 0, 1 or 2; absent or anything else reads as the given default.
+quint8 storedInterfaceType(quint8 otherwise = 0);
+// "ELM327Baud" as "9600" or "38400"; absent or anything else reads as "38400".
+QString storedElm327Baud();
+
+// The COM number of a list entry: the digits after "COM", 0 when there are none.
+int listedNumber(const QString &entry);
+
+// Select a COM port or press "Search" to find your interface automatically !
+QString searchHint();
+
+} // namespace PortChoice
