@@ -30,7 +30,9 @@ using namespace sim;
 
 namespace {
 
-constexpr qint64 kCaseLimitMs = 5000;
+// A bound against a hanging connect, not a speed figure: the STN's pauses between requests are
+// event passes that a loaded machine runs slowly.
+constexpr qint64 kCaseLimitMs = 8000;
 constexpr int kClose = -1; // the protocol dialog's close box
 
 // The protocol dialog answered at once, in this order; once the list is used up the default
