@@ -4,6 +4,8 @@ target_sources(kelvaro_core PRIVATE
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
+    livedata/displays/AnalogGauges.cpp livedata/displays/AnalogGauges.h
+    livedata/displays/GaugeGeometry.cpp livedata/displays/GaugeGeometry.h
     livedata/displays/LedReadout.cpp livedata/displays/LedReadout.h
     livedata/displays/LedShape.cpp livedata/displays/LedShape.h
     livedata/displays/PIDMinMax.cpp livedata/displays/PIDMinMax.h
