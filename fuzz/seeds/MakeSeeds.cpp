@@ -313,6 +313,11 @@ void settingsSeeds()
     writeSeed(QStringLiteral("settings"), QStringLiteral("sim-odd-values"),
               "[Properties]\nLanguage=Deutsch\nCommPort=COM7\nSelIF=7\nELM327Baud=115200\nUS_METRIC=\n"
               "Autolink=maybe\n[Other]\nSelIF=1\n");
+    writeSeed(QStringLiteral("report_header"), QStringLiteral("sim-header"),
+              "[Properties]\nShopName=Garage-Nord\nUserName=Jan\nCustomerName=Meier\nBrand=Opel\nModel=Astra\n"
+              "License=HH-AB-123\nYear=2004\nEngine=Z16XE\n");
+    writeSeed(QStringLiteral("report_header"), QStringLiteral("sim-markup"),
+              "[Properties]\nShopName=<b>Shop</b>\nCustomerName=\"A & B\"\nBrand=\\xe9\\x4e9\n");
 }
 
 } // namespace

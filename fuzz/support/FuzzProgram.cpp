@@ -4,12 +4,15 @@
 #include "frame/frmMain.h"
 #include "platform/ComPortTable.h"
 #include "platform/Settings.h"
+#include "support/TableFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fuzz {
 
@@ -54,11 +57,17 @@ void forgetHistory()
     environment().messages.clear();
 }
 
-QString settingsFile()
+void replaceSettings(const QByteArray &bytes)
 {
     startApplication();
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"))
-        .fileName();
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+    static const QString path = store.fileName();
+    static long long run = 0;
+    writeFile(path, bytes);
+    // The store reads its file again only when size or time changed: every input gets a time of its own.
+    const timespec times[2] = {{1000000000 + ++run, 0}, {1000000000 + run, 0}};
+    ::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), times, 0);
+    store.sync(); // the file is shared by every store object of this name
 }
 
 } // namespace fuzz

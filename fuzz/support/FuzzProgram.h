@@ -4,6 +4,7 @@
 // that need them, the program's windows started once as a user starts them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class frmMDI;
@@ -25,7 +26,7 @@ frmMDI &program();
 // Forgets what piles up from input to input: traffic lines and answered boxes.
 void forgetHistory();
 
-// The settings store's file.
-QString settingsFile();
+// Replaces the settings store's file by these bytes, read again from the next read on.
+void replaceSettings(const QByteArray &bytes);
 
 } // namespace fuzz
