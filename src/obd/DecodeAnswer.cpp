@@ -9,6 +9,7 @@
 #include "obd/FreezeFrame.h"
 #include "obd/MonitorStatus.h"
 #include "obd/ObdState.h"
+#include "obd/OxygenSensorTests.h"
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
 #include "obd/frmDTC.h"
@@ -119,7 +120,7 @@ void oxygenSensorLayout()
     QComboBox *list = frmMode5::instance().O2Sensor;
     for (int n = 1; n <= 8; ++n)
         if (O2SensorBits[n - 1])
-            list->addItem(names[n - 1]);
+            list->addItem(names[n - 1], n); // the entry knows its sensor number
 }
 
 void service01()
@@ -247,6 +248,7 @@ void DecodeAnswer()
     case 0x42: DecodeFreezeFrame(); break;
     case 0x43: troubleCodes(false); break;
     case 0x44: DTCCleared = true; break;
+    case 0x45: DecodeOxygenSensorTest(); break;
     case 0x47: troubleCodes(true); break;
     case 0x49: service09(); break;
     case 0x7F: negativeAnswer(); break;

@@ -5,6 +5,7 @@ target_sources(kelvaro_core PRIVATE
     obd/DTCTextSelectors.cpp obd/DTCTextSelectors.h
     obd/FreezeFrame.cpp obd/FreezeFrame.h
     obd/DecodeAnswer.cpp obd/DecodeAnswer.h
+    obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/TroubleCodes.cpp obd/TroubleCodes.h
     obd/MonitorStatus.cpp obd/MonitorStatus.h
     obd/VehicleInfo.cpp obd/VehicleInfo.h

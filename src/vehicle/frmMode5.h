@@ -1,25 +1,70 @@
-// The oxygen-sensor test window (the members the frame and the control panel use so far).
+// The oxygen-sensor test window: the service 05 tests of one chosen sensor in a grid and in ten
+// result fields on a drawn sensor-signal diagram; a grid click highlights a test's field.
 #pragma once
 
 #include "frame/MdiChild.h"
+#include "platform/FlexGrid.h"
 #include "platform/Forms.h"
 
+#include <QPixmap>
+#include <array>
+
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QProgressBar;
-class QTableWidget;
+class QTimer;
 
 class frmMode5 : public MdiChild, public FirstUse<frmMode5>
 {
     Q_OBJECT
 public:
     frmMode5();
-    void Form_Load();
     void discard() { MdiChild::discard(); }
 
-    void InitMode5Grid();
+    // Public operations in slot order.
+    void Form_Load();
     void UpdateTIDSupported();
+    void O2Sensor_Click(int index);
+    void InitMode5Grid();
 
-    QComboBox *O2Sensor = nullptr;
+    // Event handlers.
+    void Form_Activate();
+    void MSFlexGrid1_Click(int row);
+    void Timer1_Timer();
+
+    // The label ("$01" ... "$0A") and the result field of test t (1 to 10).
+    QLabel *testLabel(int t) const;
+    QLineEdit *resultField(int t) const;
+    // The range hint of test t's field while the test is supported.
+    QString rangeHint(int t) const;
+
+    // The diagram as drawn at load, and the drawing scale it was drawn with.
+    const QPixmap &diagram() const { return m_diagram; }
+    double diagramHeightUnits() const { return m_heightUnits; }
+
+    std::array<QLabel *, 2> Label7{}; // "Rich" and "Lean"
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr,
+           *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label16 = nullptr;
+    QLineEdit *Text7 = nullptr, *Text8 = nullptr, *Text9 = nullptr, *Text10 = nullptr, *Text11 = nullptr,
+              *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr, *Text15 = nullptr, *Text16 = nullptr;
+    QLabel *Label8 = nullptr;
+    QComboBox *O2Sensor = nullptr; // each entry's data is the sensor number it stands for
+    FlexGrid *MSFlexGrid1 = nullptr;
+    QLabel *Label17 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
-    QTableWidget *MSFlexGrid1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layOut();
+    void drawDiagram();
+    void runTests(int sensor);
+
+    QPixmap m_diagram;
+    double m_heightUnits = 0;
+    bool m_testsRunning = false;
 };

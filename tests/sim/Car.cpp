@@ -1,5 +1,7 @@
 #include "sim/Car.h"
 
+#include "sim/SpeedRamp.h"
+
 namespace sim {
 
 namespace {
@@ -141,6 +143,8 @@ void Ecu::clearDiagnostics(Bus bus)
 
 void serviceEffects(Car &car, int protocol, const QString &request)
 {
+    if (request == QLatin1String("010D") && car.speedRamp && !car.ecus.isEmpty())
+        car.ecus[0].answers[request] = {QByteArray("\x41\x0D", 2) + char(car.speedRamp->speedNow())};
     if (request != QLatin1String("04"))
         return;
     for (Ecu &ecu : car.ecus)

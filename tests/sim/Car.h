@@ -7,8 +7,11 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace sim {
+
+class SpeedRamp;
 
 // Protocol numbers as "ATSP" takes them; 0 is the automatic search.
 enum Protocol : int {
@@ -59,6 +62,8 @@ struct Car
     int protocol = Can11_500;
     QList<Ecu> ecus;
     quint8 canPadding = 0x00; // fills the last CAN frame of a message
+    // When set, the first unit answers "010D" with the ramp's speed of the moment.
+    std::shared_ptr<SpeedRamp> speedRamp;
 };
 
 // Bytes from hexadecimal text with or without blanks: "41 00 BE" -> {0x41, 0x00, 0xBE}.
@@ -68,7 +73,8 @@ QByteArray hex(const char *text);
 // unit answers. Headers add the frame's header (and the checksum on NOCAN).
 QStringList answerLines(const Car &car, int protocol, const QString &request, bool headers, bool spaces);
 
-// What a request changes in the car before it is answered ("04" clears the codes).
+// What a request changes in the car before it is answered ("04" clears the codes, "010D" reads
+// the speed ramp).
 void serviceEffects(Car &car, int protocol, const QString &request);
 
 // The data of one NOCAN frame with its three header bytes and its checksum.

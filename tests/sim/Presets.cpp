@@ -175,7 +175,8 @@ const NamedCar kCars[] = {
     {"none", noCar},            {"can11codes", can11WithCodes},  {"isocodes", iso9141WithCodes},
     {"pwmx2", j1850PwmTwoUnits}, {"can29x2", can29TwoUnits},     {"fullcan11", fullCan11},
     {"fullcan29", fullCan29},   {"fulliso9141", fullIso9141},    {"hiddeniso9141", hiddenIso9141},
-    {"hiddenuser2", hiddenUser2},
+    {"hiddenuser2", hiddenUser2}, {"o2twobanks", twoBankOxygenSensors}, {"o2fourbanks", fourBankOxygenSensors},
+    {"drivingoff", drivingOff},
 };
 
 } // namespace

@@ -63,6 +63,17 @@ Car fullIso9141(); // ISO 9141-2: engine 10
 Car hiddenIso9141();
 Car hiddenUser2();
 
+// Service 05 of one sensor: the supported-test answer (bit 15 = TID 1 ... bit 6 = TID 10) and
+// one answer per result (value, minimum, maximum) keyed by TID.
+void addOxygenSensorTests(Ecu &e, int sensor, quint16 supported, const QMap<int, QByteArray> &results);
+// ISO 9141-2 cars of the full discovery with oxygen-sensor tests. Two banks (PID 13): sensor 1
+// with all ten tests, sensor 2 with none, sensor 5 with tests 1 to 4, sensor 6 silent. Four
+// banks (PID 1D): sensor 1 with tests 1 and 10, sensor 3 with tests 5 and 6, sensor 5 with none.
+Car twoBankOxygenSensors();
+Car fourBankOxygenSensors();
+// CAN 11/500 with the speed of a car driving off in real time (for runs by hand).
+Car drivingOff();
+
 // Presets by name for the command line ("elm327v21", "can11" ...).
 QStringList chipNames();
 QStringList carNames();
