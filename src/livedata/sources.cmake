@@ -3,6 +3,7 @@ target_sources(kelvaro_core PRIVATE
     livedata/frmRealtimeLayout.cpp livedata/frmRealtimeChannels.cpp livedata/frmRealtimeGrids.cpp
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
+    livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
     livedata/displays/AnalogGauges.cpp livedata/displays/AnalogGauges.h
     livedata/displays/GaugeGeometry.cpp livedata/displays/GaugeGeometry.h

@@ -1,0 +1,331 @@
+// The live-data run on its own, against a scripted host: what it sends in each mode, what it
+// shows, draws and records, how it treats answers without a value, and how it ends.
+#include "livedata/channels/LiveScan.h"
+
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+LiveChannel channel(const QString &code, const QString &letter = QStringLiteral("A"))
+{
+    LiveChannel c;
+    c.active = true;
+    c.request = QStringLiteral("01") + code;
+    c.pid = code;
+    c.valueSel = letter;
+    return c;
+}
+
+LiveScan::Setup fourChannels()
+{
+    LiveScan::Setup s;
+    s.channels[1] = channel(QStringLiteral("0D"));
+    s.channels[2] = channel(QStringLiteral("0C"));
+    s.channels[3] = channel(QStringLiteral("05"));
+    s.channels[4] = channel(QStringLiteral("10"));
+    return s;
+}
+
+struct Gauge
+{
+    LiveScan::Gauge gauge;
+    qint16 value;
+    bool operator==(const Gauge &) const = default;
+};
+
+// Answers by request; a request without an answer gets no value. onSend runs after each send,
+// where a user's Stop or a pulled adapter would come.
+struct ScriptedHost : LiveScan::Host
+{
+    QHash<QString, QString> answers;
+    QString voltageReply;
+    QStringList inputs{"", "50", "1460", "60", "320"};
+    bool open = true;
+    std::function<void(int sends)> onSend;
+    std::function<void(int pauses)> onPause;
+
+    QStringList sent;
+    QStringList shown; // "channel:text"
+    QList<Gauge> gauges;
+    QList<double> chart;
+    QList<int> pauses;
+    int events = 0;
+    QList<int> progress;
+
+    void send(const QString &request) override
+    {
+        sent << request;
+        if (onSend)
+            onSend(int(sent.size()));
+    }
+    QString value(const QString &request, bool) override { return answers.value(request); }
+    QString voltage() override { return voltageReply; }
+    bool linkOpen() override { return open; }
+    QString simulationInput(int channel) override { return inputs[channel]; }
+    void pause(int n) override
+    {
+        pauses << n;
+        if (onPause)
+            onPause(int(pauses.size()));
+    }
+    void processEvents() override { ++events; }
+    void showValue(int channel, const QString &text) override { shown << QStringLiteral("%1:%2").arg(channel).arg(text); }
+    void setBusy(int, bool) override {}
+    void drawGauge(LiveScan::Gauge gauge, qint16 value) override { gauges << Gauge{gauge, value}; }
+    void appendChart(double value) override { chart << value; }
+    void channelOneShown() override {}
+    void showCycles(qint64, std::optional<double>) override {}
+    void showProgress(int sample) override { progress << sample; }
+};
+
+std::optional<double> valueAt(const Recording &rec, int channel, int sample)
+{
+    return rec.channel(channel).value[sample];
+}
+
+} // namespace
+
+class tst_LiveScan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void fourChannelsInTurnUntilStop();
+    void fastModeRepeatsWithTheBareReturn_data();
+    void fastModeRepeatsWithTheBareReturn();
+    void interfaceVoltage_data();
+    void interfaceVoltage();
+    void answerWithoutValueShowsAndRecordsNothing();
+    void gaugesOnlyForTheirRequests();
+    void recordLengthEndsTheRun_data();
+    void recordLengthEndsTheRun();
+    void shorterRunKeepsLaterSamples();
+    void linkClosingEndsTheRunWithItsSamples();
+    void cycleWithoutChannelsStillPauses();
+    void simulationTakesTheInputs();
+};
+
+void tst_LiveScan::fourChannelsInTurnUntilStop()
+{
+    ScriptedHost host;
+    host.answers = {{"010D", "50"}, {"010C", "1720"}, {"0105", "83"}, {"0110", "12.5"}};
+    LiveScan scan(host, fourChannels());
+    // Stop while channel 2 of the second cycle waits: that cycle still polls 3 and 4.
+    host.onSend = [&](int sends) {
+        if (sends == 6)
+            scan.stop();
+    };
+    const LiveScan::Result result = scan.run();
+    QCOMPARE(result.cycles, 2);
+    QCOMPARE(host.sent, (QStringList{"010D", "010C", "0105", "0110", "010D", "010C", "0105", "0110"}));
+    QCOMPARE(host.shown.mid(0, 4), (QStringList{"1:50", "2:1720", "3:83", "4:12.5"}));
+    QVERIFY(host.gauges.isEmpty()); // gauge mode is off
+    QVERIFY(host.chart.isEmpty());  // only fast mode feeds the chart
+}
+
+void tst_LiveScan::fastModeRepeatsWithTheBareReturn_data()
+{
+    QTest::addColumn<bool>("moby");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("ELM") << false << QStringList{"010C", "", ""};
+    QTest::newRow("mOByDic") << true << QStringList{"010C", "010C", "010C"};
+}
+
+void tst_LiveScan::fastModeRepeatsWithTheBareReturn()
+{
+    QFETCH(bool, moby);
+    QFETCH(QStringList, sent);
+    ScriptedHost host;
+    host.answers = {{"010C", "800"}};
+    LiveScan::Setup setup = fourChannels();
+    setup.channels[1] = channel(QStringLiteral("0C"));
+    setup.fast = true;
+    setup.moby = moby;
+    LiveScan scan(host, setup);
+    host.onSend = [&](int sends) {
+        if (sends == 3)
+            scan.stop();
+    };
+    scan.run();
+    QCOMPARE(host.sent, sent);
+    QCOMPARE(host.chart, (QList<double>{800, 800, 800}));
+}
+
+void tst_LiveScan::interfaceVoltage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("decimal point") << "en_US";
+    QTest::newRow("decimal comma") << "de_DE";
+}
+
+void tst_LiveScan::interfaceVoltage()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    ScriptedHost host;
+    host.voltageReply = QStringLiteral("12.3");
+    LiveScan::Setup setup;
+    setup.channels[1] = channel(QStringLiteral("FF"));
+    setup.fast = true;
+    setup.logging = true;
+    setup.voltageAlone = true;
+    setup.recordLength = 2;
+    LiveScan(host, setup).run();
+    QCOMPARE(host.sent, (QStringList{"ATRV", "ATRV"})); // the full request every cycle
+    QCOMPARE(host.shown, (QStringList{"1:12.3", "1:12.3"}));
+    QCOMPARE(valueAt(Rec, 1, 1), std::optional<double>(1230));
+    QCOMPARE(host.chart, (QList<double>{12.3, 12.3}));
+    QCOMPARE(host.pauses, (QList<int>{100, 100})); // the voltage alone paces itself
+}
+
+void tst_LiveScan::answerWithoutValueShowsAndRecordsNothing()
+{
+    // A time-out, NO DATA or an error leaves no value; so does a voltage reply that is no number.
+    ScriptedHost host;
+    host.answers = {{"010D", "50"}, {"0105", "x"}};
+    host.voltageReply = QStringLiteral("?");
+    Recording rec;
+    rec.channel(2).value[1] = 99; // an older sample in that place
+    LiveScan::Setup setup = fourChannels();
+    setup.channels[1] = channel(QStringLiteral("FF"));
+    setup.channels[2] = channel(QStringLiteral("0C"));
+    setup.gauges = true;
+    setup.logging = true;
+    setup.recordLength = 1;
+    LiveScan(host, setup, rec).run();
+    QCOMPARE(host.shown, (QStringList{"1:", "2:", "3:", "4:"})); // blank places
+    QVERIFY(host.gauges.isEmpty());
+    for (int c = 1; c <= 4; ++c)
+        QVERIFY2(!valueAt(rec, c, 1), qPrintable(QString::number(c)));
+    QCOMPARE(rec.sampleCount, 1);
+}
+
+void tst_LiveScan::gaugesOnlyForTheirRequests()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ScriptedHost host;
+    host.answers = {{"010D", "12,5"}, {"010C", "13,5"}, {"0105", "-40"}, {"0111", "33"}};
+    LiveScan::Setup setup = fourChannels();
+    setup.channels[4] = channel(QStringLiteral("11")); // not the air-flow request: no gauge
+    setup.gauges = true;
+    setup.logging = true;
+    setup.recordLength = 1;
+    LiveScan(host, setup).run();
+    QCOMPARE(host.gauges, (QList<Gauge>{{LiveScan::Gauge::Speed, 12}, {LiveScan::Gauge::Rpm, 14},
+                                        {LiveScan::Gauge::Temp, 0}}));
+    QCOMPARE(valueAt(Rec, 1, 1), std::optional<double>(1250));
+    QCOMPARE(valueAt(Rec, 4, 1), std::optional<double>(3300));
+}
+
+void tst_LiveScan::recordLengthEndsTheRun_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("default") << 100 << 100;
+    QTest::newRow("below the slider") << 0 << 1;
+    QTest::newRow("above the arrays") << 40000 << kMaxSamples;
+}
+
+void tst_LiveScan::recordLengthEndsTheRun()
+{
+    QFETCH(int, length);
+    QFETCH(int, samples);
+    ScriptedHost host;
+    host.answers = {{"010D", "50"}};
+    LiveScan::Setup setup;
+    setup.channels[1] = channel(QStringLiteral("0D"));
+    setup.logging = true;
+    setup.recordLength = length;
+    const LiveScan::Result result = LiveScan(host, setup).run();
+    QCOMPARE(result.cycles, samples);
+    QCOMPARE(Rec.sampleCount, samples);
+    QCOMPARE(host.progress.last(), samples);
+    // Times are whole hundredths and never go back.
+    for (int j = 2; j <= samples; ++j)
+        QVERIFY(Rec.channel(1).time[j] >= Rec.channel(1).time[j - 1]);
+    QCOMPARE(Rec.channel(1).time[samples], std::floor(Rec.channel(1).time[samples]));
+}
+
+void tst_LiveScan::shorterRunKeepsLaterSamples()
+{
+    Recording rec;
+    ScriptedHost host;
+    LiveScan::Setup setup;
+    setup.channels[1] = channel(QStringLiteral("0D"));
+    setup.logging = true;
+    setup.recordLength = 3;
+    host.answers = {{"010D", "7"}};
+    LiveScan(host, setup, rec).run();
+    setup.recordLength = 1;
+    host.answers = {{"010D", "9"}};
+    LiveScan(host, setup, rec).run();
+    QCOMPARE(rec.sampleCount, 1);
+    QCOMPARE(rec.channel(1).value[1], std::optional<double>(900));
+    QCOMPARE(rec.channel(1).value[3], std::optional<double>(700));
+}
+
+void tst_LiveScan::linkClosingEndsTheRunWithItsSamples()
+{
+    ScriptedHost host;
+    host.answers = {{"010D", "50"}, {"010C", "800"}, {"0105", "80"}, {"0110", "3"}};
+    host.onSend = [&](int sends) {
+        if (sends == 6) { // the adapter is pulled while channel 2 of cycle 2 waits
+            host.open = false;
+            host.answers.clear();
+        }
+    };
+    Recording rec;
+    LiveScan::Setup setup = fourChannels();
+    setup.logging = true;
+    const LiveScan::Result result = LiveScan(host, setup, rec).run();
+    QVERIFY(result.linkLost);
+    QCOMPARE(result.cycles, 2);
+    QCOMPARE(host.sent.size(), 6); // nothing more is sent on the closed port
+    QCOMPARE(rec.sampleCount, 2);
+    QCOMPARE(valueAt(rec, 4, 1), std::optional<double>(300));
+    QVERIFY(!valueAt(rec, 2, 2) && !valueAt(rec, 3, 2) && !valueAt(rec, 4, 2));
+    QCOMPARE(valueAt(rec, 1, 2), std::optional<double>(5000));
+}
+
+void tst_LiveScan::cycleWithoutChannelsStillPauses()
+{
+    ScriptedHost host;
+    LiveScan::Setup setup; // simulation with every channel at its none entry
+    setup.simulation = true;
+    setup.scanDelay = 20;
+    LiveScan scan(host, setup);
+    host.onPause = [&](int pauses) {
+        if (pauses == 3)
+            scan.stop();
+    };
+    QCOMPARE(scan.run().cycles, 3);
+    QCOMPARE(host.events, 3);
+    QCOMPARE(host.pauses, (QList<int>{20, 20, 20}));
+}
+
+void tst_LiveScan::simulationTakesTheInputs()
+{
+    ScriptedHost host;
+    host.inputs = {"", "50", "1460", "abc", "320"};
+    LiveScan::Setup setup = fourChannels(); // whatever PIDs the channels show
+    setup.simulation = true;
+    setup.gauges = true;
+    setup.logging = true;
+    setup.recordLength = 1;
+    setup.scanDelay = 5;
+    LiveScan(host, setup).run();
+    QVERIFY(host.sent.isEmpty());
+    QCOMPARE(host.shown, (QStringList{"1:50", "2:1460", "3:", "4:320"}));
+    QCOMPARE(host.gauges, (QList<Gauge>{{LiveScan::Gauge::Temp, 90}, {LiveScan::Gauge::Rpm, 1460},
+                                        {LiveScan::Gauge::Maf, 320}}));
+    QCOMPARE(host.chart, QList<double>{50});
+    QCOMPARE(host.pauses, (QList<int>{5, 5, 5, 5}));
+    QVERIFY(!valueAt(Rec, 3, 1));
+    QCOMPARE(valueAt(Rec, 2, 1), std::optional<double>(146000));
+}
+
+QTEST_GUILESS_MAIN(tst_LiveScan)
+#include "tst_livescan.moc"
