@@ -1,7 +1,12 @@
 // The code table's source: well formed, in code order, and every title on its own code. A run of
 // titles that slipped by one code keeps every line well formed, so the checks below look at what
 // the titles say: known titles at the ends of the runs, numbers and letters that advance with the
-// code, the bus and module families that repeat one pattern, and no title twice.
+// code, the bus and module families that repeat one pattern, and no title twice. The German titles
+// keep the numbers, letters and fault of their English ones, and reach the lookup with their umlauts.
+#include "frame/General.h"
+#include "obd/DTCText.h"
+#include "support/TestEnvironment.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -54,19 +59,39 @@ const CodeSource &source()
     return s;
 }
 
-// The generic English title of every code.
+// The generic title of every code in one language.
+QHash<QString, QString> readTitles(const QString &language)
+{
+    QHash<QString, QString> t;
+    for (const CodeRecord &r : source().records) {
+        if (r.language == language && r.maker == QLatin1String("GENERIC")
+            && r.fuel == QLatin1String("UNKNOWN") && !t.contains(r.code))
+            t.insert(r.code, r.title);
+    }
+    return t;
+}
+
 const QHash<QString, QString> &englishTitles()
 {
-    static const QHash<QString, QString> titles = [] {
-        QHash<QString, QString> t;
-        for (const CodeRecord &r : source().records) {
-            if (r.language == QLatin1String("ENGLISH") && r.maker == QLatin1String("GENERIC")
-                && r.fuel == QLatin1String("UNKNOWN") && !t.contains(r.code))
-                t.insert(r.code, r.title);
-        }
-        return t;
-    }();
+    static const QHash<QString, QString> titles = readTitles(QStringLiteral("ENGLISH"));
     return titles;
+}
+
+const QHash<QString, QString> &germanTitles()
+{
+    static const QHash<QString, QString> titles = readTitles(QStringLiteral("GERMAN"));
+    return titles;
+}
+
+// The cylinder, bank, sensor and gear numbers and the quoted letters of a title, in sorted order.
+QStringList numbersAndLetters(const QString &title)
+{
+    static const QRegularExpression token(QStringLiteral("(?<![\\w-])\\d+(?![\\w-])|\"[A-L]\""));
+    QStringList found;
+    for (auto it = token.globalMatch(title); it.hasNext();)
+        found << it.next().captured();
+    found.sort();
+    return found;
 }
 
 QString code(QChar letter, int number)
@@ -89,7 +114,13 @@ private slots:
     void numberedRunsAdvanceWithTheCode_data();
     void numberedRunsAdvanceWithTheCode();
     void busFamiliesRepeatOnePattern();
+    void softwareAndDataFaultsNameTheSameModules_data();
     void softwareAndDataFaultsNameTheSameModules();
+    void germanTitlesKeepNumbersAndLetters();
+    void germanTitlesNameTheEnglishFault_data();
+    void germanTitlesNameTheEnglishFault();
+    void germanTitlesReachTheLookup_data();
+    void germanTitlesReachTheLookup();
 };
 
 void tst_CodeTable::initTestCase()
@@ -309,17 +340,97 @@ void tst_CodeTable::busFamiliesRepeatOnePattern()
     QVERIFY2(families >= 8, qPrintable(QString::number(families))); // high, medium, low speed CAN, buses A to E
 }
 
+void tst_CodeTable::softwareAndDataFaultsNameTheSameModules_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("software");
+    QTest::addColumn<QString>("data");
+    QTest::newRow("English") << "ENGLISH" << "Software Incompatibility With " << "Invalid Data Received From ";
+}
+
 void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
 {
     // U03nn and U04nn name one module each for the same nn.
-    const QString software = QStringLiteral("Software Incompatibility With ");
-    const QString data = QStringLiteral("Invalid Data Received From ");
+    QFETCH(QString, language);
+    QFETCH(QString, software);
+    QFETCH(QString, data);
+    const QHash<QString, QString> &titles = language == QLatin1String("GERMAN") ? germanTitles() : englishTitles();
     for (int nn = 1; nn <= 31; ++nn) {
-        const QString u3 = englishTitles().value(code(QLatin1Char('U'), 300 + nn));
-        const QString u4 = englishTitles().value(code(QLatin1Char('U'), 400 + nn));
+        const QString u3 = titles.value(code(QLatin1Char('U'), 300 + nn));
+        const QString u4 = titles.value(code(QLatin1Char('U'), 400 + nn));
         QVERIFY2(u3.startsWith(software) && u4.startsWith(data), qPrintable(u3 + " / " + u4));
         QCOMPARE(u4.mid(data.size()), u3.mid(software.size()));
     }
+}
+
+void tst_CodeTable::germanTitlesKeepNumbersAndLetters()
+{
+    // A German title on its neighbour's code, or a mistyped cylinder, bank, sensor or letter,
+    // names other numbers than the English title of the code.
+    QVERIFY(!germanTitles().isEmpty());
+    for (auto it = germanTitles().cbegin(); it != germanTitles().cend(); ++it) {
+        const QString english = englishTitles().value(it.key());
+        QVERIFY2(!english.isEmpty(), qPrintable(it.key() + QLatin1String(" has no English title")));
+        QVERIFY2(numbersAndLetters(it.value()) == numbersAndLetters(english),
+                 qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), english, it.value())));
+    }
+}
+
+void tst_CodeTable::germanTitlesNameTheEnglishFault_data()
+{
+    // How an English title ends (before its bank and sensor), and what its German title then says.
+    QTest::addColumn<QString>("englishEnd");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("low") << "(Low|Low Input|Low Voltage|Too Low)$" << "zu niedrig";
+    QTest::newRow("high") << "(High|High Input|High Voltage|Too High)$" << "zu hoch";
+    QTest::newRow("open") << "[ /]Open$" << "Unterbrechung";
+    QTest::newRow("intermittent") << "Intermittent(/Erratic)?$" << "sporadisch";
+    QTest::newRow("range") << "Range/Performance$" << "Bereich/Funktion";
+    QTest::newRow("stuck on") << "Stuck On$" << "klemmt eingeschaltet";
+    QTest::newRow("stuck off") << "Stuck Off$" << "klemmt ausgeschaltet";
+    QTest::newRow("lean") << "Lean$" << "mager";
+    QTest::newRow("rich") << "Rich$" << "fett";
+}
+
+void tst_CodeTable::germanTitlesNameTheEnglishFault()
+{
+    // Low and high, or open and stuck, swapped between two neighbouring German rows keep every
+    // number; the fault word tells them apart.
+    QFETCH(QString, englishEnd);
+    QFETCH(QString, german);
+    const QRegularExpression location(QStringLiteral("\\s*\\(Bank [^)]*\\)$"));
+    const QRegularExpression end(englishEnd);
+    int checked = 0;
+    for (auto it = germanTitles().cbegin(); it != germanTitles().cend(); ++it) {
+        const QString english = englishTitles().value(it.key()).remove(location);
+        if (!end.match(english).hasMatch())
+            continue;
+        ++checked;
+        QVERIFY2(it.value().contains(german), qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), english, it.value())));
+    }
+    QVERIFY(checked > 0);
+}
+
+void tst_CodeTable::germanTitlesReachTheLookup_data()
+{
+    QTest::addColumn<QString>("dtc");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("P0300") << "P0300" << "Zufällige/mehrfache Zündaussetzer erkannt";
+    QTest::newRow("P0420") << "P0420" << "Katalysatorsystem Wirkungsgrad unter Schwellenwert (Bank 1)";
+    QTest::newRow("P0198") << "P0198" << "Motoröltemperatursensor Signal zu hoch";
+}
+
+void tst_CodeTable::germanTitlesReachTheLookup()
+{
+    // Through the built table: the umlauts survive its single-byte text and the scrambling.
+    QFETCH(QString, dtc);
+    QFETCH(QString, text);
+    TestEnvironment env;
+    ResetDTCTexts();
+    DTCTextsScrambled = true;
+    QCOMPARE(GetDTCText(dtc, "GENERIC", "GERMAN", "UNKNOWN"), text);
+    QCOMPARE(GetDTCText(dtc, "GENERIC", "ENGLISH", "UNKNOWN"), englishTitles().value(dtc));
+    ResetDTCTexts();
 }
 
 QTEST_MAIN(tst_CodeTable)
