@@ -277,7 +277,10 @@ void tst_Realtime::loadLogLines()
 void tst_Realtime::selectionTurnsBlackAfterTwoSeconds()
 {
     frmRealtime &w = rt();
+    // A hint switched off: the refused click shows nothing, only the red selection text.
+    Settings::save(QStringLiteral("InfoMessage9"), QStringLiteral("1"));
     w.fgdSupPID_Click(3, 2);
+    Settings::remove(QStringLiteral("InfoMessage9"));
     QCOMPARE(w.fgdSupPID3Fb->palette().color(QPalette::HighlightedText), QColor(Qt::red));
     QVERIFY(w.Timer2->isActive());
     QCOMPARE(w.Timer2->interval(), 2000);

@@ -1,6 +1,7 @@
 target_sources(kelvaro_core PRIVATE
     livedata/frmRealtime.cpp livedata/frmRealtime.h
     livedata/frmRealtimeLayout.cpp livedata/frmRealtimeChannels.cpp livedata/frmRealtimeGrids.cpp
+    livedata/SelectPIDValue.cpp livedata/SelectPIDValue.h
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
