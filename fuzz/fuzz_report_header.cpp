@@ -2,8 +2,10 @@
 // from them and the text report with its bytes in the program's code page. No stored value may
 // put markup of its own into the page.
 #include "frame/General.h"
+#include "platform/ProgramFolder.h"
 #include "support/FuzzProgram.h"
 #include "support/TestEnvironment.h"
+#include "tools/reports/ReportPage.h"
 #include "tools/reports/TextReport.h"
 #include "tools/reports/frmPrintNew.h"
 #include "tools/reports/frmSettings.h"
@@ -23,14 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         frmPrintNew &report = frmPrintNew::instance();
         report.Form_Load();
         const ReportHeader &h = report.Header;
+        // The page's own markup, from a page of the same moment without a header.
+        const QDateTime at = QDateTime::currentDateTime();
+        const QString plain = BuildReportPage({}, currentDiagnosis(), Lang, ProgramFolder::path(), at).page;
+        const QString page = BuildReportPage(h, currentDiagnosis(), Lang, ProgramFolder::path(), at).page;
         for (const QString *value : {&h.shopName, &h.userName, &h.customerName, &h.brand, &h.model, &h.license,
                                      &h.year, &h.engine}) {
-            if (value->contains(QLatin1Char('<')) && report.PageText.contains(*value)) {
+            if (value->contains(QLatin1Char('<')) && page.count(*value) > plain.count(*value)) {
                 std::fprintf(stderr, "a header value stands unescaped in the page: %s\n", qPrintable(*value));
                 std::abort();
             }
         }
-        TextReport::bytes(TextReport::build(h, currentDiagnosis(), Lang, QDateTime::currentDateTime()));
+        TextReport::bytes(TextReport::build(h, currentDiagnosis(), Lang, at));
     } catch (const ProgramEnded &) {
     }
     return 0;

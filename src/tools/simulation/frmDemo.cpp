@@ -113,7 +113,7 @@ frmDemo::frmDemo()
         {hscDisp4, txtDisp4}, {hscAccel, txtAccel}, {hscScan, txtScan}};
     // valueChanged covers both a finished change and every step of a drag.
     for (const auto &[slider, box] : pairs)
-        connect(slider, &QScrollBar::valueChanged, box, [box](int value) { box->setText(QString::number(value)); });
+        connect(slider, &QScrollBar::valueChanged, box, [edit = box](int value) { edit->setText(QString::number(value)); });
     connect(hscScan, &QScrollBar::valueChanged, this, [this] { ScanDelay = boxValue(txtScan); });
 
     connect(cmdInsDTC, &QPushButton::clicked, this, &frmDemo::cmdInsDTC_Click);
