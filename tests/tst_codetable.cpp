@@ -383,11 +383,13 @@ void tst_CodeTable::germanTitlesNameTheEnglishFault_data()
     QTest::addColumn<QString>("german");
     QTest::newRow("low") << "(Low|Low Input|Low Voltage|Too Low)$" << "zu niedrig";
     QTest::newRow("high") << "(High|High Input|High Voltage|Too High)$" << "zu hoch";
-    QTest::newRow("open") << "[ /]Open$" << "Unterbrechung";
+    QTest::newRow("open") << "(?<!Stuck)[ /]Open$" << "Unterbrechung";
     QTest::newRow("intermittent") << "Intermittent(/Erratic)?$" << "sporadisch";
     QTest::newRow("range") << "Range/Performance$" << "Bereich/Funktion";
     QTest::newRow("stuck on") << "Stuck On$" << "klemmt eingeschaltet";
     QTest::newRow("stuck off") << "Stuck Off$" << "klemmt ausgeschaltet";
+    QTest::newRow("stuck open") << "Stuck Open$" << "klemmt offen";
+    QTest::newRow("stuck closed") << "Stuck Closed$" << "klemmt geschlossen";
     QTest::newRow("lean") << "Lean$" << "mager";
     QTest::newRow("rich") << "Rich$" << "fett";
 }
