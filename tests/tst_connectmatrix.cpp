@@ -395,9 +395,8 @@ void tst_ConnectMatrix::connect()
     QVERIFY(main.cmdHelpus->isEnabled());
 }
 
-// The ELM327 v2.1 row takes some seconds: the simulator reads the closing "ATZ" only after the
-// port has been closed and its rate restored, so the chip stays at 500000 baud and the second
-// connect's speed search climbs up to it.
+// The ignition-off rows close with the chip at its climbed speed: the closing "ATZ" leaves at that
+// speed, so the second connect finds the chip at its own again.
 void tst_ConnectMatrix::connectAgainWithIgnitionOn_data()
 {
     QTest::addColumn<int>("row");

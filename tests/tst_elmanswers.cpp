@@ -2,6 +2,7 @@
 // layouts and the reassembly of CAN answers over several frames.
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
+#include "link/ElmLineAssembler.h"
 #include "link/LinkState.h"
 
 #include <QtTest>
@@ -19,6 +20,9 @@ private slots:
     void statusWords_data();
     void statusWords();
     void speedLadder();
+    void searchingOnlyShortens();
+    void lineAssembly_data();
+    void lineAssembly();
     void headerLayouts_data();
     void headerLayouts();
     void bytesOfOddAndOverlongText();
@@ -28,6 +32,51 @@ private slots:
     void canVin();
     void canFramesOutOfOrder();
 };
+
+void tst_ElmAnswers::searchingOnlyShortens()
+{
+    QCOMPARE(timeoutAfterSearching(11900, 8000), 8000);
+    QCOMPARE(timeoutAfterSearching(5000, 8000), 5000); // a later line takes nothing back
+    QCOMPARE(timeoutAfterSearching(0, 8000), 0);
+}
+
+// The characters as they arrive; "\x01" marks a request written there, before which the partial
+// line is dropped.
+void tst_ElmAnswers::lineAssembly_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QStringList>("events"); // each line, ">" for a prompt
+    QTest::addColumn<QString>("partial");
+    QTest::newRow("answer") << QByteArray("41 00 BE 3F\r\n\r>") << QStringList{"4100BE3F", ">"} << "";
+    QTest::newRow("prompt inside a line keeps it") << QByteArray("41 0>C\r") << QStringList{">", "410C"} << "";
+    QTest::newRow("noise, then a request")
+        << QByteArray("\x91\xA3\xB7\x01" "43 04\r>") << QStringList{"4304", ">"} << "";
+    QTest::newRow("cut short by a time-out")
+        << QByteArray("41 0C 1A\x01" "41 0D 32\r") << QStringList{"410D32"} << "";
+    QTest::newRow("unfinished") << QByteArray("NO DA") << QStringList{} << "NODA";
+    QTest::newRow("overlong") << QByteArray(600, 'F') + "\r"
+                              << QStringList{QString(ElmLineAssembler::kMaxLine, QLatin1Char('F'))} << "";
+}
+
+void tst_ElmAnswers::lineAssembly()
+{
+    QFETCH(QByteArray, received);
+    ElmLineAssembler lines;
+    QStringList events;
+    for (char c : received) {
+        if (c == '\x01') {
+            lines.clear();
+            continue;
+        }
+        const ElmLineAssembler::Result r = lines.add(c);
+        if (r == ElmLineAssembler::Result::Prompt)
+            events << QStringLiteral(">");
+        else if (r == ElmLineAssembler::Result::Line)
+            events << lines.takeLine();
+    }
+    QTEST(events, "events");
+    QTEST(lines.partial(), "partial");
+}
 
 void tst_ElmAnswers::echoesAndChips()
 {

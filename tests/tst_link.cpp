@@ -58,6 +58,9 @@ private slots:
     void refusedSwitchFallsBack();
     void silentElm32xTimesOutAfter12s();
     void searchingThenSilenceTimesOutAfter8s();
+    void endlessSearchingEndsAtTheFirstTimeOut();
+    void switchAnsweredOkAtTheOldSpeed();
+    void noiseBeforeARequestIsDropped();
     void errorWords_data();
     void errorWords();
     void headerExamples_data();
@@ -184,7 +187,10 @@ void tst_Link::speedLadder()
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(SerialSettings, QStringLiteral("38400,N,8,1"));
     QVERIFY(hasTraffic(Lang[198]));
-    QTRY_COMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
+    // The reset left the port at the speed it was written at, so the chip is back at its own.
+    QCOMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
+    QCOMPARE(link.simulator().lines().last().baud, 500000);
+    QCOMPARE(link.simulator().chip().baud(), 38400);
     QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ?"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
@@ -193,6 +199,7 @@ void tst_Link::speedLadder()
     connect();
     QCOMPARE(link.simulator().lines().value(0).text, QStringLiteral("ATWS"));
     QCOMPARE(link.simulator().lines().value(0).baud, 38400);
+    QCOMPARE(link.simulator().lines().value(1).text, QStringLiteral("STI")); // answered at once
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 }
 
@@ -274,6 +281,61 @@ void tst_Link::searchingThenSilenceTimesOutAfter8s()
              qPrintable(QString::number(timedOut - firstSearching)));
     QVERIFY(!frmMDI::instance().Comm1->isOpen()); // the discovery failed
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+}
+
+void tst_Link::endlessSearchingEndsAtTheFirstTimeOut()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1, 0.1); // time-outs of 1200 and 800 ms
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    link.simulator().chip().setFault(QStringLiteral("0105"), word(Fault::Silence));
+    QTimer searching;
+    QObject::connect(&searching, &QTimer::timeout, &link.simulator(),
+                     [this] { link.simulator().inject("SEARCHING...\r"); });
+    searching.start(150);
+    QTimer::singleShot(5000, &searching, &QTimer::stop); // a bound for a request that never ends
+    QElapsedTimer waited;
+    waited.start();
+    SendCommand(true, QStringLiteral("0105"));
+    const qint64 ms = waited.elapsed();
+    QVERIFY(TimeoutFlag);
+    QVERIFY2(ms >= 800 && ms < 1600, qPrintable(QString::number(ms)));
+}
+
+void tst_Link::switchAnsweredOkAtTheOldSpeed()
+{
+    ChipConfig chip = elm327("ELM327 v2.1");
+    chip.brdKeepsRate = true;
+    start(chip, presets::can11(), 1);
+    connect();
+
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("38400,N,8,1"));
+    QCOMPARE(link.simulator().lines().last().baud, 38400);
+    QVERIFY(BaudSwitched && !BaudSwitchPending);
+    // Refused like a step that timed out: the climb ends, nothing is confirmed or claimed, and the
+    // next command's "OK" is its own.
+    const QStringList wire = link.simulator().receivedLines();
+    QCOMPARE(wire.filter(QStringLiteral("AT BRD")), QStringList{"AT BRD 47"});
+    QCOMPARE(wire.value(wire.indexOf(QStringLiteral("AT BRD 47")) + 1), QStringLiteral("ATH1"));
+    QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[823] + " 38400"));
+    QVERIFY(!hasTraffic(QStringLiteral("TX:OK<CR>")));
+    QVERIFY(traffic().filter(Lang[824]).isEmpty());
+    QVERIFY(hasTraffic(QStringLiteral("ELM-Chip Header ON !")));
+}
+
+void tst_Link::noiseBeforeARequestIsDropped()
+{
+    start(elm327("ELM327 v1.1"), presets::can11WithCodes(), 1);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    link.simulator().inject("\x91\xA3\xB7");
+    QTest::qWait(50); // read into the line, which no carriage return ends
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("03"));
+    QVERIFY(!TimeoutFlag);
+    QVERIFY(!DecodedAnswers.isEmpty());
+    QCOMPARE(DecodedAnswers[0].rxString, QStringLiteral("43013300110420C100")); // P0133 P0011 P0420 U0100
 }
 
 void tst_Link::errorWords_data()

@@ -72,6 +72,7 @@ private slots:
     void noVehicleLink();
     void closeByMode_data();
     void closeByMode();
+    void closeWhileARequestWaitsResetsMode2600();
     void framedRequestWaitsForAck();
     void unacknowledgedRequestTimesOut();
     void ecuSearch_data();
@@ -413,6 +414,23 @@ void tst_Moby::closeByMode()
     QTEST(link.simulator().receivedBytes(), "written");
     QVERIFY(!TimeoutFlag);
     QVERIFY(hasTraffic(Lang[198]));
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
+}
+
+void tst_Moby::closeWhileARequestWaitsResetsMode2600()
+{
+    start(mode(2600), presets::can11());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    link.simulator().moby()->config().acknowledges = false; // the request waits for its acknowledge
+    link.simulator().clearRecord();
+    QTimer::singleShot(50, [] { frmControl::instance().cmdClosePort->click(); });
+    SendCommand(true, QStringLiteral("0105"));
+
+    QVERIFY(TimeoutFlag);
+    QCOMPARE(link.simulator().receivedBytes(), QByteArray("\x02\x08"));
+    QCOMPARE(link.simulator().moby()->mode(), 2800); // the chip was put back
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "link/ElmDataLines.h"
+#include "link/ElmLineAssembler.h"
 #include "platform/Forms.h"
 
 #include <QMainWindow>
@@ -59,6 +60,9 @@ public:
 
     // An "AT BRD" step failed: back to the speed before it, and the climb ends.
     void speedSwitchFallBack();
+    // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
+    // is no part of the next answer.
+    void dropPartialAnswer();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +77,6 @@ private:
     void interpretDataLine(QString &line);
     bool ecuMatch() const;
 
-    QString m_lineBuffer;               // the answer line being received
+    ElmLineAssembler m_lines;           // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
 };

@@ -109,4 +109,9 @@ QString nextSpeed(const QString &settings)
     return QString();
 }
 
+int timeoutAfterSearching(int leftMs, int searchingMs)
+{
+    return leftMs >= 0 ? qMin(leftMs, searchingMs) : searchingMs;
+}
+
 } // namespace ElmAnswers

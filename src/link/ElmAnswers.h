@@ -36,6 +36,10 @@ struct StatusWord
 // elm327: the interface is an ELM327/STN (UNABLETOCONNECT then counts as no data).
 std::optional<StatusWord> statusWord(const QString &line, bool elm327);
 
+// The time left of a request after a "SEARCHING..." line: the searching time-out, unless less
+// is left already.
+int timeoutAfterSearching(int leftMs, int searchingMs);
+
 // The speed entry after the given settings text in the climb ("38400,N,8,1" -> "56000,N,8,1");
 // 500000 stays; empty when the text is not one of entries 1 to 8.
 QString nextSpeed(const QString &settings);

@@ -25,9 +25,6 @@
 
 namespace {
 
-// Longest answer line kept; a chip never sends more between two carriage returns.
-constexpr int kMaxLine = 512;
-
 QString ecuChoice()
 {
     return frmECU::instance().Combo1->currentText();
@@ -41,22 +38,19 @@ void frmMDI::ELM_Comms()
         return;
     do {
         const QByteArray one = Comm1->input(1);
-        const char c = one.isEmpty() ? ' ' : one.at(0);
-        if (c == '>') {
+        switch (m_lines.add(one.isEmpty() ? ' ' : one.at(0))) {
+        case ElmLineAssembler::Result::Prompt:
             ReadyFlag = true;
             Timer1->stop();
             ErrorFlag = false;
-        } else if (c == '\n' || c == ' ') {
-        } else if (c == '\r') {
-            if (!m_lineBuffer.isEmpty()) {
-                const QString line = m_lineBuffer;
-                m_lineBuffer.clear();
-                processLine(line);
-                if (!Comm1->isOpen())
-                    return; // closed by a bus error: the rest is not interpreted
-            }
-        } else if (m_lineBuffer.size() < kMaxLine) {
-            m_lineBuffer += QChar::fromLatin1(c);
+            break;
+        case ElmLineAssembler::Result::Line:
+            processLine(m_lines.takeLine());
+            if (!Comm1->isOpen())
+                return; // closed by a bus error: the rest is not interpreted
+            break;
+        case ElmLineAssembler::Result::Nothing:
+            break;
         }
     } while (Comm1->isOpen() && Comm1->inBufferCount() > 0);
 }
@@ -104,7 +98,14 @@ void frmMDI::processLine(QString line)
         setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
     } else if (line == QLatin1String("SEARCHING...")) {
         line = QStringLiteral("Searching...");
-        Timer1->setInterval(scaledTimeout(kSearchingTimeoutMs));
+        // Each such line shortens the request's time-out, none lengthens it: a chip that keeps
+        // searching cannot hold the request longer than its first time-out.
+        if (Timer1->isActive()) {
+            const int left = Timer1->remainingTime();
+            const int shortened = ElmAnswers::timeoutAfterSearching(left, scaledTimeout(kSearchingTimeoutMs));
+            if (shortened < left)
+                Timer1->start(shortened);
+        }
     } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
         setPanelText(stbLineFeed, protocol->panel.isEmpty() ? Lang[219] : protocol->panel);
         if (!protocol->protocolClass.isEmpty())

@@ -36,6 +36,7 @@ inline bool ErrorFlag = false;          // the current line is a bus error
 inline bool NoDataReply = false;        // a no-data word since the last discovery
 inline bool QuestionReply = false;      // "?"
 inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it
+inline bool ClosingReset = false;       // the port close sends its reset ("ATZ" or the mOByDic's "08")
 inline bool STNChip = false;
 inline bool HeadersOn = false;
 inline bool AutoProtocolSet = false;

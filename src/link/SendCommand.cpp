@@ -12,6 +12,7 @@
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -38,9 +39,10 @@ void SendCommand(bool framed, const QString &request)
 
     // One line, one request: a second one started from an event handler while a request waits
     // would abort the first on the chip. It is refused and reported as timed out to its caller;
-    // the waiting request keeps its own outcome. The closing reset is not refused: it does not
-    // wait, and the waiting request then ends with the closed port.
-    if (g_waiting && !closingReset) {
+    // the waiting request keeps its own outcome. The port close's reset is not refused (the ELM
+    // "ATZ" does not wait, the mOByDic's "08" waits for its answer): the waiting request then
+    // ends with the closed port.
+    if (g_waiting && !ClosingReset) {
         TimeoutFlag = true;
         return;
     }
@@ -56,6 +58,7 @@ void SendCommand(bool framed, const QString &request)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     port->clearInput();
+    mdi.dropPartialAnswer();
     LastCommand = request;
     quint64 number = ++RequestNumber;
     mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
@@ -68,9 +71,8 @@ void SendCommand(bool framed, const QString &request)
     const bool openAtStart = port->isOpen();
     auto timedOut = [&] { return TimedOutRequest == number || (openAtStart && !port->isOpen()); };
     auto wait = [&](const std::function<bool()> &done) {
-        g_waiting = true;
+        const QScopedValueRollback<bool> waiting(g_waiting, true); // a closing reset may wait inside another
         EventPump::waitUntil([&] { return done() || timedOut(); });
-        g_waiting = false;
     };
 
     if (MobyChip && framed) {

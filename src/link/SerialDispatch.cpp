@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 
@@ -94,14 +95,17 @@ void frmMDI::ClosePort()
     frmMode5::instance().InitMode5Grid();
 
     if (Comm1->isOpen()) {
-        if (MobyChip) {
-            frmClosePort::instance().setWindowTitle(Lang[805]);
-            if (MobyMode == QLatin1String("2600"))
-                SendCommand(false, QStringLiteral("08"));
-        } else {
-            frmClosePort::instance().setWindowTitle(Lang[804]);
-            ResetPending = true;
-            SendCommand(false, QStringLiteral("ATZ"));
+        {
+            const QScopedValueRollback<bool> closing(ClosingReset, true);
+            if (MobyChip) {
+                frmClosePort::instance().setWindowTitle(Lang[805]);
+                if (MobyMode == QLatin1String("2600"))
+                    SendCommand(false, QStringLiteral("08"));
+            } else {
+                frmClosePort::instance().setWindowTitle(Lang[804]);
+                ResetPending = true;
+                SendCommand(false, QStringLiteral("ATZ"));
+            }
         }
         Comm1->close();
         Timer1->stop();
@@ -125,7 +129,7 @@ void frmMDI::ClosePort()
     // A close through the control panel that found the port closed still ends its request.
     ClosePortRequested = false;
     BaudSwitchPending = false;
-    m_lineBuffer.clear();
+    m_lines.clear();
     m_canFrames.clear();
     RxTrace.clear();
 
@@ -179,7 +183,12 @@ void frmMDI::speedSwitchFallBack()
     BaudSwitched = true;
     // Characters heard at the wrong speed are noise; the answer comes again at the old one.
     Comm1->clearInput();
-    m_lineBuffer.clear();
+    m_lines.clear();
+}
+
+void frmMDI::dropPartialAnswer()
+{
+    m_lines.clear();
 }
 
 void frmMDI::Timer1_Timer()

@@ -17,9 +17,10 @@ void frmMain::ELM327Baudrate()
         if (current != BaudSettings[k])
             continue;
         SendCommand(true, QStringLiteral("AT BRD ") + BrdDivisor[k < 8 ? k + 1 : 8]);
-        // No line came at the new speed and no framing error told the fall-back: the chip is
-        // still at the old speed, so the port goes back there and the climb ends.
-        if (TimeoutFlag && BaudSwitchPending && port->isOpen()) {
+        // The request ended (prompt or time-out) with no line at the new speed and no framing
+        // error that told the fall-back: the chip is still at the old speed, so the port goes
+        // back there and the climb ends, as for a refused step.
+        if (BaudSwitchPending && port->isOpen()) {
             frmMDI::instance().speedSwitchFallBack();
             SerialSettings = BaudSettings[9];
         }

@@ -6,6 +6,7 @@ target_sources(kelvaro_core PRIVATE
     link/SpeedSwitch.cpp
     link/ElmComms.cpp
     link/ElmAnswers.cpp link/ElmAnswers.h
+    link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/MobyAnswers.cpp link/MobyAnswers.h
     link/MobyFrames.cpp link/MobyFrames.h

@@ -1,16 +1,22 @@
 #include "platform/SerialPortControl.h"
 
 #include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
 
+#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTimer>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 // How often line errors and modem lines are read while the port is open.
 constexpr int kLinePollMs = 100;
+// Time beyond the bytes' own time on the line that a close or a speed change allows them: an
+// adapter's buffer, a USB frame.
+constexpr qint64 kDrainMarginUs = 5000;
 
 QSerialPort::Parity qtParity(char letter)
 {
@@ -51,6 +57,7 @@ std::optional<PortSettings> PortSettings::parse(const QString &text)
 SerialPortControl::SerialPortControl(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this)), m_lineTimer(new QTimer(this))
 {
+    m_clock.start();
     m_lineTimer->setInterval(kLinePollMs);
     connect(m_lineTimer, &QTimer::timeout, this, &SerialPortControl::pollLineStatus);
     connect(m_port, &QSerialPort::readyRead, this, [this] {
@@ -61,7 +68,7 @@ SerialPortControl::SerialPortControl(QObject *parent)
         // An unplugged adapter: close, so the dead descriptor is not polled on.
         if (e == QSerialPort::ResourceError && !m_opening && m_port->isOpen()) {
             const QString detail = m_port->errorString();
-            close();
+            closeNow();
             fail(CommError::NotAvailable, tr("COM%1 is no longer available: %2").arg(m_commPort).arg(detail));
             emit lost();
         }
@@ -70,7 +77,7 @@ SerialPortControl::SerialPortControl(QObject *parent)
 
 SerialPortControl::~SerialPortControl()
 {
-    close();
+    closeNow();
 }
 
 CommError SerialPortControl::fail(CommError error, const QString &text)
@@ -100,6 +107,8 @@ CommError SerialPortControl::setSettings(const QString &text)
     const std::optional<PortSettings> parsed = PortSettings::parse(text);
     if (!parsed)
         return fail(CommError::InvalidValue, tr("Invalid settings \"%1\"").arg(text));
+    if (isOpen() && parsed->baud != m_settings.baud)
+        drain();
     if (isOpen() && !apply(*parsed)) {
         const QString detail = m_port->errorString();
         apply(m_settings);
@@ -198,6 +207,37 @@ CommError SerialPortControl::open()
 
 void SerialPortControl::close()
 {
+    drain();
+    closeNow();
+}
+
+void SerialPortControl::drain()
+{
+    if (!isOpen())
+        return;
+    m_port->flush();
+    ::tcdrain(m_port->handle()); // a UART's own buffer; fails harmlessly on a device that went away
+    const qint64 untilUs = m_sentUntilUs + kDrainMarginUs;
+    if (m_clock.nsecsElapsed() / 1000 < untilUs) {
+        // The bytes may still be in an adapter's buffer, or with the reader of a pty: events run
+        // meanwhile, but what arrives waits for the speed that comes next.
+        const QScopedValueRollback<bool> draining(m_draining, true);
+        EventPump::waitUntil([&] { return m_clock.nsecsElapsed() / 1000 >= untilUs; },
+                             int((untilUs - m_clock.nsecsElapsed() / 1000) / 1000) + 1);
+    }
+    m_port->clearError();
+    if (m_receiveDeferred) {
+        m_receiveDeferred = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isOpen() && m_port->bytesAvailable() > 0)
+                raise(SerialLine::Receive);
+        });
+    }
+}
+
+void SerialPortControl::closeNow()
+{
+    m_receiveDeferred = false;
     m_lineTimer->stop();
     m_counts.reset();
     m_lines.reset();
@@ -268,6 +308,10 @@ CommError SerialPortControl::output(const QByteArray &bytes)
         return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(detail));
     }
     m_port->flush();
+    // 8N1: a start bit, the data bits, a parity bit when there is one, the stop bits.
+    const int bitsPerByte = 1 + m_settings.dataBits + (m_settings.parity == 'N' ? 0 : 1) + m_settings.stopBits;
+    const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
+    m_sentUntilUs = qMax(m_sentUntilUs, nowUs) + bytes.size() * bitsPerByte * 1000000LL / m_settings.baud;
     return succeed();
 }
 
@@ -278,6 +322,10 @@ CommError SerialPortControl::outputText(const QString &text)
 
 void SerialPortControl::raise(int event)
 {
+    if (m_draining) {
+        m_receiveDeferred = m_receiveDeferred || event == SerialLine::Receive;
+        return; // line events of the old speed say nothing of the new one
+    }
     m_event = event;
     emit onComm(event);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -50,7 +51,8 @@ public:
     int commPort() const { return m_commPort; }
     CommError setCommPort(int number);
 
-    // The settings text as it was given; a new one takes effect at once on an open port.
+    // The settings text as it was given; on an open port a new speed takes effect once the bytes
+    // written have left the port at the old one.
     QString settings() const { return m_settingsText; }
     CommError setSettings(const QString &text);
     qint32 baudRate() const { return m_settings.baud; }
@@ -65,6 +67,7 @@ public:
 
     // Opens exclusively: a device that another program holds is reported busy, not shared.
     CommError open();
+    // Waits, in the event loop, until the bytes written have left the port, then closes it.
     void close();
     bool isOpen() const;
     QString devicePath() const; // of the open port, empty while closed
@@ -76,7 +79,8 @@ public:
     // Takes up to max waiting characters, all of them for max 0.
     QByteArray input(qint64 max = 0);
     QString inputText(qint64 max = 0); // Latin-1
-    // Hands the bytes to the system at once, so closing right after still sends them.
+    // Hands the bytes to the system at once; closing or changing the speed right after still
+    // sends them at the speed they were written at.
     CommError output(const QByteArray &bytes);
     CommError outputText(const QString &text); // Latin-1
 
@@ -97,6 +101,8 @@ private:
     bool apply(const PortSettings &settings);
     void applyModemLines();
     void pullWaiting();
+    void drain();
+    void closeNow();
     void pollLineStatus();
     void raise(int event);
 
@@ -114,6 +120,10 @@ private:
     QString m_errorText;
     bool m_opening = false;
     bool m_pulling = false;
+    bool m_draining = false;        // events wait until the drain is over
+    bool m_receiveDeferred = false; // characters came during a drain
+    qint64 m_sentUntilUs = 0;       // when the last byte written is through, on m_clock
+    QElapsedTimer m_clock;
     std::optional<SerialLine::Counts> m_counts;
     std::optional<SerialLine::Lines> m_lines;
 };

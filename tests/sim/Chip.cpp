@@ -472,6 +472,10 @@ void Chip::startBaudSwitch(const QString &divisor)
         reply({QStringLiteral("?")});
         return;
     }
+    if (m_config.brdKeepsRate) {
+        reply({QStringLiteral("OK")});
+        return;
+    }
     const qint32 rate = 4000000 / d;
     send(QByteArrayLiteral("OK") + eol()); // still at the old rate, and no prompt
     m_oldBaud = m_baud;

@@ -34,6 +34,9 @@ struct ChipConfig
     int brdSwitchDelayMs = 75;
     int brtMs = 75;
     bool brdNeedsLoneCr = false; // any other character before the CR fails the switch
+    // AT BRD answered "OK" and the prompt at the old rate, which the chip keeps: the program hears
+    // no identification at the new rate and, on a pty or a Bluetooth link, no framing error.
+    bool brdKeepsRate = false;
     qint32 maxBaud = 0;          // fastest rate the chip's line can carry; 0: any
 };
 

@@ -1,0 +1,27 @@
+// What an ELM or STN chip sends, character by character, as answer lines and prompts: blanks and
+// line feeds never enter a line, a carriage return ends a line that has characters, ">" is the
+// prompt. A line survives the prompt and any number of reads until its carriage return comes or
+// it is dropped: before every request, so a partial line of noise or of an answer cut short by a
+// time-out never joins the next answer.
+#pragma once
+
+#include <QString>
+
+class ElmLineAssembler
+{
+public:
+    // Longest line kept; a chip never sends more between two carriage returns.
+    static constexpr int kMaxLine = 512;
+
+    enum class Result { Nothing, Prompt, Line };
+
+    // One received character; after Line the completed line is in takeLine().
+    Result add(char c);
+    QString takeLine();
+    void clear();
+    const QString &partial() const { return m_buffer; }
+
+private:
+    QString m_buffer;
+    QString m_line;
+};
