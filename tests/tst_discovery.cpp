@@ -527,8 +527,8 @@ void tst_Discovery::failingRequestClosesThePort()
     connect();
     QVERIFY(dialogs->done());
     const QStringList wire = requestsAfterHeaders();
-    QCOMPARE(wire.mid(wire.size() - 2), (QStringList{"0101", "0103"}));
-    // Not left open as if idle: the port is closed and the connect button is back.
+    QCOMPARE(wire.mid(wire.size() - 3), (QStringList{"0101", "0103", "ATZ"}));
+    // Not left open as if idle: the port is closed (the chip reset) and the connect button is back.
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!traffic().contains(Lang[797]));
