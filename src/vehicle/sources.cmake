@@ -1,5 +1,6 @@
 target_sources(kelvaro_core PRIVATE
     vehicle/frmAcceleration.cpp vehicle/frmAcceleration.h
+    vehicle/QuarterMile.cpp vehicle/QuarterMile.h
     vehicle/frmMode5.cpp vehicle/frmMode5.h
     vehicle/OxygenSensorDiagram.cpp vehicle/OxygenSensorDiagram.h
     vehicle/frmOBDInfo.cpp vehicle/frmOBDInfo.h

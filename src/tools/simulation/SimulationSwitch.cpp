@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
+#include "vehicle/frmAcceleration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,6 +147,7 @@ void frmUtil::cmdDebugOFF_Click()
     if (Language == QLatin1String("French"))
         dtc.LanCombo->setEditText(QStringLiteral("FRENCH"));
     SimulationMode = false;
+    frmAcceleration::instance().Form_Activate(); // the unit captions, thresholds and target
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();
 }
