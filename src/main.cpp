@@ -1,4 +1,5 @@
 #include "frame/frmMDI.h"
+#include "tools/utilities/StyleManifest.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    QApplication::setStyle(StyleManifest::styleForStartUp());
     frmMDI::instance().show();
     return app.exec();
 }

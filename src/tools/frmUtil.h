@@ -1,8 +1,11 @@
-// The utilities window (the members the frame, the control panel and the terminal use so far).
+// The utilities window: language and units, the program settings with the interface, speed and
+// port choice, the simulation switch, the rotating "Live Link" pictures, the code-text finder and
+// the contact information.
 #pragma once
 
 #include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "tools/utilities/PictureRotation.h"
 
 #include <array>
 
@@ -14,31 +17,47 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class UrlLabel;
 
 class frmUtil : public MdiChild, public FirstUse<frmUtil>
 {
     Q_OBJECT
 public:
+    // The setting with the host the pictures are fetched from; empty (the default) fetches nothing.
+    static inline const QString kPictureHostKey = QStringLiteral("PictureHost");
+
     frmUtil();
     void Form_Load();
-    void discard() { MdiChild::discard(); }
+    void Form_Activate();
+    void Form_Unload();
+    void discard();
 
+    // Public operations.
     void LoadPropertySettings();
-    void cmdFindOnlyCOMPort();
-    void CMDAll_Click();
-    void cmdSelectPort_Click();
-    void Form_Paint();
-    void optInterface_Click(int index);
-    void OptionBaud_Click(int index);
-    void cmdFindPorts_Click(); // the automatic interface search over all listed ports
-    // The simulation switch.
-    void cmdDebugON_Click();
+    void chkPicUpdate_Click();
     void cmdDebugOFF_Click();
+    void cmdDebugON_Click();
+    void cmdFindPorts_Click(); // the automatic interface search over all listed ports
+    void GetPicture();
     void MetricOption_Click();
+    void optInterface_Click(int index);
+    void cmdFindOnlyCOMPort();
     void USOption_Click();
     // Resets the recorded data, the live-data grid, bounds and gauges for the units now selected,
     // and the trouble-code grids.
     void RTInitChartGraph();
+    static bool FileExists(const QString &path);
+
+    // Event handlers.
+    void Combo1_Click(int position);
+    void Combo1_KeyUp();
+    void Check1_Click();
+    void XPStyle_Click();
+    void Timer2_Timer();
+    void CMDAll_Click();
+    void cmdSelectPort_Click();
+    void Form_Paint();
+    void OptionBaud_Click(int index);
 
     // Code-text finder.
     void Combo3_Click();
@@ -52,31 +71,59 @@ public:
     quint32 lineColour() const { return m_lineColour; }
     bool saveDefaultPicture(const QString &path) const;
 
-    QLabel *Image1 = nullptr;
+    // Language.
+    QGroupBox *Frame7 = nullptr;
+    QComboBox *Combo1 = nullptr; // the language list
+    QWidget *Picture2 = nullptr;
+    QRadioButton *MetricOption = nullptr, *USOption = nullptr;
+    // Program settings with the interface and speed choice.
+    QGroupBox *Frame2 = nullptr;
+    QCheckBox *XPStyle = nullptr, *chkPicUpdate = nullptr, *Check1 = nullptr, *chkShowReply = nullptr;
+    QGroupBox *Frame3 = nullptr;
     std::array<QRadioButton *, 3> optInterface{};
     std::array<QRadioButton *, 5> OptionBaud{}; // members 3 and 4
-    QRadioButton *MetricOption = nullptr, *USOption = nullptr;
     QFrame *Line1 = nullptr, *Line2 = nullptr;
+    // COM port.
+    QGroupBox *fmeCommPort = nullptr;
     QPushButton *cmdSelectPort = nullptr, *cmdFindPorts = nullptr, *CMDAll = nullptr;
-    QPushButton *cmdDebugON = nullptr, *cmdDebugOFF = nullptr;
-    QLabel *lblDebugMode = nullptr;
-    QCheckBox *chkShowReply = nullptr, *chkPicUpdate = nullptr;
-    QLabel *lblFindPorts = nullptr;
     QComboBox *cboPort = nullptr;
-    QComboBox *Combo1 = nullptr; // languages
-    QTimer *Timer2 = nullptr;     // picture rotation
-    QGroupBox *Frame1 = nullptr;   // the code-text finder
-    QComboBox *Combo3 = nullptr;   // filter letter
-    QComboBox *Combo2 = nullptr;   // code list
+    QLabel *lblFindPorts = nullptr;
+    // Simulation.
+    QGroupBox *Frame4 = nullptr;
+    QPushButton *cmdDebugON = nullptr, *cmdDebugOFF = nullptr;
+    QLabel *lblDebugMode = nullptr, *Label2 = nullptr;
+    // Picture.
+    QGroupBox *fmeLiveLink = nullptr;
+    QLabel *Image1 = nullptr;
+    QTimer *Timer2 = nullptr; // picture rotation
+    // Code-text finder.
+    QGroupBox *Frame1 = nullptr;
+    QComboBox *Combo3 = nullptr; // filter letter
+    QComboBox *Combo2 = nullptr; // code list
     QPushButton *cmdFindDTC = nullptr;
     QLabel *lblDTC = nullptr;
     QString LastFilterText;
+    // Contacts.
+    QGroupBox *Frame5 = nullptr, *Frame9 = nullptr;
+    QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label1 = nullptr;
+    QLabel *Label3 = nullptr, *Label8 = nullptr, *Label4 = nullptr;
+    std::array<UrlLabel *, 4> UrlLabels{}; // UrlLabel1 to UrlLabel4
+
+    // The number of the picture the next tick shows.
+    int PicIndex() const { return m_rotation.next(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createLanguageGroup();
+    void createProgramSettings();
+    void createPortGroup();
+    void createPictureGroup();
+    void createContacts();
+    void setLoadedCaptions();
+    void loadLanguageList();
     void connectPortSelection();
     void createFinder();
     void loadFinder();
@@ -85,7 +132,10 @@ private:
     // Selects a unit option and runs its click handler, as selecting it by code does.
     void selectUnit(bool metric);
     void storeUnits(const QString &value);
+    QString storedLanguage() const;
+
     bool m_metricBeforeSimulation = true;
     quint32 m_lineColour = 0;
     int m_selectedPort = 0; // taken from the list by the last set-port click
+    PictureRotation m_rotation;
 };

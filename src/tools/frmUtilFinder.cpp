@@ -19,7 +19,7 @@
 void frmUtil::createFinder()
 {
     Frame1 = new QGroupBox(this);
-    placeTwips(Frame1, 3480, 3840, 6160, 2520);
+    placeTwips(Frame1, 3480, 5220, 6360, 2520);
     auto combo = [this](int left, int width) {
         auto *c = placedTwips<QComboBox>(Frame1, left, 300, width, 315);
         c->setEditable(true);
@@ -110,7 +110,9 @@ void frmUtil::cmdFindDTC_Click()
 bool frmUtil::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease) {
-        if (Combo3 && (watched == Combo3 || watched == Combo3->lineEdit()))
+        if (Combo1 && (watched == Combo1 || watched == Combo1->lineEdit()))
+            Combo1_KeyUp();
+        else if (Combo3 && (watched == Combo3 || watched == Combo3->lineEdit()))
             Combo3_KeyUp();
         else if (Combo2 && (watched == Combo2 || watched == Combo2->lineEdit()))
             Combo2_KeyUp();

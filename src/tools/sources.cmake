@@ -15,4 +15,9 @@ target_sources(kelvaro_core PRIVATE
     tools/reports/frmPrint.cpp tools/reports/frmPrint.h
     tools/reports/frmPrintNew.cpp tools/reports/frmPrintNew.h
     tools/reports/frmSettings.cpp tools/reports/frmSettings.h
+    tools/utilities/LanguageList.cpp tools/utilities/LanguageList.h
+    tools/utilities/PictureFetch.cpp tools/utilities/PictureFetch.h
+    tools/utilities/PictureRotation.cpp tools/utilities/PictureRotation.h
+    tools/utilities/StyleManifest.cpp tools/utilities/StyleManifest.h
+    tools/utilities/UtilPictures.cpp
 )

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,13 +44,19 @@ void lockChannels(frmRealtime &realtime, bool locked)
 
 void frmUtil::createSimulationSwitch()
 {
-    cmdDebugOFF = placedTwips<QPushButton>(this, 2160, 4560, 1800, 375);
+    Frame4 = placedTwips<QGroupBox>(this, 60, 4800, 3300, 1700);
+    Frame4->setTitle(QStringLiteral("Demo mode:"));
+    cmdDebugON = placedTwips<QPushButton>(Frame4, 120, 270, 1440, 375);
+    cmdDebugOFF = placedTwips<QPushButton>(Frame4, 1740, 270, 1440, 375);
     cmdDebugOFF->setEnabled(false);
     setBackColour(cmdDebugON, QPalette::Button, kOnGreen);
     setBackColour(cmdDebugOFF, QPalette::Button, kOffPink);
-    lblDebugMode = placedTwips<QLabel>(this, 4080, 4560, 1800, 375);
+    lblDebugMode = placedTwips<QLabel>(Frame4, 120, 720, 3060, 285);
     lblDebugMode->setAlignment(Qt::AlignCenter);
     lblDebugMode->setText(QStringLiteral("OFF"));
+    Label2 = placedTwips<QLabel>(Frame4, 120, 1050, 3060, 560);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdDebugON, &QPushButton::clicked, this, &frmUtil::cmdDebugON_Click);
     connect(cmdDebugOFF, &QPushButton::clicked, this, &frmUtil::cmdDebugOFF_Click);
 }

@@ -1,0 +1,593 @@
+// The utilities window through the real windows: its load and captions, the language choice
+// with a small language table of the test's own, units, the log switch, the style manifest, and
+// the "Live Link" pictures fetched from a loopback HTTP server the test runs and rotated.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/UrlLabel.h"
+#include "frame/frmMDI.h"
+#include "obd/frmDTC.h"
+#include "platform/DbfTable.h"
+#include "platform/Forms.h"
+#include "platform/Settings.h"
+#include "platform/TextScramble.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmCalculator.h"
+#include "tools/frmUtil.h"
+#include "tools/utilities/PictureFetch.h"
+#include "tools/utilities/PictureRotation.h"
+#include "tools/utilities/StyleManifest.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+frmUtil &util() { return frmUtil::instance(); }
+
+QString scrambled(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(TextScramble::scramble(uchar(c.unicode())));
+    return out;
+}
+
+// A language table of the test: its "UTIL" rows are "<name> 673", "<name> 674", ... and its
+// "Language" rows the given list.
+void writeLanguageTable(const TestEnvironment &env, const QString &name, const QStringList &languages)
+{
+    DbfTable table;
+    QVERIFY(table.create(env.file(name + ".dbf"), {{"WINDOW", 'C', 20}, {"STRING", 'C', 254}}));
+    auto add = [&](const QString &key, const QString &text) {
+        QVERIFY(table.addRecord({{"WINDOW", key}, {"STRING", scrambled(text)}}));
+    };
+    for (int n = 673; n <= 751; ++n)
+        add("UTIL", QStringLiteral("%1 %2").arg(name).arg(n));
+    for (const QString &language : languages)
+        add("Language", language);
+}
+
+QImage solidPicture(QColor colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// The colour in the middle of a picture file, or an invalid colour when it does not read.
+QColor centreOf(const QString &path)
+{
+    const QImage image(path);
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return a.isValid() && b.isValid() && qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12
+           && qAbs(a.blue() - b.blue()) < 12;
+}
+
+// A loopback HTTP server: answers each path with its page, or not at all.
+class LoopbackServer : public QObject
+{
+public:
+    struct Page {
+        int status = 200;
+        QByteArray body;
+        bool announceLength = true;
+        bool silent = false; // accepts and never answers
+    };
+
+    LoopbackServer()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    void close() { m_server.close(); }
+
+    QMap<QString, Page> pages;
+    QStringList requested;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        m_requests[socket] += socket->readAll();
+        if (!m_requests[socket].contains("\r\n\r\n") || m_answered.contains(socket))
+            return;
+        m_answered.insert(socket);
+        const QString path = QString::fromLatin1(m_requests[socket].split(' ').value(1));
+        requested << path;
+        const Page page = pages.value(path, Page{404, "<html>Not found</html>"});
+        if (page.silent)
+            return;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(page.status) + " X\r\nConnection: close\r\n";
+        if (page.announceLength)
+            head += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n";
+        socket->write(head + "\r\n" + page.body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_requests;
+    QSet<QTcpSocket *> m_answered;
+};
+
+} // namespace
+
+class tst_Utilities : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadCaptionsTheWindow();
+    void languageListEndsAtReserved();
+    void languageChoice_data();
+    void languageChoice();
+    void confirmedLanguageIsUsedAtTheNextStart();
+    void units();
+    void logSwitchHoldsForTheNextStartOnly();
+    void manifest();
+    void manifestInAFolderThatCannotBeWritten();
+
+    void pictureAddresses_data();
+    void pictureAddresses();
+    void downloadFetchesAndRotatesTenPictures();
+    void failedFetchesLeaveTheOldPictures_data();
+    void failedFetchesLeaveTheOldPictures();
+    void silentServerTimesOut();
+    void downloadOncePerRunAndOnlyWhileShown();
+    void rotationFallsBackToTheDefaultPicture();
+
+private:
+    void prepareOldPictures();
+    std::unique_ptr<TestEnvironment> env;
+};
+
+void tst_Utilities::init()
+{
+    env = std::make_unique<TestEnvironment>();
+    frmMDI::instance();
+    env->messages.clear();
+}
+
+void tst_Utilities::cleanup()
+{
+    env.reset();
+    SimulationMode = false;
+}
+
+void tst_Utilities::loadCaptionsTheWindow()
+{
+    frmUtil &w = util();
+    struct Caption {
+        QString shown, expected;
+    };
+    const QList<Caption> captions = {
+        {w.caption(), " "},
+        {w.Frame7->title(), Lang[689] + " :"},
+        {w.MetricOption->text(), Lang[744]},
+        {w.USOption->text(), "USA"},
+        {w.Frame2->title(), Lang[673] + " :"},
+        {w.XPStyle->text(), "Windows-XP style"},
+        {w.chkPicUpdate->text(), Lang[676]},
+        {w.Check1->text(), Lang[678]},
+        {w.chkShowReply->text(), Lang[674]},
+        {w.Frame3->title(), Lang[681] + " :"},
+        {w.optInterface[0]->text(), Lang[707]},
+        {w.optInterface[1]->text(), Lang[708]},
+        {w.optInterface[2]->text(), Lang[709]},
+        {w.OptionBaud[3]->text(), Lang[710]},
+        {w.OptionBaud[4]->text(), Lang[711]},
+        {w.fmeCommPort->title(), Lang[682] + " :"},
+        {w.cmdSelectPort->text(), Lang[683]},
+        {w.cmdFindPorts->text(), Lang[685]},
+        {w.cmdFindPorts->toolTip(), Lang[686] + " ELM , mOByDic " + Lang[735]},
+        {w.CMDAll->text(), Lang[748]},
+        {w.Frame4->title(), Lang[699] + " :"},
+        {w.cmdDebugON->text(), Lang[700]},
+        {w.cmdDebugOFF->text(), Lang[702]},
+        {w.lblDebugMode->text(), Lang[702]},
+        {w.Label2->text(), Lang[703] + " " + Lang[704]},
+        {w.fmeLiveLink->title(), Lang[694] + " :"},
+        {w.Frame1->title(), Lang[25] + " " + QString::number(w.Combo2->count()) + " " + Lang[26] + " :"},
+        {w.Frame5->title(), Lang[695] + " :"},
+        {w.Label1->text(), Lang[747] + " :"},
+        {w.Label3->text(), Lang[723] + "\r\n" + Lang[724] + "\r\n"},
+        {w.Label8->text(), Lang[725] + "\r\n" + Lang[726] + "\r\n"},
+        {w.Combo1->currentText(), "English"},
+    };
+    for (int i = 0; i < captions.size(); ++i) {
+        QVERIFY2(!captions[i].expected.trimmed().isEmpty() || captions[i].expected == " ", qPrintable(QString::number(i)));
+        QCOMPARE(captions[i].shown, captions[i].expected);
+    }
+    for (const QString &text : {Lang[707], Lang[708], Lang[710], Lang[744], Lang[683], Lang[748], Lang[700]})
+        QVERIFY2(text != QLatin1String("-"), qPrintable(text));
+    QVERIFY(w.Combo2->count() > 100);
+    QVERIFY(!w.XPStyle->isChecked());
+    QVERIFY(!w.Timer2->isActive());
+    QCOMPARE(w.PicIndex(), 1);
+    for (const UrlLabel *link : w.UrlLabels)
+        QVERIFY(link != nullptr);
+    // The window fits beside the control panel and shows every group whole.
+    frmControl::instance().cmdUtil_Click();
+    QVERIFY(w.isShown());
+    for (QGroupBox *group : {w.Frame1, w.Frame2, w.Frame4, w.Frame5, w.Frame7, w.fmeCommPort, w.fmeLiveLink})
+        QVERIFY2(w.rect().contains(group->geometry()),
+                 qPrintable(group->title() + QStringLiteral(" %1x%2").arg(w.width()).arg(w.height())));
+}
+
+void tst_Utilities::languageListEndsAtReserved()
+{
+    QStringList items;
+    for (int i = 0; i < util().Combo1->count(); ++i)
+        items << util().Combo1->itemText(i);
+    QCOMPARE(items.size(), 14);
+    QCOMPARE(items.value(0), QStringLiteral("English"));
+    QCOMPARE(items.value(13), QStringLiteral("Rumanian"));
+    QVERIFY(!items.contains("Reserved"));
+
+    // An early "Reserved" takes the later positions away, their tables included.
+    writeLanguageTable(*env, "Short", {"English", "German", "Reserved", "x", "y", "z", "French"});
+    Settings::save("Language", "Short");
+    frmUtil::unload();
+    QCOMPARE(util().Combo1->count(), 2);
+    env->messages.clear();
+    util().Combo1_Click(6);
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Short"));
+}
+
+void tst_Utilities::languageChoice_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored"); // afterwards
+    QTest::addColumn<QString>("message");
+    const QString notAvailable = "713 , 714\r\n715 Kelvaro !";
+    const QString restart = "Kelvaro 716\r\n717";
+    const int ok = int(MessageBox::Answer::Ok), cancel = int(MessageBox::Answer::Cancel);
+    QTest::newRow("the language in use") << 0 << ok << "" << "";
+    QTest::newRow("fourth entry, no table") << 3 << ok << "" << notAvailable;
+    QTest::newRow("no entry") << -1 << ok << "" << notAvailable;
+    QTest::newRow("German, cancelled") << 1 << cancel << "" << restart;
+}
+
+void tst_Utilities::languageChoice()
+{
+    QFETCH(int, position);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    for (int n : {713, 714, 715, 716, 717})
+        message.replace(QString::number(n), Lang[n]);
+    env->nextAnswer = MessageBox::Answer(answer);
+    util().Combo1->setEditText("typed");
+    util().Combo1_Click(position);
+    QCOMPARE(Settings::get("Language"), stored);
+    QCOMPARE(env->messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(env->messages[0].text, message);
+        QCOMPARE(env->messages[0].icon, position == 1 ? MessageBox::Icon::None : MessageBox::Icon::Information);
+    }
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
+}
+
+void tst_Utilities::confirmedLanguageIsUsedAtTheNextStart()
+{
+    writeLanguageTable(*env, "German", {"Englisch", "Deutsch", "Italiano", "Spanisch", "Portugiesisch", "Niederl",
+                                        "Franzoesisch", "Reserved"});
+    env->nextAnswer = MessageBox::Answer::Ok;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, util().Combo1_Click(1));
+    QCOMPARE(Settings::get("Language"), QStringLiteral("German"));
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].buttons, MessageBox::Buttons::OkCancel);
+
+    // The next load of the window reads the German texts and list.
+    frmUtil::unload();
+    QCOMPARE(util().Frame2->title(), QStringLiteral("German 673 :"));
+    QCOMPARE(util().cmdDebugON->text(), QStringLiteral("German 700"));
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+    QCOMPARE(util().Combo1->count(), 7);
+    QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
+    util().Combo1->setEditText("x");
+    util().Combo1_KeyUp();
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+}
+
+void tst_Utilities::units()
+{
+    frmDTC &dtc = frmDTC::instance();
+    auto mark = [&] { dtc.fgdDTC->setText(1, 0, "P0100"); };
+    auto reset = [&] { return dtc.fgdDTC->text(1, 0).isEmpty(); };
+
+    mark();
+    frmCalculator::instance();
+    util().USOption->click();
+    QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("us"));
+    QVERIFY(reset());
+    QVERIFY(!frmCalculator::isLoaded());
+
+    // The unit already stored: nothing stored, nothing reset, the calculator still closed.
+    mark();
+    frmCalculator::instance();
+    util().USOption->click();
+    QVERIFY(!reset());
+    QVERIFY(!frmCalculator::isLoaded());
+
+    // While simulating a change is stored without the reset.
+    SimulationMode = true;
+    util().MetricOption->click();
+    QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("metric"));
+    QVERIFY(!reset());
+}
+
+void tst_Utilities::logSwitchHoldsForTheNextStartOnly()
+{
+    util().Check1->click();
+    QCOMPARE(Settings::get("Log"), QStringLiteral("True"));
+    util().Check1->click();
+    QCOMPARE(Settings::get("Log"), QStringLiteral("False"));
+    util().Check1->click();
+    frmUtil::unload();
+    QVERIFY(!util().Check1->isChecked()); // never set from the setting
+}
+
+void tst_Utilities::manifest()
+{
+    const QString path = env->file("Kelvaro.exe.manifest");
+    const QStringList restart = {"Please restart Kelvaro !"};
+    auto texts = [this] {
+        QStringList t;
+        for (const auto &m : env->messages)
+            t << m.text;
+        env->messages.clear();
+        return t;
+    };
+
+    util().XPStyle->click();
+    QCOMPARE(texts(), restart);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    file.close();
+    QCOMPARE(content.count("\r\n"), 16);
+    QVERIFY(content.endsWith("</assembly>\r\n"));
+    QVERIFY(content.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<assembly "));
+    QVERIFY(content.contains("\r\n        language = \"*\"\r\n"));
+    QVERIFY(content.contains("name=\"Oskel\"/>\r\n"));
+    QCOMPARE(content, StyleManifest::content());
+    QCOMPARE(StyleManifest::styleForStartUp(), QStringLiteral("Fusion"));
+
+    // The load mirrors the file without a message; a tick on an existing file writes nothing.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("by hand");
+    file.close();
+    frmUtil::unload();
+    QVERIFY(util().XPStyle->isChecked());
+    QVERIFY(texts().isEmpty());
+
+    util().XPStyle->click(); // untick: deleted
+    QCOMPARE(texts(), restart);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(StyleManifest::styleForStartUp(), QStringLiteral("Windows"));
+    util().XPStyle->setChecked(true);
+    QVERIFY(QFile::exists(path));
+    texts();
+    QFile::remove(path);
+    util().XPStyle->click(); // untick without a file: nothing
+    QVERIFY(texts().isEmpty());
+    QVERIFY(!frmUtil::FileExists(path));
+    QVERIFY(!frmUtil::FileExists(env->programFolder())); // a folder is no file
+}
+
+void tst_Utilities::manifestInAFolderThatCannotBeWritten()
+{
+    // A folder in the file's place refuses the write as an unwritable folder would, also for root.
+    QVERIFY(QDir(env->programFolder()).mkdir("Kelvaro.exe.manifest"));
+    util().XPStyle->click();
+    QCOMPARE(env->messages.size(), 1);
+    QVERIFY(env->messages[0].text.startsWith("Kelvaro.exe.manifest : "));
+    QVERIFY(env->messages[0].text.size() > QStringLiteral("Kelvaro.exe.manifest : ").size());
+    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Critical);
+    QCOMPARE(env->messages[0].title, Lang[79] + "...");
+    QVERIFY(util().XPStyle->isChecked());
+}
+
+void tst_Utilities::pictureAddresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("name") << "pictures.example" << "http://pictures.example/pix/DefaultPic1.jpg";
+    QTest::newRow("name and port") << "127.0.0.1:8080" << "http://127.0.0.1:8080/pix/DefaultPic1.jpg";
+    QTest::newRow("a path") << "evil.example/other" << "";
+    QTest::newRow("a user") << "me@evil.example" << "";
+    QTest::newRow("a query") << "evil.example?x=1" << "";
+    QTest::newRow("a scheme") << "file:///etc" << "";
+}
+
+void tst_Utilities::pictureAddresses()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, url);
+    const QUrl made = PictureFetch::pictureUrl(host, PictureRotation::fileName(1));
+    QCOMPARE(made.isValid() ? made.toString() : QString(), url);
+}
+
+// Picture k of the folder is a solid grey of level 10 k.
+void tst_Utilities::prepareOldPictures()
+{
+    for (int k = 1; k <= 10; ++k)
+        QVERIFY(solidPicture(QColor(10 * k, 10 * k, 10 * k)).save(env->file(PictureRotation::fileName(k)), "JPG"));
+}
+
+void tst_Utilities::downloadFetchesAndRotatesTenPictures()
+{
+    LoopbackServer server;
+    for (int k = 1; k <= 10; ++k)
+        server.pages["/pix/" + PictureRotation::fileName(k)] = {200, jpeg(solidPicture(QColor(20 * k, 0, 255 - 20 * k)))};
+    Settings::save(frmUtil::kPictureHostKey, server.host());
+    Settings::save("Autolink", "1");
+    frmUtil::unload();
+    QVERIFY(util().chkPicUpdate->isChecked());
+
+    util().Form_Activate();
+    QCOMPARE(server.requested.size(), 10);
+    QCOMPARE(server.requested.first(), QStringLiteral("/pix/DefaultPic1.jpg"));
+    QVERIFY(util().Timer2->isActive());
+    QCOMPARE(util().Timer2->interval(), 5000);
+    QVERIFY(QFile::exists(env->file("TempFile.jpg")));
+    for (int k = 1; k <= 10; ++k) {
+        util().Timer2_Timer();
+        const QImage shown = util().Image1->pixmap().toImage();
+        QVERIFY(near(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(20 * k, 0, 255 - 20 * k)));
+    }
+    QCOMPARE(util().PicIndex(), 1); // 10 is followed by 1
+}
+
+void tst_Utilities::failedFetchesLeaveTheOldPictures_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("announceLength");
+    QTest::addColumn<bool>("down");
+    const QByteArray big = jpeg(solidPicture(Qt::red)) + QByteArray(PictureFetch::kMaxBytes, 'x');
+    QTest::newRow("error page") << 404 << QByteArray("<html>gone</html>") << true << false;
+    QTest::newRow("server error with a picture") << 500 << jpeg(solidPicture(Qt::red)) << true << false;
+    QTest::newRow("not a picture") << 200 << QByteArray("<html>hello</html>") << true << false;
+    QTest::newRow("over the cap, announced") << 200 << big << true << false;
+    QTest::newRow("over the cap, streamed") << 200 << big << false << false;
+    QTest::newRow("server down") << 200 << QByteArray() << true << true;
+}
+
+void tst_Utilities::failedFetchesLeaveTheOldPictures()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, announceLength);
+    QFETCH(bool, down);
+    prepareOldPictures();
+    QFile::remove(env->file(PictureRotation::fileName(10))); // a missing one gets its placeholder
+    LoopbackServer server;
+    for (int k = 1; k <= 10; ++k)
+        server.pages["/pix/" + PictureRotation::fileName(k)] = {status, body, announceLength};
+    Settings::save(frmUtil::kPictureHostKey, server.host());
+    if (down)
+        server.close();
+
+    util().chkPicUpdate->setChecked(true); // window not shown: stored, nothing fetched
+    QVERIFY(server.requested.isEmpty());
+    util().Form_Activate();
+    // Each picture asked for (the network layer may ask again on a connection that went away).
+    QCOMPARE(QSet<QString>(server.requested.begin(), server.requested.end()).size(), down ? 0 : 10);
+    for (int k = 1; k <= 9; ++k)
+        QVERIFY2(near(centreOf(env->file(PictureRotation::fileName(k))), QColor(10 * k, 10 * k, 10 * k)),
+                 qPrintable(QString::number(k)));
+    QCOMPARE(QImage(env->file(PictureRotation::fileName(10))).size(), util().Image1->pixmap().size());
+}
+
+void tst_Utilities::silentServerTimesOut()
+{
+    LoopbackServer server;
+    server.pages["/pix/DefaultPic1.jpg"] = {200, {}, true, true};
+    PictureFetch fetch(300);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!fetch.get(PictureFetch::pictureUrl(server.host(), "DefaultPic1.jpg")));
+    QVERIFY(clock.elapsed() >= 290);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(server.requested.size(), 1);
+    QCOMPARE(PictureFetch::kTimeoutMs, 10000);
+}
+
+void tst_Utilities::downloadOncePerRunAndOnlyWhileShown()
+{
+    LoopbackServer server;
+    server.pages["/pix/DefaultPic1.jpg"] = {200, jpeg(solidPicture(Qt::green))};
+    util().chkPicUpdate->setChecked(true);
+    QCOMPARE(Settings::get("Autolink"), QStringLiteral("1"));
+    QVERIFY(server.requested.isEmpty());
+
+    // No host set: the shown window fetches nothing, and the run's one download is spent.
+    util().Form_Activate();
+    QVERIFY(server.requested.isEmpty());
+    QVERIFY(PicUpdateStarted);
+
+    Settings::save(frmUtil::kPictureHostKey, server.host());
+    util().chkPicUpdate->setChecked(false);
+    QCOMPARE(Settings::get("Autolink"), QStringLiteral("0"));
+    util().chkPicUpdate->setChecked(true);
+    util().Form_Activate();
+    QVERIFY(server.requested.isEmpty());
+
+    // The control panel's page buttons start and stop the rotation.
+    frmControl::instance().cmdUtil_Click();
+    QVERIFY(util().Timer2->isActive());
+    frmControl::instance().cmdMainScreen_Click();
+    QVERIFY(!util().Timer2->isActive());
+}
+
+void tst_Utilities::rotationFallsBackToTheDefaultPicture()
+{
+    for (int k = 1; k <= 10; ++k)
+        QFile::remove(env->file(PictureRotation::fileName(k)));
+    QVERIFY(solidPicture(Qt::blue).save(env->file("Default.jpg"), "JPG"));
+    QVERIFY(solidPicture(Qt::yellow).save(env->file("DefaultPic2.jpg"), "BMP")); // a bitmap under a .jpg name
+    QFile damaged(env->file("DefaultPic3.jpg"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a picture");
+    damaged.close();
+    const QByteArray bitmap = [this] {
+        QFile f(env->file("DefaultPic2.jpg"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    PictureRotation rotation(env->programFolder());
+    const QList<QColor> shown = {Qt::blue, Qt::yellow, Qt::blue};
+    for (const QColor &colour : shown) {
+        const QImage picture = rotation.showNext();
+        QVERIFY(near(picture.pixelColor(picture.width() / 2, picture.height() / 2), colour));
+    }
+    QVERIFY(near(centreOf(env->file("DefaultPic1.jpg")), Qt::blue));
+    QVERIFY(near(centreOf(env->file("DefaultPic3.jpg")), Qt::blue));
+    QFile bmp(env->file("DefaultPic2.jpg"));
+    QVERIFY(bmp.open(QIODevice::ReadOnly));
+    QCOMPARE(bmp.readAll(), bitmap); // a picture that reads is not written back
+    for (int k = 4; k <= 10; ++k)
+        rotation.showNext();
+    QCOMPARE(rotation.next(), 1);
+
+    // Neither the file nor the default reads: nothing to show, nothing written.
+    QFile::remove(env->file("Default.jpg"));
+    QFile::remove(env->file("DefaultPic1.jpg"));
+    QVERIFY(rotation.showNext().isNull());
+    QVERIFY(!QFile::exists(env->file("DefaultPic1.jpg")));
+}
+
+QTEST_MAIN(tst_Utilities)
+#include "tst_utilities.moc"
