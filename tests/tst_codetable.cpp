@@ -116,6 +116,7 @@ private slots:
     void busFamiliesRepeatOnePattern();
     void softwareAndDataFaultsNameTheSameModules_data();
     void softwareAndDataFaultsNameTheSameModules();
+    void everyGenericCodeHasAGermanTitle();
     void germanTitlesKeepNumbersAndLetters();
     void germanTitlesNameTheEnglishFault_data();
     void germanTitlesNameTheEnglishFault();
@@ -346,6 +347,7 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules_data()
     QTest::addColumn<QString>("software");
     QTest::addColumn<QString>("data");
     QTest::newRow("English") << "ENGLISH" << "Software Incompatibility With " << "Invalid Data Received From ";
+    QTest::newRow("German") << "GERMAN" << "Software inkompatibel mit " << "Ungültige Daten empfangen von ";
 }
 
 void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
@@ -361,6 +363,18 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
         QVERIFY2(u3.startsWith(software) && u4.startsWith(data), qPrintable(u3 + " / " + u4));
         QCOMPARE(u4.mid(data.size()), u3.mid(software.size()));
     }
+}
+
+void tst_CodeTable::everyGenericCodeHasAGermanTitle()
+{
+    // The trouble-code window of a German user looks every code up in German.
+    QStringList missing;
+    for (auto it = englishTitles().cbegin(); it != englishTitles().cend(); ++it) {
+        if (!germanTitles().contains(it.key()))
+            missing << it.key();
+    }
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void tst_CodeTable::germanTitlesKeepNumbersAndLetters()
