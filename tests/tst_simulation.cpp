@@ -14,6 +14,7 @@
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
+#include "vehicle/frmAcceleration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,17 @@ QList<int> supported(const std::array<bool, 257> &table)
         if (table[pid])
             pids << pid;
     return pids;
+}
+
+// The PID codes a channel selector offers.
+QSet<QString> offered(int channel)
+{
+    QSet<QString> codes;
+    const QComboBox *list = frmRealtime::instance().cboGen(channel);
+    for (int i = 0; i < list->count(); ++i)
+        if (const QString code = list->itemData(i, frmRealtime::kCodeRole).toString(); !code.isEmpty())
+            codes << code;
+    return codes;
 }
 
 QStringList row(const FlexGrid *grid, int r) { return {grid->text(r, 0), grid->text(r, 1)}; }
@@ -121,6 +133,11 @@ void tst_Simulation::onLocksAndOffRestores()
     QVERIFY(hasTraffic(Lang[745]));
     QCOMPARE(supported(PIDSupported), (QList<int>{0x05, 0x0C, 0x0D, 0x10}));
     QVERIFY(supported(FFSupported).isEmpty());
+    for (int channel = 1; channel <= 4; ++channel) {
+        QCOMPARE(offered(channel), (QSet<QString>{"05", "0C", "0D", "10"}));
+        QVERIFY(!frmRealtime::instance().cboGen(channel)->isEnabled());
+    }
+    QVERIFY(frmRealtime::instance().caption().endsWith(" DEMO !"));
     QVERIFY(util().MetricOption->isChecked());
     QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("metric"));
     QCOMPARE(infoTexts(*env), us ? QStringList{Lang[780]} : QStringList{});
@@ -145,9 +162,13 @@ void tst_Simulation::onLocksAndOffRestores()
     QCOMPARE(Settings::get("US_METRIC"), units);
     QCOMPARE(infoTexts(*env), us ? QStringList{Lang[781]} : QStringList{});
     QVERIFY(supported(PIDSupported).isEmpty());
-    for (QWidget *free : std::initializer_list<QWidget *>{util().MetricOption, util().USOption, util().cmdDebugON,
-                                                          frmRealtime::instance().cboGen1, dtc().ManCombo})
+    for (QWidget *free : std::initializer_list<QWidget *>{
+             util().MetricOption, util().USOption, util().cmdDebugON, frmRealtime::instance().cboGen1,
+             frmRealtime::instance().cboGen2, frmRealtime::instance().cboGen3, frmRealtime::instance().cboGen4,
+             dtc().ManCombo})
         QVERIFY(free->isEnabled());
+    QVERIFY(!frmRealtime::instance().caption().endsWith(" DEMO !")); // reset after the simulation ended
+    QCOMPARE(frmAcceleration::instance().Label5->text().endsWith(" (mph)"), us);
     QVERIFY(!dtc().FuelCombo->isEnabled());
     QVERIFY(!frmRealtime::instance().CheckGauge->isChecked());
     QVERIFY(!util().cmdDebugOFF->isEnabled());
@@ -293,6 +314,8 @@ void tst_Simulation::exitButtonResetsTheCodeWindow()
     demo.cmdInsDTC->click();
     demo.cmdInsPDTC->click();
     dtc().cmdClearFF->setEnabled(true);
+    frmRealtime::instance().Check1->setChecked(true);
+    frmRealtime::instance().Check1->setEnabled(false);
     demo.cmdExitDemo->click();
 
     QVERIFY(!SimulationMode);
@@ -309,6 +332,8 @@ void tst_Simulation::exitButtonResetsTheCodeWindow()
     QVERIFY(!dtc().FuelCombo->isEnabled());
     QVERIFY(!frmRealtime::instance().CheckGauge->isChecked());
     QVERIFY(!frmRealtime::instance().CheckGauge->isEnabled()); // not connected
+    QVERIFY(!frmRealtime::instance().Check1->isChecked());
+    QVERIFY(frmRealtime::instance().Check1->isEnabled());
 }
 
 void tst_Simulation::closeBoxOnlySwitchesOff()

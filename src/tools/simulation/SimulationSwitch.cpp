@@ -10,6 +10,7 @@
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
 #include "vehicle/frmAcceleration.h"
+#include "vehicle/frmAcceleration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,6 +135,7 @@ void frmUtil::cmdDebugOFF_Click()
     DTCCleared = true;
 
     selectUnit(m_metricBeforeSimulation);
+    frmAcceleration::instance().Form_Activate(); // its unit labels
     if (!MetricOption->isChecked())
         ShowInfo(6);
     Settings::save(QStringLiteral("US_METRIC"),

@@ -210,5 +210,7 @@ void frmDemo::cmdExitDemo_Click()
         grid->setText(0, 1, Lang[110] + QStringLiteral(" :"));
     }
     realtime.CheckGauge->setChecked(false);
+    realtime.Check1->setChecked(false);
+    realtime.Check1->setEnabled(true);
     realtime.CheckGauge->setEnabled(frmControl::instance().cmdConnect->text() != Lang[1]);
 }
