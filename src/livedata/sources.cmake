@@ -12,4 +12,7 @@ target_sources(kelvaro_core PRIVATE
     livedata/displays/LedShape.cpp livedata/displays/LedShape.h
     livedata/displays/PIDMinMax.cpp livedata/displays/PIDMinMax.h
     livedata/displays/StripGraph.cpp livedata/displays/StripGraph.h
+    livedata/recordings/RecordedChannels.cpp livedata/recordings/RecordedChannels.h
+    livedata/recordings/RecordedDataFile.cpp livedata/recordings/RecordedDataFile.h
+    livedata/recordings/RecordingFiles.cpp livedata/recordings/RecordingFiles.h
 )

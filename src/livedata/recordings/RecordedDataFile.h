@@ -1,0 +1,61 @@
+// The recorded-data file: line 1 holds four channel groups of PID code and value letter, then the
+// sample count; eight lines follow for each sample, time and value of channel 1, 2, 3 and 4 in
+// turn. Every line ends with CR LF. Times are hundredths of a second since the start of the run,
+// values the displayed value times 100.
+//
+// No widgets here: the save and load windows hand in a callback for their progress bars.
+#pragma once
+
+#include "livedata/channels/Recording.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace RecordedDataFile {
+
+// The header line of a recording. A channel that never held a PID writes kUnusedChannel, which
+// keeps the count at character 13 and reads back as no PID.
+inline const QString kUnusedChannel = QStringLiteral("---");
+QString header(const std::array<QString, kRecordedChannels> &codes,
+               const std::array<QString, kRecordedChannels> &letters, int count);
+
+// A number as the file holds it: general format with at most 15 significant digits, no digit
+// grouping, the decimal separator of the user's region.
+QString numberText(double value);
+// A line back to its number, with "." or "," as the decimal separator; none for an empty line or
+// one that is not a finite number.
+std::optional<double> lineNumber(QByteArrayView line);
+
+struct Outcome
+{
+    bool ok = true;
+    QString error; // the system's description of what failed
+};
+
+// Writes header and samples 1 to count of rec to path. The file is written under a temporary name
+// in the same folder and renamed over path only once complete, so a failure leaves a file that was
+// there as it was. progress(line) follows each sample line, 1 to 8 * count.
+Outcome write(const QString &path, const Recording &rec, const QString &header, int count,
+              const std::function<void(int line)> &progress = {});
+
+// Largest sample count a header may announce.
+inline constexpr int kMaxCount = kMaxSamples;
+
+// Reads the file at path into rec. The header's count must be a whole number from 0 to 32000, and
+// a file that runs longer than its count fails as soon as the lines read so far, divided by eight
+// and rounded to even, exceed the count. A file that ends early loads its complete samples, with
+// the count (in rec and in its header) set to them. An empty or non-numeric time line fails; a value
+// line that is not a number is an empty value.
+//
+// On success rec.header and rec.sampleCount describe what was read. On failure the samples read
+// stay in their slots but rec.sampleCount is 0 and rec.header kNoRecording, so nothing shows a
+// recording that was not read. progress(lines) follows each line, the header counted.
+bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress = {});
+
+// The first line of the file without its line end; kNoRecording when the file cannot be read or is empty.
+QString firstLine(const QString &path);
+
+} // namespace RecordedDataFile
