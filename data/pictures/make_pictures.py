@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures into this folder: the logo kelvaro.gif, the lamp pictures
-MilOn.png and MilOff.png and the utilities window's UtilDefault.png.
+MilOn.png and MilOff.png, the utilities window's UtilDefault.png and the driver's area with the
+places of the diagnostic connector, Connector.png.
 
 Python 3 standard library only. Shapes are signed distance functions, so every edge is
 anti-aliased from one sample per pixel; the GIF gets a median-cut palette and its own LZW
@@ -356,8 +357,46 @@ def car():
     write_png(os.path.join(HERE, 'UtilDefault.png'), c)
 
 
+def driver_area():
+    """A left-hand-drive car's driver area, 341 x 226: windscreen, dashboard with the instrument
+    cluster, steering wheel, knee panel, pedals and centre console. The vehicle information window
+    puts its eight numbered markers on it: under the dashboard left of, at and right of the
+    steering column, at both ends of the dashboard top, on both sides of the console and low on
+    the console."""
+    w, h = 341, 226
+    c = Canvas(w, h, (40, 42, 46, 255))
+    c.fill(RoundRect(0, 0, w, 40, 0), vertical((150, 190, 230), (215, 230, 245), 0, 40))        # windscreen
+    dash = Polygon([(0, 28), (120, 20), (341, 26), (341, 108), (0, 104)])
+    c.fill(dash, vertical((92, 94, 100), (58, 60, 66), 20, 108))                                # dashboard
+    c.fill(RoundRect(108, 36, 182, 74, 16), (22, 22, 26))                                       # cluster hood
+    for cx in (130, 160):                                                                       # dials
+        c.fill(Circle(cx, 56, 13), (235, 235, 238))
+        c.fill(Circle(cx, 56, 11), (18, 18, 22))
+        c.fill(Strokes([[(cx, 56), (cx - 7, 50)]], 1.0), (240, 90, 40))
+    c.fill(RoundRect(0, 104, 222, 152, 4), vertical((70, 72, 78), (50, 52, 58), 104, 152))     # knee panel
+    c.fill(RoundRect(135, 74, 155, 118, 5), (30, 30, 34))                                       # steering column
+    rim = [(145 + 39 * math.cos(a * math.pi / 32), 70 + 39 * math.sin(a * math.pi / 32)) for a in range(65)]
+    c.fill(Strokes([rim], 3.5), (25, 25, 28))                                                  # steering wheel
+    c.fill(Strokes([[(108, 74), (182, 74)], [(145, 78), (145, 106)]], 4.0), (25, 25, 28))      # spokes
+    c.fill(RoundRect(131, 62, 159, 86, 8), (35, 35, 40))                                        # hub
+    c.fill(Circle(145, 74, 4), (170, 170, 176))
+    for x, y in ((118, 180), (150, 176), (182, 180)):                                          # pedals
+        c.fill(Strokes([[(x, 152), (x, y)]], 2.0), (20, 20, 22))
+        c.fill(RoundRect(x - 11, y, x + 11, y + 22, 3), (110, 112, 118))
+    c.fill(RoundRect(222, 52, 326, 226, 6), vertical((80, 82, 88), (44, 46, 52), 52, 226))     # console
+    c.fill(RoundRect(236, 60, 312, 92, 3), (20, 22, 26))                                        # radio
+    c.fill(RoundRect(242, 66, 306, 76, 2), (60, 140, 180))
+    for x in (190, 322):                                                                        # vents
+        c.fill(RoundRect(x - 14, 36, x + 14, 50, 3), (30, 30, 34))
+    c.fill(RoundRect(250, 150, 298, 176, 6), (30, 30, 34))                                      # gear gate
+    c.fill(Strokes([[(274, 163), (274, 138)]], 2.5), (20, 20, 22))                             # gear lever
+    c.fill(Circle(274, 134, 8), (25, 25, 28))
+    write_png(os.path.join(HERE, 'Connector.png'), c)
+
+
 if __name__ == '__main__':
     logo()
     lamp(os.path.join(HERE, 'MilOn.png'), (255, 214, 64), (240, 140, 0), (120, 60, 0), glow=True)
     lamp(os.path.join(HERE, 'MilOff.png'), (168, 168, 168), (118, 118, 118), (70, 70, 70), glow=False)
     car()
+    driver_area()

@@ -46,6 +46,7 @@ inline bool SearchByFinder = false;
 inline bool InterfaceSearchRunning = false; // the automatic interface search owns the port
 inline bool SearchCancel = false;
 inline QString MobyMode;
+inline QString MobyVersion; // the chip version a mOByDic reported
 inline QString LastReplyLine;
 inline QString ChipIdReply;
 inline QString SavedPanelText;

@@ -77,6 +77,7 @@ void interpret(frmMDI &mdi)
         break;
     case 0x04: {
         const QString version = QString::number(word(1, 2));
+        MobyVersion = version;
         mdi.setPanelText(frmMDI::stbEcho, Lang[214] + QStringLiteral(" ") + version);
         mdi.panel(frmMDI::stbEcho)->setToolTip(Lang[215]);
         AddTraffic(QStringLiteral("Chip version: ") + version + QStringLiteral(" found !"));

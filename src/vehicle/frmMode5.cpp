@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/SendCommand.h"
+#include "obd/DialogLook.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "obd/OxygenSensorTests.h"
@@ -55,24 +56,9 @@ constexpr std::array<TestPlace, 11> kTests{{
     {4800, 3450, 4560, 3800, Range::LongTime},  // $0A Label9, Text9
 }};
 
-void setTextColour(QWidget *w, quint32 bgr)
-{
-    QPalette p = w->palette();
-    const QColor colour = WindowHelpers::fromBgr(bgr);
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
-
 void setBackColour(QWidget *w, quint32 bgr)
 {
-    QPalette p = w->palette();
-    const QColor colour = WindowHelpers::fromBgr(bgr);
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    DialogLook::setBackground(w, bgr, {QPalette::Window, QPalette::Base});
 }
 
 QFont boldFont(const QFont &base, int points)
@@ -229,7 +215,7 @@ void frmMode5::Form_Load()
 
     setBackColour(this, kBackground);
     for (QLabel *label : Label7)
-        setTextColour(label, OxygenSensorDiagram::kTraceColour);
+        DialogLook::setTextColour(label, OxygenSensorDiagram::kTraceColour);
     drawDiagram();
 
     WriteLog(QStringLiteral("Form O2-Sensors successfully loaded !"));
@@ -282,7 +268,7 @@ void frmMode5::InitMode5Grid()
 
 void frmMode5::UpdateTIDSupported()
 {
-    setTextColour(O2Sensor, OxygenSensorDiagram::kTraceColour);
+    DialogLook::setTextColour(O2Sensor, OxygenSensorDiagram::kTraceColour);
     const std::optional<int> sensor = OxygenSensorTests::sensorNumber(SelectedO2Sensor);
     // Tests reported before any sensor was chosen (a request typed in the terminal) have no
     // sensor to show: the fields stay as they are.
@@ -291,11 +277,11 @@ void frmMode5::UpdateTIDSupported()
     for (int t = 1; t <= OxygenSensorTests::kTests; ++t) {
         QLineEdit *field = resultField(t);
         if (Mode5Supported && TIDSupported[*sensor][t]) {
-            setTextColour(field, OxygenSensorDiagram::kTraceColour);
+            DialogLook::setTextColour(field, OxygenSensorDiagram::kTraceColour);
             field->setToolTip(rangeHint(t));
         } else {
             field->setText(Lang[914]);
-            setTextColour(field, kRed);
+            DialogLook::setTextColour(field, kRed);
             field->setToolTip(Lang[913]);
         }
     }
@@ -351,7 +337,7 @@ void frmMode5::MSFlexGrid1_Click(int row)
     MSFlexGrid1->setPalette(grid);
     if (row < 1 || row > OxygenSensorTests::kTests)
         return;
-    setTextColour(testLabel(row), kRed);
+    DialogLook::setTextColour(testLabel(row), kRed);
     setBackColour(resultField(row), kHighlight);
 }
 
@@ -359,7 +345,7 @@ void frmMode5::Timer1_Timer()
 {
     Timer1->stop();
     for (int t = 1; t <= OxygenSensorTests::kTests; ++t)
-        setTextColour(testLabel(t), kBlack);
+        DialogLook::setTextColour(testLabel(t), kBlack);
     QPalette grid = MSFlexGrid1->palette();
     grid.setColor(QPalette::HighlightedText, WindowHelpers::fromBgr(kBlack));
     MSFlexGrid1->setPalette(grid);

@@ -4,4 +4,7 @@ target_sources(kelvaro_core PRIVATE
     vehicle/frmMode5.cpp vehicle/frmMode5.h
     vehicle/OxygenSensorDiagram.cpp vehicle/OxygenSensorDiagram.h
     vehicle/frmOBDInfo.cpp vehicle/frmOBDInfo.h
+    vehicle/frmEingabeManu.cpp vehicle/frmEingabeManu.h
+    vehicle/SupportTable.cpp vehicle/SupportTable.h
+    vehicle/VehicleTable.cpp vehicle/VehicleTable.h
 )

@@ -1,0 +1,16 @@
+// The vehicle table Vehicles.dbf as the vehicle information window's chained lists read it:
+// the distinct makes, the models of a make, the engine types of a model and the ECU numbers of an
+// engine, each in ascending order. Values compare exactly; empty values are left out.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace VehicleTable {
+
+QStringList makes();
+QStringList models(const QString &make);
+QStringList engines(const QString &make, const QString &model);
+QStringList ecuNumbers(const QString &make, const QString &model, const QString &engine);
+
+} // namespace VehicleTable

@@ -1,0 +1,458 @@
+// The vehicle information window: the chained lists over the vehicle table, the connection
+// snapshot and the supported-PID text, saving into the support table and deleting from it, the
+// manual entry dialog and its key filter, and the opening button's refusal.
+#include "frame/General.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "platform/DbfTable.h"
+#include "support/TestEnvironment.h"
+#include "vehicle/SupportTable.h"
+#include "vehicle/frmEingabeManu.h"
+#include "vehicle/frmOBDInfo.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QStringList items(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all.append(list->itemText(i));
+    return all;
+}
+
+// The user picks text in list and the list's click handler runs.
+void choose(QComboBox *list, const QString &text, void (frmOBDInfo::*handler)())
+{
+    list->setEditText(text);
+    (frmOBDInfo::instance().*handler)();
+}
+
+// Answers the manual entry dialog once it is shown: types entry (if any) and presses OK, or
+// presses the close button.
+void answerManualEntry(const QString &entry, bool ok = true)
+{
+    QTimer::singleShot(0, [entry, ok] {
+        frmEingabeManu &dialog = frmEingabeManu::instance();
+        if (!entry.isNull())
+            dialog.Text1->setText(entry);
+        (ok ? dialog.OKButton : dialog.CancelButton)->click();
+    });
+}
+
+} // namespace
+
+class tst_VehicleInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void snapshot_data();
+    void snapshot();
+    void supportedPids_data();
+    void supportedPids();
+
+    void chainedLists();
+    void typedMakeWithoutRows();
+    void saveAddsOneRecord();
+    void typedListTextsAreCheckedBeforeSaving();
+    void deleteSelected_data();
+    void deleteSelected();
+    void deleteRefusals();
+    void deleteAll();
+
+    void manualEntryThroughTheMakeList();
+    void manualEntryKeys();
+    void openingRefusedWithoutProtocol();
+
+private:
+    void addRecords(int n);
+    std::unique_ptr<TestEnvironment> env;
+};
+
+void tst_VehicleInfo::init()
+{
+    env = std::make_unique<TestEnvironment>();
+    frmMDI::instance();
+    PIDSupported.fill(false);
+    SelIF = 1;
+    ChipIdReply = QStringLiteral("ELM327v1.5");
+    frmMDI::instance().setPanelText(frmMDI::stbLineFeed, QStringLiteral("ISO15765-4(CAN11/500)"));
+    frmMain::instance().lblOBD->setText(QStringLiteral("EOBD (Europe)"));
+}
+
+void tst_VehicleInfo::cleanup()
+{
+    env.reset();
+    ChipIdReply.clear();
+    ManualInput.clear();
+}
+
+void tst_VehicleInfo::snapshot_data()
+{
+    QTest::addColumn<int>("selIf");
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("ELM320") << 0 << "ELM320v2.0" << "" << "ELM320v2.0" << "PWM";
+    QTest::newRow("ELM323") << 0 << "ELM323v2.0" << "" << "ELM323v2.0" << "ISO";
+    QTest::newRow("ELM327") << 1 << "ELM327v1.5" << "" << "ELM327v1.5-MULTI" << "PANEL";
+    QTest::newRow("mOByDic") << 2 << "" << "12" << "OE90C2800v12" << "PANEL";
+    QTest::newRow("mOByDic without version") << 2 << "" << "" << "OE90C2800v" << "PANEL";
+}
+
+void tst_VehicleInfo::snapshot()
+{
+    QFETCH(int, selIf);
+    QFETCH(QString, chip);
+    QFETCH(QString, version);
+    QFETCH(QString, interface);
+    QFETCH(QString, protocol);
+    const auto s = connectionSnapshot(selIf, chip, QStringLiteral("2800"), version, QStringLiteral("PANEL"));
+    QVERIFY(s);
+    QCOMPARE(s->interface, interface);
+    QCOMPARE(s->protocol, protocol);
+    QVERIFY(!connectionSnapshot(3, chip, {}, {}, {}));
+}
+
+void tst_VehicleInfo::supportedPids_data()
+{
+    QTest::addColumn<QList<int>>("pids");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QList<int>{} << "00000000000000000000";
+    QTest::newRow("01 03 04 05 0C") << QList<int>{1, 3, 4, 5, 0x0C} << "B8100000000000000000";
+    QTest::newRow("20 like any other bit") << QList<int>{0x20} << "00000001000000000000";
+    QTest::newRow("50 is the last") << QList<int>{0x50, 0x51} << "00000000000000000001";
+}
+
+void tst_VehicleInfo::supportedPids()
+{
+    QFETCH(QList<int>, pids);
+    QFETCH(QString, text);
+    std::array<bool, 257> supported{};
+    for (int pid : pids)
+        supported[pid] = true;
+    QCOMPARE(supportedPidText(supported), text);
+}
+
+void tst_VehicleInfo::chainedLists()
+{
+    frmOBDInfo &w = frmOBDInfo::instance();
+    QCOMPARE(w.Text8->text(), QStringLiteral("ELM327v1.5-MULTI"));
+    QCOMPARE(w.Text10->text(), QStringLiteral("ISO15765-4(CAN11/500)"));
+    QCOMPARE(w.Text9->text(), QStringLiteral("EOBD (Europe)"));
+    QVERIFY(!w.Command1->isEnabled() && w.Command2->isHidden());
+    QVERIFY(w.Combo2->isEnabled() && !w.Combo4->isEnabled() && !w.Combo6->isEnabled());
+
+    // Every make once, after the manual entry item, however often the lists were reset.
+    w.ComboINI();
+    w.ComboINI();
+    const QStringList makes = items(w.Combo2);
+    QCOMPARE(makes.first(), Lang[353]);
+    QCOMPARE(makes.size(), 28);
+    QVERIFY(makes.contains(QStringLiteral("VW")) && makes.contains(QStringLiteral("LANDROVER")));
+    QCOMPARE(makes.mid(1), [&] { QStringList s = makes.mid(1); s.sort(); return s; }());
+    QCOMPARE(items(w.Combo3).size(), 20);
+    QCOMPARE(items(w.Combo7), (QStringList{Lang[355], Lang[356]}));
+
+    choose(w.Combo2, QStringLiteral("VW"), &frmOBDInfo::Combo2_Click);
+    QVERIFY(w.Combo4->isEnabled());
+    const QStringList models = items(w.Combo4);
+    QCOMPARE(models.mid(0, 2), (QStringList{Lang[353], Lang[354]}));
+    QCOMPARE(models.count(QStringLiteral("GOLF IV")), 1);
+    QVERIFY(!models.contains(QStringLiteral("COROLLA")));
+    QVERIFY(w.filled(w.Combo2));
+
+    choose(w.Combo4, QStringLiteral("GOLF IV"), &frmOBDInfo::Combo4_Click);
+    QVERIFY(!w.Combo2->isEnabled());
+    QVERIFY(!w.Command2->isHidden()); // a model chosen: NEW appears
+    QVERIFY(items(w.Combo5).contains(QStringLiteral("1.8T 20V AWP")));
+    choose(w.Combo5, QStringLiteral("1.8T 20V AWP"), &frmOBDInfo::Combo5_Click);
+    QCOMPARE(items(w.Combo6), (QStringList{Lang[353], Lang[354], QStringLiteral("BOSCH ME7.5")}));
+    QVERIFY(!w.Combo4->isEnabled());
+    choose(w.Combo6, QStringLiteral("BOSCH ME7.5"), &frmOBDInfo::Combo6_Click);
+    QVERIFY(!w.Combo5->isEnabled() && !w.Combo6->isEnabled());
+    choose(w.Combo3, QStringLiteral("2003"), &frmOBDInfo::Combo3_Click);
+    choose(w.Combo7, Lang[355], &frmOBDInfo::Combo7_Click);
+    QVERIFY(!w.Command1->isEnabled()); // the location is still open
+    w.Label1_Click(3);
+    QCOMPARE(w.Text11->text(), QStringLiteral("3"));
+    QVERIFY(w.Command1->isEnabled());
+    for (int n = 1; n <= 8; ++n)
+        QVERIFY(!w.Label1[n]->isEnabled());
+
+    w.Command2_Click(); // NEW
+    QVERIFY(!w.Command1->isEnabled() && w.Command2->isHidden());
+    QCOMPARE(w.Combo2->currentText(), Lang[335]);
+    QVERIFY(!w.filled(w.Combo2) && !w.filled(w.Text11));
+    QVERIFY(w.Label1[3]->isEnabled());
+}
+
+void tst_VehicleInfo::typedMakeWithoutRows()
+{
+    frmOBDInfo &w = frmOBDInfo::instance();
+    choose(w.Combo2, QStringLiteral("TRABANT"), &frmOBDInfo::Combo2_Click);
+    QCOMPARE(items(w.Combo4), (QStringList{Lang[353], Lang[354]}));
+    // Another make before a model is chosen refills the model list.
+    choose(w.Combo2, QStringLiteral("MINI"), &frmOBDInfo::Combo2_Click);
+    QVERIFY(items(w.Combo4).contains(QStringLiteral("COOPER R50")));
+}
+
+void tst_VehicleInfo::saveAddsOneRecord()
+{
+    QFile::remove(env->file(QStringLiteral("Support.dbf")));
+    for (int pid : {1, 3, 4, 5, 0x0C})
+        PIDSupported[pid] = true;
+    frmOBDInfo &w = frmOBDInfo::instance();
+    QVERIFY(QFile::exists(env->file(QStringLiteral("Support.dbf")))); // made empty when missing
+    QCOMPARE(w.Text12->text(), QStringLiteral("B8100000000000000000"));
+
+    choose(w.Combo2, QStringLiteral("TOYOTA"), &frmOBDInfo::Combo2_Click);
+    choose(w.Combo4, QStringLiteral("YARIS"), &frmOBDInfo::Combo4_Click);
+    choose(w.Combo5, QStringLiteral("1.3 2SZ-FE"), &frmOBDInfo::Combo5_Click);
+    choose(w.Combo6, QStringLiteral("DENSO ECM"), &frmOBDInfo::Combo6_Click);
+    choose(w.Combo3, QStringLiteral("2004"), &frmOBDInfo::Combo3_Click);
+    choose(w.Combo7, Lang[355], &frmOBDInfo::Combo7_Click);
+    w.Label1_Click(7);
+    QVERIFY(w.Command1->isEnabled());
+    w.Command1_Click();
+
+    DbfTable table;
+    QVERIFY(table.open(env->file(QStringLiteral("Support.dbf"))));
+    QStringList names;
+    QList<int> widths;
+    for (const DbfField &f : table.fields()) {
+        names << f.name;
+        widths << f.width;
+    }
+    QCOMPARE(names, (QStringList{"ECUNUMBER", "CHIP", "MARKE", "MODELL", "ENGINE", "YEAR", "FUEL", "LOCATION",
+                                 "INTERFACE", "PROTOCOL", "OBD", "PIDS"}));
+    QCOMPARE(widths[7], 1);
+    QCOMPARE(widths[11], 20);
+    const auto rows = table.rows();
+    QCOMPARE(rows->size(), 1);
+    QCOMPARE(rows->at(0).values,
+             (QStringList{"DENSO ECM", Lang[354], "TOYOTA", "YARIS", "1.3 2SZ-FE", "2004", Lang[355], "7",
+                          "ELM327v1.5-MULTI", "ISO15765-4(CAN11/500)", "EOBD (Europe)", "B8100000000000000000"}));
+
+    QCOMPARE(w.Text4->text(), QStringLiteral("1"));
+    QCOMPARE(w.MSFlexGrid1->rowCount(), 2);
+    QCOMPARE(w.MSFlexGrid1->text(0, 1), QStringLiteral("CHIP"));
+    QCOMPARE(w.MSFlexGrid1->text(1, 2), QStringLiteral("TOYOTA"));
+    QCOMPARE(w.Combo2->currentText(), Lang[335]); // the selection starts over
+    QVERIFY(!w.Command1->isEnabled());
+}
+
+void tst_VehicleInfo::typedListTextsAreCheckedBeforeSaving()
+{
+    frmOBDInfo &w = frmOBDInfo::instance();
+    const auto fillAll = [&](const QString &make) {
+        choose(w.Combo2, make, &frmOBDInfo::Combo2_Click);
+        choose(w.Combo4, QStringLiteral("A4"), &frmOBDInfo::Combo4_Click);
+        choose(w.Combo5, QStringLiteral("1.8T"), &frmOBDInfo::Combo5_Click);
+        choose(w.Combo6, Lang[354], &frmOBDInfo::Combo6_Click);
+        choose(w.Combo3, QStringLiteral("2001"), &frmOBDInfo::Combo3_Click);
+        choose(w.Combo7, Lang[356], &frmOBDInfo::Combo7_Click);
+        if (w.Label1[1]->isEnabled())
+            w.Label1_Click(1);
+    };
+    fillAll(QStringLiteral("Audi"));
+    QVERIFY(w.Command1->isEnabled());
+    w.Command1_Click();
+    QCOMPARE(SupportTable::count(), 0);
+    QCOMPARE(w.Combo2->currentText(), Lang[335]);
+    QVERIFY(!w.Command1->isEnabled());
+
+    w.Command2_Click();
+    fillAll(QStringLiteral("AUDI QUATTRO SPORT EDITION"));
+    w.Command1_Click();
+    QCOMPARE(SupportTable::records().value(0).value(2), QStringLiteral("AUDI QUATTRO SPORT E"));
+}
+
+void tst_VehicleInfo::addRecords(int n)
+{
+    for (int i = 1; i <= n; ++i)
+        QVERIFY(SupportTable::add({QString::number(i), Lang[354], "MAKE" + QString::number(i)}));
+}
+
+void tst_VehicleInfo::deleteSelected_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("otherEnd");
+    QTest::newRow("rows 2 to 4, downwards") << 2 << 4;
+    QTest::newRow("rows 2 to 4, upwards") << 4 << 2;
+}
+
+void tst_VehicleInfo::deleteSelected()
+{
+    QFETCH(int, clicked);
+    QFETCH(int, otherEnd);
+    addRecords(5);
+    frmOBDInfo &w = frmOBDInfo::instance();
+    QCOMPARE(w.MSFlexGrid1->rowCount(), 6);
+    w.MSFlexGrid1->setCurrentCell(clicked, 0);
+    w.MSFlexGrid1->clearSelection();
+    w.MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(qMin(clicked, otherEnd), 0, qMax(clicked, otherEnd),
+                                                               w.MSFlexGrid1->columnCount() - 1),
+                                    true);
+    w.MSFlexGrid1_Click();
+    env->nextAnswer = MessageBox::Answer::Yes;
+    w.Command3_Click();
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].text, Lang[365]);
+    QList<QString> left;
+    for (const QStringList &r : SupportTable::records())
+        left << r.value(0);
+    QCOMPARE(left, (QList<QString>{"1", "5"}));
+    QCOMPARE(w.Text4->text(), QStringLiteral("2"));
+    QCOMPARE(w.MSFlexGrid1->rowCount(), 3);
+}
+
+void tst_VehicleInfo::deleteRefusals()
+{
+    frmOBDInfo &w = frmOBDInfo::instance();
+    env->nextAnswer = MessageBox::Answer::Yes;
+    w.Command3_Click(); // empty table
+    w.Command4_Click();
+    QCOMPARE(env->messages.size(), 2);
+    QCOMPARE(env->messages[0].text, Lang[363]);
+    QCOMPARE(env->messages[1].text, Lang[363]);
+
+    addRecords(3);
+    frmOBDInfo::unload();
+    frmOBDInfo &fresh = frmOBDInfo::instance();
+    env->messages.clear();
+    fresh.Command3_Click(); // no row clicked
+    fresh.MSFlexGrid1->setCurrentCell(0, 0);
+    fresh.MSFlexGrid1_Click(); // the header row
+    fresh.Command3_Click();
+    QCOMPARE(env->messages.size(), 2);
+    QCOMPARE(env->messages[0].text, Lang[364]);
+    QCOMPARE(env->messages[1].text, Lang[364]);
+    QCOMPARE(SupportTable::count(), 3);
+
+    // "No" deletes nothing, and the row must be clicked again.
+    fresh.MSFlexGrid1->setCurrentCell(1, 0);
+    fresh.MSFlexGrid1_Click();
+    env->nextAnswer = MessageBox::Answer::No;
+    fresh.Command3_Click();
+    QCOMPARE(SupportTable::count(), 3);
+    env->messages.clear();
+    fresh.Command3_Click();
+    QCOMPARE(env->messages.value(0).text, Lang[364]);
+}
+
+void tst_VehicleInfo::deleteAll()
+{
+    addRecords(4);
+    frmOBDInfo &w = frmOBDInfo::instance();
+    env->nextAnswer = MessageBox::Answer::No;
+    w.Command4_Click();
+    QCOMPARE(SupportTable::count(), 4);
+    env->nextAnswer = MessageBox::Answer::Yes;
+    w.Command4_Click();
+    QCOMPARE(env->messages.last().text, Lang[366]);
+    QCOMPARE(SupportTable::count(), 0);
+    QCOMPARE(w.Text4->text(), QStringLiteral("0"));
+    QCOMPARE(w.MSFlexGrid1->rowCount(), 1);
+}
+
+void tst_VehicleInfo::manualEntryThroughTheMakeList()
+{
+    frmOBDInfo &w = frmOBDInfo::instance();
+    answerManualEntry(QStringLiteral("AUDI A4 1.8T"));
+    choose(w.Combo2, Lang[353], &frmOBDInfo::Combo2_Click);
+    QCOMPARE(w.Combo2->currentText(), QStringLiteral("AUDI A4 1.8T"));
+    QVERIFY(!w.Combo2->isEnabled());
+    QVERIFY(!w.Command2->isHidden());
+    QVERIFY(ManualInput.isEmpty()); // read and emptied by the window
+    QCOMPARE(items(w.Combo4), (QStringList{Lang[353], Lang[354]}));
+
+    // A lower-case entry is discarded at OK: the prompt comes back and the dialog stays; then
+    // its close button resets the whole selection.
+    w.ComboINI();
+    QTimer::singleShot(0, [] {
+        frmEingabeManu &dialog = frmEingabeManu::instance();
+        dialog.Text1->setText(QStringLiteral("Audi"));
+        dialog.OKButton->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.Text1->text(), Lang[317]);
+        dialog.CancelButton->click();
+    });
+    choose(w.Combo2, Lang[353], &frmOBDInfo::Combo2_Click);
+    QCOMPARE(w.Combo2->currentText(), Lang[335]);
+    QVERIFY(w.Combo2->isEnabled());
+
+    // The model list's dialog carries the model texts; OK on the prompt returns nothing.
+    choose(w.Combo2, QStringLiteral("VW"), &frmOBDInfo::Combo2_Click);
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        frmEingabeManu &dialog = frmEingabeManu::instance();
+        caption = dialog.windowTitle() + "|" + dialog.Frame1->title();
+        dialog.OKButton->click();
+    });
+    choose(w.Combo4, Lang[353], &frmOBDInfo::Combo4_Click);
+    QCOMPARE(caption, Lang[357] + "|" + Lang[358]);
+    QCOMPARE(w.Combo2->currentText(), Lang[335]); // reset by the dialog
+}
+
+void tst_VehicleInfo::manualEntryKeys()
+{
+    frmEingabeManu &dialog = frmEingabeManu::instance();
+    QLineEdit *entry = dialog.Text1;
+    QCOMPARE(entry->selectedText(), Lang[317]); // the first key replaces the prompt
+    QTest::keyClick(entry, 'A', Qt::ShiftModifier);
+    QCOMPARE(entry->text(), QStringLiteral("A"));
+    QTest::keyClick(entry, 'a');
+    QCOMPARE(entry->text(), QStringLiteral("A"));
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].text, dialog.helpText());
+    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Critical);
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Home, Qt::Key_CapsLock})
+        QTest::keyClick(entry, key);
+    QCOMPARE(env->messages.size(), 4);
+    QCOMPARE(entry->text(), QStringLiteral("A"));
+    QTest::keyClick(entry, '+', Qt::KeypadModifier);
+    QTest::keyClick(entry, '4', Qt::KeypadModifier);
+    QTest::keyClicks(entry, QStringLiteral(" ./-"));
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QCOMPARE(entry->text(), QStringLiteral("A+4 ./"));
+    QCOMPARE(env->messages.size(), 4);
+
+    entry->setText(QString(20, QLatin1Char('X')));
+    QTest::keyClick(entry, 'B', Qt::ShiftModifier);
+    QCOMPARE(entry->text().size(), 20);
+    QCOMPARE(env->messages.size(), 4);
+
+    // Spaces only are accepted as they are.
+    entry->setText(QStringLiteral("   "));
+    dialog.OKButton_Click();
+    QCOMPARE(ManualInput, QStringLiteral("   "));
+}
+
+void tst_VehicleInfo::openingRefusedWithoutProtocol()
+{
+    frmMDI::instance().setPanelText(frmMDI::stbLineFeed, Lang[219]);
+    frmMain::instance().cmdHelpus_Click();
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages[0].text, Lang[73]);
+    QCOMPARE(env->messages[0].icon, MessageBox::Icon::Critical);
+    QVERIFY(!frmOBDInfo::isLoaded());
+}
+
+QTEST_MAIN(tst_VehicleInfo)
+#include "tst_vehicleinfo.moc"
