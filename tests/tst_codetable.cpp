@@ -1,8 +1,9 @@
 // The code table's source: well formed, in code order, and every title on its own code. A run of
 // titles that slipped by one code keeps every line well formed, so the checks below look at what
 // the titles say: known titles at the ends of the runs, numbers and letters that advance with the
-// code, the bus and module families that repeat one pattern, and no title twice. The German titles
-// keep the numbers, letters and fault of their English ones, and reach the lookup with their umlauts.
+// code, the bus and module families that repeat one pattern, and no title twice. The German and
+// French titles keep the numbers, letters and fault of their English ones, and reach the lookup with
+// their umlauts and accents.
 #include "frame/General.h"
 #include "obd/DTCText.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <map>
 
 namespace {
 
@@ -71,16 +74,19 @@ QHash<QString, QString> readTitles(const QString &language)
     return t;
 }
 
-const QHash<QString, QString> &englishTitles()
+const QHash<QString, QString> &titlesIn(const QString &language)
 {
-    static const QHash<QString, QString> titles = readTitles(QStringLiteral("ENGLISH"));
-    return titles;
+    // A node-based map: a reference handed out stays valid while other languages are read.
+    static std::map<QString, QHash<QString, QString>> byLanguage;
+    auto it = byLanguage.find(language);
+    if (it == byLanguage.end())
+        it = byLanguage.emplace(language, readTitles(language)).first;
+    return it->second;
 }
 
-const QHash<QString, QString> &germanTitles()
+const QHash<QString, QString> &englishTitles()
 {
-    static const QHash<QString, QString> titles = readTitles(QStringLiteral("GERMAN"));
-    return titles;
+    return titlesIn(QStringLiteral("ENGLISH"));
 }
 
 // The cylinder, bank, sensor and gear numbers and the quoted letters of a title, in sorted order.
@@ -117,11 +123,12 @@ private slots:
     void softwareAndDataFaultsNameTheSameModules_data();
     void softwareAndDataFaultsNameTheSameModules();
     void everyGenericCodeHasAGermanTitle();
-    void germanTitlesKeepNumbersAndLetters();
-    void germanTitlesNameTheEnglishFault_data();
-    void germanTitlesNameTheEnglishFault();
-    void germanTitlesReachTheLookup_data();
-    void germanTitlesReachTheLookup();
+    void translatedTitlesKeepNumbersAndLetters_data();
+    void translatedTitlesKeepNumbersAndLetters();
+    void translatedTitlesNameTheEnglishFault_data();
+    void translatedTitlesNameTheEnglishFault();
+    void translatedTitlesReachTheLookup_data();
+    void translatedTitlesReachTheLookup();
 };
 
 void tst_CodeTable::initTestCase()
@@ -356,7 +363,7 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
     QFETCH(QString, language);
     QFETCH(QString, software);
     QFETCH(QString, data);
-    const QHash<QString, QString> &titles = language == QLatin1String("GERMAN") ? germanTitles() : englishTitles();
+    const QHash<QString, QString> &titles = titlesIn(language);
     for (int nn = 1; nn <= 31; ++nn) {
         const QString u3 = titles.value(code(QLatin1Char('U'), 300 + nn));
         const QString u4 = titles.value(code(QLatin1Char('U'), 400 + nn));
@@ -368,21 +375,31 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
 void tst_CodeTable::everyGenericCodeHasAGermanTitle()
 {
     // The trouble-code window of a German user looks every code up in German.
+    const QHash<QString, QString> &german = titlesIn(QStringLiteral("GERMAN"));
     QStringList missing;
     for (auto it = englishTitles().cbegin(); it != englishTitles().cend(); ++it) {
-        if (!germanTitles().contains(it.key()))
+        if (!german.contains(it.key()))
             missing << it.key();
     }
     missing.sort();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
-void tst_CodeTable::germanTitlesKeepNumbersAndLetters()
+void tst_CodeTable::translatedTitlesKeepNumbersAndLetters_data()
 {
-    // A German title on its neighbour's code, or a mistyped cylinder, bank, sensor or letter,
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "GERMAN";
+    QTest::newRow("French") << "FRENCH";
+}
+
+void tst_CodeTable::translatedTitlesKeepNumbersAndLetters()
+{
+    // A translated title on its neighbour's code, or a mistyped cylinder, bank, sensor or letter,
     // names other numbers than the English title of the code.
-    QVERIFY(!germanTitles().isEmpty());
-    for (auto it = germanTitles().cbegin(); it != germanTitles().cend(); ++it) {
+    QFETCH(QString, language);
+    const QHash<QString, QString> &titles = titlesIn(language);
+    QVERIFY(!titles.isEmpty());
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
         const QString english = englishTitles().value(it.key());
         QVERIFY2(!english.isEmpty(), qPrintable(it.key() + QLatin1String(" has no English title")));
         QVERIFY2(numbersAndLetters(it.value()) == numbersAndLetters(english),
@@ -390,61 +407,86 @@ void tst_CodeTable::germanTitlesKeepNumbersAndLetters()
     }
 }
 
-void tst_CodeTable::germanTitlesNameTheEnglishFault_data()
+void tst_CodeTable::translatedTitlesNameTheEnglishFault_data()
 {
-    // How an English title ends (before its bank and sensor), and what its German title then says.
+    // How an English title ends (before its bank and sensor), and what its translated title then says.
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("englishEnd");
-    QTest::addColumn<QString>("german");
-    QTest::newRow("low") << "(Low|Low Input|Low Voltage|Too Low)$" << "zu niedrig";
-    QTest::newRow("high") << "(High|High Input|High Voltage|Too High)$" << "zu hoch";
-    QTest::newRow("open") << "(?<!Stuck)[ /]Open$" << "Unterbrechung";
-    QTest::newRow("intermittent") << "Intermittent(/Erratic)?$" << "sporadisch";
-    QTest::newRow("range") << "Range/Performance$" << "Bereich/Funktion";
-    QTest::newRow("stuck on") << "Stuck On$" << "klemmt eingeschaltet";
-    QTest::newRow("stuck off") << "Stuck Off$" << "klemmt ausgeschaltet";
-    QTest::newRow("stuck open") << "Stuck Open$" << "klemmt offen";
-    QTest::newRow("stuck closed") << "Stuck Closed$" << "klemmt geschlossen";
-    QTest::newRow("lean") << "Lean$" << "mager";
-    QTest::newRow("rich") << "Rich$" << "fett";
+    QTest::addColumn<QString>("translated");
+    const QString low = QStringLiteral("(Low|Low Input|Low Voltage|Too Low)$");
+    const QString high = QStringLiteral("(High|High Input|High Voltage|Too High)$");
+    const QString open = QStringLiteral("(?<!Stuck)[ /]Open$");
+    const QString intermittent = QStringLiteral("Intermittent(/Erratic)?$");
+    const QString range = QStringLiteral("Range/Performance$");
+    QTest::newRow("German low") << "GERMAN" << low << "zu niedrig";
+    QTest::newRow("German high") << "GERMAN" << high << "zu hoch";
+    QTest::newRow("German open") << "GERMAN" << open << "Unterbrechung";
+    QTest::newRow("German intermittent") << "GERMAN" << intermittent << "sporadisch";
+    QTest::newRow("German range") << "GERMAN" << range << "Bereich/Funktion";
+    QTest::newRow("German stuck on") << "GERMAN" << "Stuck On$" << "klemmt eingeschaltet";
+    QTest::newRow("German stuck off") << "GERMAN" << "Stuck Off$" << "klemmt ausgeschaltet";
+    QTest::newRow("German stuck open") << "GERMAN" << "Stuck Open$" << "klemmt offen";
+    QTest::newRow("German stuck closed") << "GERMAN" << "Stuck Closed$" << "klemmt geschlossen";
+    QTest::newRow("German lean") << "GERMAN" << "Lean$" << "mager";
+    QTest::newRow("German rich") << "GERMAN" << "Rich$" << "fett";
+    QTest::newRow("French low") << "FRENCH" << low << "\\bbas(se)?\\b";
+    QTest::newRow("French high") << "FRENCH" << high << "\\bhaute?\\b|\\bélevée?\\b";
+    QTest::newRow("French open") << "FRENCH" << open << "\\bouvert\\b";
+    QTest::newRow("French intermittent") << "FRENCH" << intermittent << "intermittent";
+    QTest::newRow("French range") << "FRENCH" << range << "plage/performance";
+    QTest::newRow("French stuck on") << "FRENCH" << "Stuck On$" << "position marche";
+    QTest::newRow("French stuck off") << "FRENCH" << "Stuck Off$" << "position arrêt";
+    QTest::newRow("French lean") << "FRENCH" << "Lean$" << "pauvre";
+    QTest::newRow("French rich") << "FRENCH" << "Rich$" << "riche";
 }
 
-void tst_CodeTable::germanTitlesNameTheEnglishFault()
+void tst_CodeTable::translatedTitlesNameTheEnglishFault()
 {
-    // Low and high, or open and stuck, swapped between two neighbouring German rows keep every
+    // Low and high, or open and stuck, swapped between two neighbouring translated rows keep every
     // number; the fault word tells them apart.
+    QFETCH(QString, language);
     QFETCH(QString, englishEnd);
-    QFETCH(QString, german);
+    QFETCH(QString, translated);
     const QRegularExpression location(QStringLiteral("\\s*\\(Bank [^)]*\\)$"));
     const QRegularExpression end(englishEnd);
+    const QRegularExpression fault(translated, QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY(end.isValid() && fault.isValid());
+    const QHash<QString, QString> &titles = titlesIn(language);
     int checked = 0;
-    for (auto it = germanTitles().cbegin(); it != germanTitles().cend(); ++it) {
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
         const QString english = englishTitles().value(it.key()).remove(location);
         if (!end.match(english).hasMatch())
             continue;
         ++checked;
-        QVERIFY2(it.value().contains(german), qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), english, it.value())));
+        QVERIFY2(fault.match(it.value()).hasMatch(),
+                 qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), english, it.value())));
     }
     QVERIFY(checked > 0);
 }
 
-void tst_CodeTable::germanTitlesReachTheLookup_data()
+void tst_CodeTable::translatedTitlesReachTheLookup_data()
 {
     QTest::addColumn<QString>("dtc");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("text");
-    QTest::newRow("P0300") << "P0300" << "Zufällige/mehrfache Zündaussetzer erkannt";
-    QTest::newRow("P0420") << "P0420" << "Katalysatorsystem Wirkungsgrad unter Schwellenwert (Bank 1)";
-    QTest::newRow("P0198") << "P0198" << "Motoröltemperatursensor Signal zu hoch";
+    QTest::newRow("P0300 German") << "P0300" << "GERMAN" << "Zufällige/mehrfache Zündaussetzer erkannt";
+    QTest::newRow("P0420 German") << "P0420" << "GERMAN" << "Katalysatorsystem Wirkungsgrad unter Schwellenwert (Bank 1)";
+    QTest::newRow("P0198 German") << "P0198" << "GERMAN" << "Motoröltemperatursensor Signal zu hoch";
+    QTest::newRow("P0300 French") << "P0300" << "FRENCH" << "Ratés d'allumage aléatoires/multiples détectés";
+    QTest::newRow("P0420 French") << "P0420" << "FRENCH" << "Rendement du système de catalyseur inférieur au seuil (Banc 1)";
+    QTest::newRow("P0131 French") << "P0131" << "FRENCH" << "Sonde lambda - tension basse du circuit (Banc 1 Capteur 1)";
 }
 
-void tst_CodeTable::germanTitlesReachTheLookup()
+void tst_CodeTable::translatedTitlesReachTheLookup()
 {
-    // Through the built table: the umlauts survive its single-byte text and the scrambling.
+    // Through the built table: umlauts and accents survive its single-byte text and the scrambling.
     QFETCH(QString, dtc);
+    QFETCH(QString, language);
     QFETCH(QString, text);
     TestEnvironment env;
     ResetDTCTexts();
     DTCTextsScrambled = true;
-    QCOMPARE(GetDTCText(dtc, "GENERIC", "GERMAN", "UNKNOWN"), text);
+    QCOMPARE(GetDTCText(dtc, "GENERIC", language, "UNKNOWN"), text);
     QCOMPARE(GetDTCText(dtc, "GENERIC", "ENGLISH", "UNKNOWN"), englishTitles().value(dtc));
     ResetDTCTexts();
 }
