@@ -116,12 +116,12 @@ void tst_PIDCalcs::values_data()
     QTest::newRow("2D EGR error, lowest") << 0x2D << QByteArray("00") << true << "-100.0" << "-100.0";
     QTest::newRow("30 warm-ups") << 0x30 << QByteArray("0A") << true << "10" << "10";
     QTest::newRow("31 distance, US cut down") << 0x31 << QByteArray("FFFF") << true << "65535" << "40721";
-    QTest::newRow("32 vapour, lowest") << 0x32 << QByteArray("0000") << true << "-8192" << "-1.188";
-    QTest::newRow("32 vapour, offset gives zero") << 0x32 << QByteArray("8000") << true << "0" << "0.000";
-    QTest::newRow("32 vapour, -0.25 shows no minus") << 0x32 << QByteArray("7FFF") << true << "0" << "0.000";
-    QTest::newRow("32 vapour, 0.5 to even") << 0x32 << QByteArray("8002") << true << "0" << "0.000";
-    QTest::newRow("32 vapour, 1.5 to even") << 0x32 << QByteArray("8006") << true << "2" << "0.000";
-    QTest::newRow("32 vapour, highest") << 0x32 << QByteArray("FFFF") << true << "8192" << "1.188";
+    QTest::newRow("32 vapour, zero") << 0x32 << QByteArray("0000") << true << "0" << "0.000";
+    QTest::newRow("32 vapour, lowest") << 0x32 << QByteArray("8000") << true << "-8192" << "-1.188";
+    QTest::newRow("32 vapour, highest") << 0x32 << QByteArray("7FFF") << true << "8192" << "1.188";
+    QTest::newRow("32 vapour, -0.25 shows no minus") << 0x32 << QByteArray("FFFF") << true << "0" << "0.000";
+    QTest::newRow("32 vapour, 0.5 to even") << 0x32 << QByteArray("0002") << true << "0" << "0.000";
+    QTest::newRow("32 vapour, 1.5 to even") << 0x32 << QByteArray("0006") << true << "2" << "0.000";
     QTest::newRow("34 ratio") << 0x34 << QByteArray("80000000") << true << "0.999" << "0.999";
     QTest::newRow("34 current, lowest") << 0x34 << QByteArray("00000000") << false << "-128.0" << "-128.0";
     QTest::newRow("34 current, zero") << 0x34 << QByteArray("00008000") << false << "0.000" << "0.000";

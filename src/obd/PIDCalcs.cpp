@@ -116,9 +116,10 @@ const Calc kWarmUps{[](const DataBytes &d) { return double(d[0]); },
 const Calc kDistance{[](const DataBytes &d) { return double(ab(d)); },
                      [](const DataBytes &d) { return ab(d) * kKmToMiles; },
                      Fmt::Plain, Fmt::Cut, "km", "Mi"};
-// The bytes read unsigned with an offset of 8192 Pa.
-const Calc kVapour{[](const DataBytes &d) { return ab(d) / 4.0 - 8192; },
-                   [](const DataBytes &d) { return (ab(d) / 4.0 - 8192) * kPsiFactor * 1e-4; },
+// A and B as one signed 16-bit number, a quarter pascal each (SAE J1979).
+double vapourPa(const DataBytes &d) { return qint16(quint16(ab(d))) / 4.0; }
+const Calc kVapour{[](const DataBytes &d) { return vapourPa(d); },
+                   [](const DataBytes &d) { return vapourPa(d) * kPsiFactor * 1e-4; },
                    Fmt::Plain, Fmt::R3, "Pa", "PSI"};
 const Calc kWideCurrent{[](const DataBytes &d) { return cd(d) * 0.00390625 - 128; },
                         [](const DataBytes &d) { return cd(d) * 0.00390625 - 128; },
