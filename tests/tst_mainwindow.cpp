@@ -202,7 +202,14 @@ void tst_MainWindow::terminalSendRules()
     QCOMPARE(main.Text1->text(), Lang[808]);
     QVERIFY(env->messages.isEmpty());
 
-    main.SendTerminal_Click(); // the untouched text is sent as it is, but the port is closed
+    main.SendTerminal_Click(); // the prompt itself is never sent
+    QCOMPARE(main.Text1->text(), Lang[808]);
+    QVERIFY(env->messages.isEmpty());
+    // Typing while the field shows the prompt (the focus came back with the window) replaces it.
+    QTest::keyClicks(main.Text1, QStringLiteral("0100"));
+    QCOMPARE(main.Text1->text(), QStringLiteral("0100"));
+
+    main.SendTerminal_Click(); // the port is closed
     QCOMPARE(env->messages.size(), 1);
     QCOMPARE(env->messages.last().text, Lang[793]);
     QCOMPARE(env->messages.last().icon, MessageBox::Icon::Information);

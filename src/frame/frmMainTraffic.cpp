@@ -158,9 +158,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
                              || (event->type() == QEvent::FocusIn
                                  && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
                                  && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason);
-        if (visited)
+        if (visited) {
             Text1_Click();
-        else if (event->type() == QEvent::KeyRelease) {
+        } else if (event->type() == QEvent::KeyPress && Text1->text() == Lang[808]
+                   && !static_cast<QKeyEvent *>(event)->text().isEmpty()
+                   && static_cast<QKeyEvent *>(event)->text().at(0).isPrint()) {
+            Text1->clear(); // the prompt gives way to what is typed, however the field got the focus
+        } else if (event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
             Text1_KeyUp(key->key(), key->modifiers());
         }
@@ -372,7 +376,8 @@ void frmMain::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 void frmMain::SendTerminal_Click()
 {
-    if (Text1->text().isEmpty()) {
+    // The field's own prompt is no request.
+    if (Text1->text().isEmpty() || Text1->text() == Lang[808]) {
         Text1->setText(Lang[808]);
         return;
     }
