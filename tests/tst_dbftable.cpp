@@ -42,6 +42,15 @@ QByteArray handMadeTable()
     return header + '\x1A';
 }
 
+// The hand-made table with a header field changed: bytes at the offset, little-endian.
+QByteArray patchedHeader(int offset, quint32 value, int size)
+{
+    QByteArray table = handMadeTable();
+    for (int i = 0; i < size; ++i)
+        table[offset + i] = char((value >> (8 * i)) & 0xFF);
+    return table;
+}
+
 QString unscrambled(const QString &text)
 {
     QString out = text;
@@ -206,6 +215,12 @@ void tst_DbfTable::openFailures_data()
     QTest::newRow("not a table") << "text.dbf" << QByteArray("hello, this is no dBASE table at all\n");
     QTest::newRow("header cut short") << "short.dbf" << handMadeTable().left(40);
     QTest::newRow("other file name") << "table.bak" << handMadeTable();
+    // A header that claims more than the file holds, the first one two billion records.
+    QTest::newRow("two billion records") << "huge.dbf" << patchedHeader(4, 0x7FFFFFFF, 4);
+    QTest::newRow("one record more than the file") << "more.dbf" << patchedHeader(4, 4, 4);
+    QTest::newRow("records longer than the file") << "long.dbf" << patchedHeader(10, 4000, 2);
+    QTest::newRow("records shorter than their fields") << "narrow.dbf" << patchedHeader(10, 5, 2);
+    QTest::newRow("header longer than the file") << "head.dbf" << patchedHeader(8, 60000, 2);
 }
 
 void tst_DbfTable::openFailures()
@@ -225,6 +240,8 @@ void tst_DbfTable::openFailures()
     QVERIFY(!table.rows());
     QVERIFY(!table.selectWhere(QStringLiteral("NAME"), QStringLiteral("x")));
     QVERIFY(!table.addRecord({}));
+    QVERIFY(!table.open(path, DbfTable::Mode::ReadWrite));
+    QCOMPARE(QFileInfo(path).size(), qint64(content.size())); // never grown
 }
 
 void tst_DbfTable::writeFailuresLeaveTableUnchanged_data()

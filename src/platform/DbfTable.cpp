@@ -128,7 +128,31 @@ bool DbfTable::open(const QString &path, Mode mode)
     }
     m_writable = mode == Mode::ReadWrite;
     loadFields();
+    // A header that claims more than the file holds would have records read from beyond its end
+    // and new ones written there, growing the file to the size it claims.
+    qint64 fieldBytes = 0;
+    for (const DbfField &f : *m_fields)
+        fieldBytes += f.width;
+    const DBFHandle dbf = handle(m_dbf);
+    const QString problem =
+        headerProblem(dbf->nHeaderLength, dbf->nRecords, dbf->nRecordLength, fieldBytes, QFileInfo(path).size());
+    if (!problem.isEmpty()) {
+        close();
+        return fail(QStringLiteral("not a readable dBASE table: %1 (%2)").arg(path, problem));
+    }
     return true;
+}
+
+QString DbfTable::headerProblem(qint64 headerLength, qint64 records, qint64 recordLength, qint64 fieldBytes,
+                                qint64 fileSize)
+{
+    if (headerLength < 33 || headerLength > fileSize)
+        return QStringLiteral("a header of %1 bytes in a file of %2").arg(headerLength).arg(fileSize);
+    if (recordLength < 1 + fieldBytes || recordLength > 65535)
+        return QStringLiteral("records of %1 bytes for fields of %2").arg(recordLength).arg(fieldBytes);
+    if (records < 0 || records > (fileSize - headerLength) / recordLength)
+        return QStringLiteral("%1 records of %2 bytes in a file of %3").arg(records).arg(recordLength).arg(fileSize);
+    return QString();
 }
 
 bool DbfTable::create(const QString &path, const QList<DbfField> &fields)

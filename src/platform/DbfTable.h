@@ -42,8 +42,13 @@ public:
     DbfTable(const DbfTable &) = delete;
     DbfTable &operator=(const DbfTable &) = delete;
 
-    // The path must name a ".dbf" file. False when it is missing or not a dBASE table.
+    // The path must name a ".dbf" file. False when it is missing or not a dBASE table, also when
+    // its header claims more records, or longer ones, than the file holds.
     bool open(const QString &path, Mode mode = Mode::ReadOnly);
+    // What is wrong with a header for a file of the given size (fieldBytes: the fields' widths
+    // added up); empty when it fits.
+    static QString headerProblem(qint64 headerLength, qint64 records, qint64 recordLength, qint64 fieldBytes,
+                                 qint64 fileSize);
     // Makes a new empty table (replacing any file of that name) and leaves it open for writing.
     bool create(const QString &path, const QList<DbfField> &fields);
     void close();
