@@ -60,6 +60,7 @@ private slots:
     void alteredDataFileStopsTheStart_data();
     void alteredDataFileStopsTheStart();
     void exitWithPortClosedStoresPositions();
+    void unwritableFolderIsReportedAsSuch();
 };
 
 void tst_Startup::firstStartLogsAndShowsTheFrame()
@@ -227,6 +228,22 @@ void tst_Startup::alteredDataFileStopsTheStart()
     QVERIFY(!Lang[82].isEmpty());
     QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
     QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
+}
+
+void tst_Startup::unwritableFolderIsReportedAsSuch()
+{
+    TestEnvironment env;
+    // The copy cannot be made: a folder of that name stands where it goes, as good as a program
+    // folder the user may not write into (the tests run as a user who may write anywhere).
+    QVERIFY(QDir(env.programFolder()).mkdir(QStringLiteral("Codes.bak")));
+
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+    QVERIFY2(env.messages.first().text.startsWith("Kelvaro cannot write into its program folder "
+                                                  + env.programFolder() + " (Codes.bak could not be made)"),
+             qPrintable(env.messages.first().text));
+    QVERIFY(!env.messages.first().text.contains(QStringLiteral("File-ERROR")));
 }
 
 void tst_Startup::exitWithPortClosedStoresPositions()

@@ -1,19 +1,28 @@
 // The main window's check at start that the delivered data files are unchanged.
 #include "frame/ExpectedChecksums.h"
 #include "frame/General.h"
+#include "frame/TextLoader.h"
 #include "frame/frmMain.h"
 #include "platform/Checksum.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 void removeBackupCopies(const QString &languageBackup)
 {
     QFile::remove(ProgramFolder::file(languageBackup));
     QFile::remove(ProgramFolder::file(QStringLiteral("Codes.bak")));
+}
+
+// A table that is there without the copy the start-up made of it.
+bool copyMissing(const QString &table, const QString &backup)
+{
+    return QFileInfo(ProgramFolder::file(table)).isFile() && !QFileInfo(ProgramFolder::file(backup)).isFile();
 }
 } // namespace
 
@@ -23,6 +32,10 @@ void frmMain::checkDataFiles()
     WriteLog(kLogSeparator);
     WriteLog(QStringLiteral("MAIN: Check files , start !"));
     LanguageBackupFile = Language + QStringLiteral(".bak");
+    if (copyMissing(QStringLiteral("Codes.dbf"), QStringLiteral("Codes.bak")))
+        FolderNotWritable(QStringLiteral("Codes.bak"));
+    if (isPlainTableName(Language) && copyMissing(Language + QStringLiteral(".dbf"), LanguageBackupFile))
+        FolderNotWritable(LanguageBackupFile);
 
     WriteLog(checkFile + QStringLiteral("kelvaro.gif !"));
     if (FileChecksum(ProgramFolder::file(QStringLiteral("kelvaro.gif"))) != ExpectedChecksums::logo())
@@ -53,6 +66,17 @@ void frmMain::CRCError(const QString &file)
     const QString heading = Language == QLatin1String("German") ? QStringLiteral("Datei-Fehler")
                                                                 : QStringLiteral("File-ERROR");
     MessageBox::show(heading + QStringLiteral(" : ") + file + QStringLiteral("\r\n") + Lang[82],
+                     MessageBox::Icon::Critical);
+    removeBackupCopies(LanguageBackupFile);
+    ProgramEnd::now();
+}
+
+void frmMain::FolderNotWritable(const QString &file)
+{
+    MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made).\r\n"
+                                    "Give your user the right to write there, or build Kelvaro as that user, "
+                                    "and start it again.")
+                         .arg(QDir::toNativeSeparators(ProgramFolder::path()), file),
                      MessageBox::Icon::Critical);
     removeBackupCopies(LanguageBackupFile);
     ProgramEnd::now();

@@ -31,6 +31,9 @@ public:
     void ELM327Baudrate();
     void ClearEvents_Click();
     [[noreturn]] void CRCError(const QString &file);
+    // The start-up could not write a backup copy beside its table: the program folder is not the
+    // user's to write (built by another user), which is said as such.
+    [[noreturn]] void FolderNotWritable(const QString &file);
 
     // Vehicle data page.
     QGroupBox *fmeContMon = nullptr, *fmeNonContMon = nullptr, *fmeFuelStatus1 = nullptr,
