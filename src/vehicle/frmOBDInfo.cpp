@@ -52,11 +52,6 @@ void setColours(QWidget *w, const QColor &back, const QColor &text)
     w->setAutoFillBackground(true);
 }
 
-QGroupBox *frame(QWidget *parent, int left, int top, int width)
-{
-    return placedTwips<QGroupBox>(parent, left, top, width, 720);
-}
-
 QComboBox *list(QGroupBox *frame)
 {
     auto *combo = placedTwips<QComboBox>(frame, 120, 300, Twips::fromPx(frame->width()) - 240, 315);
@@ -117,44 +112,37 @@ void frmOBDInfo::layOut()
     Text1 = placedTwips<QPlainTextEdit>(Frame1, 120, 270, 10440, 720);
     Text1->setReadOnly(true);
 
-    Frame2 = frame(selection, 120, 1260, kListWidth);
-    Frame2->setTitle(QStringLiteral("Manufacturer"));
-    Frame4 = frame(selection, 120, 2040, kListWidth);
-    Frame4->setTitle(QStringLiteral("Model"));
-    Frame5 = frame(selection, 120, 2820, kListWidth);
-    Frame5->setTitle(QStringLiteral("Engine"));
-    Frame6 = frame(selection, 120, 3600, kListWidth);
-    Frame6->setTitle(QStringLiteral("ECU Number or Type"));
-    Frame3 = frame(selection, 120, 4380, kListWidth);
-    Frame3->setTitle(QStringLiteral("Year"));
-    Frame7 = frame(selection, 120, 5160, kListWidth);
-    Frame7->setTitle(QStringLiteral("Fuel"));
+    // The selection lists on the left, the connection's boxes beside them.
+    const struct {
+        QGroupBox **frame;
+        int left, top;
+        const char *title;
+    } frames[] = {
+        {&Frame2, 120, 1260, "Manufacturer"},    {&Frame4, 120, 2040, "Model"},
+        {&Frame5, 120, 2820, "Engine"},          {&Frame6, 120, 3600, "ECU Number or Type"},
+        {&Frame3, 120, 4380, "Year"},            {&Frame7, 120, 5160, "Fuel"},
+        {&Frame8, 2820, 1260, "Interface"},      {&Frame10, 2820, 2040, "Protocol"},
+        {&Frame9, 2820, 2820, "OBD Standard"},   {&Frame12, 2820, 3600, "Supported PIDs"},
+        {&Frame11, 2820, 4380, "Connector location"},
+    };
+    for (const auto &f : frames) {
+        *f.frame = placedTwips<QGroupBox>(selection, f.left, f.top, f.left == 120 ? kListWidth : kBoxWidth, 720);
+        (*f.frame)->setTitle(QString::fromLatin1(f.title));
+    }
     Combo2 = list(Frame2);
     Combo4 = list(Frame4);
     Combo5 = list(Frame5);
     Combo6 = list(Frame6);
     Combo3 = list(Frame3);
     Combo7 = list(Frame7);
-
-    Frame8 = frame(selection, 2820, 1260, kBoxWidth);
-    Frame8->setTitle(QStringLiteral("Interface"));
-    Frame10 = frame(selection, 2820, 2040, kBoxWidth);
-    Frame10->setTitle(QStringLiteral("Protocol"));
-    Frame9 = frame(selection, 2820, 2820, kBoxWidth);
-    Frame9->setTitle(QStringLiteral("OBD Standard"));
-    Frame12 = frame(selection, 2820, 3600, kBoxWidth);
-    Frame12->setTitle(QStringLiteral("Supported PIDs"));
-    Frame11 = frame(selection, 2820, 4380, kBoxWidth);
-    Frame11->setTitle(QStringLiteral("Connector location"));
     Text8 = box(Frame8);
-    Text8->setText(QStringLiteral("Chiptype"));
     Text10 = box(Frame10);
-    Text10->setText(QStringLiteral("Protocol"));
     Text9 = box(Frame9);
-    Text9->setText(QStringLiteral("OBD Standard"));
     Text12 = box(Frame12);
-    Text12->setText(QStringLiteral("Supported PIDs"));
     Text11 = box(Frame11);
+    for (QLineEdit *shown : {Text8, Text10, Text9, Text12, Text11})
+        shown->setText(qobject_cast<QGroupBox *>(shown->parentWidget())->title());
+    Text8->setText(QStringLiteral("Chiptype"));
     Text11->setText(QStringLiteral("Click on one number !"));
     setColours(Text11, kOpenBack, kOpenText);
 

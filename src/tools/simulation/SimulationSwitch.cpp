@@ -10,7 +10,6 @@
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
 #include "vehicle/frmAcceleration.h"
-#include "vehicle/frmAcceleration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,7 +155,6 @@ void frmUtil::cmdDebugOFF_Click()
     if (Language == QLatin1String("French"))
         dtc.LanCombo->setEditText(QStringLiteral("FRENCH"));
     SimulationMode = false;
-    frmAcceleration::instance().Form_Activate(); // the unit captions, thresholds and target
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();
 }
