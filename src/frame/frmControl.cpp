@@ -19,7 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/frmASCIITable.h"
-#include "tools/frmCalculator.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"

@@ -13,7 +13,7 @@
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/PrefencesBinary.h"
 #include "tools/ascii/frmASCIITable.h"
-#include "tools/frmCalculator.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/reports/frmSettings.h"
 #include "vehicle/frmOBDInfo.h"

@@ -7,7 +7,7 @@
 #include "link/SendCommand.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "tools/frmCalculator.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
 

@@ -13,7 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
-#include "tools/frmCalculator.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/utilities/LanguageList.h"
 #include "tools/utilities/StyleManifest.h"
 

@@ -3,7 +3,8 @@ target_sources(kelvaro_core PRIVATE
     tools/ascii/AsciiTable.cpp tools/ascii/AsciiTable.h
     tools/ascii/PrefencesBinary.cpp tools/ascii/PrefencesBinary.h
     tools/ascii/frmASCIITable.cpp tools/ascii/frmASCIITable.h
-    tools/frmCalculator.h
+    tools/calculator/CalculatorPids.cpp tools/calculator/CalculatorPids.h
+    tools/calculator/frmCalculator.cpp tools/calculator/frmCalculator.h
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilFinder.cpp
     tools/simulation/SimulationSwitch.cpp
