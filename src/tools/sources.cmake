@@ -9,6 +9,7 @@ target_sources(kelvaro_core PRIVATE
     tools/frmUtilFinder.cpp
     tools/simulation/SimulationSwitch.cpp
     tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h
+    tools/reports/HeaderFields.cpp tools/reports/HeaderFields.h
     tools/reports/ReportData.cpp tools/reports/ReportData.h
     tools/reports/ReportFileName.cpp tools/reports/ReportFileName.h
     tools/reports/ReportPage.cpp tools/reports/ReportPage.h

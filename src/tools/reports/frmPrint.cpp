@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -25,22 +24,6 @@
 #include <QRadioButton>
 
 namespace {
-
-constexpr int kFieldLeft = 1680;
-constexpr int kFieldWidth = 3240;
-constexpr int kRowHeight = 315;
-
-// A caption label and its text box in one row of a frame.
-void row(QGroupBox *frame, int top, QLabel *&label, QLineEdit *&field)
-{
-    label = placedTwips<QLabel>(frame, 120, top, kFieldLeft - 180, kRowHeight);
-    field = placedTwips<QLineEdit>(frame, kFieldLeft, top, kFieldWidth, kRowHeight);
-}
-
-QString colonCaption(int text)
-{
-    return Lang[text] + QStringLiteral(" :");
-}
 
 // Twips as device pixels of a printer.
 int onPrinter(int twips, const QPrinter &printer)
@@ -51,17 +34,10 @@ int onPrinter(int twips, const QPrinter &printer)
 } // namespace
 
 frmPrint::frmPrint()
+    : HeaderFields(this)
 {
     setFixedSize(Twips::toPx(5400), Twips::toPx(5640));
-    Frame1 = placedTwips<QGroupBox>(this, 120, 120, 5160, 1095);
-    row(Frame1, 300, Label10, txtShop);
-    row(Frame1, 690, Label7, txtUser);
-    fmeCustomer = placedTwips<QGroupBox>(this, 120, 1320, 5160, 2535);
-    QLabel **labels[] = {&Label1, &Label2, &Label3, &lbPlate, &lblYear, &Label4};
-    QLineEdit **fields[] = {&txtCustName, &txtBrand, &txtModel, &txtLicense, &txtYear, &txtEngine};
-    for (int i = 0; i < 6; ++i)
-        row(fmeCustomer, 300 + i * 360, *labels[i], *fields[i]);
-    fmePrint = placedTwips<QGroupBox>(this, 120, 3960, 5160, 975);
+    fmePrint = placedTwips<QGroupBox>(this, 120, kBottomTwips, 5160, 975);
     optFile = placedTwips<QRadioButton>(fmePrint, 240, 300, 4800, 255);
     optPrinter = placedTwips<QRadioButton>(fmePrint, 240, 600, 4800, 255);
     cmdPrintOK = placedTwips<QPushButton>(this, 120, 5100, 2000, 375);
@@ -81,17 +57,8 @@ void frmPrint::Form_Load()
     WriteLog(QStringLiteral("FrmPrint: Load strings !"));
 
     setWindowTitle(Lang[383]);
-    Frame1->setTitle(colonCaption(386));
-    Label10->setText(colonCaption(387));
-    Label7->setText(colonCaption(388));
-    fmeCustomer->setTitle(colonCaption(389));
-    Label1->setText(colonCaption(390));
-    Label2->setText(colonCaption(391));
-    Label3->setText(colonCaption(392));
-    lbPlate->setText(colonCaption(393));
-    lblYear->setText(colonCaption(394));
-    Label4->setText(colonCaption(395));
-    fmePrint->setTitle(colonCaption(396));
+    setCaptions();
+    fmePrint->setTitle(Lang[396] + QStringLiteral(" :"));
     optFile->setText(Lang[397]);
     optPrinter->setText(Lang[398]);
     cmdPrintOK->setText(Lang[399]);
@@ -131,9 +98,8 @@ void frmPrint::cmdPrintOK_Click()
 
 QString frmPrint::appendReport(const QString &path) const
 {
-    const ReportHeader header{txtShop->text(),  txtUser->text(),    txtCustName->text(), txtBrand->text(),
-                              txtModel->text(), txtLicense->text(), txtYear->text(),     txtEngine->text()};
-    const QByteArray bytes = TextReport::bytes(TextReport::build(header, currentDiagnosis(), Lang, QDateTime::currentDateTime()));
+    const QByteArray bytes =
+        TextReport::bytes(TextReport::build(values(), currentDiagnosis(), Lang, QDateTime::currentDateTime()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return file.errorString() + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')');

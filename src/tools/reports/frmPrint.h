@@ -5,16 +5,15 @@
 
 #include "frame/LogFile.h"
 #include "platform/Forms.h"
+#include "tools/reports/HeaderFields.h"
 
 #include <QDialog>
 
 class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmPrint : public QDialog, public FirstUse<frmPrint>
+class frmPrint : public QDialog, public FirstUse<frmPrint>, public HeaderFields
 {
     Q_OBJECT
 public:
@@ -37,11 +36,7 @@ public:
     // Prints a text file line by line on the default printer; a failure is shown in a message box.
     void PrintTXTFile(const QString &fileName);
 
-    QGroupBox *Frame1 = nullptr, *fmeCustomer = nullptr, *fmePrint = nullptr;
-    QLabel *Label10 = nullptr, *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr,
-           *lbPlate = nullptr, *lblYear = nullptr, *Label4 = nullptr;
-    QLineEdit *txtShop = nullptr, *txtUser = nullptr, *txtCustName = nullptr, *txtBrand = nullptr,
-              *txtModel = nullptr, *txtLicense = nullptr, *txtYear = nullptr, *txtEngine = nullptr;
+    QGroupBox *fmePrint = nullptr;
     QRadioButton *optFile = nullptr, *optPrinter = nullptr;
     QPushButton *cmdPrintOK = nullptr, *cmdCancel = nullptr;
 

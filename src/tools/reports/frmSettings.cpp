@@ -9,27 +9,10 @@
 #include "platform/WindowHelpers.h"
 #include "tools/reports/frmPrintNew.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-constexpr int kFieldLeft = 1680;
-constexpr int kFieldWidth = 3240;
-constexpr int kRowHeight = 315;
-
-void row(QGroupBox *frame, int top, QLabel *&label, QLineEdit *&field)
-{
-    label = placedTwips<QLabel>(frame, 120, top, kFieldLeft - 180, kRowHeight);
-    field = placedTwips<QLineEdit>(frame, kFieldLeft, top, kFieldWidth, kRowHeight);
-}
-
-QString colonCaption(int text)
-{
-    return Lang[text] + QStringLiteral(" :");
-}
 
 bool allowed(QChar c)
 {
@@ -40,39 +23,32 @@ bool allowed(QChar c)
 
 struct Field {
     const char *key;
-    QLineEdit *frmSettings::*edit;
+    QLineEdit *HeaderFields::*edit;
     const char *fallback; // nullptr: the text at fallbackText
     int fallbackText;
 };
 
 // The header settings in the order they are read and stored.
 constexpr Field kFields[] = {
-    {"ShopName", &frmSettings::txtShop, nullptr, 384},
-    {"UserName", &frmSettings::txtUser, nullptr, 385},
-    {"CustomerName", &frmSettings::txtCustName, "Kelvaro", 0},
-    {"Brand", &frmSettings::txtBrand, "Kelvaro", 0},
-    {"Model", &frmSettings::txtModel, "Kelvaro", 0},
-    {"License", &frmSettings::txtLicense, "Kelvaro", 0},
-    {"Year", &frmSettings::txtYear, "2008", 0},
-    {"Engine", &frmSettings::txtEngine, "Kelvaro_V301", 0},
+    {"ShopName", &HeaderFields::txtShop, nullptr, 384},
+    {"UserName", &HeaderFields::txtUser, nullptr, 385},
+    {"CustomerName", &HeaderFields::txtCustName, "Kelvaro", 0},
+    {"Brand", &HeaderFields::txtBrand, "Kelvaro", 0},
+    {"Model", &HeaderFields::txtModel, "Kelvaro", 0},
+    {"License", &HeaderFields::txtLicense, "Kelvaro", 0},
+    {"Year", &HeaderFields::txtYear, "2008", 0},
+    {"Engine", &HeaderFields::txtEngine, "Kelvaro_V301", 0},
 };
 
 } // namespace
 
 frmSettings::frmSettings()
+    : HeaderFields(this)
 {
     setFixedSize(Twips::toPx(5400), Twips::toPx(4560));
-    Frame1 = placedTwips<QGroupBox>(this, 120, 120, 5160, 1095);
-    row(Frame1, 300, Label10, txtShop);
-    row(Frame1, 690, Label7, txtUser);
-    fmeCustomer = placedTwips<QGroupBox>(this, 120, 1320, 5160, 2535);
-    QLabel **labels[] = {&Label1, &Label2, &Label3, &lbPlate, &lblYear, &Label4};
-    QLineEdit **fields[] = {&txtCustName, &txtBrand, &txtModel, &txtLicense, &txtYear, &txtEngine};
-    for (int i = 0; i < 6; ++i)
-        row(fmeCustomer, 300 + i * 360, *labels[i], *fields[i]);
-    CancelButton = placedTwips<QPushButton>(this, 120, 4020, 1560, 375);
-    ClearButton = placedTwips<QPushButton>(this, 1920, 4020, 1560, 375);
-    SaveButton = placedTwips<QPushButton>(this, 3720, 4020, 1560, 375);
+    CancelButton = placedTwips<QPushButton>(this, 120, kBottomTwips + 60, 1560, 375);
+    ClearButton = placedTwips<QPushButton>(this, 1920, kBottomTwips + 60, 1560, 375);
+    SaveButton = placedTwips<QPushButton>(this, 3720, kBottomTwips + 60, 1560, 375);
     CancelButton->setToolTip(QStringLiteral("Cancel"));
     SaveButton->setToolTip(QStringLiteral("Show Report"));
     ClearButton->setToolTip(QStringLiteral("Clear form"));
@@ -86,16 +62,7 @@ void frmSettings::Form_Load()
 {
     LoadWindowTexts(QStringLiteral("PRINT"), 383);
     setWindowTitle(Lang[401] + QStringLiteral(" HTML"));
-    Frame1->setTitle(colonCaption(386));
-    Label10->setText(colonCaption(387));
-    Label7->setText(colonCaption(388));
-    fmeCustomer->setTitle(colonCaption(389));
-    Label1->setText(colonCaption(390));
-    Label2->setText(colonCaption(391));
-    Label3->setText(colonCaption(392));
-    lbPlate->setText(colonCaption(393));
-    lblYear->setText(colonCaption(394));
-    Label4->setText(colonCaption(395));
+    setCaptions();
     CancelButton->setText(Lang[423]);
     SaveButton->setText(Lang[424]);
     ClearButton->setText(Lang[428]);
@@ -137,14 +104,14 @@ void frmSettings::CancelButton_Click()
 
 void frmSettings::ClearButton_Click()
 {
-    for (QLineEdit *field : {txtCustName, txtBrand, txtModel, txtLicense, txtYear, txtEngine})
+    for (QLineEdit *field : customerFields())
         field->clear();
     txtCustName->setFocus();
 }
 
 void frmSettings::SaveButton_Click()
 {
-    for (QLineEdit *field : {txtCustName, txtBrand, txtModel, txtLicense, txtYear, txtEngine}) {
+    for (QLineEdit *field : customerFields()) {
         if (Validate(field->text())) {
             field->clear();
             field->setFocus();

@@ -3,15 +3,13 @@
 #pragma once
 
 #include "platform/Forms.h"
+#include "tools/reports/HeaderFields.h"
 
 #include <QDialog>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
-class frmSettings : public QDialog, public FirstUse<frmSettings>
+class frmSettings : public QDialog, public FirstUse<frmSettings>, public HeaderFields
 {
     Q_OBJECT
 public:
@@ -26,11 +24,6 @@ public:
     void ClearButton_Click();
     void SaveButton_Click();
 
-    QGroupBox *Frame1 = nullptr, *fmeCustomer = nullptr;
-    QLabel *Label10 = nullptr, *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr,
-           *lbPlate = nullptr, *lblYear = nullptr, *Label4 = nullptr;
-    QLineEdit *txtShop = nullptr, *txtUser = nullptr, *txtCustName = nullptr, *txtBrand = nullptr,
-              *txtModel = nullptr, *txtLicense = nullptr, *txtYear = nullptr, *txtEngine = nullptr;
     QPushButton *CancelButton = nullptr, *SaveButton = nullptr, *ClearButton = nullptr;
 
     void done(int result) override;

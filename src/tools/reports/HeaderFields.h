@@ -1,0 +1,33 @@
+// The shop, user, customer and vehicle fields with their frames and captions, shared by the text
+// report window and the report header dialog, laid out at the top of their window.
+#pragma once
+
+#include "tools/reports/ReportData.h"
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+class HeaderFields
+{
+public:
+    explicit HeaderFields(QWidget *window);
+
+    // Captions from the "PRINT" texts 386 to 395, each followed by " :".
+    void setCaptions();
+    ReportHeader values() const;
+    // Customer name, brand, model, plate, year and engine, in that order.
+    std::array<QLineEdit *, 6> customerFields() const;
+
+    QGroupBox *Frame1 = nullptr, *fmeCustomer = nullptr;
+    QLabel *Label10 = nullptr, *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr,
+           *lbPlate = nullptr, *lblYear = nullptr, *Label4 = nullptr;
+    QLineEdit *txtShop = nullptr, *txtUser = nullptr, *txtCustName = nullptr, *txtBrand = nullptr,
+              *txtModel = nullptr, *txtLicense = nullptr, *txtYear = nullptr, *txtEngine = nullptr;
+
+    // Where the window's own controls may start, in twips from its top.
+    static constexpr int kBottomTwips = 3960;
+};
