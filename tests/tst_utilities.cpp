@@ -11,7 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/TextScramble.h"
 #include "support/TestEnvironment.h"
-#include "tools/frmCalculator.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/frmUtil.h"
 #include "tools/utilities/PictureFetch.h"
 #include "tools/utilities/PictureRotation.h"
