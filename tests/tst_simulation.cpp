@@ -305,6 +305,13 @@ void tst_Simulation::insertButtons()
     }
     QCOMPARE(dtc().fgdDTC->text(4, 0), QStringLiteral("P1234"));
     QCOMPARE(dtc().fgdDTC->rowCount(), frmDTC::kGridRows);
+
+    // Clearing the simulated codes sends nothing and frees the way out again.
+    demo.cmdExitDemo->setEnabled(false);
+    env->nextAnswer = MessageBox::Answer::Ok;
+    dtc().cmdClear_Click();
+    QVERIFY(dtc().fgdDTC->text(1, 0).isEmpty());
+    QVERIFY(demo.cmdExitDemo->isEnabled());
 }
 
 void tst_Simulation::exitButtonResetsTheCodeWindow()

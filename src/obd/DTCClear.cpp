@@ -10,6 +10,7 @@
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "platform/MessageBox.h"
+#include "tools/simulation/frmDemo.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,6 +52,7 @@ void frmDTC::cmdClear_Click()
         frmControl &control = frmControl::instance();
         control.lblMIL->setText(QStringLiteral("?"));
         control.lblDTC->setText(QStringLiteral("?"));
+        frmDemo::instance().cmdExitDemo->setEnabled(true);
     }
 
     if (!DTCCleared) {
