@@ -58,12 +58,18 @@ bool LoadWindowTextsWithFallback(const QString &windowKey, int first)
     return LoadWindowTexts(windowKey, first);
 }
 
-bool LoadWindowSlice(const QString &windowKey, int first, int last)
+std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey)
 {
     Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
     std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
     if (!rows && Language != QLatin1String("English"))
         rows = queryLanguageRows(QStringLiteral("English"), windowKey);
+    return rows;
+}
+
+bool LoadWindowSlice(const QString &windowKey, int first, int last)
+{
+    const std::optional<QStringList> rows = queryLanguageRowsOrEnglish(windowKey);
     LangIndex = first;
     if (!rows)
         return false;

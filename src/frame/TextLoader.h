@@ -20,6 +20,10 @@ bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom = -1,
 // The same, falling back to English (stored under "Language") when the chosen table fails.
 bool LoadWindowTextsWithFallback(const QString &windowKey, int first);
 
+// The rows of windowKey of the chosen language (Language is refreshed from the settings); when
+// that table cannot be read, once those of the English table.
+std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey);
+
 // A window's slice first..last: the rows of windowKey of the chosen language, those beyond last
 // dropped; when the chosen table cannot be read, once the English table (nothing stored).
 // Returns false when neither could be read (nothing written).

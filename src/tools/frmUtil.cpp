@@ -259,10 +259,7 @@ QString frmUtil::storedLanguage() const
 
 void frmUtil::loadLanguageList()
 {
-    Language = storedLanguage();
-    std::optional<QStringList> rows = queryLanguageRows(Language, QStringLiteral("Language"));
-    if (!rows && Language != QLatin1String("English"))
-        rows = queryLanguageRows(QStringLiteral("English"), QStringLiteral("Language"));
+    const std::optional<QStringList> rows = queryLanguageRowsOrEnglish(QStringLiteral("Language"));
     QStringList texts;
     for (const QString &row : rows.value_or(QStringList()))
         texts << (LangTextsScrambled ? UnscrambleText(row) : row);
