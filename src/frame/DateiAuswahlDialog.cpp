@@ -44,7 +44,7 @@ QString defaultSuffix(const QString &extension)
 
 QString ShowFileDialog(const QString &Filter, const QString &DefaultExtension, QString &InitialFolder,
                        const QString &Title, qint32 FilterIndex, const QString &FileName, bool &ReadOnly,
-                       QString &ShortPath, quint32 &ErrorCode, bool SaveDialog)
+                       QString &ShortPath, quint32 &ErrorCode, bool SaveDialog, bool ConfirmOverwrite)
 {
     FileDialog::Request request;
     request.mode = SaveDialog ? FileDialog::Mode::Save : FileDialog::Mode::Open;
@@ -64,6 +64,7 @@ QString ShowFileDialog(const QString &Filter, const QString &DefaultExtension, Q
     if (request.title.isEmpty())
         request.title = SaveDialog ? QStringLiteral("Datei speichern unter") : QStringLiteral("Datei öffnen");
     request.fileName = trimBlanks(FileName);
+    request.confirmOverwrite = ConfirmOverwrite;
 
     const FileDialog::Result result = FileDialog::run(request);
     if (result.path.isEmpty()) {

@@ -15,6 +15,8 @@
 //  FileName: preset name; may be empty.
 //  ReadOnly, ShortPath: set only when a file was chosen (ShortPath is the full path here).
 //  ErrorCode: set only when nothing was chosen; 0 = the user cancelled.
+//  ConfirmOverwrite: the save dialog asks before it returns an existing file; a caller that asks
+//          its own question turns it off.
 QString ShowFileDialog(const QString &Filter, const QString &DefaultExtension, QString &InitialFolder,
                        const QString &Title, qint32 FilterIndex, const QString &FileName, bool &ReadOnly,
-                       QString &ShortPath, quint32 &ErrorCode, bool SaveDialog);
+                       QString &ShortPath, quint32 &ErrorCode, bool SaveDialog, bool ConfirmOverwrite = true);

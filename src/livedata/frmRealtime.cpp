@@ -7,6 +7,8 @@
 #include "link/LinkState.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LedReadout.h"
+#include "livedata/displays/RecordedChart.h"
+#include "livedata/displays/RecordedTable.h"
 #include "livedata/displays/LedShape.h"
 #include "livedata/displays/PIDMinMax.h"
 #include "obd/ObdState.h"
@@ -27,8 +29,6 @@
 using namespace PidCatalogue;
 
 namespace {
-
-constexpr int kLambdaScopePage = 7;
 
 void setToolTips(std::initializer_list<std::pair<QWidget *, int>> tips)
 {
@@ -174,7 +174,6 @@ void frmRealtime::InitRealTimeForm()
 }
 
 namespace {
-
 void addEntry(QComboBox *list, const Entry &entry, bool fromCatalogue)
 {
     list->addItem(entry.text);

@@ -9,7 +9,9 @@
 
 #include <array>
 
+class ChartSurface;
 class FlexGrid;
+class LambdaScope;
 class LedReadout;
 class LedShape;
 class QCheckBox;
@@ -17,11 +19,15 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTabWidget;
 class QTimer;
+class RecordedChart;
+class RecordedTable;
 class StripGraph;
 
 class frmRealtime : public MdiChild, public FirstUse<frmRealtime>
@@ -61,6 +67,25 @@ public:
 
     // A click on a row of supported-PID grid 0 to 4 (fgdSupPID1Fa .. fgdSupPID4Fa).
     void fgdSupPID_Click(int grid, int row);
+
+    // Recordings. After a logged run: the header of the samples in memory, then the save window.
+    void finishLoggedRun();
+    // The first line of the recorded-data file FileName in Folder; "---NOFILE---0" when there is none.
+    QString LoadINI(const QString &FileName, const QString &Folder);
+    // Lets the user choose the file the logged-data pages show, and rebuilds the page on view.
+    void LoadFileBut_Click();
+    // The logged-data pages, built once per change of the recorded data; the table re-applies its
+    // column layout at every opening.
+    void buildChartPage();
+    void buildTablePage();
+    // A mouse button down and up on a row of the recorded-data table: the marked record range.
+    void MSFlexGrid1_MouseDown(int row);
+    void MSFlexGrid1_MouseUp(int row);
+    // The logged-data pages emptied by the reset after a change of units or data source.
+    void resetRecordedPages();
+    // The work of the logged-data pages and the Lambda-Scope page when one of them is opened.
+    static constexpr int kTablePage = 5, kChartPage = 6, kLambdaScopePage = 7;
+    void recordingPageOpened();
 
     QComboBox *cboGen(int channel) const { return m_cboGen[channel - 1]; }
     QLabel *lblGen(int channel) const { return m_lblGen[channel - 1]; }
@@ -106,19 +131,25 @@ public:
     QLabel *Gauge = nullptr, *GaugeTemp = nullptr, *GaugeTemp1 = nullptr;
     QLabel *Label26 = nullptr;
 
-    // Page 5: the recorded-data table.
-    FlexGrid *MSFlexGrid1 = nullptr;
+    // Page 5: the recorded-data table, the channel names above it and the file panel.
+    RecordedTable *MSFlexGrid1 = nullptr;
+    std::array<QLineEdit *, 4> Text5{};
+    QProgressBar *ProgressLoadTable = nullptr;
+    QFrame *Picture9 = nullptr;
     QLabel *lblRecordNumber = nullptr;
+    QLabel *lblFile = nullptr;
     QPushButton *LoadFileBut = nullptr;
+    int RecordSelStart = 0; // the row where the last press in the table began
 
-    // Page 6: the recorded-data chart with its setup frame.
-    QLabel *Ausgabe = nullptr;
+    // Page 6: the recorded-data chart with its setup frame; the names are the chart's controls.
+    RecordedChart *chart = nullptr;
+    ChartSurface *Ausgabe = nullptr;
     QLabel *Label24 = nullptr;
     QGroupBox *FRMSetup = nullptr;
     QPushButton *Command8 = nullptr, *RestoreSetup = nullptr;
 
     // Page 7: the Lambda-Scope.
-    QLabel *Lambdapicture = nullptr;
+    LambdaScope *Lambdapicture = nullptr;
 
     // The LEDs' colours while scanning: lit, and the second colour while flashing.
     quint32 LedOnColour = 0;
@@ -138,6 +169,9 @@ private:
     void removeCatalogueEntries(QComboBox *list);
     void channelOneAdditions();
     void openLiveWindow(int grid, int row);
+    void createRecordingPages();
+    // The current recording's header and count from its file; false when there is no file.
+    bool openRecording();
 
     std::array<QComboBox *, 4> m_cboGen{};
     std::array<QLabel *, 4> m_lblGen{};

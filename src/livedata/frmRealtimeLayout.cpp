@@ -2,8 +2,11 @@
 // design captions that the load replaces with the language's texts.
 #include "livedata/frmRealtime.h"
 
+#include "livedata/displays/LambdaScope.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/LedShape.h"
+#include "livedata/displays/RecordedChart.h"
+#include "livedata/displays/RecordedTable.h"
 #include "livedata/displays/StripGraph.h"
 #include "platform/FlexGrid.h"
 #include "platform/WindowHelpers.h"
@@ -11,8 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -226,21 +230,39 @@ void frmRealtime::createOtherPages()
     GaugeTemp1->hide();
     Label26 = at<QLabel>(gauges, 120, 6660, 9435, 285);
 
+    createRecordingPages();
+}
+
+void frmRealtime::createRecordingPages()
+{
     QWidget *table = tabRealTime->widget(5);
-    lblRecordNumber = at<QLabel>(table, 120, 120, 6000, 285);
-    LoadFileBut = at<QPushButton>(table, 7920, 60, 1635, 375);
-    MSFlexGrid1 = new FlexGrid(2, 9, table);
-    placeTwips(MSFlexGrid1, 120, 540, 9435, 6405);
+    Picture9 = at<QFrame>(table, 60, 60, 9555, 495);
+    lblRecordNumber = at<QLabel>(Picture9, 60, 105, 3900, 285, QStringLiteral("Selected record# :"));
+    lblFile = at<QLabel>(Picture9, 4020, 105, 3780, 285);
+    LoadFileBut = at<QPushButton>(Picture9, 7860, 60, 1635, 375, QStringLiteral("Load file"));
+    connect(LoadFileBut, &QPushButton::clicked, this, &frmRealtime::LoadFileBut_Click);
+    constexpr quint32 kChannelBacks[] = {0x0000FF, 0x00FF00, 0x0080FF, 0x00FFFF}; // red, green, orange, yellow
+    for (int c = 0; c < 4; ++c) {
+        QLineEdit *name = at<QLineEdit>(table, 60 + c * 2385, 600, 2385, 285, QStringLiteral("PID%1").arg(c + 1));
+        name->setReadOnly(true);
+        setColour(name, QPalette::Base, kChannelBacks[c]);
+        setColour(name, QPalette::Text, 0x000000);
+        Text5[c] = name;
+    }
+    MSFlexGrid1 = placedTwips<RecordedTable>(table, 60, 885, 9555, 5970);
+    connect(MSFlexGrid1, &RecordedTable::rowPressed, this, &frmRealtime::MSFlexGrid1_MouseDown);
+    connect(MSFlexGrid1, &RecordedTable::rowReleased, this, &frmRealtime::MSFlexGrid1_MouseUp);
+    ProgressLoadTable = at<QProgressBar>(table, 60, 6900, 9555, 255);
+    ProgressLoadTable->setTextVisible(false);
+    ProgressLoadTable->hide();
 
-    QWidget *chart = tabRealTime->widget(6);
-    Ausgabe = at<QLabel>(chart, 120, 120, 9435, 6825);
-    fill(Ausgabe, 0x000000);
-    Label24 = at<QLabel>(Ausgabe, 60, 60, 300, 300);
-    FRMSetup = at<QGroupBox>(Ausgabe, 1200, 600, 7035, 4200);
-    FRMSetup->hide();
-    Command8 = at<QPushButton>(FRMSetup, 6135, 240, 780, 375, QStringLiteral("X"));
-    RestoreSetup = at<QPushButton>(FRMSetup, 6135, 3705, 780, 375);
+    chart = at<RecordedChart>(tabRealTime->widget(6), 0, 0, 9870, 7385);
+    Ausgabe = chart->Ausgabe;
+    Label24 = chart->Label24;
+    FRMSetup = chart->FRMSetup;
+    Command8 = chart->Command8;
+    RestoreSetup = chart->RestoreSetup;
 
-    Lambdapicture = at<QLabel>(tabRealTime->widget(7), 120, 120, 9435, 6825);
-    fill(Lambdapicture, 0x000000);
+    Lambdapicture = at<LambdaScope>(tabRealTime->widget(7), 0, 0, 9885, 7800);
+    connect(tabRealTime, &QTabWidget::currentChanged, this, &frmRealtime::recordingPageOpened);
 }

@@ -1,12 +1,19 @@
 target_sources(kelvaro_core PRIVATE
     livedata/frmRealtime.cpp livedata/frmRealtime.h
     livedata/frmRealtimeLayout.cpp livedata/frmRealtimeChannels.cpp livedata/frmRealtimeGrids.cpp
+    livedata/frmRealtimeRecordings.cpp
+    livedata/frmSaveData.cpp livedata/frmSaveData.h livedata/frmLoadData.cpp livedata/frmLoadData.h
     livedata/SelectPIDValue.cpp livedata/SelectPIDValue.h
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
     livedata/displays/AnalogGauges.cpp livedata/displays/AnalogGauges.h
+    livedata/displays/ChartPlot.cpp livedata/displays/ChartPlot.h
+    livedata/displays/RecordedChart.cpp livedata/displays/RecordedChart.h
+    livedata/displays/RecordedTable.cpp livedata/displays/RecordedTable.h
+    livedata/displays/LambdaScope.cpp livedata/displays/LambdaScope.h
+    livedata/displays/NumberText.cpp livedata/displays/NumberText.h
     livedata/displays/GaugeGeometry.cpp livedata/displays/GaugeGeometry.h
     livedata/displays/LedReadout.cpp livedata/displays/LedReadout.h
     livedata/displays/LedShape.cpp livedata/displays/LedShape.h

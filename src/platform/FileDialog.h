@@ -27,6 +27,7 @@ struct Request {
     QList<FileType> types;
     int selectedType = 0;   // index into types
     QString defaultSuffix;  // added to a typed name without one, without the dot; empty: none
+    bool confirmOverwrite = true; // a save dialog asks before it returns an existing file
 };
 
 struct Result {
@@ -41,7 +42,7 @@ Result run(const Request &request);
 // The toolkit's filter text of a type: "Text (*.txt)", or the bare pattern when that is the description.
 QString nameFilter(const FileType &type);
 
-// Puts the settings into a dialog. Save dialogs ask before they replace an existing file.
+// Puts the settings into a dialog.
 void prepare(QFileDialog &dialog, const Request &request);
 
 // Tests answer the dialogs themselves: every dialog goes to the interceptor instead of the screen.

@@ -1,0 +1,74 @@
+#include "livedata/frmLoadData.h"
+
+#include "frame/General.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/frmRealtime.h"
+#include "livedata/recordings/RecordedDataFile.h"
+#include "livedata/recordings/RecordingFiles.h"
+#include "platform/EventPump.h"
+#include "platform/WindowHelpers.h"
+#include "tools/frmUtil.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kLinesBetweenEvents = 100;
+}
+
+frmLoadData::frmLoadData()
+    : DataProgress(new QProgressBar(this))
+{
+    setWindowTitle(QStringLiteral("Load Data"));
+    DataProgress->setTextVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DataProgress);
+    setFixedSize(Twips::toPx(4800), Twips::toPx(900));
+}
+
+void frmLoadData::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    SetProgressBarColors(DataProgress, kProgressBarGreen, kProgressBarGrey);
+}
+
+void frmLoadData::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, &frmLoadData::Form_Activate); // once the window is on screen
+    }
+}
+
+bool frmLoadData::loadRecording()
+{
+    frmLoadData &w = instance();
+    w.exec();
+    const bool loaded = w.m_loaded;
+    unload();
+    return loaded;
+}
+
+void frmLoadData::Form_Activate()
+{
+    const bool metric = frmUtil::instance().MetricOption->isChecked();
+    DataProgress->setRange(0, qMax(1, RecHeader::sampleCount(Rec.header).value_or(0)));
+    m_loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [this](qint64 lines) {
+        DataProgress->setValue(qMin(DataProgress->maximum(), int(std::nearbyint(lines / 8.0))));
+        if (lines % kLinesBetweenEvents == 0)
+            EventPump::doEvents(); // keeps the screen painted
+    });
+    RecTableLoaded = false;
+    RecChartLoaded = false;
+    const QString first = m_loaded ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ");
+    const QString last = m_loaded ? QStringLiteral(" 1") : QStringLiteral(" 0");
+    frmRealtime::instance().lblRecordNumber->setText(Lang[561] + first + Lang[562] + last);
+    if (!m_loaded)
+        ShowInfo(7);
+    done(0);
+}
