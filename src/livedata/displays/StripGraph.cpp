@@ -1,26 +1,31 @@
 #include "livedata/displays/StripGraph.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTimer>
 
 namespace {
-constexpr int kMaxPoints = 1000; // older points scroll out at the left
+const QColor kGridColour(0x00, 0x50, 0x00);
 }
 
 StripGraph::StripGraph(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_moveTimer(new QTimer(this))
 {
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
+    m_moveTimer->setInterval(100);
+    connect(m_moveTimer, &QTimer::timeout, this, &StripGraph::move);
 }
 
 void StripGraph::append(double value)
 {
     m_points.append(value);
-    if (m_points.size() > kMaxPoints)
-        m_points.remove(0, m_points.size() - kMaxPoints);
+    if (m_points.size() > m_visible)
+        m_points.remove(0, m_points.size() - m_visible);
+    m_valueSinceMove = true;
     update();
 }
 
@@ -42,14 +47,69 @@ void StripGraph::setUpper(int upper)
     update();
 }
 
+void StripGraph::setVisiblePoints(int count)
+{
+    m_visible = qMax(2, count);
+    if (m_points.size() > m_visible)
+        m_points.remove(0, m_points.size() - m_visible);
+    update();
+}
+
+void StripGraph::setAutoMove(bool on)
+{
+    m_autoMove = on;
+    m_valueSinceMove = false;
+    if (on)
+        m_moveTimer->start();
+    else
+        m_moveTimer->stop();
+}
+
+void StripGraph::setMoveInterval(int ms)
+{
+    m_moveTimer->setInterval(qMax(1, ms));
+}
+
+void StripGraph::setGridSize(int size)
+{
+    m_grid = qMax(0, size);
+    update();
+}
+
+void StripGraph::setTraceColour(const QColor &colour)
+{
+    m_trace = colour;
+    update();
+}
+
+void StripGraph::move()
+{
+    if (!m_valueSinceMove && !m_points.isEmpty())
+        append(m_points.last());
+    m_valueSinceMove = false;
+}
+
+void StripGraph::mousePressEvent(QMouseEvent *event)
+{
+    emit clicked();
+    event->accept();
+}
+
 void StripGraph::paintEvent(QPaintEvent *)
 {
+    QPainter p(this);
+    if (m_grid > 0) {
+        p.setPen(QPen(kGridColour, 1));
+        for (int x = width() - 1; x >= 0; x -= m_grid)
+            p.drawLine(x, 0, x, height());
+        for (int y = height() - 1; y >= 0; y -= m_grid)
+            p.drawLine(0, y, width(), y);
+    }
     if (m_points.size() < 2 || m_upper <= m_lower)
         return;
-    QPainter p(this);
-    p.setPen(QPen(Qt::green, 1));
+    p.setPen(QPen(m_trace, 1));
     const double span = m_upper - m_lower;
-    const double step = double(width()) / (kMaxPoints - 1);
+    const double step = double(width()) / (m_visible - 1);
     const double x0 = width() - step * (m_points.size() - 1);
     QPolygonF line;
     for (int i = 0; i < m_points.size(); ++i)

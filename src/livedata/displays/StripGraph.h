@@ -1,9 +1,16 @@
-// A strip chart of one value over time: each appended value is a new point at the right, the
-// Y range is a pair of whole numbers.
+// A strip chart of one value over time: each appended value is a new point at the right, older
+// points move left and drop out once more than the visible number have come. The Y range is a
+// pair of whole numbers.
+//
+// While auto-move is on the trace keeps moving with time: after each interval in which no value
+// came, the last value is appended again, so a value polled seldom still runs across the chart.
 #pragma once
 
+#include <QColor>
 #include <QVector>
 #include <QWidget>
+
+class QTimer;
 
 class StripGraph : public QWidget
 {
@@ -14,6 +21,8 @@ public:
     void append(double value);
     // The value appended last; 0 before the first.
     double lastValue() const { return m_points.isEmpty() ? 0.0 : m_points.last(); }
+    // The points on the chart, oldest first.
+    const QVector<double> &points() const { return m_points; }
     void clear();
 
     void setLower(int lower);
@@ -21,11 +30,38 @@ public:
     int lower() const { return m_lower; }
     int upper() const { return m_upper; }
 
+    // How many of the last points the chart shows (and keeps); at least 2.
+    void setVisiblePoints(int count);
+    int visiblePoints() const { return m_visible; }
+
+    void setAutoMove(bool on);
+    bool autoMove() const { return m_autoMove; }
+    // Milliseconds between two moves while auto-move is on.
+    void setMoveInterval(int ms);
+
+    // Grid lines every size pixels; 0: no grid.
+    void setGridSize(int size);
+    void setTraceColour(const QColor &colour);
+    QColor traceColour() const { return m_trace; }
+
+signals:
+    // A mouse button was pressed on the chart.
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void move();
+
     QVector<double> m_points;
     int m_lower = 0;
     int m_upper = 100;
+    int m_visible = 1000;
+    bool m_autoMove = false;
+    bool m_valueSinceMove = false;
+    QTimer *m_moveTimer = nullptr;
+    int m_grid = 0;
+    QColor m_trace = Qt::green;
 };
