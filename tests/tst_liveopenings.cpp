@@ -110,6 +110,7 @@ void tst_LiveOpenings::init()
     LiveWin = {};
     LiveWinOpenCount = 0;
     LiveWinOpening = 0;
+    frmRealtimeMin::HintShown = true; // the master's opening hint is not this test's
     SimulationMode = false;
     frmControl::instance().cmdConnect->setText(Lang[1]);
     support({});

@@ -6,6 +6,7 @@
 #include "frame/frmMDI.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/LiveWindows.h"
+#include "multiwindow/frmRealtimeMin.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/FlexGrid.h"
@@ -87,6 +88,7 @@ void tst_RealtimeLink::supportedPidsAfterDiscovery()
     // A click on a supported row opens the master window; on an unsupported one, hint 8.
     LiveWin = {};
     LiveWinOpenCount = 0;
+    frmRealtimeMin::HintShown = true; // the master's opening hint is not this test's
     QList<int> hints;
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {

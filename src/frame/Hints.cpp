@@ -51,7 +51,8 @@ std::optional<Hint> hint(int n)
     case 6:
         return Hint{QStringLiteral("Information about \"Size\""),
                     QStringLiteral("You can also click on the label ,") + kCrLf + kQuote
-                        + frmRealtimeMin::instance().Label2->text() + kQuote,
+                        + (frmRealtimeMin::isLoaded() ? frmRealtimeMin::instance().Label2->text() : QString())
+                        + kQuote,
                     true, 2};
     case 7:
         return Hint{kGeneral,

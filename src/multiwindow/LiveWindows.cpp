@@ -1,16 +1,11 @@
 #include "multiwindow/LiveWindows.h"
 
+#include "multiwindow/LiveValueWindow.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "platform/Settings.h"
 
-#include <QPointer>
-#include <QWidget>
-
-namespace {
-
-// Windows 2 to 16 until they have their own class: a caption over an empty window.
-std::array<QPointer<QWidget>, kLiveWindows + 1> g_windows;
-
-} // namespace
+#include <QLocale>
+#include <cmath>
 
 int NextFreeLiveWindow()
 {
@@ -22,14 +17,60 @@ int NextFreeLiveWindow()
 
 void ShowLiveWindow(int number)
 {
-    QWidget *window = nullptr;
     if (number == 1) {
-        window = &frmRealtimeMin::instance();
+        // A master still loaded here is left from an earlier run: the opening loads it afresh.
+        frmRealtimeMin::unload();
+        frmRealtimeMin::instance().show();
     } else {
-        if (!g_windows[number])
-            g_windows[number] = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-        window = g_windows[number];
+        LiveValueWindow::unload(number);
+        LiveValueWindow::instance(number).show();
     }
-    window->setWindowTitle(LiveWin[number].desc);
-    window->show();
 }
+
+namespace LiveWindowKeys {
+
+QString positionX(int window)
+{
+    return QStringLiteral("RM") + QString::number(window) + QLatin1Char('X');
+}
+
+QString positionY(int window)
+{
+    return QStringLiteral("RM") + QString::number(window) + QLatin1Char('Y');
+}
+
+QString priority(int window, const QString &pid, bool firstValue)
+{
+    return QStringLiteral("Priority_RMWindow") + QString::number(window) + QLatin1Char('_') + pid
+           + QLatin1Char('_') + Settings::boolText(firstValue);
+}
+
+std::optional<double> readPosition(const QString &text)
+{
+    QString plain = text.trimmed();
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return double(float(value));
+}
+
+QString positionText(double twips)
+{
+    return QString::number(double(float(twips)), 'g', 7);
+}
+
+quint8 readPriority(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value >= 1 && value <= 32 ? quint8(value) : quint8(1);
+}
+
+double defaultTop(int window, double screenHeight)
+{
+    return double(float(screenHeight) / 16.0f * float(window - 1));
+}
+
+} // namespace LiveWindowKeys

@@ -1,4 +1,13 @@
 target_sources(kelvaro_core PRIVATE
-    multiwindow/frmRealtimeMin.cpp multiwindow/frmRealtimeMin.h
+    multiwindow/LiveValueWindow.cpp multiwindow/LiveValueWindow.h
+    multiwindow/LiveWindowBase.cpp multiwindow/LiveWindowBase.h
     multiwindow/LiveWindows.cpp multiwindow/LiveWindows.h
+    multiwindow/MasterScanHost.h
+    multiwindow/PriorityFrame.cpp multiwindow/PriorityFrame.h
+    multiwindow/ScanLoop.cpp multiwindow/ScanLoop.h
+    multiwindow/SimulationRamp.cpp multiwindow/SimulationRamp.h
+    multiwindow/WindowArrangement.cpp multiwindow/WindowArrangement.h
+    multiwindow/WindowStatistics.cpp multiwindow/WindowStatistics.h
+    multiwindow/frmRealtimeMin.cpp multiwindow/frmRealtimeMin.h
+    multiwindow/frmRealtimeMinScan.cpp
 )

@@ -1,0 +1,134 @@
+#include "multiwindow/LiveValueWindow.h"
+
+#include "frame/MdiChild.h"
+#include "livedata/displays/StripGraph.h"
+#include "multiwindow/frmRealtimeMin.h"
+#include "platform/Forms.h"
+#include "platform/WindowHelpers.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <array>
+
+namespace {
+
+std::array<QPointer<LiveValueWindow>, kLiveWindows + 1> g_windows;
+
+} // namespace
+
+LiveValueWindow &LiveValueWindow::instance(int number)
+{
+    Q_ASSERT(number >= 2 && number <= kLiveWindows);
+    QPointer<LiveValueWindow> &slot = g_windows[number];
+    if (!slot) {
+        slot = new LiveValueWindow(number);
+        Forms::registerUnloader(&slot, [number] { unload(number); });
+        slot->Form_Load();
+    }
+    return *slot;
+}
+
+LiveValueWindow *LiveValueWindow::loaded(int number)
+{
+    return number >= 2 && number <= kLiveWindows ? g_windows[number].data() : nullptr;
+}
+
+void LiveValueWindow::unload(int number)
+{
+    QPointer<LiveValueWindow> &slot = g_windows[number];
+    if (LiveValueWindow *w = slot.data()) {
+        slot.clear();
+        Forms::forgetUnloader(&slot);
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+LiveValueWindow::LiveValueWindow(int number)
+    : LiveWindowBase(number)
+{
+    Command3 = placedTwips<QPushButton>(this, 3120, 0, 855, 255);
+    Command3->setText(QStringLiteral("Menue"));
+    Command3->setToolTip(QStringLiteral("Show buttons !"));
+    onClickOrHover(Command3, [this] { Command3_Click(); });
+    Command2 = placedTwips<QPushButton>(this, 3960, 0, 255, 255);
+    Command2->setText(QStringLiteral("X"));
+    Command2->setToolTip(QStringLiteral("Close window !"));
+    connect(Command2, &QPushButton::clicked, this, &LiveValueWindow::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &LiveValueWindow::Command1_Click);
+    connect(Command7, &QPushButton::clicked, this, &LiveValueWindow::switchSize);
+    connect(Command9, &QPushButton::clicked, this, &LiveValueWindow::switchDisplay);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &LiveValueWindow::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(2000);
+    connect(Timer2, &QTimer::timeout, this, &LiveValueWindow::Timer2_Timer);
+}
+
+void LiveValueWindow::Form_Load()
+{
+    const double screenHeight = Twips::fromPx(QGuiApplication::primaryScreen()->geometry().height());
+    loadCommon(LiveWindowKeys::defaultTop(number(), screenHeight));
+    frmRealtimeMin *master = frmRealtimeMin::isLoaded() ? &frmRealtimeMin::instance() : nullptr;
+    // Opened while a scan runs: it closes only after Stop All.
+    if (LiveWin[1].open && master && master->Command6->isEnabled())
+        Command2->setEnabled(false);
+    SuperGraph1->setAutoMove(master && master->SuperGraph1->autoMove());
+    if (showsDigits() && !FirstReadoutDone)
+        Timer2->start();
+}
+
+void LiveValueWindow::Command1_Click()
+{
+    const bool masterMoves = frmRealtimeMin::isLoaded() && frmRealtimeMin::instance().SuperGraph1->autoMove();
+    clearGraph(masterMoves);
+    showResetText();
+    showStale(false);
+    WindowStatistics::reset(entry());
+    Anzeige1(QStringLiteral("0,00"));
+}
+
+void LiveValueWindow::Command2_Click()
+{
+    if (priorityFrameOpen())
+        Command12_Click();
+    entry().open = false;
+    LiveWinOpenCount = qMax(0, LiveWinOpenCount - 1);
+    storePosition();
+    unload(number());
+}
+
+void LiveValueWindow::Command3_Click()
+{
+    for (QPushButton *b : {Command1, Command7, Command9, Command11})
+        b->show();
+    Timer1->start();
+}
+
+void LiveValueWindow::Timer1_Timer()
+{
+    for (QPushButton *b : {Command1, Command7, Command9, Command11})
+        b->hide();
+    Timer1->stop();
+}
+
+void LiveValueWindow::Timer2_Timer()
+{
+    Anzeige1(QStringLiteral("0,00"));
+    Timer2->stop();
+    FirstReadoutDone = true;
+}
+
+void LiveValueWindow::closeEvent(QCloseEvent *event)
+{
+    // The frame's close box is the X button, and is refused while the X button is.
+    event->ignore();
+    if (Command2->isEnabled())
+        Command2_Click();
+}

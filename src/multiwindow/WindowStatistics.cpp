@@ -1,0 +1,84 @@
+#include "multiwindow/WindowStatistics.h"
+
+#include "obd/PIDCalcs.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace WindowStatistics {
+
+namespace {
+
+QString withUnit(const QString &number, const LiveWindowEntry &window)
+{
+    return number + QLatin1Char(' ') + window.unit;
+}
+
+} // namespace
+
+void reset(LiveWindowEntry &window)
+{
+    window.sum = 0;
+    window.count = 1;
+}
+
+QString resetText(const LiveWindowEntry &window)
+{
+    return QStringLiteral("---  ") + window.unit;
+}
+
+StatisticsLabels seed(LiveWindowEntry &window, const QString &text, double value, bool simulated)
+{
+    window.min = value;
+    window.max = value;
+    StatisticsLabels labels;
+    if (simulated) {
+        labels.max = withUnit(generalText(value), window);
+        labels.average = withUnit(text, window);
+        labels.min = labels.max;
+    } else {
+        labels.max = withUnit(twoDecimals(value), window);
+        labels.average = labels.max;
+        labels.min = labels.max;
+    }
+    return labels;
+}
+
+Taken take(LiveWindowEntry &window, const QString &text, double value)
+{
+    Taken t;
+    if (value > window.max) {
+        window.max = value;
+        t.labels.max = withUnit(generalText(value), window);
+    }
+    if (value < window.min) {
+        window.min = value;
+        t.labels.min = withUnit(generalText(value), window);
+    }
+    window.sum += value;
+    window.average = window.count != 0 ? window.sum / window.count : window.sum;
+    t.labels.average = withUnit(twoDecimals(window.average), window);
+    t.labels.live = withUnit(text, window);
+    window.count += 1;
+    t.sumOverflow = !(std::abs(window.sum) < kSumLimit);
+    return t;
+}
+
+QString twoDecimals(double value)
+{
+    const QString point = QLocale().decimalPoint();
+    if (std::abs(value) < 1e15)
+        return PIDCalcs::roundedText(value, 2, 2, point);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 2);
+}
+
+QString generalText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+} // namespace WindowStatistics

@@ -1,0 +1,636 @@
+// The live-value windows' plain parts against a scripted host: which windows a scan polls and in
+// which order, what a value, no value, a stop, a closed port or a window closed mid-request do,
+// the statistics and their labels, the simulation ramp and the end of a simulated run, the
+// stored keys, and the places of Arrange and Side.
+#include "multiwindow/LiveWindows.h"
+#include "multiwindow/PriorityFrame.h"
+#include "multiwindow/ScanLoop.h"
+#include "multiwindow/SimulationRamp.h"
+#include "multiwindow/WindowArrangement.h"
+#include "multiwindow/WindowStatistics.h"
+
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Answers by request (a request without one gets no value); records what the loop does.
+// onSend runs after each send, where the user's clicks or a pulled adapter would come.
+struct ScriptedHost : ScanLoop::Host
+{
+    ScanLoop::Table *table = nullptr;
+    bool *stop = nullptr;
+    QHash<QString, QStringList> answers; // values in turn; the last one repeats
+    QHash<int, double> maxima;
+    bool open = true;
+    bool simulated = false;
+    std::array<bool, kLiveWindows + 1> shown{};
+    std::array<bool, kLiveWindows + 1> digits{};
+    std::function<void(int sends)> onSend;
+    std::function<void(int pauses)> onPause;
+
+    QStringList sent;
+    QStringList events; // "append 2 1726", "digits 2 1726", "stale 2", "stopAll", ...
+    QHash<int, StatisticsLabels> labels;
+    int pauses = 0;
+
+    void send(const QString &request) override
+    {
+        sent << request;
+        if (onSend)
+            onSend(int(sent.size()));
+    }
+    QString value(const QString &request, bool) override
+    {
+        QStringList &list = answers[request];
+        return list.size() > 1 ? list.takeFirst() : list.value(0);
+    }
+    bool linkOpen() override { return open; }
+    bool simulation() override { return simulated; }
+    void pause(int) override
+    {
+        ++pauses;
+        if (onPause)
+            onPause(pauses);
+    }
+    void processEvents() override {}
+    double pidMax(quint8 pid) override { return maxima.value(pid); }
+    bool windowShown(int window) override { return shown[window]; }
+    void setAutoMove(int window, bool on) override { events << QStringLiteral("move %1 %2").arg(window).arg(on); }
+    void appendGraph(int window, double value) override { events << QStringLiteral("append %1 %2").arg(window).arg(value); }
+    bool showsDigits(int window) override { return digits[window]; }
+    void showDigits(int window, const QString &text) override { events << QStringLiteral("digits %1 %2").arg(window).arg(text); }
+    void showLabels(int window, const StatisticsLabels &l) override
+    {
+        StatisticsLabels &mine = labels[window];
+        for (auto [from, to] : {std::pair{&l.max, &mine.max}, {&l.min, &mine.min}, {&l.average, &mine.average},
+                                {&l.live, &mine.live}})
+            if (*from)
+                *to = *from;
+    }
+    void showStale(int window, bool stale) override
+    {
+        if (stale)
+            events << QStringLiteral("stale %1").arg(window);
+    }
+    void stopAll() override
+    {
+        events << QStringLiteral("stopAll");
+        *stop = true;
+    }
+    void sumOutOfRange() override { events << QStringLiteral("sumOutOfRange"); }
+    void simulationEnded() override
+    {
+        events << QStringLiteral("ended");
+        stopAll();
+    }
+
+    QStringList only(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &e : events)
+            if (e.startsWith(prefix))
+                found << e;
+        return found;
+    }
+};
+
+// A table with the master and the given windows open: number -> PID, priority.
+struct Fixture
+{
+    ScanLoop::Table table{};
+    bool stop = false;
+    ScriptedHost host;
+    ScanLoop loop{host, table, stop};
+
+    Fixture(std::initializer_list<std::tuple<int, const char *, int>> windows)
+    {
+        host.table = &table;
+        host.stop = &stop;
+        for (auto [k, pid, priority] : windows) {
+            table[k].pid = QString::fromLatin1(pid);
+            table[k].open = true;
+            table[k].firstValue = true;
+            table[k].priority = quint8(priority);
+            table[k].unit = QStringLiteral("u");
+            WindowStatistics::reset(table[k]);
+            host.shown[k] = true;
+            host.answers[QStringLiteral("01") + table[k].pid] = {QStringLiteral("%1").arg(k)};
+        }
+    }
+    // Runs until the loop has sent n requests (the stop comes while the n-th waits).
+    void runRequests(int n)
+    {
+        host.onSend = [this, n](int sends) {
+            if (sends == n)
+                stop = true;
+        };
+        loop.run();
+    }
+};
+
+} // namespace
+
+class tst_ScanLoop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void due_data();
+    void due();
+    void scansPollByPriorityInWindowOrder();
+    void valueGoesToGraphDigitsAndStatistics();
+    void noValueLeavesTheWindowMarkedOld_data();
+    void noValueLeavesTheWindowMarkedOld();
+    void stopDuringARequestEndsAfterThatWindow();
+    void closedPortEndsTheScanning();
+    void windowClosedDuringItsRequestIsNotTouched();
+    void windowOpenedDuringTheScanning();
+    void masterReseededAfterAResetMidScan();
+    void sumOutOfRangeStops();
+
+    void statisticsOfASeries();
+    void statisticsWithNegativeValuesAndTies();
+    void generalAndTwoDecimalTexts();
+
+    void rampSteps_data();
+    void rampSteps();
+    void simulatedScansShowTheRampScaled();
+    void simulatedRunEndsAfter1000Scans();
+    void simulatedMasterWithoutMaximum();
+
+    void storedPriorities_data();
+    void storedPriorities();
+    void storedPositions_data();
+    void storedPositions();
+    void keysAndDefaults();
+    void userOptionCaption_data();
+    void userOptionCaption();
+
+    void arrangeAroundTheMaster_data();
+    void arrangeAroundTheMaster();
+    void sideMasterLeft();
+};
+
+void tst_ScanLoop::due_data()
+{
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<QList<int>>("scans"); // the scans 1 to 12 it takes part in
+    QTest::newRow("1") << 1 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("2") << 2 << QList<int>{1, 2, 4, 6, 8, 10, 12};
+    QTest::newRow("3") << 3 << QList<int>{1, 3, 6, 9, 12};
+    QTest::newRow("4") << 4 << QList<int>{1, 4, 8, 12};
+    QTest::newRow("8") << 8 << QList<int>{1, 8};
+    QTest::newRow("0 reads as 1") << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+}
+
+void tst_ScanLoop::due()
+{
+    QFETCH(int, priority);
+    QFETCH(QList<int>, scans);
+    QList<int> found;
+    for (int scan = 1; scan <= 12; ++scan)
+        if (ScanLoop::due(quint64(scan), quint8(priority)))
+            found << scan;
+    QCOMPARE(found, scans);
+}
+
+void tst_ScanLoop::scansPollByPriorityInWindowOrder()
+{
+    // Window 4 is closed; window 6 is open with priority 3.
+    Fixture f({{1, "0C", 1}, {2, "0D", 2}, {3, "05", 4}, {6, "11", 3}});
+    // Scans 1 to 6: 1 all, 2 {1,2}, 3 {1,6}, 4 {1,2,3}, 5 {1}, 6 {1,2,6}; then scan 7 starts.
+    const QStringList expected{"010C", "010D", "0105", "0111", "010C", "010D", "010C", "0111", "010C",
+                               "010D", "0105", "010C", "010C", "010D", "0111", "010C"};
+    f.runRequests(int(expected.size()));
+    QCOMPARE(f.host.sent, expected);
+    QCOMPARE(f.loop.scanCount(), quint64(7));
+    // Auto-move on for the open windows, the master first.
+    QCOMPARE(f.host.only("move"), (QStringList{"move 1 1", "move 2 1", "move 3 1", "move 6 1"}));
+    QVERIFY(!f.loop.running());
+}
+
+void tst_ScanLoop::valueGoesToGraphDigitsAndStatistics()
+{
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}});
+    f.host.digits[2] = true; // window 2 shows its digits, the master its large graph
+    f.host.answers["010C"] = {"1726", "1800"};
+    f.host.answers["010D"] = {"50,5"};
+    QLocale::setDefault(QLocale(QLocale::German));
+    f.runRequests(4);
+    QCOMPARE(f.host.events, (QStringList{"move 1 1", "move 2 1", "append 1 1726", "append 2 50.5", "digits 2 50,5",
+                                         "append 1 1800", "append 2 50.5", "digits 2 50,5"}));
+    const StatisticsLabels &master = f.host.labels[1];
+    QCOMPARE(*master.max, QStringLiteral("1800 u"));
+    QCOMPARE(*master.min, QStringLiteral("1726,00 u"));
+    QCOMPARE(*master.average, QStringLiteral("1763,00 u"));
+    QCOMPARE(*master.live, QStringLiteral("1800 u"));
+    QCOMPARE(f.table[1].count, 3.0);
+    QCOMPARE(*f.host.labels[2].live, QStringLiteral("50,5 u"));
+}
+
+void tst_ScanLoop::noValueLeavesTheWindowMarkedOld_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("time-out, NO DATA or an error word") << QString();
+    QTest::newRow("a text that is no number") << QStringLiteral("abc");
+}
+
+void tst_ScanLoop::noValueLeavesTheWindowMarkedOld()
+{
+    QFETCH(QString, answer);
+    Fixture f({{1, "0C", 1}});
+    f.host.answers["010C"] = {"20", answer, "30"};
+    f.runRequests(3);
+    QCOMPARE(f.host.only("append"), (QStringList{"append 1 20", "append 1 30"}));
+    QCOMPARE(f.host.only("stale"), QStringList{"stale 1"});
+    // The values taken are 20 and 30: the missing one counts for nothing.
+    QCOMPARE(f.table[1].count, 3.0);
+    QCOMPARE(*f.host.labels[1].average, QStringLiteral("25.00 u"));
+}
+
+void tst_ScanLoop::stopDuringARequestEndsAfterThatWindow()
+{
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}, {5, "05", 1}, {6, "11", 1}});
+    f.runRequests(3); // Stop All while window 5 waits
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010D", "0105"}));
+    QVERIFY(f.host.events.contains("append 5 5"));
+    QCOMPARE(f.table[5].count, 2.0);
+    QCOMPARE(f.table[6].count, 1.0);
+    QCOMPARE(f.loop.scanCount(), quint64(1)); // the scan did not end
+}
+
+void tst_ScanLoop::closedPortEndsTheScanning()
+{
+    // Pulled while window 2's request waits: no value, Stop All, nothing more sent.
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}, {3, "05", 1}});
+    f.host.onSend = [&](int sends) {
+        if (sends == 2) {
+            f.host.open = false;
+            f.host.answers["010D"] = {QString()};
+        }
+    };
+    f.loop.run();
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010D"}));
+    QCOMPARE(f.host.only("stopAll"), QStringList{"stopAll"});
+    QVERIFY(f.host.events.contains("stale 2"));
+
+    // A port closed from the start sends nothing.
+    Fixture closed({{1, "0C", 1}});
+    closed.host.open = false;
+    closed.loop.run();
+    QVERIFY(closed.host.sent.isEmpty());
+    QCOMPARE(closed.host.only("stopAll"), QStringList{"stopAll"});
+}
+
+void tst_ScanLoop::windowClosedDuringItsRequestIsNotTouched()
+{
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}, {3, "05", 1}, {4, "11", 1}});
+    f.host.onSend = [&](int sends) {
+        if (sends == 2) { // window 2 closed by its X after Stop All, while its request waits
+            f.table[2].open = false;
+            f.host.shown[2] = false;
+        }
+        if (sends == 3) { // window 3 gone from the screen, its entry not yet cleared
+            f.host.shown[3] = false;
+        }
+        if (sends == 6)
+            f.stop = true;
+    };
+    f.loop.run();
+    for (const QString &e : f.host.events.mid(4)) // after the auto-move of the four windows
+        QVERIFY2(!e.contains(QLatin1String(" 2 ")) && !e.endsWith(QLatin1String(" 2")), qPrintable(e));
+    QVERIFY(!f.host.events.contains("append 3 3"));
+    QCOMPARE(f.table[2].count, 1.0);
+    // The next scan passes both by.
+    QCOMPARE(f.host.sent.mid(3), (QStringList{"0111", "010C", "0111"}));
+}
+
+void tst_ScanLoop::windowOpenedDuringTheScanning()
+{
+    // Window 3 opens with priority 4 during scan 2: the rule of scan 1 does not help it, so it is
+    // polled first in scan 4.
+    Fixture f({{1, "0C", 1}});
+    f.host.onSend = [&](int sends) {
+        if (sends == 2) {
+            f.table[3] = LiveWindowEntry{"05", "desc", true, true, 4, "u"};
+            WindowStatistics::reset(f.table[3]);
+            f.host.shown[3] = true;
+            f.host.answers["0105"] = {"83"};
+        }
+        if (sends == 5)
+            f.stop = true;
+    };
+    f.loop.run();
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010C", "010C", "010C", "0105"}));
+    // Its first value seeds its minimum and maximum.
+    QCOMPARE(f.table[3].min, 83.0);
+    QCOMPARE(*f.host.labels[3].max, QStringLiteral("83.00 u"));
+}
+
+void tst_ScanLoop::masterReseededAfterAResetMidScan()
+{
+    // The master's statistics are reset after its block in scan 2 has run: every window is due
+    // in the rest of that scan, and the master's next value is a first value again.
+    Fixture f({{1, "0C", 1}, {2, "0D", 2}, {3, "05", 8}});
+    f.host.answers["010C"] = {"10", "20", "15"};
+    f.host.onSend = [&](int sends) {
+        if (sends == 5) { // window 2's request of scan 2
+            WindowStatistics::reset(f.table[1]);
+            f.loop.restart();
+        }
+        if (sends == 7)
+            f.stop = true;
+    };
+    f.loop.run();
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010D", "0105", "010C", "010D", "0105", "010C"}));
+    QCOMPARE(f.table[1].max, 15.0);
+    QCOMPARE(f.table[1].min, 15.0);
+    QCOMPARE(f.table[1].count, 2.0);
+}
+
+void tst_ScanLoop::sumOutOfRangeStops()
+{
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}});
+    f.host.answers["010C"] = {"1e308"};
+    f.loop.run(); // the second value makes the sum 2e308
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010D", "010C"}));
+    QCOMPARE(f.host.events.mid(f.host.events.indexOf("stopAll")), (QStringList{"stopAll", "sumOutOfRange"}));
+}
+
+void tst_ScanLoop::statisticsOfASeries()
+{
+    LiveWindowEntry w;
+    w.unit = QStringLiteral("°C");
+    WindowStatistics::reset(w);
+    const StatisticsLabels seeded = WindowStatistics::seed(w, "20", 20, false);
+    QCOMPARE(*seeded.max, QStringLiteral("20.00 °C"));
+    QCOMPARE(*seeded.min, QStringLiteral("20.00 °C"));
+    QCOMPARE(*seeded.average, QStringLiteral("20.00 °C"));
+    WindowStatistics::Taken t = WindowStatistics::take(w, "20", 20);
+    QVERIFY(!t.labels.max && !t.labels.min);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 °C"));
+    QCOMPARE(*t.labels.live, QStringLiteral("20 °C"));
+    QCOMPARE(w.count, 2.0);
+    QCOMPARE(w.sum, 20.0);
+    t = WindowStatistics::take(w, "25", 25);
+    QCOMPARE(*t.labels.max, QStringLiteral("25 °C"));
+    QCOMPARE(*t.labels.average, QStringLiteral("22.50 °C"));
+    QCOMPARE(w.count, 3.0);
+    t = WindowStatistics::take(w, "15", 15);
+    QCOMPARE(*t.labels.min, QStringLiteral("15 °C"));
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 °C"));
+    QCOMPARE(*t.labels.live, QStringLiteral("15 °C"));
+    QCOMPARE(w.count, 4.0);
+    QCOMPARE(WindowStatistics::resetText(w), QStringLiteral("---  °C"));
+
+    // A reset starts afresh without touching the extremes; a simulated first value shows plain.
+    WindowStatistics::reset(w);
+    QVERIFY(WindowStatistics::awaitsFirstValue(w));
+    QCOMPARE(w.max, 25.0);
+    const StatisticsLabels simulated = WindowStatistics::seed(w, "165", 165, true);
+    QCOMPARE(*simulated.max, QStringLiteral("165 °C"));
+    QCOMPARE(*simulated.average, QStringLiteral("165 °C"));
+    QCOMPARE(w.min, 165.0);
+}
+
+void tst_ScanLoop::statisticsWithNegativeValuesAndTies()
+{
+    LiveWindowEntry w;
+    w.unit = QStringLiteral("%");
+    WindowStatistics::reset(w);
+    WindowStatistics::seed(w, "-3.1", -3.1, false);
+    WindowStatistics::take(w, "-3.1", -3.1);
+    QCOMPARE(w.max, -3.1);
+    QCOMPARE(w.min, -3.1);
+    // A value equal to an extreme rewrites neither label.
+    WindowStatistics::Taken t = WindowStatistics::take(w, "-3.1", -3.1);
+    QVERIFY(!t.labels.max && !t.labels.min);
+    t = WindowStatistics::take(w, "-5", -5);
+    QCOMPARE(*t.labels.min, QStringLiteral("-5 %"));
+    QVERIFY(!t.labels.max);
+    QCOMPARE(*t.labels.average, QStringLiteral("-3.73 %"));
+    QVERIFY(!t.sumOverflow);
+}
+
+void tst_ScanLoop::generalAndTwoDecimalTexts()
+{
+    QCOMPARE(WindowStatistics::generalText(22.5), QStringLiteral("22.5"));
+    QCOMPARE(WindowStatistics::generalText(16500), QStringLiteral("16500"));
+    QCOMPARE(WindowStatistics::twoDecimals(0.125), QStringLiteral("0.12")); // halves to even
+    QCOMPARE(WindowStatistics::twoDecimals(-0.001), QStringLiteral("0.00"));
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(WindowStatistics::generalText(16500.5), QStringLiteral("16500,5"));
+    QCOMPARE(WindowStatistics::twoDecimals(1234.5), QStringLiteral("1234,50"));
+}
+
+void tst_ScanLoop::rampSteps_data()
+{
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QList<int>>("first");   // the first five values
+    QTest::addColumn<int>("last");           // the highest value of a sweep
+    QTest::addColumn<int>("perSweep");
+    QTest::newRow("100") << 100.0 << QList<int>{0, 1, 2, 3, 4} << 99 << 100;
+    QTest::newRow("160") << 160.0 << QList<int>{0, 2, 4, 6, 8} << 158 << 80;
+    QTest::newRow("215") << 215.0 << QList<int>{0, 2, 4, 6, 8} << 214 << 108;
+    QTest::newRow("250: increments of 2") << 250.0 << QList<int>{0, 2, 4, 6, 8} << 248 << 125;
+    QTest::newRow("255") << 255.0 << QList<int>{0, 3, 6, 9, 12} << 252 << 85;
+    QTest::newRow("656") << 656.0 << QList<int>{0, 7, 14, 21, 28} << 651 << 94;
+    QTest::newRow("16500") << 16500.0 << QList<int>{0, 165, 330, 495, 660} << 16335 << 100;
+    QTest::newRow("50 stays at 0") << 50.0 << QList<int>{0, 0, 0, 0, 0} << 0 << 1;
+    QTest::newRow("0 stays at 0") << 0.0 << QList<int>{0, 0, 0, 0, 0} << 0 << 1;
+}
+
+void tst_ScanLoop::rampSteps()
+{
+    QFETCH(double, max);
+    QFETCH(QList<int>, first);
+    QFETCH(int, last);
+    QFETCH(int, perSweep);
+    QList<int> values;
+    qint32 ramp = 0;
+    int highest = 0, sweep = 0;
+    for (int i = 0; i < 400; ++i) {
+        values << ramp;
+        highest = qMax(highest, int(ramp));
+        ramp = SimulationRamp::wrapped(SimulationRamp::stepped(ramp, max), max);
+        if (ramp == 0 && sweep == 0)
+            sweep = i + 1;
+    }
+    QCOMPARE(values.mid(0, 5), first);
+    QCOMPARE(highest, last);
+    QCOMPARE(sweep, perSweep);
+}
+
+void tst_ScanLoop::simulatedScansShowTheRampScaled()
+{
+    // The master on a PID with maximum 16500; window 2 with 255, window 3 closed, window 4 with
+    // 5 and priority 8: every open window takes a value in every simulated scan.
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}, {4, "11", 8}});
+    f.host.simulated = true;
+    f.host.maxima = {{0x0C, 16500}, {0x0D, 255}, {0x11, 5}};
+    f.host.onPause = [&](int pauses) {
+        if (pauses == 4)
+            f.stop = true;
+    };
+    f.loop.run();
+    QVERIFY(f.host.sent.isEmpty());
+    QCOMPARE(f.host.only("append 1"), (QStringList{"append 1 0", "append 1 165", "append 1 330", "append 1 495"}));
+    QCOMPARE(f.host.only("append 2"), (QStringList{"append 2 0", "append 2 3", "append 2 5", "append 2 8"}));
+    QCOMPARE(f.host.only("append 4"), (QStringList{"append 4 0", "append 4 0", "append 4 0", "append 4 0"}));
+    QCOMPARE(f.loop.scanCount(), quint64(5));
+    // Simulated first values show in plain number form.
+    QCOMPARE(*f.host.labels[2].min, QStringLiteral("0 u"));
+
+    // The ramp's halves go to the even neighbour: 10, 30, 50 on 100 give 0, 2, 2 on 5.
+    QCOMPARE(SimulationRamp::scaled(10, 5, 100), 0);
+    QCOMPARE(SimulationRamp::scaled(30, 5, 100), 2);
+    QCOMPARE(SimulationRamp::scaled(50, 5, 100), 2);
+}
+
+void tst_ScanLoop::simulatedRunEndsAfter1000Scans()
+{
+    Fixture f({{1, "0D", 1}, {2, "0C", 1}});
+    f.host.simulated = true;
+    f.host.maxima = {{0x0D, 255}, {0x0C, 16500}};
+    f.loop.run();
+    QCOMPARE(f.host.pauses, 1000);
+    QCOMPARE(f.host.only("ended"), QStringList{"ended"});
+    QCOMPARE(f.host.events.last(), QStringLiteral("stopAll"));
+    QCOMPARE(f.loop.scanCount(), quint64(1001));
+    // Scan 1000 shows the ramp after 999 steps of 3 and its wraps at 255.
+    QCOMPARE(f.host.only("append 1").size(), 1000);
+
+    // A restart counts the 1000 scans again.
+    f.stop = false;
+    f.loop.restart();
+    f.host.pauses = 0;
+    f.loop.run();
+    QCOMPARE(f.host.pauses, 1000);
+}
+
+void tst_ScanLoop::simulatedMasterWithoutMaximum()
+{
+    Fixture f({{1, "41", 1}, {2, "0D", 1}});
+    f.host.simulated = true;
+    f.host.maxima = {{0x0D, 255}};
+    f.host.onPause = [&](int pauses) {
+        if (pauses == 3)
+            f.stop = true;
+    };
+    f.loop.run();
+    QCOMPARE(f.host.only("append 2"), (QStringList{"append 2 0", "append 2 0", "append 2 0"}));
+}
+
+void tst_ScanLoop::storedPriorities_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("priority");
+    QTest::newRow("4") << "4" << 4;
+    QTest::newRow("32") << "32" << 32;
+    QTest::newRow("with blanks") << " 3 " << 3;
+    QTest::newRow("0") << "0" << 1;
+    QTest::newRow("33") << "33" << 1;
+    QTest::newRow("300") << "300" << 1;
+    QTest::newRow("-2") << "-2" << 1;
+    QTest::newRow("abc") << "abc" << 1;
+    QTest::newRow("2.5") << "2.5" << 1;
+    QTest::newRow("empty") << "" << 1;
+}
+
+void tst_ScanLoop::storedPriorities()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, priority);
+    QCOMPARE(int(LiveWindowKeys::readPriority(stored)), priority);
+}
+
+void tst_ScanLoop::storedPositions_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<std::optional<double>>("position");
+    QTest::newRow("whole") << "1440" << std::optional<double>(1440);
+    QTest::newRow("point") << "562.5" << std::optional<double>(562.5);
+    QTest::newRow("comma") << "562,5" << std::optional<double>(562.5);
+    QTest::newRow("negative") << "-300" << std::optional<double>(-300);
+    QTest::newRow("not a number") << "left" << std::optional<double>();
+    QTest::newRow("empty") << "" << std::optional<double>();
+    QTest::newRow("infinite") << "1e999" << std::optional<double>();
+}
+
+void tst_ScanLoop::storedPositions()
+{
+    QFETCH(QString, stored);
+    QFETCH(std::optional<double>, position);
+    QCOMPARE(LiveWindowKeys::readPosition(stored), position);
+}
+
+void tst_ScanLoop::keysAndDefaults()
+{
+    QCOMPARE(LiveWindowKeys::positionX(16), QStringLiteral("RM16X"));
+    QCOMPARE(LiveWindowKeys::positionY(1), QStringLiteral("RM1Y"));
+    QCOMPARE(LiveWindowKeys::priority(3, "0C", true), QStringLiteral("Priority_RMWindow3_0C_True"));
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(LiveWindowKeys::priority(3, "0C", false), QStringLiteral("Priority_RMWindow3_0C_False"));
+    QCOMPARE(LiveWindowKeys::positionText(562.5), QStringLiteral("562.5"));
+    QCOMPARE(LiveWindowKeys::positionText(-1440), QStringLiteral("-1440"));
+    QCOMPARE(LiveWindowKeys::defaultTop(1, 11520), 0.0);
+    QCOMPARE(LiveWindowKeys::defaultTop(16, 11520), 10800.0);
+    QCOMPARE(LiveWindowKeys::defaultTop(2, 9000), 562.5);
+}
+
+void tst_ScanLoop::userOptionCaption_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("1") << 1 << "User      (Every scan)";
+    QTest::newRow("2") << 2 << "User      (Every 2'nd scan)";
+    QTest::newRow("3") << 3 << "User      (Every 3'rd scan)";
+    QTest::newRow("4") << 4 << "User      (Every 4'th scan)";
+    QTest::newRow("21") << 21 << "User      (Every 21'th scan)";
+    QTest::newRow("22") << 22 << "User      (Every 22'th scan)";
+    QTest::newRow("32") << 32 << "User      (Every 32'th scan)";
+}
+
+void tst_ScanLoop::userOptionCaption()
+{
+    QFETCH(int, n);
+    QFETCH(QString, caption);
+    QCOMPARE(PriorityFrame::userCaption(n), caption);
+}
+
+void tst_ScanLoop::arrangeAroundTheMaster_data()
+{
+    QTest::addColumn<double>("masterLeft");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QList<QPointF>>("cells"); // column, row
+    // Screen 19200 wide, master 4400 wide.
+    QTest::newRow("n = 4") << 0.0 << 6 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}};
+    QTest::newRow("n = 3") << 4400.0 << 5 << QList<QPointF>{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    QTest::newRow("n = 2") << 8800.0 << 3 << QList<QPointF>{{1, 0}, {0, 1}, {1, 1}};
+    QTest::newRow("n = 1: one row") << 13200.0 << 3 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}};
+    QTest::newRow("beyond the edge") << 20000.0 << 2 << QList<QPointF>{{1, 0}, {2, 0}};
+}
+
+void tst_ScanLoop::arrangeAroundTheMaster()
+{
+    QFETCH(double, masterLeft);
+    QFETCH(int, windows);
+    QFETCH(QList<QPointF>, cells);
+    // A short master: rows are spaced by its height, whatever the windows' own heights.
+    const QRectF master(masterLeft, 300, 4400, 2400);
+    QList<QPointF> expected;
+    for (const QPointF &cell : cells)
+        expected << QPointF(masterLeft + cell.x() * 4400, 300 + cell.y() * 2400);
+    QCOMPARE(WindowArrangement::aroundMaster(master, 19200, windows), expected);
+}
+
+void tst_ScanLoop::sideMasterLeft()
+{
+    QCOMPARE(WindowArrangement::masterLeftAtSide(19200, 4400), 800.0);
+    QCOMPARE(WindowArrangement::masterLeftAtSide(12000, 4335), 1665.0);
+}
+
+QTEST_MAIN(tst_ScanLoop)
+#include "tst_scanloop.moc"
