@@ -204,7 +204,8 @@ void tst_Startup::alteredDataFileStopsTheStart_data()
     QTest::newRow("logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif";
     QTest::newRow("code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf";
     QTest::newRow("language table") << "English.dbf" << "English" << "File-ERROR : English.dbf";
-    QTest::newRow("language without a value") << "" << "German" << "Datei-Fehler : German.dbf";
+    QTest::newRow("German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf";
+    QTest::newRow("language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf";
 }
 
 void tst_Startup::alteredDataFileStopsTheStart()
@@ -214,7 +215,9 @@ void tst_Startup::alteredDataFileStopsTheStart()
     QFETCH(QString, shown);
     TestEnvironment env;
     if (language != QLatin1String("English")) {
-        QVERIFY(QFile::copy(env.file(QStringLiteral("English.dbf")), env.file(language + QStringLiteral(".dbf"))));
+        // A language that is not delivered gets a copy of the English table.
+        const QString table = env.file(language + QStringLiteral(".dbf"));
+        QVERIFY(QFile::exists(table) || QFile::copy(env.file(QStringLiteral("English.dbf")), table));
         Settings::save(QStringLiteral("Language"), language);
     }
     if (!altered.isEmpty())

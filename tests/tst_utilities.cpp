@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/UrlLabel.h"
 #include "frame/frmMDI.h"
+#include "frame/frmMain.h"
 #include "obd/frmDTC.h"
 #include "platform/DbfTable.h"
 #include "platform/Forms.h"
@@ -149,6 +150,7 @@ private slots:
     void languageChoice_data();
     void languageChoice();
     void confirmedLanguageIsUsedAtTheNextStart();
+    void germanChoiceStartsTheNextRunInGerman();
     void units();
     void logSwitchHoldsForTheNextStartOnly();
     void manifest();
@@ -317,6 +319,28 @@ void tst_Utilities::confirmedLanguageIsUsedAtTheNextStart()
     util().Combo1->setEditText("x");
     util().Combo1_KeyUp();
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+}
+
+// The delivered German table: accepted by the start-up's file check and read by every window.
+void tst_Utilities::germanChoiceStartsTheNextRunInGerman()
+{
+    env->nextAnswer = MessageBox::Answer::Ok;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, util().Combo1_Click(1));
+    env->messages.clear();
+
+    Forms::unloadAll();
+    frmMDI::instance();
+    QVERIFY(env->messages.isEmpty());
+    QCOMPARE(Language, QStringLiteral("German"));
+    frmControl &control = frmControl::instance();
+    QCOMPARE(control.cmdConnect->text(), QStringLiteral("Verbinden"));
+    QCOMPARE(control.cmdExit->text(), QStringLiteral("Beenden"));
+    QCOMPARE(frmMain::instance().caption(), QStringLiteral(" Hauptfenster"));
+    QCOMPARE(util().Frame2->title(), QStringLiteral("Programmeinstellungen :"));
+    QCOMPARE(util().lblDebugMode->text(), QStringLiteral("AUS"));
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+    QCOMPARE(util().Combo1->count(), 14);
+    QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
 }
 
 void tst_Utilities::units()
