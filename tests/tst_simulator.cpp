@@ -1,5 +1,8 @@
 // The interface simulator as the program meets it: through the serial port, on a pty.
+#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PIDCalcs.h"
 #include "platform/ComPortTable.h"
+#include "sim/LiveData.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
@@ -98,6 +101,8 @@ private slots:
     void faultTimesAndDelay();
     void anyCharacterStopsARequest();
     void poweredOffIsSilent();
+    void liveValuesForEveryCatalogueEntry();
+    void liveValuesMoveOnTheWire();
 };
 
 void tst_Simulator::cleanup()
@@ -522,6 +527,53 @@ void tst_Simulator::poweredOffIsSilent()
     link.sim.chip().setPowered(true);
     QVERIFY(link.waitFor(">"));
     QCOMPARE(link.got, QByteArray("\r\rELM327 v1.5\r\r>"));
+}
+
+void tst_Simulator::liveValuesForEveryCatalogueEntry()
+{
+    // The car reports every value a selector can offer, and each one decodes and moves.
+    const Ecu unit = presets::liveEngineUnit(Bus::Can11, QStringLiteral("7E8"));
+    std::array<bool, 257> supported{};
+    for (const QString base : {"0100", "0120", "0140"}) {
+        const QByteArray bitmap = unit.messages(base, 0).value(0).mid(2);
+        QCOMPARE(bitmap.size(), 4);
+        for (int bit = 0; bit < 32; ++bit)
+            if (quint8(bitmap[bit / 8]) & (0x80 >> (bit % 8)))
+                supported[base.mid(2).toInt(nullptr, 16) + bit + 1] = true;
+    }
+    const QList<PidCatalogue::Entry> entries = PidCatalogue::entriesOf(supported);
+    QVERIFY(entries.size() > 80);
+    for (const PidCatalogue::Entry &entry : entries) {
+        const quint8 pid = quint8(entry.code.toUInt(nullptr, 16));
+        const bool first = PidCatalogue::isFirstValue(entry.letter);
+        QSet<QString> values;
+        for (quint32 step = 0; step < 40; step += 10) {
+            const QByteArray answer = unit.messages(QStringLiteral("01") + entry.code, step).value(0);
+            QVERIFY(answer.size() >= 3);
+            QCOMPARE(quint8(answer[1]), pid);
+            PIDCalcs::DataBytes data{};
+            for (int k = 0; k < 4 && 2 + k < answer.size(); ++k)
+                data[k] = quint8(answer[2 + k]);
+            const QString value = PIDCalcs::valueText(pid, data, PIDCalcs::Units::Metric, first, QStringLiteral("."));
+            QVERIFY2(!value.isEmpty(), qPrintable(entry.code));
+            values << value;
+        }
+        QVERIFY2(values.size() > 1, qPrintable(entry.code + entry.letter));
+    }
+}
+
+void tst_Simulator::liveValuesMoveOnTheWire()
+{
+    Link link(presets::elm327v21(), presets::liveCan11(), 38400);
+    link.quietChip();
+    QVERIFY(link.ask("0100").contains("41 00 "));
+    const QByteArray first = link.ask("010C");
+    const QByteArray again = link.ask(""); // the bare return repeats the request
+    QVERIFY(first.startsWith("41 0C "));
+    QVERIFY(again.startsWith("41 0C "));
+    QVERIFY2(first != again, first.constData());
+    QVERIFY(link.ask("0142").startsWith("41 42 "));
+    QCOMPARE(link.ask("0112"), QByteArray("NO DATA\r\r>")); // not a live value
 }
 
 QTEST_GUILESS_MAIN(tst_Simulator)

@@ -1,5 +1,7 @@
 #include "sim/Car.h"
 
+#include "sim/LiveData.h"
+
 #include "sim/SpeedRamp.h"
 
 namespace sim {
@@ -111,6 +113,20 @@ Ecu &Ecu::answer(const QString &request, const QList<QByteArray> &messages)
     return *this;
 }
 
+QList<QByteArray> Ecu::messages(const QString &request, quint32 liveStep) const
+{
+    const auto canned = answers.constFind(request);
+    if (canned != answers.constEnd())
+        return *canned;
+    if (!live || request.size() != 4 || !request.startsWith(QLatin1String("01")))
+        return {};
+    bool ok = false;
+    const quint8 pid = quint8(request.mid(2).toUInt(&ok, 16));
+    if (!ok || !isLivePid(pid))
+        return {};
+    return {QByteArray(1, char(0x41)) + char(pid) + liveData(pid, liveStep)};
+}
+
 void Ecu::clearDiagnostics(Bus bus)
 {
     if (refusesClear) {
@@ -143,6 +159,8 @@ void Ecu::clearDiagnostics(Bus bus)
 
 void serviceEffects(Car &car, int protocol, const QString &request)
 {
+    if (request.startsWith(QLatin1String("01")))
+        ++car.liveStep;
     if (request == QLatin1String("010D") && car.speedRamp && !car.ecus.isEmpty())
         car.ecus[0].answers[request] = {QByteArray("\x41\x0D", 2) + char(car.speedRamp->speedNow())};
     if (request != QLatin1String("04"))
@@ -182,7 +200,7 @@ QStringList answerLines(const Car &car, int protocol, const QString &request, bo
     QStringList lines;
     const Bus bus = busOf(protocol);
     for (const Ecu &ecu : car.ecus) {
-        for (const QByteArray &message : ecu.answers.value(request)) {
+        for (const QByteArray &message : ecu.messages(request, car.liveStep)) {
             if (bus == Bus::NoCan)
                 lines << hexText(headers ? noCanFrame(protocol, ecu.address, message) : message, spaces);
             else

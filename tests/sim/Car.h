@@ -48,6 +48,11 @@ struct Ecu
     Ecu &answer(const QString &request, const QByteArray &message);
     Ecu &answer(const QString &request, const QList<QByteArray> &messages);
 
+    // Answers every live PID without an answer of its own with moving values (LiveData.h).
+    bool live = false;
+    // The messages for a request at a step of the live values.
+    QList<QByteArray> messages(const QString &request, quint32 liveStep) const;
+
     // Service 04: a unit that refuses answers 7F 04 22 and keeps its codes.
     bool refusesClear = false;
     // The unit's answer to "04": 44 after forgetting its stored and pending codes, the lamp and
@@ -62,6 +67,7 @@ struct Car
     int protocol = Can11_500;
     QList<Ecu> ecus;
     quint8 canPadding = 0x00; // fills the last CAN frame of a message
+    quint32 liveStep = 0;     // advances with every service-01 request
     // When set, the first unit answers "010D" with the ramp's speed of the moment.
     std::shared_ptr<SpeedRamp> speedRamp;
 };

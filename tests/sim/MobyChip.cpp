@@ -165,6 +165,7 @@ void MobyChip::endOfRequest()
     m_inRequest = false;
     const QString request = hexText(m_request);
     m_requests << request;
+    serviceEffects(*m_car, m_car->protocol, request);
     QByteArray frame = m_frames.contains(request) ? m_frames.take(request) : frameFor(request);
     if (m_config.splitAfter > 0 && frame.size() > m_config.splitAfter) {
         const QByteArray rest = frame.mid(m_config.splitAfter);
@@ -181,7 +182,7 @@ QByteArray MobyChip::frameFor(const QString &request) const
         const Bus bus = busOf(m_car->protocol);
         for (const Ecu &ecu : m_car->ecus) {
             const quint8 source = quint8(ecu.address.toInt(nullptr, 16));
-            for (const QByteArray &message : ecu.answers.value(request.toUpper())) {
+            for (const QByteArray &message : ecu.messages(request.toUpper(), m_car->liveStep)) {
                 if (bus == Bus::NoCan) {
                     data += noCanFrame(m_car->protocol, ecu.address, message);
                     continue;

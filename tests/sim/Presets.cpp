@@ -1,5 +1,9 @@
 #include "sim/Presets.h"
 
+#include "sim/LiveData.h"
+
+#include <algorithm>
+
 namespace sim::presets {
 
 namespace {
@@ -95,6 +99,38 @@ Ecu engineUnit(Bus bus, const QString &address)
 
 Car can11() { return carOn(Can11_500, QStringLiteral("7E8")); }
 
+Ecu liveEngineUnit(Bus bus, const QString &address)
+{
+    Ecu e = engineUnit(bus, address);
+    e.live = true;
+    QList<quint8> supported = livePids();
+    supported << 0x01 << 0x13;
+    std::sort(supported.begin(), supported.end());
+    for (const char *pid : {"0105", "010C", "010D", "0111"})
+        e.answers.remove(QLatin1String(pid)); // their values move now
+    for (quint8 base : {0x00, 0x20, 0x40}) {
+        const QString request = QStringLiteral("01%1").arg(base, 2, 16, QLatin1Char('0')).toUpper();
+        e.answers[request] = {QByteArray(1, char(0x41)) + char(base) + supportBitmap(base, supported)};
+    }
+    e.answer(QStringLiteral("0113"), hex("41 13 FF")); // eight sensors, two banks
+    return e;
+}
+
+namespace {
+
+Car liveCar(int protocol, const QString &address)
+{
+    Car c;
+    c.protocol = protocol;
+    c.ecus << liveEngineUnit(busOf(protocol), address);
+    return c;
+}
+
+} // namespace
+
+Car liveCan11() { return liveCar(Can11_500, QStringLiteral("7E8")); }
+Car liveIso9141() { return liveCar(Iso9141, QStringLiteral("10")); }
+
 Car can11TwoUnits()
 {
     Car c = can11();
@@ -176,7 +212,7 @@ const NamedCar kCars[] = {
     {"pwmx2", j1850PwmTwoUnits}, {"can29x2", can29TwoUnits},     {"fullcan11", fullCan11},
     {"fullcan29", fullCan29},   {"fulliso9141", fullIso9141},    {"hiddeniso9141", hiddenIso9141},
     {"hiddenuser2", hiddenUser2}, {"o2twobanks", twoBankOxygenSensors}, {"o2fourbanks", fourBankOxygenSensors},
-    {"drivingoff", drivingOff},
+    {"drivingoff", drivingOff}, {"livecan11", liveCan11}, {"liveiso9141", liveIso9141},
 };
 
 } // namespace

@@ -74,6 +74,12 @@ Car fourBankOxygenSensors();
 // CAN 11/500 with the speed of a car driving off in real time (for runs by hand).
 Car drivingOff();
 
+// Cars whose engine unit answers every live PID of the live-data window with values that move
+// from request to request, and reports them all supported (with 01 and 13).
+Ecu liveEngineUnit(Bus bus, const QString &address);
+Car liveCan11();   // CAN 11/500, engine 7E8
+Car liveIso9141(); // ISO 9141-2, engine 10
+
 // Presets by name for the command line ("elm327v21", "can11" ...).
 QStringList chipNames();
 QStringList carNames();

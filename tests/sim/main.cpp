@@ -9,6 +9,9 @@
 
 namespace {
 
+// About what a car on CAN takes to answer through an ELM327.
+constexpr int kCarAnswerMs = 40;
+
 QString shown(const QByteArray &bytes)
 {
     QString text;
@@ -37,9 +40,13 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("chip"), QStringLiteral("Chip: %1.").arg(sim::presets::chipNames().join(", ")),
                       QStringLiteral("name"), QStringLiteral("elm327v21")});
     parser.addOption({QStringLiteral("car"), QStringLiteral("Car: %1.").arg(sim::presets::carNames().join(", ")),
-                      QStringLiteral("name"), QStringLiteral("can11")});
+                      QStringLiteral("name"), QStringLiteral("livecan11")});
     parser.addOption({QStringLiteral("baud"), QStringLiteral("Speed the chip starts at."), QStringLiteral("rate")});
     parser.addOption({QStringLiteral("quiet"), QStringLiteral("Do not print the traffic.")});
+    parser.addOption({QStringLiteral("answer-delay"),
+                      QStringLiteral("Milliseconds before the answer to a service request, as a car takes."),
+                      QStringLiteral("ms"), QString::number(kCarAnswerMs)});
+    parser.addOption({QStringLiteral("zero-delay"), QStringLiteral("Answer every request at once (for measurements).")});
     parser.addOption({QStringLiteral("moby"), QStringLiteral("A mOByDic in the given mode (2800, 2700, 2600) instead of the chip."),
                       QStringLiteral("mode")});
     parser.process(app);
@@ -51,6 +58,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "Unknown chip or car; see --help\n";
         return 2;
     }
+    chip->answerDelayMs = parser.isSet(QStringLiteral("zero-delay")) ? 0 : parser.value(QStringLiteral("answer-delay")).toInt();
     if (parser.isSet(QStringLiteral("baud")))
         chip->bootBaud = parser.value(QStringLiteral("baud")).toInt();
 
