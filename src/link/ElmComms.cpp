@@ -9,7 +9,6 @@
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
-#include "livedata/frmRealtime.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
@@ -189,7 +188,9 @@ void frmMDI::interpretDataLine(QString &line)
     }
     setPanelText(stbECU, Lang[228]);
 
-    const bool headerUse = HeadersOn && !frmRealtime::instance().cboGen1->currentText().startsWith(QLatin1String("FF"));
+    // The voltage reply carries no header; every other answer keeps its header handling, whatever
+    // channel 1 shows.
+    const bool headerUse = HeadersOn && LastCommand != QLatin1String("ATRV");
     std::optional<ElmDataLines::Split> split;
     if (headerUse) {
         split = ElmDataLines::split(line, ProtocolClass);

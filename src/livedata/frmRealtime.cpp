@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTime>
 #include <QTimer>
 
 using namespace PidCatalogue;
@@ -59,7 +58,6 @@ void frmRealtime::Form_Load()
     else
         util.USOption->setChecked(true);
 
-    GaugeTemp->setPixmap(Gauge->pixmap());
     GaugeInit();
     InitMINMAX();
     layOutGrids();
@@ -249,19 +247,7 @@ void frmRealtime::Anzeige(int display, const QString &text)
     m_display[display - 1]->draw(text);
 }
 
-void frmRealtime::GaugeInit()
-{
-}
-
 void frmRealtime::InitMINMAX()
 {
     ::InitMINMAX(frmUtil::instance().MetricOption->isChecked() ? PIDCalcs::Units::Metric : PIDCalcs::Units::US);
-}
-
-void frmRealtime::DrawGauge2()
-{
-    const QTime now = QTime::currentTime();
-    WriteLog(QStringLiteral("Realtime Gauge: Start Sub ! Time = ") + now.toString(QStringLiteral("HH:mm:ss")));
-    WriteLog(QStringLiteral("Realtime Gauge: Hour , Minute = ") + QString::number(now.hour()) + QStringLiteral(" ")
-             + QString::number(now.minute()));
 }

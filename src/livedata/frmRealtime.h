@@ -9,10 +9,12 @@
 
 #include <array>
 
+class AnalogGauges;
 class ChartSurface;
 class FlexGrid;
 class LambdaScope;
 class LedReadout;
+class LiveScan;
 class LedShape;
 class QCheckBox;
 class QComboBox;
@@ -63,7 +65,30 @@ public:
     void Anzeige(int display, const QString &text);
     void GaugeInit();
     void InitMINMAX();
+    void DrawGaugeSpeed(qint16 kmh);
+    void DrawGaugeRPM(qint16 rpm);
+    void DrawGaugeTemp(qint16 celsiusPlus40);
+    void DrawGaugeMAF(qint16 airFlow);
     void DrawGauge2(); // the analog clock gauge with the current time
+    void tabRealTime_Click();
+    // The window's part of the reset after a change of units or of simulation (RTInitChartGraph).
+    void resetRecordedData();
+    // The unit of each recorded channel of a header: PIDUnit with "s" and "min" for the times.
+    static std::array<QString, 4> recordedUnits(const QString &header);
+
+    // The live-data run: Start polls until Stop; Stop only asks the run to end, and the controls
+    // come back once its cycle is over.
+    void cmdStart_Click();
+    void cmdStop_Click();
+    bool scanning() const { return m_scan != nullptr; }
+    void HScroll6_Change();
+
+    // The view switches.
+    void Check1_Click();
+    void chkFastMode_Click();
+    void CheckGauge_Click();
+    void optDigital_Click();
+    void optGraphic_Click();
 
     // A click on a row of supported-PID grid 0 to 4 (fgdSupPID1Fa .. fgdSupPID4Fa).
     void fgdSupPID_Click(int grid, int row);
@@ -126,9 +151,10 @@ public:
     QCheckBox *Check1 = nullptr;    // data logging
     QLabel *Label28 = nullptr;      // record length
     QScrollBar *HScroll6 = nullptr; // record length, 1 to 32000
+    QProgressBar *ProgressBar1 = nullptr; // the recording's progress, over the record length
 
-    // Page 4: the gauges.
-    QLabel *Gauge = nullptr, *GaugeTemp = nullptr, *GaugeTemp1 = nullptr;
+    // Page 4: the gauges, with their bare faces and their labelled background inside.
+    AnalogGauges *Gauge = nullptr;
     QLabel *Label26 = nullptr;
 
     // Page 5: the recorded-data table, the channel names above it and the file panel.
@@ -172,6 +198,13 @@ private:
     void createRecordingPages();
     // The current recording's header and count from its file; false when there is no file.
     bool openRecording();
+    void lockForRun(bool simulation, bool logging);
+    void restoreAfterRun(bool simulation);
+    void lockChannelTo(int channel, const QString &code);
+
+    class RunHost;
+    LiveScan *m_scan = nullptr; // the run in progress
+    quint32 m_ledIdleColour = 0;
 
     std::array<QComboBox *, 4> m_cboGen{};
     std::array<QLabel *, 4> m_lblGen{};
@@ -181,3 +214,6 @@ private:
 
 // The stop box shown when Calibrate or Start find the port closed: it asks for a connect first.
 void ShowPortClosedMessage();
+
+// A number as the user's locale writes it in general format, without group separators.
+QString regionalNumber(double value);

@@ -34,15 +34,14 @@ int chartBound(double value)
     return int(qBound(lo, rounded, hi));
 }
 
-// A number as the user's locale writes it in general format.
-QString generalNumber(double value)
+} // namespace
+
+QString regionalNumber(double value)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
 }
-
-} // namespace
 
 void frmRealtime::chooseEntry(int channel, int index)
 {
@@ -85,8 +84,8 @@ void frmRealtime::channelOneAdditions()
     const DisplayBounds bounds = displayBounds(HexToByte(state.request.mid(2, 2)), isFirstValue(state.valueSel));
     const double lo = bounds.low, hi = bounds.high;
     const QString unit = lblGen1->text();
-    Label19->setText(Lang[442] + QLatin1Char(' ') + generalNumber(lo) + QLatin1Char(' ') + unit + QLatin1Char(' ')
-                     + Lang[556] + QLatin1Char(' ') + generalNumber(hi) + QLatin1Char(' ') + unit);
+    Label19->setText(Lang[442] + QLatin1Char(' ') + regionalNumber(lo) + QLatin1Char(' ') + unit + QLatin1Char(' ')
+                     + Lang[556] + QLatin1Char(' ') + regionalNumber(hi) + QLatin1Char(' ') + unit);
     // The value legend waits for the first value of the new choice.
     Label20->setText(Lang[443]);
     int lower = chartBound(lo), upper = chartBound(hi);

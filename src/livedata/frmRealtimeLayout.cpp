@@ -2,6 +2,7 @@
 // design captions that the load replaces with the language's texts.
 #include "livedata/frmRealtime.h"
 
+#include "livedata/displays/AnalogGauges.h"
 #include "livedata/displays/LambdaScope.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/LedShape.h"
@@ -108,6 +109,7 @@ frmRealtime::frmRealtime()
     Timer2->setSingleShot(true);
     connect(Timer2, &QTimer::timeout, this, &frmRealtime::Timer2_Timer);
     connect(this, &MdiChild::activated, this, &frmRealtime::Form_Activate);
+    connect(tabRealTime, &QTabWidget::currentChanged, this, &frmRealtime::tabRealTime_Click);
 }
 
 void frmRealtime::createGridPages()
@@ -191,6 +193,9 @@ void frmRealtime::createLivePage()
 
     cmdStart = at<QPushButton>(page, 360, 5100, 1200, 375);
     cmdStop = at<QPushButton>(page, 1680, 5100, 1200, 375);
+    cmdStop->setEnabled(false);
+    connect(cmdStart, &QPushButton::clicked, this, &frmRealtime::cmdStart_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmRealtime::cmdStop_Click);
     Command7 = at<QPushButton>(page, 3000, 5100, 1200, 375);
     Command7->hide();
     Calibrate = at<QPushButton>(page, 4320, 5100, 1200, 375);
@@ -208,14 +213,30 @@ void frmRealtime::createLivePage()
     optGraphic = at<QRadioButton>(Picture11, 1920, 420, 1800, 315);
     optDigital->setChecked(true);
     chkLED = at<QCheckBox>(Picture11, 120, 780, 3600, 315);
+    connect(chkFastMode, &QCheckBox::toggled, this, &frmRealtime::chkFastMode_Click);
+    connect(optDigital, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDigital_Click();
+    });
+    connect(optGraphic, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optGraphic_Click();
+    });
 
     CheckGauge = at<QCheckBox>(page, 360, 6000, 4000, 315);
     Check1 = at<QCheckBox>(page, 360, 6360, 3000, 315);
+    connect(CheckGauge, &QCheckBox::toggled, this, &frmRealtime::CheckGauge_Click);
+    connect(Check1, &QCheckBox::toggled, this, &frmRealtime::Check1_Click);
     Label28 = at<QLabel>(page, 3480, 6390, 1500, 285);
     HScroll6 = at<QScrollBar>(page, 5040, 6390, 4455, 255);
     HScroll6->setOrientation(Qt::Horizontal);
     HScroll6->setRange(1, 32000);
     HScroll6->setValue(100);
+    HScroll6->setTracking(false); // the caption follows a step or the released thumb
+    connect(HScroll6, &QScrollBar::valueChanged, this, &frmRealtime::HScroll6_Change);
+    ProgressBar1 = at<QProgressBar>(page, 5040, 6390, 4455, 255);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
     Label18 = at<QLabel>(page, 360, 6780, 3000, 285, QStringLiteral("Timebase 50ms"));
     Label18->hide();
 }
@@ -223,11 +244,7 @@ void frmRealtime::createLivePage()
 void frmRealtime::createOtherPages()
 {
     QWidget *gauges = tabRealTime->widget(4);
-    Gauge = at<QLabel>(gauges, 120, 120, 9435, 6480);
-    GaugeTemp = new QLabel(Gauge);
-    GaugeTemp->hide();
-    GaugeTemp1 = new QLabel(Gauge);
-    GaugeTemp1->hide();
+    Gauge = at<AnalogGauges>(gauges, 120, 120, 9435, 6480);
     Label26 = at<QLabel>(gauges, 120, 6660, 9435, 285);
 
     createRecordingPages();

@@ -4,6 +4,8 @@ target_sources(kelvaro_core PRIVATE
     livedata/frmRealtimeRecordings.cpp
     livedata/frmSaveData.cpp livedata/frmSaveData.h livedata/frmLoadData.cpp livedata/frmLoadData.h
     livedata/SelectPIDValue.cpp livedata/SelectPIDValue.h
+    livedata/frmRealtimeRun.cpp livedata/frmRealtimeViews.cpp livedata/frmRealtimeGauges.cpp
+    livedata/frmRealtimeReset.cpp
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h

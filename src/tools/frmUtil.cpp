@@ -7,6 +7,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "livedata/frmRealtime.h"
 #include "obd/frmDTC.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
@@ -371,6 +372,7 @@ void frmUtil::storeUnits(const QString &value)
 
 void frmUtil::RTInitChartGraph()
 {
+    frmRealtime::instance().resetRecordedData();
     frmDTC::instance().InitDTCForm();
 }
 

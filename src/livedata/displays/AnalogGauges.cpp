@@ -133,7 +133,6 @@ QImage drawBareFaces()
 AnalogGauges::AnalogGauges(QWidget *parent)
     : QWidget(parent), m_gauge(bareFaces()), m_background(bareFaces())
 {
-    setFixedSize(kSurfaceSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -228,28 +227,28 @@ void AnalogGauges::DrawGaugeSpeed(qint16 kmh)
 {
     erase(kSpeedErase);
     drawTriangleNeedle(m_gauge, speedNeedle(kmh));
-    update(kSpeedErase);
+    update();
 }
 
 void AnalogGauges::DrawGaugeRPM(qint16 rpm)
 {
     erase(kRpmErase);
     drawTriangleNeedle(m_gauge, rpmNeedle(rpm));
-    update(kRpmErase);
+    update();
 }
 
 void AnalogGauges::DrawGaugeTemp(qint16 celsiusPlus40, PIDCalcs::Units units)
 {
     erase(kTempErase);
     drawLineNeedle(m_gauge, tempNeedle(celsiusPlus40, units));
-    update(kTempErase);
+    update();
 }
 
 void AnalogGauges::DrawGaugeMAF(qint16 airFlow)
 {
     erase(kMafErase);
     drawLineNeedle(m_gauge, mafNeedle(airFlow));
-    update(kMafErase);
+    update();
 }
 
 void AnalogGauges::drawClock(int hour, int minute)
@@ -265,12 +264,22 @@ void AnalogGauges::drawClock(int hour, int minute)
     p.setBrush(kNeedle);
     p.drawEllipse(QPointF(kClockCentre), 3, 3);
     p.drawLine(hands.minute);
-    update(kClockErase);
+    update();
+}
+
+QSize AnalogGauges::sizeHint() const
+{
+    return kSurfaceSize;
 }
 
 void AnalogGauges::paintEvent(QPaintEvent *)
 {
+    // The picture at the top-left corner, shrunk to fit a smaller page.
     QPainter p(this);
     p.fillRect(rect(), kSurfaceGround);
+    const qreal scale = qMin<qreal>(1.0, qMin(qreal(width()) / kPictureSize.width(),
+                                              qreal(height()) / kPictureSize.height()));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
     p.drawImage(0, 0, m_gauge);
 }

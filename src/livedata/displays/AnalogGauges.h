@@ -38,6 +38,8 @@ public:
     static inline const QColor kNeedle{222, 69, 41};
     static inline const QColor kMinuteHand{255, 128, 0};
 
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

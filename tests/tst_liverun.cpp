@@ -1,0 +1,412 @@
+// The live-data run through the real window against the simulated car: what goes on the wire in
+// each mode, what the displays and the recording hold, and how a run ends, by Stop, by the record
+// length or by a pulled adapter; with the switches that shape a run and the window's reset.
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "livedata/channels/LiveChannel.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/displays/LedReadout.h"
+#include "livedata/displays/PIDMinMax.h"
+#include "livedata/frmRealtime.h"
+#include "platform/FileDialog.h"
+#include "platform/SerialPortControl.h"
+#include "sim/Presets.h"
+#include "support/SimulatedLink.h"
+#include "tools/frmUtil.h"
+#include "tools/simulation/frmDemo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace sim;
+
+namespace {
+
+frmRealtime &rt() { return frmRealtime::instance(); }
+frmControl &panel() { return frmControl::instance(); }
+
+// Picks the first entry of a selector whose text begins with the PID code, as the user does.
+void pick(int channel, const QString &code)
+{
+    QComboBox *list = rt().cboGen(channel);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).startsWith(code + QLatin1Char(' '))) {
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no entry %1 in selector %2").arg(code).arg(channel)));
+}
+
+void pickFour()
+{
+    pick(1, QStringLiteral("0D"));
+    pick(2, QStringLiteral("0C"));
+    pick(3, QStringLiteral("05"));
+    pick(4, QStringLiteral("10"));
+}
+
+} // namespace
+
+class tst_LiveRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void fourChannelsInTurnUntilStop();
+    void fastModeRepeatsWithTheBareReturn();
+    void fastModeOnAMobyDicSendsTheFullRequest();
+    void interfaceVoltage();
+    void noDataAndTimeOutGiveNoValue();
+    void recordLengthEndsALoggingRun();
+    void pulledAdapterEndsTheRunAndKeepsTheSamples();
+    void refusedStarts();
+    void simulationShowsTheToolsInputs();
+    void gaugeModeLocksTheChannels();
+    void switchesKeepFastModeAndLoggingApart();
+    void recordLengthCaption();
+    void unitChangeResetsTheWindow();
+
+private:
+    void start(const ChipConfig &chip = presets::elm327v21(), const Car &car = presets::liveCan11());
+    void startMoby();
+    // Runs action once the program has sent n more lines, after the line's handling.
+    void afterLines(int n, std::function<void()> action);
+    QStringList sentSinceStart() const;
+
+    SimulatedLink link;
+    QMetaObject::Connection m_watch;
+    qsizetype m_mark = 0;
+};
+
+void tst_LiveRun::start(const ChipConfig &chip, const Car &car)
+{
+    QVERIFY2(link.start(chip, car, 1, 0.05), qPrintable(link.errorText()));
+    frmUtil::instance().chkShowReply->setChecked(false);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    link.env().messages.clear();
+    m_mark = link.simulator().receivedLines().size();
+}
+
+void tst_LiveRun::startMoby()
+{
+    QVERIFY2(link.start(presets::moby2800(), presets::liveCan11()), qPrintable(link.errorText()));
+    frmUtil::instance().chkShowReply->setChecked(false);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    link.env().messages.clear();
+}
+
+void tst_LiveRun::cleanup()
+{
+    QObject::disconnect(m_watch);
+    link.stop();
+    SimulationMode = false;
+}
+
+void tst_LiveRun::afterLines(int n, std::function<void()> action)
+{
+    QObject::disconnect(m_watch);
+    const qsizetype target = m_mark + n;
+    m_watch = QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                               [this, target, action](const QByteArray &, bool fromProgram, qint32) {
+                                   if (!fromProgram || link.simulator().receivedLines().size() < target)
+                                       return;
+                                   QObject::disconnect(m_watch);
+                                   QTimer::singleShot(0, action);
+                               });
+}
+
+QStringList tst_LiveRun::sentSinceStart() const
+{
+    return link.simulator().receivedLines().mid(m_mark);
+}
+
+void tst_LiveRun::fourChannelsInTurnUntilStop()
+{
+    start();
+    pickFour();
+    QStringList during;
+    bool hintShown = true;
+    // Stop while channel 2 of the second cycle waits: channels 3 and 4 are still polled.
+    afterLines(6, [&] {
+        for (int n = 1; n <= 4; ++n)
+            during << rt().display(n)->shown();
+        rt().tabRealTime->setCurrentIndex(4);
+        hintShown = !rt().Label26->isHidden();
+        QVERIFY(!panel().cmdConnect->isEnabled() && !rt().cmdStart->isEnabled() && !rt().cboGen1->isEnabled());
+        rt().cmdStop->click();
+    });
+    rt().cmdStart_Click();
+    QCOMPARE(sentSinceStart(), (QStringList{"010D", "010C", "0105", "0110", "010D", "010C", "0105", "0110"}));
+    QCOMPARE(rt().lblCount->text(), QStringLiteral("2"));
+    QVERIFY(hasTraffic(Lang[472]));
+    for (const QString &shown : during) // each channel shows a value of its own
+        QVERIFY2(shown != QStringLiteral("XXXXXX") && shown != QStringLiteral("XXXXX0"), qPrintable(shown));
+    QVERIFY(!hintShown);
+    // Idle again: the displays at "0", the controls back.
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(rt().display(n)->shown(), QStringLiteral("XXXXX0"));
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QVERIFY(rt().cboGen4->isEnabled() && panel().cmdConnect->isEnabled() && panel().cmdDTC->isEnabled());
+    QVERIFY(rt().tabRealTime->isTabEnabled(0) && rt().tabRealTime->isTabEnabled(5));
+    rt().tabRealTime->setCurrentIndex(3);
+    rt().tabRealTime->setCurrentIndex(4);
+    QVERIFY(!rt().Label26->isHidden());
+}
+
+void tst_LiveRun::fastModeRepeatsWithTheBareReturn()
+{
+    start();
+    pick(1, QStringLiteral("0C"));
+    rt().chkFastMode->setChecked(true);
+    afterLines(3, [] { rt().cmdStop_Click(); });
+    rt().cmdStart_Click();
+    QCOMPARE(sentSinceStart(), (QStringList{"010C", "", ""}));
+    QVERIFY(rt().Label20->text().startsWith(Lang[555] + QStringLiteral(" : ")));
+}
+
+void tst_LiveRun::fastModeOnAMobyDicSendsTheFullRequest()
+{
+    startMoby();
+    pick(1, QStringLiteral("0C"));
+    rt().chkFastMode->setChecked(true);
+    const qsizetype before = link.simulator().moby()->requests().size();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (link.simulator().moby()->requests().size() >= before + 3)
+            rt().cmdStop_Click();
+    });
+    watch.start(1);
+    rt().cmdStart_Click();
+    QCOMPARE(link.simulator().moby()->requests().mid(before, 3), (QStringList{"010C", "010C", "010C"}));
+}
+
+void tst_LiveRun::interfaceVoltage()
+{
+    ChipConfig chip = presets::elm327v21();
+    chip.voltage = QStringLiteral("12.3V");
+    start(chip);
+    pick(1, QStringLiteral("FF"));
+    QString shown;
+    afterLines(2, [&] {
+        shown = rt().display(1)->shown();
+        rt().cmdStop_Click();
+    });
+    rt().cmdStart_Click();
+    QCOMPARE(sentSinceStart(), (QStringList{"ATRV", "ATRV"}));
+    QCOMPARE(shown, QStringLiteral("XX12.3"));
+}
+
+void tst_LiveRun::noDataAndTimeOutGiveNoValue()
+{
+    start();
+    pickFour();
+    link.simulator().chip().setFault(QStringLiteral("010C"), [] {
+        Fault f(Fault::NoData);
+        f.times = 1;
+        return f;
+    }());
+    link.simulator().chip().setFault(QStringLiteral("0105"), [] {
+        Fault f(Fault::Silence);
+        f.times = 1;
+        return f;
+    }());
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(2);
+    QStringList during;
+    afterLines(4, [&] { // the fourth request of the first cycle
+        for (int n = 1; n <= 3; ++n)
+            during << rt().display(n)->shown();
+    });
+    rt().cmdStart_Click();
+    QCOMPARE(during.mid(1), (QStringList{"XXXXXX", "XXXXXX"}));
+    QVERIFY(during[0] != QStringLiteral("XXXXXX"));
+    QCOMPARE(Rec.sampleCount, 2);
+    QVERIFY(!Rec.channel(2).value[1] && !Rec.channel(3).value[1]);
+    QVERIFY(Rec.channel(1).value[1] && Rec.channel(4).value[1]);
+    QVERIFY(Rec.channel(2).value[2] && Rec.channel(3).value[2]); // the next cycle answers again
+    QVERIFY(frmMDI::instance().Comm1->isOpen());
+}
+
+void tst_LiveRun::recordLengthEndsALoggingRun()
+{
+    start();
+    pickFour();
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(1);
+    QList<FileDialog::Request> asked;
+    FileDialog::setInterceptor([&](const FileDialog::Request &r) {
+        asked << r;
+        return FileDialog::Result{link.env().file(QStringLiteral("Data/One.obd2met"))};
+    });
+    rt().cmdStart_Click(); // returns by itself, after the save window
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    QCOMPARE(sentSinceStart().size(), 4);
+    QCOMPARE(Rec.sampleCount, 1);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].mode, FileDialog::Mode::Save);
+    QCOMPARE(Rec.header, QStringLiteral("0DA0CA05A10A1"));
+    QVERIFY(QFile::exists(link.env().file(QStringLiteral("Data/One.obd2met"))));
+    QVERIFY(Rec.channel(2).value[1].value_or(0) >= 80000); // engine speed x 100, at least idle
+    QVERIFY(!rt().ProgressBar1->isVisible() && rt().HScroll6->isEnabled());
+}
+
+void tst_LiveRun::pulledAdapterEndsTheRunAndKeepsTheSamples()
+{
+    start();
+    pickFour();
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(100);
+    afterLines(6, [this] { link.pullOut(); });
+    rt().cmdStart_Click();
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(Rec.sampleCount, 2);
+    QVERIFY(Rec.channel(4).value[1]);
+    QVERIFY(!Rec.channel(3).value[2] && !Rec.channel(4).value[2]);
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+}
+
+void tst_LiveRun::refusedStarts()
+{
+    start();
+    // No channel chosen.
+    rt().CheckGauge->setChecked(false);
+    rt().cmdStart_Click();
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[469] + QStringLiteral("\r\n") + Lang[470]);
+    // Logging with channel 3 at its none entry.
+    pick(1, QStringLiteral("0D"));
+    pick(2, QStringLiteral("0C"));
+    pick(4, QStringLiteral("10"));
+    rt().Check1->setChecked(true);
+    rt().cmdStart_Click();
+    QCOMPARE(link.env().messages.size(), 2);
+    QCOMPARE(link.env().messages[1].text, Lang[563]);
+    QVERIFY(sentSinceStart().isEmpty());
+    QVERIFY(rt().Calibrate->isEnabled() && rt().cmdStart->isEnabled());
+    // The port closed.
+    panel().cmdClosePort_Click();
+    rt().cmdStart_Click();
+    QCOMPARE(link.env().messages.last().title, Lang[254]);
+}
+
+void tst_LiveRun::simulationShowsTheToolsInputs()
+{
+    start();
+    frmUtil::instance().cmdDebugON_Click();
+    frmDemo &demo = frmDemo::instance();
+    ScanDelay = 0;
+    QStringList during;
+    bool exitEnabled = true;
+    QTimer::singleShot(100, [&] {
+        for (int n = 1; n <= 4; ++n)
+            during << rt().display(n)->shown();
+        exitEnabled = demo.cmdExitDemo->isEnabled();
+        rt().cmdStop_Click();
+    });
+    rt().cmdStart_Click();
+    // Channel n shows input n, whatever PID it has chosen; nothing goes on the wire.
+    QStringList inputs;
+    for (const QLineEdit *box : {demo.txtDisp1, demo.txtDisp2, demo.txtDisp3, demo.txtDisp4})
+        inputs << kSixPlaceValue.fitted(box->text());
+    QCOMPARE(during, inputs);
+    QVERIFY(sentSinceStart().isEmpty());
+    QVERIFY(!exitEnabled && demo.cmdExitDemo->isEnabled());
+    QVERIFY(rt().CheckGauge->isChecked()); // simulation keeps gauge mode
+}
+
+void tst_LiveRun::gaugeModeLocksTheChannels()
+{
+    start();
+    rt().CheckGauge->setChecked(true);
+    const QStringList codes{"0D", "0C", "05", "10"};
+    for (int n = 1; n <= 4; ++n) {
+        QVERIFY(rt().cboGen(n)->currentText().startsWith(codes[n - 1] + QLatin1Char(' ')));
+        QVERIFY(!rt().cboGen(n)->isEnabled());
+        QCOMPARE(Channel[n].request, QStringLiteral("01") + codes[n - 1]);
+    }
+    afterLines(4, [] { rt().cmdStop_Click(); });
+    rt().cmdStart_Click();
+    // A run in live mode ends with gauge mode off and the channels free again.
+    QVERIFY(!rt().CheckGauge->isChecked());
+    for (int n = 1; n <= 4; ++n) {
+        QCOMPARE(rt().cboGen(n)->currentText(), Lang[445]);
+        QVERIFY(rt().cboGen(n)->isEnabled());
+    }
+    // With fast mode only channel 1 is locked.
+    rt().chkFastMode->setChecked(true);
+    rt().CheckGauge->setChecked(true);
+    QVERIFY(rt().cboGen1->currentText().startsWith(QStringLiteral("0D ")));
+    QCOMPARE(rt().cboGen2->currentText(), Lang[445]);
+}
+
+void tst_LiveRun::switchesKeepFastModeAndLoggingApart()
+{
+    start();
+    QList<MessageBox::Request> &messages = link.env().messages;
+    // Logging on, then fast mode: refused with its message; the digital view stays.
+    rt().Check1->setChecked(true);
+    rt().chkFastMode->setChecked(true);
+    QVERIFY(!rt().chkFastMode->isChecked());
+    QCOMPARE(messages.last().text, Lang[786] + QStringLiteral("\r\n") + Lang[787]);
+    // The graphic view is refused too, fast mode unchanged.
+    rt().optGraphic->setChecked(true);
+    QCOMPARE(messages.last().text, Lang[790] + QStringLiteral("\r\n") + Lang[787]);
+    QVERIFY(rt().optDigital->isChecked() && rt().Frame1->isVisibleTo(&rt()));
+    // Logging off: the graphic view switches fast mode on and takes the panel's place.
+    rt().Check1->setChecked(false);
+    rt().optGraphic->setChecked(true);
+    QVERIFY(rt().chkFastMode->isChecked());
+    QVERIFY(!rt().Frame1->isVisibleTo(&rt()) && rt().Command7->isVisibleTo(&rt()));
+    QVERIFY(!rt().cboGen2->isEnabled() && rt().cboGen1->isEnabled());
+    // Logging while fast mode is on: information box 9, fast mode off, the digital view.
+    const qsizetype before = messages.size();
+    rt().Check1->setChecked(true);
+    QCOMPARE(messages.size(), before + 1);
+    QCOMPARE(messages.last().text, Lang[784]);
+    QVERIFY(!rt().chkFastMode->isChecked() && rt().optDigital->isChecked());
+    for (int n = 1; n <= 4; ++n)
+        QVERIFY(rt().cboGen(n)->isEnabled());
+}
+
+void tst_LiveRun::recordLengthCaption()
+{
+    start();
+    rt().HScroll6->setValue(1);
+    QCOMPARE(rt().Check1->text(), Lang[456] + QStringLiteral(" 1 ") + Lang[564]);
+    rt().HScroll6->setValue(100);
+    QCOMPARE(rt().Check1->text(), Lang[456] + QStringLiteral(" 100 ") + Lang[565]);
+}
+
+void tst_LiveRun::unitChangeResetsTheWindow()
+{
+    start();
+    rt().tabRealTime->setCurrentIndex(4);
+    Rec.sampleCount = 5;
+    QCOMPARE(PIDMax[0x05], 215.0);
+    frmUtil::instance().USOption->setChecked(true);
+    frmUtil::instance().USOption_Click();
+    QCOMPARE(PIDMax[0x05], 419.0);
+    QCOMPARE(Rec.sampleCount, 0);
+    QCOMPARE(rt().tabRealTime->currentIndex(), 3);
+    QVERIFY(!RecChartLoaded && !RecTableLoaded);
+}
+
+QTEST_MAIN(tst_LiveRun)
+#include "tst_liverun.moc"
