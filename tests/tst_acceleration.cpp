@@ -273,11 +273,31 @@ void tst_Acceleration::noMovementTimesOut()
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QCOMPARE(w.Picture1->shown(), QStringLiteral("0000"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.Picture1->shown(), QStringLiteral("6000"), 10000);
-    QCOMPARE(w.Label4->text(), Lang[257] + QStringLiteral(" (s)"));
-    QCOMPARE(w.Label4->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(w.Picture1->shown(), QStringLiteral("0100"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(idle(), 10000);
+    // Each count-down step shows for one scaled tick only, shorter than QTRY's polling on a loaded
+    // machine: a timer that runs on every pass of the event loop records each text shown.
+    QStringList shown;
+    QString label4AtSixty;
+    QColor colourAtSixty;
+    QTimer recorder;
+    recorder.setInterval(0);
+    QObject::connect(&recorder, &QTimer::timeout, [&] {
+        const QString text = w.Picture1->shown();
+        if (!shown.isEmpty() && shown.constLast() == text)
+            return;
+        shown.append(text);
+        if (text == QLatin1String("6000")) {
+            label4AtSixty = w.Label4->text();
+            colourAtSixty = w.Label4->palette().color(QPalette::WindowText);
+        }
+    });
+    recorder.start();
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+    recorder.stop();
+    const qsizetype sixty = shown.indexOf(QStringLiteral("6000"));
+    QVERIFY2(sixty >= 0, qPrintable(shown.join(u' ')));
+    QVERIFY2(shown.indexOf(QStringLiteral("0100"), sixty) > sixty, qPrintable(shown.join(u' ')));
+    QCOMPARE(label4AtSixty, Lang[257] + QStringLiteral(" (s)"));
+    QCOMPARE(colourAtSixty, QColor(255, 0, 0));
     QCOMPARE(w.Picture1->shown(), QStringLiteral("1000"));
     QCOMPARE(w.Label4->text(), Lang[246] + QStringLiteral(" (s)"));
     QVERIFY(frmControl::instance().cmdDTC->isEnabled());
