@@ -436,6 +436,8 @@ void tst_CodeTable::translatedTitlesNameTheEnglishFault_data()
     QTest::newRow("French range") << "FRENCH" << range << "plage/performance";
     QTest::newRow("French stuck on") << "FRENCH" << "Stuck On$" << "position marche";
     QTest::newRow("French stuck off") << "FRENCH" << "Stuck Off$" << "position arrêt";
+    QTest::newRow("French stuck open") << "FRENCH" << "Stuck Open$" << "position ouverte";
+    QTest::newRow("French stuck closed") << "FRENCH" << "Stuck Closed$" << "position fermée";
     QTest::newRow("French lean") << "FRENCH" << "Lean$" << "pauvre";
     QTest::newRow("French rich") << "FRENCH" << "Rich$" << "riche";
 }
