@@ -477,6 +477,7 @@ void tst_CodeTable::translatedTitlesReachTheLookup_data()
     QTest::newRow("P0300 French") << "P0300" << "FRENCH" << "Ratés d'allumage aléatoires/multiples détectés";
     QTest::newRow("P0420 French") << "P0420" << "FRENCH" << "Rendement du système de catalyseur inférieur au seuil (Banc 1)";
     QTest::newRow("P0131 French") << "P0131" << "FRENCH" << "Sonde lambda - tension basse du circuit (Banc 1 Capteur 1)";
+    QTest::newRow("P2196 French") << "P2196" << "FRENCH" << "Sonde lambda - signal bloqué en mélange riche (Banc 1 Capteur 1)";
 }
 
 void tst_CodeTable::translatedTitlesReachTheLookup()
