@@ -122,7 +122,8 @@ private slots:
     void busFamiliesRepeatOnePattern();
     void softwareAndDataFaultsNameTheSameModules_data();
     void softwareAndDataFaultsNameTheSameModules();
-    void everyGenericCodeHasAGermanTitle();
+    void everyGenericCodeIsTranslated_data();
+    void everyGenericCodeIsTranslated();
     void translatedTitlesKeepNumbersAndLetters_data();
     void translatedTitlesKeepNumbersAndLetters();
     void translatedTitlesNameTheEnglishFault_data();
@@ -355,6 +356,7 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules_data()
     QTest::addColumn<QString>("data");
     QTest::newRow("English") << "ENGLISH" << "Software Incompatibility With " << "Invalid Data Received From ";
     QTest::newRow("German") << "GERMAN" << "Software inkompatibel mit " << "Ungültige Daten empfangen von ";
+    QTest::newRow("French") << "FRENCH" << "Incompatibilité logicielle avec le " << "Données invalides reçues du ";
 }
 
 void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
@@ -372,13 +374,21 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
     }
 }
 
-void tst_CodeTable::everyGenericCodeHasAGermanTitle()
+void tst_CodeTable::everyGenericCodeIsTranslated_data()
 {
-    // The trouble-code window of a German user looks every code up in German.
-    const QHash<QString, QString> &german = titlesIn(QStringLiteral("GERMAN"));
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "GERMAN";
+    QTest::newRow("French") << "FRENCH";
+}
+
+void tst_CodeTable::everyGenericCodeIsTranslated()
+{
+    // The trouble-code window of a German or French user looks every code up in that language.
+    QFETCH(QString, language);
+    const QHash<QString, QString> &translated = titlesIn(language);
     QStringList missing;
     for (auto it = englishTitles().cbegin(); it != englishTitles().cend(); ++it) {
-        if (!german.contains(it.key()))
+        if (!translated.contains(it.key()))
             missing << it.key();
     }
     missing.sort();
@@ -478,6 +488,7 @@ void tst_CodeTable::translatedTitlesReachTheLookup_data()
     QTest::newRow("P0420 French") << "P0420" << "FRENCH" << "Rendement du système de catalyseur inférieur au seuil (Banc 1)";
     QTest::newRow("P0131 French") << "P0131" << "FRENCH" << "Sonde lambda - tension basse du circuit (Banc 1 Capteur 1)";
     QTest::newRow("P2196 French") << "P2196" << "FRENCH" << "Sonde lambda - signal bloqué en mélange riche (Banc 1 Capteur 1)";
+    QTest::newRow("U0401 French") << "U0401" << "FRENCH" << "Données invalides reçues du calculateur moteur \"A\"";
 }
 
 void tst_CodeTable::translatedTitlesReachTheLookup()
