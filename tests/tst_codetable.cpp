@@ -105,6 +105,14 @@ QString code(QChar letter, int number)
     return QStringLiteral("%1%2").arg(letter).arg(number, 4, 10, QLatin1Char('0'));
 }
 
+// One row for each language the generic titles are translated into.
+void addTranslatedLanguages()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "GERMAN";
+    QTest::newRow("French") << "FRENCH";
+}
+
 } // namespace
 
 class tst_CodeTable : public QObject
@@ -376,9 +384,7 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
 
 void tst_CodeTable::everyGenericCodeIsTranslated_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("German") << "GERMAN";
-    QTest::newRow("French") << "FRENCH";
+    addTranslatedLanguages();
 }
 
 void tst_CodeTable::everyGenericCodeIsTranslated()
@@ -397,9 +403,7 @@ void tst_CodeTable::everyGenericCodeIsTranslated()
 
 void tst_CodeTable::translatedTitlesKeepNumbersAndLetters_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("German") << "GERMAN";
-    QTest::newRow("French") << "FRENCH";
+    addTranslatedLanguages();
 }
 
 void tst_CodeTable::translatedTitlesKeepNumbersAndLetters()
