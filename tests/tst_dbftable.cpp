@@ -51,6 +51,28 @@ QByteArray patchedHeader(int offset, quint32 value, int size)
     return table;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString runGenerator(const QString &source, const QString &output)
+{
+    QProcess gen;
+    gen.start(QStringLiteral(KELVARO_DBFGEN), {source, output});
+    if (!gen.waitForFinished())
+        return QStringLiteral("the generator did not finish");
+    return gen.exitCode() == 0 ? QString() : QString::fromLocal8Bit(gen.readAllStandardError());
+}
+
 QString unscrambled(const QString &text)
 {
     QString out = text;
@@ -83,7 +105,10 @@ private slots:
     void openFailures();
     void writeFailuresLeaveTableUnchanged_data();
     void writeFailuresLeaveTableUnchanged();
+    void plainTableKeepsItsLayout();
+    void windows1250TableRoundTrip();
     void generatorRoundTrip();
+    void generatorWritesWindows1250();
     void generatorRejectsBadSources_data();
     void generatorRejectsBadSources();
 
@@ -286,13 +311,75 @@ void tst_DbfTable::writeFailuresLeaveTableUnchanged()
     QCOMPARE(rows->at(0).values, QStringList({QStringLiteral("AUDI"), QString(), QString(), QString()}));
 }
 
+void tst_DbfTable::plainTableKeepsItsLayout()
+{
+    // Written without a code page, a table is the dBASE III layout of the hand-made one, with the
+    // language-driver byte every delivered table has carried.
+    const QString path = m_dir.filePath(QStringLiteral("layout.dbf"));
+    {
+        DbfTable table;
+        QVERIFY(table.create(path, {{QStringLiteral("NAME"), 'C', 8, 0}, {QStringLiteral("QTY"), 'N', 4, 0},
+                                    {QStringLiteral("OK"), 'L', 1, 0}}));
+        QVERIFY(table.addRecord({{QStringLiteral("NAME"), QStringLiteral("Müller")}, {QStringLiteral("QTY"), QStringLiteral("42")},
+                                 {QStringLiteral("OK"), QStringLiteral("T")}}));
+        QVERIFY(table.addRecord({{QStringLiteral("NAME"), QStringLiteral("Gone")}, {QStringLiteral("QTY"), QStringLiteral("1")},
+                                 {QStringLiteral("OK"), QStringLiteral("F")}}));
+        QVERIFY(table.addRecord({{QStringLiteral("NAME"), QStringLiteral("  two")}, {QStringLiteral("QTY"), QStringLiteral("-3")}}));
+        QVERIFY(table.deleteRecord(1));
+        QVERIFY(table.codePage() == DbfTable::TextCodePage::Iso8859_1);
+    }
+    QByteArray expected = handMadeTable();
+    expected[29] = char(0x57);
+    QCOMPARE(fileBytes(path), expected);
+}
+
+void tst_DbfTable::windows1250TableRoundTrip()
+{
+    const QString path = m_dir.filePath(QStringLiteral("central.dbf"));
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    {
+        DbfTable table;
+        QVERIFY(table.create(path, {{QStringLiteral("STRING"), 'C', 60, 0}}, DbfTable::TextCodePage::Windows1250));
+        QVERIFY(table.addRecord({{QStringLiteral("STRING"), czech}}));
+        QVERIFY(table.addRecord({{QStringLiteral("STRING"), QStringLiteral("Știință și țară: ăâî ȘȚ")}}));
+        QVERIFY(!table.addRecord({{QStringLiteral("STRING"), QStringLiteral("Жигули")}}));
+        QVERIFY2(table.errorString().contains(QStringLiteral("Windows-1250")), qPrintable(table.errorString()));
+    }
+    const QByteArray bytes = fileBytes(path);
+    QCOMPARE(quint8(bytes.at(29)), quint8(0xC8));
+    QVERIFY(bytes.contains("\x9Elu\x9Dou\xE8k\xFD k\xF9\xF2")); // one byte a letter
+    QVERIFY(bytes.contains("\xAAtiin\xFE\xE3 \xBAi \xFE" "ar\xE3"));
+
+    {
+        DbfTable table;
+        QVERIFY(table.open(path, DbfTable::Mode::ReadWrite));
+        QVERIFY(table.codePage() == DbfTable::TextCodePage::Windows1250);
+        QVERIFY(table.updateRecord(1, {{QStringLiteral("STRING"), QStringLiteral("Țară")}}));
+        const auto rows = table.rows();
+        QVERIFY(rows);
+        // Windows-1250 holds s and t with comma below only in their cedilla forms.
+        QCOMPARE(rows->at(0).values.at(0), czech);
+        QCOMPARE(rows->at(1).values.at(0), QStringLiteral("Ţară"));
+    }
+
+    // The language-driver byte alone decides: the same bytes under the usual one read as ISO-8859-1.
+    QByteArray latin = fileBytes(path);
+    latin[29] = char(0x57);
+    const QString relabelled = m_dir.filePath(QStringLiteral("relabelled.dbf"));
+    writeFile(relabelled, latin);
+    DbfTable table;
+    QVERIFY(table.open(relabelled));
+    QVERIFY(table.codePage() == DbfTable::TextCodePage::Iso8859_1);
+    const auto rows = table.rows();
+    QVERIFY(rows);
+    QCOMPARE(rows->at(1).values.at(0), QString::fromLatin1("\xDE" "ar\xE3"));
+}
+
 void tst_DbfTable::generatorRoundTrip()
 {
     const QString output = m_dir.filePath(QStringLiteral("RoundTrip.dbf"));
-    QProcess gen;
-    gen.start(QStringLiteral(KELVARO_DBFGEN), {QStringLiteral(KELVARO_TEST_DATA "/roundtrip.tbl"), output});
-    QVERIFY(gen.waitForFinished());
-    QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    const QString error = runGenerator(QStringLiteral(KELVARO_TEST_DATA "/roundtrip.tbl"), output);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     DbfTable table;
     QVERIFY2(table.open(output), qPrintable(table.errorString()));
@@ -317,6 +404,26 @@ void tst_DbfTable::generatorRoundTrip()
     }
 }
 
+void tst_DbfTable::generatorWritesWindows1250()
+{
+    const QString input = m_dir.filePath(QStringLiteral("central.tbl"));
+    const QString output = m_dir.filePath(QStringLiteral("Central.dbf"));
+    writeFile(input, QStringLiteral("@fields\tKEY:C:10\tTEXT:C:60\n@scramble\tTEXT\n@codepage\t1250\n"
+                                    "cs\tZobrazit chybové kódy (DTC) – řídicí jednotka\n"
+                                    "ro\tAfișează codurile de eroare ale ștecherului\n").toUtf8());
+    const QString error = runGenerator(input, output);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    DbfTable table;
+    QVERIFY2(table.open(output), qPrintable(table.errorString()));
+    QVERIFY(table.codePage() == DbfTable::TextCodePage::Windows1250);
+    const auto rows = table.rows();
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 2);
+    QCOMPARE(unscrambled(rows->at(0).values.at(1)), QStringLiteral("Zobrazit chybové kódy (DTC) – řídicí jednotka"));
+    QCOMPARE(unscrambled(rows->at(1).values.at(1)), QStringLiteral("Afişează codurile de eroare ale ştecherului"));
+}
+
 void tst_DbfTable::generatorRejectsBadSources_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -335,6 +442,9 @@ void tst_DbfTable::generatorRejectsBadSources_data()
     QTest::newRow("text ends with a blank") << QByteArray("@fields\tA:C:9\nab \n") << 2;
     QTest::newRow("text too long") << QByteArray("@fields\tA:C:3\nabcd\n") << 2;
     QTest::newRow("not ISO-8859-1") << QByteArray("@fields\tA:C:9\n\xD0\x96\n") << 2;
+    QTest::newRow("not Windows-1250") << QByteArray("@codepage\t1250\n@fields\tA:C:9\n\xD0\x96\n") << 3;
+    QTest::newRow("other code page") << QByteArray("@fields\tA:C:9\n@codepage\t1252\n") << 2;
+    QTest::newRow("second @codepage") << QByteArray("@codepage\t1250\n@fields\tA:C:9\n@codepage\t1250\n") << 3;
     QTest::newRow("not UTF-8") << QByteArray("@fields\tA:C:9\n\xE4\n") << 0;
     QTest::newRow("not a number") << QByteArray("@fields\tN:N:5\n12a\n") << 2;
     QTest::newRow("no @fields") << QByteArray("# nothing\n") << 0;
@@ -346,10 +456,7 @@ void tst_DbfTable::generatorRejectsBadSources()
     QFETCH(int, line);
     const QString input = m_dir.filePath(QStringLiteral("bad.tbl"));
     const QString output = m_dir.filePath(QStringLiteral("Bad.dbf"));
-    QFile file(input);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(source);
-    file.close();
+    writeFile(input, source);
     QFile::remove(output);
 
     QProcess gen;

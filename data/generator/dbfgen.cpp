@@ -3,6 +3,7 @@
 //   # comment                        blank lines are ignored as well
 //   @fields<TAB>NAME:TYPE:WIDTH[:DECIMALS]<TAB>...     exactly once, before any record
 //   @scramble<TAB>FIELD...           character fields whose texts are stored scrambled
+//   @codepage<TAB>1250               texts in Windows-1250 instead of ISO-8859-1, at most once
 //   cell<TAB>cell...                 one record; missing cells stay empty
 //
 // Cells know the escapes \t \n \r and \\. Any fault is reported with its line and no table is left.
@@ -28,6 +29,7 @@ struct TableSource
     QList<DbfField> fields;
     int fieldsLine = 0;
     QList<int> scrambled; // field indexes
+    std::optional<DbfTable::TextCodePage> codePage;
     QList<SourceRecord> records;
 };
 
@@ -143,6 +145,12 @@ TableSource parseSource(const QString &text)
                     if (!source.scrambled.contains(index))
                         source.scrambled.append(index);
                 }
+            } else if (keyword == QLatin1String("@codepage")) {
+                if (source.codePage)
+                    throw SourceError(lineNo, QStringLiteral("a second @codepage line"));
+                if (cells != QStringList{QStringLiteral("1250")})
+                    throw SourceError(lineNo, QStringLiteral("@codepage knows only 1250"));
+                source.codePage = DbfTable::TextCodePage::Windows1250;
             } else {
                 throw SourceError(lineNo, QStringLiteral("unknown header line %1").arg(keyword));
             }
@@ -214,7 +222,7 @@ int main(int argc, char **argv)
     DbfTable table;
     try {
         const TableSource source = parseSource(text);
-        if (!table.create(tablePath, source.fields))
+        if (!table.create(tablePath, source.fields, source.codePage.value_or(DbfTable::TextCodePage::Iso8859_1)))
             throw SourceError(source.fieldsLine, table.errorString());
         writeTable(source, table);
     } catch (const SourceError &e) {

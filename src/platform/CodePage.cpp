@@ -1,49 +1,25 @@
 #include "platform/CodePage.h"
 
-#include <QHash>
 #include <QStringDecoder>
-#include <array>
 
-namespace {
-
-struct Table {
-    std::array<QChar, 256> characters;
-    QHash<char16_t, quint8> bytes;
-};
-
-const Table &table()
+SingleByteCodePage::SingleByteCodePage(const char *name)
 {
-    static const Table t = [] {
-        Table made;
-        QStringDecoder decoder("windows-1252");
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-            // Without the toolkit's converter the code page is read as ISO 8859-1.
-            made.characters[b] = decoded.size() == 1 ? decoded.at(0) : QChar(char16_t(b));
-            made.bytes.insert(made.characters[b].unicode(), quint8(b));
-        }
-        return made;
-    }();
-    return t;
+    QStringDecoder decoder(name);
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString decoded = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString();
+        m_characters[b] = decoded.size() == 1 ? decoded.at(0) : QChar(char16_t(b));
+        m_bytes.insert(m_characters[b].unicode(), quint8(b));
+    }
 }
 
-} // namespace
-
-namespace CodePage {
-
-QChar character(quint8 byte)
-{
-    return table().characters[byte];
-}
-
-QByteArray encode(const QString &text, const std::function<QByteArray(char32_t)> &substitute)
+QByteArray SingleByteCodePage::encode(const QString &text, const std::function<QByteArray(char32_t)> &substitute) const
 {
     QByteArray out;
     out.reserve(text.size());
     for (const char32_t cp : text.toUcs4()) {
-        const auto found = cp <= 0xFFFF ? table().bytes.constFind(char16_t(cp)) : table().bytes.cend();
-        if (found != table().bytes.cend())
+        const auto found = cp <= 0xFFFF ? m_bytes.constFind(char16_t(cp)) : m_bytes.cend();
+        if (found != m_bytes.cend())
             out.append(char(*found));
         else
             out.append(substitute(cp));
@@ -51,13 +27,42 @@ QByteArray encode(const QString &text, const std::function<QByteArray(char32_t)>
     return out;
 }
 
-QString decode(const QByteArray &bytes)
+QString SingleByteCodePage::decode(const QByteArray &bytes) const
 {
     QString out;
     out.reserve(bytes.size());
     for (const char b : bytes)
-        out.append(table().characters[quint8(b)]);
+        out.append(m_characters[quint8(b)]);
     return out;
+}
+
+namespace CodePage {
+
+const SingleByteCodePage &windows1252()
+{
+    static const SingleByteCodePage page("windows-1252");
+    return page;
+}
+
+const SingleByteCodePage &windows1250()
+{
+    static const SingleByteCodePage page("windows-1250");
+    return page;
+}
+
+QChar character(quint8 byte)
+{
+    return windows1252().character(byte);
+}
+
+QByteArray encode(const QString &text, const std::function<QByteArray(char32_t)> &substitute)
+{
+    return windows1252().encode(text, substitute);
+}
+
+QString decode(const QByteArray &bytes)
+{
+    return windows1252().decode(bytes);
 }
 
 } // namespace CodePage

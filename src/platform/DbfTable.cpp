@@ -2,6 +2,8 @@
 // every field is cut, padded and converted here and shapelib's own trimming never applies.
 #include "platform/DbfTable.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -41,16 +43,59 @@ bool validFieldName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-// The field's bytes for a text, or an error text when the text cannot be stored in it.
-std::optional<QByteArray> encodeValue(const DbfField &field, const QString &text, QString *error)
+// Language-driver bytes (header byte 29) of the code pages: 0x57 is what tables without a
+// code page of their own have always carried.
+constexpr int kLatinDriver = 0x57;
+constexpr int kWindows1250Driver = 0xC8;
+
+using TextCodePage = DbfTable::TextCodePage;
+
+QString codePageName(TextCodePage codePage)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF) {
-            *error = QStringLiteral("field %1: \"%2\" cannot be stored in ISO-8859-1").arg(field.name, text);
-            return std::nullopt;
-        }
+    return codePage == TextCodePage::Windows1250 ? QStringLiteral("Windows-1250") : QStringLiteral("ISO-8859-1");
+}
+
+// The Romanian letters with comma below, which Windows-1250 holds only in their cedilla forms.
+QString withCedillas(QString text)
+{
+    static const QList<std::pair<char16_t, char16_t>> forms = {
+        {u'\u0218', u'\u015E'}, {u'\u0219', u'\u015F'}, {u'\u021A', u'\u0162'}, {u'\u021B', u'\u0163'}};
+    for (const auto &[comma, cedilla] : forms)
+        text.replace(QChar(comma), QChar(cedilla));
+    return text;
+}
+
+std::optional<QByteArray> textBytes(const QString &text, TextCodePage codePage)
+{
+    if (codePage == TextCodePage::Windows1250) {
+        bool held = true;
+        const QByteArray bytes = CodePage::windows1250().encode(withCedillas(text), [&held](char32_t) {
+            held = false;
+            return QByteArray();
+        });
+        return held ? std::optional<QByteArray>(bytes) : std::nullopt;
     }
-    QByteArray bytes = text.toLatin1();
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    }
+    return text.toLatin1();
+}
+
+QString textOf(const QByteArray &bytes, TextCodePage codePage)
+{
+    return codePage == TextCodePage::Windows1250 ? CodePage::windows1250().decode(bytes) : QString::fromLatin1(bytes);
+}
+
+// The field's bytes for a text, or an error text when the text cannot be stored in it.
+std::optional<QByteArray> encodeValue(const DbfField &field, const QString &text, TextCodePage codePage, QString *error)
+{
+    const std::optional<QByteArray> encoded = textBytes(text, codePage);
+    if (!encoded) {
+        *error = QStringLiteral("field %1: \"%2\" cannot be stored in %3").arg(field.name, text, codePageName(codePage));
+        return std::nullopt;
+    }
+    QByteArray bytes = *encoded;
     bool valid = true;
     switch (field.type) {
     case 'N':
@@ -127,6 +172,7 @@ bool DbfTable::open(const QString &path, Mode mode)
                         .arg(path, g_shapelibError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(g_shapelibError)));
     }
     m_writable = mode == Mode::ReadWrite;
+    m_codePage = handle(m_dbf)->iLanguageDriver == kWindows1250Driver ? TextCodePage::Windows1250 : TextCodePage::Iso8859_1;
     loadFields();
     // A header that claims more than the file holds would have records read from beyond its end
     // and new ones written there, growing the file to the size it claims.
@@ -155,7 +201,7 @@ QString DbfTable::headerProblem(qint64 headerLength, qint64 records, qint64 reco
     return QString();
 }
 
-bool DbfTable::create(const QString &path, const QList<DbfField> &fields)
+bool DbfTable::create(const QString &path, const QList<DbfField> &fields, TextCodePage codePage)
 {
     close();
     m_error.clear();
@@ -191,7 +237,8 @@ bool DbfTable::create(const QString &path, const QList<DbfField> &fields)
 
     g_shapelibError.clear();
     SAHooks h = hooks();
-    DBFHandle dbf = DBFCreateLL(QFile::encodeName(path).constData(), "LDID/87", &h);
+    const QByteArray driver = "LDID/" + QByteArray::number(codePage == TextCodePage::Windows1250 ? kWindows1250Driver : kLatinDriver);
+    DBFHandle dbf = DBFCreateLL(QFile::encodeName(path).constData(), driver.constData(), &h);
     if (!dbf)
         return fail(QStringLiteral("cannot create %1 %2").arg(path, g_shapelibError));
     for (const DbfField &f : fields) {
@@ -204,6 +251,7 @@ bool DbfTable::create(const QString &path, const QList<DbfField> &fields)
     DBFUpdateHeader(dbf); // writes the header of the still empty table
     m_dbf = dbf;
     m_writable = true;
+    m_codePage = codePage;
     loadFields();
     return true;
 }
@@ -214,6 +262,7 @@ void DbfTable::close()
         DBFClose(handle(m_dbf));
     m_dbf = nullptr;
     m_writable = false;
+    m_codePage = TextCodePage::Iso8859_1;
     m_fields.reset();
     m_offsets.clear();
 }
@@ -289,7 +338,7 @@ DbfRow DbfTable::makeRow(int record, const QByteArray &tuple) const
         } else {
             bytes = bytes.trimmed();
         }
-        row.values.append(QString::fromLatin1(bytes));
+        row.values.append(textOf(bytes, m_codePage));
     }
     return row;
 }
@@ -352,7 +401,7 @@ bool DbfTable::putValues(QByteArray &tuple, const DbfValues &values)
             return fail(QStringLiteral("field %1 given twice").arg(name));
         seen.append(index);
         QString error;
-        const std::optional<QByteArray> bytes = encodeValue(m_fields->at(index), text, &error);
+        const std::optional<QByteArray> bytes = encodeValue(m_fields->at(index), text, m_codePage, &error);
         if (!bytes)
             return fail(error);
         tuple.replace(m_offsets.at(index), bytes->size(), *bytes);

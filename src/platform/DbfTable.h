@@ -1,5 +1,7 @@
 // dBASE III tables: read rows in record order, select by one field, add, update and delete
-// records, create new tables. Texts are ISO-8859-1 in the file and QString outside.
+// records, create new tables. Texts are QString outside; in the file they are in the code page
+// that the header's language-driver byte names: Windows-1250 for its dBASE value, ISO-8859-1
+// for every other.
 #pragma once
 
 #include <QList>
@@ -36,6 +38,7 @@ class DbfTable
 {
 public:
     enum class Mode { ReadOnly, ReadWrite };
+    enum class TextCodePage { Iso8859_1, Windows1250 };
 
     DbfTable() = default;
     ~DbfTable();
@@ -50,12 +53,14 @@ public:
     static QString headerProblem(qint64 headerLength, qint64 records, qint64 recordLength, qint64 fieldBytes,
                                  qint64 fileSize);
     // Makes a new empty table (replacing any file of that name) and leaves it open for writing.
-    bool create(const QString &path, const QList<DbfField> &fields);
+    bool create(const QString &path, const QList<DbfField> &fields,
+                TextCodePage codePage = TextCodePage::Iso8859_1);
     void close();
 
     bool isOpen() const { return m_dbf != nullptr; }
     QString errorString() const { return m_error; }
 
+    TextCodePage codePage() const { return m_codePage; }
     QList<DbfField> fields() const;
     int fieldIndex(const QString &name) const; // -1 when unknown
     int recordCount() const;                   // deleted records included
@@ -68,7 +73,8 @@ public:
                                              Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     // Each write reaches the file before it returns. Fields not named stay blank. A text that
-    // does not fit its field (too long, not ISO-8859-1, not a number ...) fails the whole write.
+    // does not fit its field (too long, not in the table's code page, not a number ...) fails the
+    // whole write. Windows-1250 holds the Romanian s and t with comma below as their cedilla forms.
     std::optional<int> addRecord(const DbfValues &values); // the new record's number
     bool updateRecord(int record, const DbfValues &values);
     bool deleteRecord(int record); // marks it deleted; it is skipped from then on
@@ -84,6 +90,7 @@ private:
 
     void *m_dbf = nullptr; // the shapelib handle
     bool m_writable = false;
+    TextCodePage m_codePage = TextCodePage::Iso8859_1;
     QString m_error;
     std::shared_ptr<const QList<DbfField>> m_fields;
     QList<int> m_offsets;
