@@ -3,6 +3,7 @@
 #include "frame/ExpectedChecksums.h"
 #include "frame/General.h"
 #include "frame/TextLoader.h"
+#include "platform/CodePage.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -204,7 +205,8 @@ void tst_LanguageTables::textsTheProgramComparesKeepTheirRules()
 
 void tst_LanguageTables::builtTableReadsBackAsWritten_data() { addLanguageRows(true); }
 
-// Scrambled, stored in the table's code page and read by the program, every text is the source's.
+// Scrambled, stored in the table's code page and read by the program, every text is the source's,
+// with the Romanian s and t with comma below in the cedilla forms Windows-1250 holds.
 void tst_LanguageTables::builtTableReadsBackAsWritten()
 {
     QFETCH(int, index);
@@ -222,7 +224,7 @@ void tst_LanguageTables::builtTableReadsBackAsWritten()
             read << UnscrambleText(text);
         for (const SourceRow &row : table.rows)
             if (row.key == key)
-                written << row.text;
+                written << CodePage::withCedillas(row.text);
         QCOMPARE(read, written);
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/CodePage.h"
 
+#include <QList>
 #include <QStringDecoder>
+#include <utility>
 
 SingleByteCodePage::SingleByteCodePage(const char *name)
 {
@@ -63,6 +65,15 @@ QByteArray encode(const QString &text, const std::function<QByteArray(char32_t)>
 QString decode(const QByteArray &bytes)
 {
     return windows1252().decode(bytes);
+}
+
+QString withCedillas(QString text)
+{
+    static const QList<std::pair<char16_t, char16_t>> forms = {
+        {u'\u0218', u'\u015E'}, {u'\u0219', u'\u015F'}, {u'\u021A', u'\u0162'}, {u'\u021B', u'\u0163'}};
+    for (const auto &[comma, cedilla] : forms)
+        text.replace(QChar(comma), QChar(cedilla));
+    return text;
 }
 
 } // namespace CodePage

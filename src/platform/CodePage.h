@@ -39,4 +39,8 @@ QChar character(quint8 byte);
 QByteArray encode(const QString &text, const std::function<QByteArray(char32_t)> &substitute);
 QString decode(const QByteArray &bytes);
 
+// Windows-1250 holds the Romanian s and t with comma below only in their cedilla forms: the text
+// with those four letters replaced.
+QString withCedillas(QString text);
+
 } // namespace CodePage

@@ -55,21 +55,11 @@ QString codePageName(TextCodePage codePage)
     return codePage == TextCodePage::Windows1250 ? QStringLiteral("Windows-1250") : QStringLiteral("ISO-8859-1");
 }
 
-// The Romanian letters with comma below, which Windows-1250 holds only in their cedilla forms.
-QString withCedillas(QString text)
-{
-    static const QList<std::pair<char16_t, char16_t>> forms = {
-        {u'\u0218', u'\u015E'}, {u'\u0219', u'\u015F'}, {u'\u021A', u'\u0162'}, {u'\u021B', u'\u0163'}};
-    for (const auto &[comma, cedilla] : forms)
-        text.replace(QChar(comma), QChar(cedilla));
-    return text;
-}
-
 std::optional<QByteArray> textBytes(const QString &text, TextCodePage codePage)
 {
     if (codePage == TextCodePage::Windows1250) {
         bool held = true;
-        const QByteArray bytes = CodePage::windows1250().encode(withCedillas(text), [&held](char32_t) {
+        const QByteArray bytes = CodePage::windows1250().encode(CodePage::withCedillas(text), [&held](char32_t) {
             held = false;
             return QByteArray();
         });
