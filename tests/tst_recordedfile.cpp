@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,27 +22,7 @@ namespace {
 
 QString t(int n) { return QStringLiteral("<%1>").arg(n); }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// The file of a header and its lines, each ended with CR LF.
-QByteArray fileOf(const QString &header, const QStringList &lines)
-{
-    QByteArray bytes = header.toLatin1() + "\r\n";
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
+using namespace TestFiles;
 
 // Sample lines of n samples: channel c of sample j at time 100 j + c, value 1000 j + c.
 QStringList sampleLines(int n)

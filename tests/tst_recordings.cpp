@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
@@ -36,27 +37,7 @@ namespace {
 
 frmRealtime &rt() { return frmRealtime::instance(); }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray fileOf(const QString &header, const QStringList &lines)
-{
-    QByteArray bytes = header.toLatin1() + "\r\n";
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
+using namespace TestFiles;
 
 // Two samples on 0C (engine speed), 05 (coolant, below zero), 0D and FF; the second value of
 // channel 2 is missing and its time written with a comma.

@@ -47,3 +47,18 @@ W *placedTwips(QWidget *parent, int left, int top, int width, int height)
     placeTwips(w, left, top, width, height);
     return w;
 }
+
+namespace Design {
+
+// A new control at its design place in twips, with its design caption when it shows one.
+template <class W>
+W *at(QWidget *parent, int left, int top, int width, int height, const QString &caption = QString())
+{
+    W *w = placedTwips<W>(parent, left, top, width, height);
+    if constexpr (requires { w->setText(caption); })
+        if (!caption.isEmpty())
+            w->setText(caption);
+    return w;
+}
+
+} // namespace Design

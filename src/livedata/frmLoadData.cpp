@@ -6,14 +6,11 @@
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
 #include "platform/EventPump.h"
-#include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -21,28 +18,9 @@ constexpr int kLinesBetweenEvents = 100;
 }
 
 frmLoadData::frmLoadData()
-    : DataProgress(new QProgressBar(this))
+    : RecordingFileWindow(QStringLiteral("Load Data"))
+    , DataProgress(progressBar())
 {
-    setWindowTitle(QStringLiteral("Load Data"));
-    DataProgress->setTextVisible(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(DataProgress);
-    setFixedSize(Twips::toPx(4800), Twips::toPx(900));
-}
-
-void frmLoadData::Form_Load()
-{
-    WindowHelpers::makeTopmost(this);
-    SetProgressBarColors(DataProgress, kProgressBarGreen, kProgressBarGrey);
-}
-
-void frmLoadData::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        QTimer::singleShot(0, this, &frmLoadData::Form_Activate); // once the window is on screen
-    }
 }
 
 bool frmLoadData::loadRecording()

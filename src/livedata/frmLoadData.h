@@ -3,29 +3,23 @@
 // cannot be read leaves no recording (information box 7).
 #pragma once
 
+#include "livedata/RecordingFileWindow.h"
 #include "platform/Forms.h"
-
-#include <QDialog>
 
 class QProgressBar;
 
-class frmLoadData : public QDialog, public FirstUse<frmLoadData>
+class frmLoadData : public RecordingFileWindow, public FirstUse<frmLoadData>
 {
     Q_OBJECT
 public:
     frmLoadData();
-    void Form_Load();
-    void Form_Activate();
+    void Form_Activate() override;
 
     // Shows the window modal and returns once it has closed: whether the file was read.
     static bool loadRecording();
 
     QProgressBar *DataProgress = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    bool m_activated = false;
     bool m_loaded = false;
 };

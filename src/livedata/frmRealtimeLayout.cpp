@@ -34,12 +34,7 @@ constexpr quint32 kBoxGreen = 0xC0FFC0;    // the view options' box (192, 255, 1
 constexpr quint32 kHeadingGreen = 0x00FF00; // the display headings
 constexpr quint32 kLedDesign = 0x008000;   // the LEDs as designed: dark green
 
-void setColour(QWidget *w, QPalette::ColorRole role, quint32 bgr)
-{
-    QPalette p = w->palette();
-    p.setColor(role, WindowHelpers::fromBgr(bgr));
-    w->setPalette(p);
-}
+using WindowHelpers::setColour;
 
 void fill(QWidget *w, quint32 bgr)
 {
@@ -47,15 +42,7 @@ void fill(QWidget *w, quint32 bgr)
     setColour(w, QPalette::Window, bgr);
 }
 
-template <class W>
-W *at(QWidget *parent, int left, int top, int width, int height, const QString &caption = QString())
-{
-    W *w = placedTwips<W>(parent, left, top, width, height);
-    if constexpr (requires { w->setText(caption); })
-        if (!caption.isEmpty())
-            w->setText(caption);
-    return w;
-}
+using Design::at;
 
 FlexGrid *supportedPidGrid(QWidget *page, int left, int width)
 {

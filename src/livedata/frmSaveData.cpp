@@ -7,38 +7,16 @@
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTimer>
-#include <QVBoxLayout>
 
 frmSaveData::frmSaveData()
-    : SaveDataProgress(new QProgressBar(this))
+    : RecordingFileWindow(QStringLiteral("Save Data"))
+    , SaveDataProgress(progressBar())
 {
-    setWindowTitle(QStringLiteral("Save Data"));
-    SaveDataProgress->setTextVisible(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(SaveDataProgress);
-    setFixedSize(Twips::toPx(4800), Twips::toPx(900));
-}
-
-void frmSaveData::Form_Load()
-{
-    WindowHelpers::makeTopmost(this);
-    SetProgressBarColors(SaveDataProgress, kProgressBarGreen, kProgressBarGrey);
-}
-
-void frmSaveData::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        QTimer::singleShot(0, this, &frmSaveData::Form_Activate); // once the window is on screen
-    }
 }
 
 void frmSaveData::saveRecording()

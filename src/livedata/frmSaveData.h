@@ -3,28 +3,20 @@
 // and closes itself on every path.
 #pragma once
 
+#include "livedata/RecordingFileWindow.h"
 #include "platform/Forms.h"
-
-#include <QDialog>
 
 class QProgressBar;
 
-class frmSaveData : public QDialog, public FirstUse<frmSaveData>
+class frmSaveData : public RecordingFileWindow, public FirstUse<frmSaveData>
 {
     Q_OBJECT
 public:
     frmSaveData();
-    void Form_Load();
-    void Form_Activate();
+    void Form_Activate() override;
 
     // Shows the window modal and returns once it has closed; the next save loads it afresh.
     static void saveRecording();
 
     QProgressBar *SaveDataProgress = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_activated = false;
 };

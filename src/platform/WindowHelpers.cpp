@@ -11,6 +11,13 @@ QColor fromBgr(quint32 bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+void setColour(QWidget *w, QPalette::ColorRole role, quint32 bgr)
+{
+    QPalette p = w->palette();
+    p.setColor(role, fromBgr(bgr));
+    w->setPalette(p);
+}
+
 void makeFixedFrame(QWidget *window, int widthPx, int heightPx)
 {
     Qt::WindowFlags flags = window->windowFlags();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 class QWidget;
 class QProgressBar;
@@ -16,6 +17,9 @@ namespace WindowHelpers {
 
 // A colour in the original layout: red in the low byte, then green, then blue.
 QColor fromBgr(quint32 bgr);
+
+// One colour of a control's palette, given in the original layout.
+void setColour(QWidget *w, QPalette::ColorRole role, quint32 bgr);
 
 // The user can neither minimise, maximise nor close the window, nor change its size.
 void makeFixedFrame(QWidget *window, int widthPx, int heightPx);
