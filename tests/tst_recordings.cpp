@@ -239,9 +239,15 @@ void tst_Recordings::cancelledSaveWritesNothing()
 {
     Settings::save("DataFileUS", "Old.obd2us");
     frmUtil::instance().USOption->setChecked(true);
+    for (int c = 1; c <= 4; ++c) {
+        Channel[c].pid = c == 1 ? "0C" : "0D";
+        Channel[c].valueSel = "A";
+    }
     Rec.sampleCount = 1;
     RecTableLoaded = RecChartLoaded = true;
     rt().finishLoggedRun();
+    // Unsaved, the header still describes the samples in memory.
+    QCOMPARE(Rec.header, QStringLiteral("0CA0DA0DA0DA1"));
     QCOMPARE(dialogs.size(), 1);
     QCOMPARE(dialogs.first().fileName, QStringLiteral("DataNew.obd2us"));
     QCOMPARE(env->messages.size(), 1);

@@ -54,7 +54,11 @@ void frmSaveData::Form_Activate()
 
     // The old file is replaced only by a complete new one.
     const RecordedDataFile::Outcome outcome = RecordedDataFile::write(
-        path, Rec, Rec.header, count, [this](int line) { SaveDataProgress->setValue(line); });
+        path, Rec, Rec.header, count, [this](int line) {
+            // Once a sample: a bar redrawn for every line would take longer than the writing.
+            if (line % 8 == 0)
+                SaveDataProgress->setValue(line);
+        });
     if (outcome.ok)
         RecordingFiles::store(metric, path);
     else

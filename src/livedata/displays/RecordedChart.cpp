@@ -36,22 +36,8 @@ constexpr quint32 kOpenerPressed = 0x0000FF; // red
 
 QColor colour(quint32 bgr) { return WindowHelpers::fromBgr(bgr); }
 
-void setColour(QWidget *w, QPalette::ColorRole role, quint32 bgr)
-{
-    QPalette p = w->palette();
-    p.setColor(role, colour(bgr));
-    w->setPalette(p);
-}
-
-template <class W>
-W *at(QWidget *parent, int left, int top, int width, int height, const QString &caption = QString())
-{
-    W *w = placedTwips<W>(parent, left, top, width, height);
-    if constexpr (requires { w->setText(caption); })
-        if (!caption.isEmpty())
-            w->setText(caption);
-    return w;
-}
+using Design::at;
+using WindowHelpers::setColour;
 
 QScrollBar *scrollBar(QWidget *parent, Qt::Orientation orientation, int left, int top, int width, int height,
                       int min, int max, int value)
@@ -71,6 +57,20 @@ QPen cosmetic(quint32 bgr, int width, Qt::PenStyle style = Qt::SolidLine)
     QPen pen(colour(bgr), width, style);
     pen.setCosmetic(true);
     return pen;
+}
+
+// The shapes mapped to whole pixels, without a shape equal to the one before it.
+template <class Pixels, class Shape, class Map>
+std::vector<Pixels> distinctPixels(const std::vector<Shape> &shapes, Map map)
+{
+    std::vector<Pixels> out;
+    out.reserve(shapes.size());
+    for (const Shape &shape : shapes) {
+        const Pixels mapped = map(shape);
+        if (out.empty() || out.back() != mapped)
+            out.push_back(mapped);
+    }
+    return out;
 }
 
 } // namespace
@@ -129,16 +129,26 @@ void ChartSurface::paintEvent(QPaintEvent *)
             p.setPen(cosmetic(bgr, 1, Qt::DashLine));
             p.drawLine(QLineF(0, *d.zeroLine, pic.width, *d.zeroLine));
         }
+        // In whole pixels: a long recording puts many samples on one spot, drawn once in a row.
+        const QTransform toScreen = p.transform();
+        p.resetTransform();
         if (!d.lines.empty()) {
             p.setPen(cosmetic(bgr, kLineWidth));
-            p.drawLines(d.lines.data(), int(d.lines.size()));
+            const std::vector<QLine> lines = distinctPixels<QLine>(d.lines, [&](const QLineF &l) {
+                return toScreen.map(l).toLine();
+            });
+            p.drawLines(lines.data(), int(lines.size()));
         }
         if (!d.dots.empty()) {
             QPen dot = cosmetic(bgr, kDotWidth);
             dot.setCapStyle(Qt::RoundCap);
             p.setPen(dot);
-            p.drawPoints(d.dots.data(), int(d.dots.size()));
+            const std::vector<QPoint> dots = distinctPixels<QPoint>(d.dots, [&](const QPointF &point) {
+                return toScreen.map(point).toPoint();
+            });
+            p.drawPoints(dots.data(), int(dots.size()));
         }
+        p.setTransform(toScreen);
     }
 
     if (const auto &cursor = pic.cursor) {
