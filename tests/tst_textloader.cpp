@@ -39,6 +39,9 @@ private slots:
     void unscrambledTablesTakenAsStored();
     void badNamesAreFailedQueries_data();
     void badNamesAreFailedQueries();
+    void sliceStopsAtItsEnd();
+    void sliceFallsBackToEnglishOnce_data();
+    void sliceFallsBackToEnglishOnce();
 };
 
 void tst_TextLoader::controlPanelContinuesAt663()
@@ -104,6 +107,52 @@ void tst_TextLoader::badNamesAreFailedQueries()
     QVERIFY(LoadWindowTextsWithFallback(QStringLiteral("Main"), 30));
     QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
     QVERIFY(!Lang[30].isEmpty());
+}
+
+void tst_TextLoader::sliceStopsAtItsEnd()
+{
+    TestEnvironment env;
+    QList<std::pair<QString, QString>> rows;
+    for (int k = 1; k <= 60; ++k)
+        rows.append({QStringLiteral("PRINT"), QStringLiteral("row %1").arg(k)});
+    writeTable(env, rows);
+    Settings::save(QStringLiteral("Language"), QStringLiteral("Test"));
+    Lang.fill(QString());
+    Lang[436] = QStringLiteral("next slice");
+    for (auto load : {LoadWindowSlice, LoadWindowSliceSwitchingToEnglish}) {
+        QVERIFY(load(QStringLiteral("PRINT"), 383, 435));
+        QCOMPARE(Lang[383], QStringLiteral("row 1"));
+        QCOMPARE(Lang[435], QStringLiteral("row 53"));
+        QCOMPARE(Lang[436], QStringLiteral("next slice"));
+    }
+}
+
+void tst_TextLoader::sliceFallsBackToEnglishOnce_data()
+{
+    QTest::addColumn<bool>("switching");
+    QTest::addColumn<bool>("englishPresent");
+    QTest::addColumn<QString>("storedAfter");
+    QTest::newRow("English for this window") << false << true << "Nowhere";
+    QTest::newRow("English from then on") << true << true << "English";
+    QTest::newRow("no English either") << false << false << "Nowhere";
+    QTest::newRow("no English either, switching") << true << false << "English";
+}
+
+void tst_TextLoader::sliceFallsBackToEnglishOnce()
+{
+    QFETCH(bool, switching);
+    QFETCH(bool, englishPresent);
+    QFETCH(QString, storedAfter);
+    TestEnvironment env;
+    if (!englishPresent)
+        QVERIFY(QFile::remove(env.file(QStringLiteral("English.dbf"))));
+    Settings::save(QStringLiteral("Language"), QStringLiteral("Nowhere"));
+    Lang.fill(QStringLiteral("kept"));
+    const bool loaded = (switching ? LoadWindowSliceSwitchingToEnglish : LoadWindowSlice)(QStringLiteral("DEMO"), 295, 314);
+    QCOMPARE(loaded, englishPresent);
+    QCOMPARE(Settings::get(QStringLiteral("Language")), storedAfter);
+    QCOMPARE(Lang[295] != QLatin1String("kept"), englishPresent);
+    QCOMPARE(Lang[315], QStringLiteral("kept"));
 }
 
 QTEST_MAIN(tst_TextLoader)

@@ -67,9 +67,11 @@ std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey)
     return rows;
 }
 
-bool LoadWindowSlice(const QString &windowKey, int first, int last)
+namespace {
+
+// Rows into Lang from first on, those beyond last dropped.
+bool storeSlice(const std::optional<QStringList> &rows, int first, int last)
 {
-    const std::optional<QStringList> rows = queryLanguageRowsOrEnglish(windowKey);
     LangIndex = first;
     if (!rows)
         return false;
@@ -79,4 +81,23 @@ bool LoadWindowSlice(const QString &windowKey, int first, int last)
         Lang[LangIndex++] = LangTextsScrambled ? UnscrambleText(stored) : stored;
     }
     return true;
+}
+
+} // namespace
+
+bool LoadWindowSlice(const QString &windowKey, int first, int last)
+{
+    return storeSlice(queryLanguageRowsOrEnglish(windowKey), first, last);
+}
+
+bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int last)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    if (!rows && Language != QLatin1String("English")) {
+        Language = QStringLiteral("English");
+        Settings::save(QStringLiteral("Language"), Language);
+        rows = queryLanguageRows(Language, windowKey);
+    }
+    return storeSlice(rows, first, last);
 }

@@ -28,3 +28,7 @@ std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey);
 // dropped; when the chosen table cannot be read, once the English table (nothing stored).
 // Returns false when neither could be read (nothing written).
 bool LoadWindowSlice(const QString &windowKey, int first, int last);
+
+// The same, except that a chosen table which cannot be read makes "English" the stored language
+// from then on (the text report's rule); English is tried once, never again.
+bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int last);

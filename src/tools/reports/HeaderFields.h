@@ -28,6 +28,9 @@ public:
     QLineEdit *txtShop = nullptr, *txtUser = nullptr, *txtCustName = nullptr, *txtBrand = nullptr,
               *txtModel = nullptr, *txtLicense = nullptr, *txtYear = nullptr, *txtEngine = nullptr;
 
+    // The "PRINT" texts of the report windows: positions 383 to 435, before the live-data slice.
+    static constexpr int kTextsFirst = 383, kTextsLast = 435;
+
     // Where the window's own controls may start, in twips from its top.
     static constexpr int kBottomTwips = 3960;
 };

@@ -52,7 +52,7 @@ void frmPrint::Form_Load()
     WriteLog(QStringLiteral("FrmPrint: Get stored data from Registry !"));
     WriteLog(QStringLiteral("FrmPrint: Init string database !"));
     WriteLog(QStringLiteral("FrmPrint: ") + ProgramFolder::path());
-    LoadWindowTextsWithFallback(QStringLiteral("PRINT"), 383);
+    LoadWindowSliceSwitchingToEnglish(QStringLiteral("PRINT"), kTextsFirst, kTextsLast);
     WriteLog(QStringLiteral("FrmPrint: Refreshed string database"));
     WriteLog(QStringLiteral("FrmPrint: Load strings !"));
 

@@ -51,7 +51,7 @@ frmPrintNew::frmPrintNew()
 
 void frmPrintNew::Form_Load()
 {
-    LoadWindowTexts(QStringLiteral("PRINT"), 383);
+    LoadWindowSlice(QStringLiteral("PRINT"), HeaderFields::kTextsFirst, HeaderFields::kTextsLast);
     setCaption(Lang[401] + QStringLiteral(" HTML"));
     const auto setting = [](const char *key, const QString &fallback = QString()) {
         return Settings::get(QString::fromLatin1(key), fallback);

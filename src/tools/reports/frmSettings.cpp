@@ -60,7 +60,7 @@ frmSettings::frmSettings()
 
 void frmSettings::Form_Load()
 {
-    LoadWindowTexts(QStringLiteral("PRINT"), 383);
+    LoadWindowSlice(QStringLiteral("PRINT"), kTextsFirst, kTextsLast);
     setWindowTitle(Lang[401] + QStringLiteral(" HTML"));
     setCaptions();
     CancelButton->setText(Lang[423]);
