@@ -95,6 +95,7 @@ private slots:
     void exitButtonResetsTheCodeWindow();
     void closeBoxOnlySwitchesOff();
     void onDuringARealConnectionClosesOnlyAtOff();
+    void controlPanelConnectsAndEndsTheSimulation();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -377,6 +378,24 @@ void tst_Simulation::onDuringARealConnectionClosesOnlyAtOff()
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(hasTraffic(Lang[198])); // the port's closing line
+}
+
+void tst_Simulation::controlPanelConnectsAndEndsTheSimulation()
+{
+    util().cmdDebugON_Click();
+    frmControl &control = frmControl::instance();
+    control.cmdConnect_Click();
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QCOMPARE(control.cmdConnect->text(), Lang[10]);
+    QVERIFY(control.cmdClosePort->isEnabled());
+
+    control.cmdClosePort_Click();
+    QVERIFY(!SimulationMode);
+    QVERIFY(hasTraffic(Lang[746]));
+    QVERIFY(!frmDemo::instance().isVisible());
+    QCOMPARE(control.cmdConnect->text(), Lang[1]);
+    QVERIFY(util().cmdDebugON->isEnabled());
+    QVERIFY(util().MetricOption->isEnabled() && util().USOption->isEnabled());
 }
 
 QTEST_MAIN(tst_Simulation)
