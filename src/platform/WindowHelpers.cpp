@@ -33,6 +33,15 @@ void makeTopmost(QWidget *window)
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
+void setBackColour(QWidget *w, const QColor &colour, QPalette::ColorRole role)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+    if (role != QPalette::Base)
+        w->setAutoFillBackground(true);
+}
+
 void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QColor &background)
 {
     QPalette p = bar->palette();

@@ -27,6 +27,10 @@ void makeFixedFrame(QWidget *window, int widthPx, int heightPx);
 // Keeps a top-level tool window above all other windows.
 void makeTopmost(QWidget *window);
 
+// Gives the widget the colour in one role of its palette; other than a text field's Base, the
+// background is then painted even where the style would leave it alone.
+void setBackColour(QWidget *w, const QColor &colour, QPalette::ColorRole role = QPalette::Window);
+
 // Bar and background colours of a progress bar.
 void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QColor &background);
 

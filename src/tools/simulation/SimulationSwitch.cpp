@@ -7,6 +7,7 @@
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/Settings.h"
+#include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
 #include "vehicle/frmAcceleration.h"
@@ -22,14 +23,6 @@ namespace {
 
 const QColor kOnGreen(128, 255, 128);
 const QColor kOffPink(255, 192, 255);
-
-void setBackColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(role, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 // The four values the simulated car supports: coolant temperature, engine speed, vehicle speed, air flow.
 constexpr int kSimulatedPids[] = {0x05, 0x0C, 0x0D, 0x10};
@@ -49,8 +42,8 @@ void frmUtil::createSimulationSwitch()
     cmdDebugON = placedTwips<QPushButton>(Frame4, 120, 270, 1440, 375);
     cmdDebugOFF = placedTwips<QPushButton>(Frame4, 1740, 270, 1440, 375);
     cmdDebugOFF->setEnabled(false);
-    setBackColour(cmdDebugON, QPalette::Button, kOnGreen);
-    setBackColour(cmdDebugOFF, QPalette::Button, kOffPink);
+    WindowHelpers::setBackColour(cmdDebugON, kOnGreen, QPalette::Button);
+    WindowHelpers::setBackColour(cmdDebugOFF, kOffPink, QPalette::Button);
     lblDebugMode = placedTwips<QLabel>(Frame4, 120, 720, 3060, 285);
     lblDebugMode->setAlignment(Qt::AlignCenter);
     lblDebugMode->setText(QStringLiteral("OFF"));
@@ -64,7 +57,7 @@ void frmUtil::createSimulationSwitch()
 void frmUtil::showSimulationState(bool on)
 {
     lblDebugMode->setText(on ? Lang[700] : Lang[702]);
-    setBackColour(lblDebugMode, QPalette::Window, on ? kOnGreen : kOffPink);
+    WindowHelpers::setBackColour(lblDebugMode, on ? kOnGreen : kOffPink);
 }
 
 void frmUtil::selectUnit(bool metric)

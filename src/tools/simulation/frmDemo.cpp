@@ -35,14 +35,6 @@ const QColor kWindowBlue(192, 192, 255);
 const QColor kBoxYellow(255, 255, 192);
 const QColor kScanOrange(255, 192, 128);
 
-void setBackground(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 struct SliderDesign {
     int minimum, maximum, smallStep, largeStep, value;
 };
@@ -66,7 +58,7 @@ void insertCodes(FlexGrid *grid, const QStringList &codes)
 frmDemo::frmDemo()
 {
     setWindowTitle(QStringLiteral("Simulation Tool"));
-    setBackground(this, kWindowBlue);
+    WindowHelpers::setBackColour(this, kWindowBlue);
 
     // A frame with its read-only value box above its slider.
     auto valueFrame = [this](QWidget *parent, int left, int top, const char *caption, const SliderDesign &d,
@@ -76,9 +68,7 @@ frmDemo::frmDemo()
         box = placedTwips<QLineEdit>(frame, 120, 240, kFrameWidth - 240, 285);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, kBoxYellow);
-        box->setPalette(p);
+        WindowHelpers::setBackColour(box, kBoxYellow, QPalette::Base);
         slider = placedTwips<QScrollBar>(frame, 120, 570, kFrameWidth - 240, 210);
         slider->setOrientation(Qt::Horizontal);
         slider->setRange(d.minimum, d.maximum);
@@ -97,7 +87,7 @@ frmDemo::frmDemo()
     Frame6->resize(Twips::toPx(1320), Frame6->height());
     for (QWidget *w : {static_cast<QWidget *>(txtScan), static_cast<QWidget *>(hscScan)})
         w->resize(Twips::toPx(1320 - 240), w->height());
-    setBackground(Frame6, kScanOrange);
+    WindowHelpers::setBackColour(Frame6, kScanOrange);
 
     auto button = [this](int top, const char *caption) {
         auto *b = placedTwips<QPushButton>(this, kRightColumn, top, 1320, 495);
