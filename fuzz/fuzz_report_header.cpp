@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
             }
         }
-        TextReport::bytes(TextReport::build(h, currentDiagnosis(), Lang, at));
+        TextReport::bytes(TextReport::build(h, currentDiagnosis(), Lang, at), CodePage::windows1252());
     } catch (const ProgramEnded &) {
     }
     return 0;

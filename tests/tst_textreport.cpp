@@ -4,6 +4,7 @@
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "obd/frmDTC.h"
+#include "platform/CodePage.h"
 #include "platform/Printing.h"
 #include "platform/Settings.h"
 #include "support/Golden.h"
@@ -109,6 +110,8 @@ private slots:
     void noPrinterStillConfirmsTheFile();
     void unwritableFolderShowsTheError();
     void cancelLeavesEverythingAlone();
+    void reportKeepsTheLettersOfItsLanguage_data();
+    void reportKeepsTheLettersOfItsLanguage();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -249,6 +252,32 @@ void tst_TextReport::cancelLeavesEverythingAlone()
     QVERIFY(Settings::get(QStringLiteral("ShopName")).isEmpty());
     QVERIFY(!QFileInfo::exists(frmPrint::reportFolder()));
     QVERIFY(env->messages.isEmpty());
+}
+
+void tst_TextReport::reportKeepsTheLettersOfItsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("name"); // "Dvořák" in the file
+    QTest::newRow("English: Windows-1252") << "English" << QByteArray("Dvo?\xE1k");
+    QTest::newRow("German: Windows-1252") << "German" << QByteArray("Dvo?\xE1k");
+    QTest::newRow("Czech: Windows-1250") << "Czech" << QByteArray("Dvo\xF8\xE1k");
+    QTest::newRow("Rumanian: Windows-1250") << "Rumanian" << QByteArray("Dvo\xF8\xE1k");
+}
+
+void tst_TextReport::reportKeepsTheLettersOfItsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, name);
+    Settings::save(QStringLiteral("Language"), language);
+    frmPrint &w = frmPrint::instance();
+    w.txtCustName->setText(QStringLiteral("Dvořák"));
+    w.cmdPrintOK_Click();
+    QTRY_VERIFY(!frmPrint::isLoaded());
+    const QByteArray bytes = readAll(reportPath(QString()));
+    QVERIFY(bytes.contains(name));
+    if (language == QLatin1String("Czech")) // the report's own texts keep their letters too
+        QVERIFY(bytes.contains(CodePage::windows1250().encode(Lang[404], [](char32_t) { return QByteArray("?"); })));
+    Settings::save(QStringLiteral("Language"), QStringLiteral("English"));
 }
 
 QTEST_MAIN(tst_TextReport)

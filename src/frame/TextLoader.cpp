@@ -1,6 +1,7 @@
 #include "frame/TextLoader.h"
 
 #include "frame/General.h"
+#include "platform/CodePage.h"
 #include "platform/DbfTable.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -11,6 +12,15 @@ bool isPlainTableName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+const SingleByteCodePage &languageCodePage(const QString &language)
+{
+    DbfTable table;
+    if (isPlainTableName(language) && table.open(ProgramFolder::file(language + QStringLiteral(".dbf")))
+        && table.codePage() == DbfTable::TextCodePage::Windows1250)
+        return CodePage::windows1250();
+    return CodePage::windows1252();
 }
 
 std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey)

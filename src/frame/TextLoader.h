@@ -5,6 +5,12 @@
 #include <QStringList>
 #include <optional>
 
+class SingleByteCodePage;
+
+// The code page for files written in language: Windows-1250 when its table keeps its texts in that
+// code page, else the program's own Windows-1252.
+const SingleByteCodePage &languageCodePage(const QString &language);
+
 // Whether name can name a language table: a plain name, no folders, no "..".
 bool isPlainTableName(const QString &name);
 

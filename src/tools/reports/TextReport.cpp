@@ -86,9 +86,9 @@ QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std:
     return out.text();
 }
 
-QByteArray bytes(const QString &report)
+QByteArray bytes(const QString &report, const SingleByteCodePage &codePage)
 {
-    return CodePage::encode(report, [](char32_t) { return QByteArray("?"); });
+    return codePage.encode(report, [](char32_t) { return QByteArray("?"); });
 }
 
 } // namespace TextReport

@@ -2,6 +2,7 @@
 // the freeze frame, every line ended by CR LF.
 #pragma once
 
+#include "platform/CodePage.h"
 #include "tools/reports/ReportData.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@ namespace TextReport {
 QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std::array<QString, 1000> &texts,
               const QDateTime &at);
 
-// The report's bytes in the program's code page; characters it cannot hold become "?".
-QByteArray bytes(const QString &report);
+// The report's bytes in codePage; characters it cannot hold become "?".
+QByteArray bytes(const QString &report, const SingleByteCodePage &codePage);
 
 } // namespace TextReport

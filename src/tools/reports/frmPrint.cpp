@@ -99,7 +99,8 @@ void frmPrint::cmdPrintOK_Click()
 QString frmPrint::appendReport(const QString &path) const
 {
     const QByteArray bytes =
-        TextReport::bytes(TextReport::build(values(), currentDiagnosis(), Lang, QDateTime::currentDateTime()));
+        TextReport::bytes(TextReport::build(values(), currentDiagnosis(), Lang, QDateTime::currentDateTime()),
+                          languageCodePage(Language));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return file.errorString() + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')');
@@ -128,7 +129,7 @@ void frmPrint::PrintTXTFile(const QString &fileName)
         failure = file.errorString();
 
     if (failure.isEmpty()) {
-        QString text = CodePage::decode(file.readAll());
+        QString text = languageCodePage(Language).decode(file.readAll());
         file.close();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QStringList lines = text.split(QLatin1Char('\n'));
