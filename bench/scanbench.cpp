@@ -1,0 +1,231 @@
+// kelvaro-scanbench: the live-value windows' scan loop over sixteen open windows against a
+// simulated ELM327 that answers at once, beside the least a client can do on the same kind of
+// pty. Run by hand: ./build/bench/kelvaro-scanbench [--seconds 3]
+#include "RawExchanges.h"
+
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "livedata/catalogue/PidCatalogue.h"
+#include "livedata/frmRealtime.h"
+#include "multiwindow/LiveWindows.h"
+#include "multiwindow/frmRealtimeMin.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+QTextStream out(stdout);
+
+// Sixteen PIDs that open without the value chooser, with answers of one or two data bytes.
+struct LivePid
+{
+    quint8 pid;
+    const char *data;
+};
+constexpr LivePid kPids[kLiveWindows] = {
+    {0x04, "80"}, {0x05, "7B"},    {0x0A, "5A"},    {0x0B, "21"},    {0x0C, "1A F8"}, {0x0D, "32"},
+    {0x0E, "8C"}, {0x0F, "4B"},    {0x10, "01 F4"}, {0x11, "33"},    {0x1F, "02 10"}, {0x21, "00 00"},
+    {0x2F, "A0"}, {0x33, "65"},    {0x42, "37 E6"}, {0x46, "50"},
+};
+
+// The support bitmap of service 01 from PID base + 1 to base + 32.
+QByteArray supportBitmap(quint8 base, const QList<quint8> &pids)
+{
+    QByteArray bits(4, '\0');
+    for (quint8 pid : pids)
+        if (pid > base && pid <= base + 32) {
+            const int i = pid - base - 1;
+            bits[i / 8] = char(quint8(bits[i / 8]) | (0x80 >> (i % 8)));
+        }
+    return bits;
+}
+
+// The engine unit of the CAN preset answering the sixteen PIDs.
+sim::Car sixteenPidCar()
+{
+    sim::Car car = sim::presets::can11();
+    sim::Ecu &engine = car.ecus[0];
+    QList<quint8> supported{0x20, 0x40};
+    for (const LivePid &p : kPids) {
+        supported << p.pid;
+        const QString request = QStringLiteral("01%1").arg(p.pid, 2, 16, QLatin1Char('0')).toUpper();
+        engine.answer(request, sim::hex("41") + char(p.pid) + sim::hex(p.data));
+    }
+    for (quint8 base : {0x00, 0x20, 0x40}) {
+        const QString request = QStringLiteral("01%1").arg(base, 2, 16, QLatin1Char('0')).toUpper();
+        engine.answer(request, sim::hex("41") + char(base) + supportBitmap(base, supported));
+    }
+    return car;
+}
+
+// The simulated interface in a thread of its own, so that what it spends answering is not
+// counted against the program.
+class SimulatorThread : public QThread
+{
+public:
+    SimulatorThread(const sim::ChipConfig &chip, const sim::Car &car) : m_chip(chip), m_car(car) {}
+    ~SimulatorThread() override
+    {
+        quit();
+        wait();
+    }
+    // The pty's path once it is open; empty when it cannot be.
+    QString startSimulator()
+    {
+        start();
+        m_ready.acquire();
+        return m_path;
+    }
+
+protected:
+    void run() override
+    {
+        sim::Simulator simulator(m_chip, m_car);
+        const bool started = simulator.start();
+        if (started)
+            m_path = simulator.devicePath();
+        m_ready.release();
+        if (started)
+            exec();
+    }
+
+private:
+    sim::ChipConfig m_chip;
+    sim::Car m_car;
+    QString m_path;
+    QSemaphore m_ready;
+};
+
+bool openSixteenWindows()
+{
+    for (const LivePid &p : kPids) {
+        const std::optional<PidCatalogue::GridCell> cell = PidCatalogue::cellOf(p.pid);
+        if (!cell)
+            return false;
+        frmRealtime::instance().fgdSupPID_Click(cell->grid, cell->row);
+    }
+    return LiveWinOpenCount == kLiveWindows;
+}
+
+struct ScanFigures
+{
+    double exchangesPerSecond = 0;
+    double scansPerSecond = 0;
+};
+
+// One Start All of the given length, every window at priority 1, with the digits or the large
+// graphs shown. The scan under way at Stop All is not counted: at most 16 exchanges.
+ScanFigures runScan(double seconds, bool largeGraphs)
+{
+    frmRealtimeMin &master = frmRealtimeMin::instance();
+    QList<LiveWindowBase *> windows = master.openWindows();
+    windows << &master;
+    for (LiveWindowBase *w : windows)
+        if (w->showsDigits() == largeGraphs)
+            w->switchDisplay();
+    QTimer::singleShot(int(seconds * 1000), &master, [&master] { master.Command6_Click(); });
+    QElapsedTimer clock;
+    clock.start();
+    master.Command5_Click();
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const double scans = double(master.scan().scanCount() - 1);
+    return {scans * kLiveWindows / elapsed, scans / elapsed};
+}
+
+QString rate(double perSecond)
+{
+    return QString::number(perSecond, 'f', 0).rightJustified(8);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A store and a program folder of its own: the user's settings are never touched.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Scan loop over sixteen live-value windows"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Length of each measurement."), QStringLiteral("s"),
+                      QStringLiteral("3")});
+    parser.process(app);
+    const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
+
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    chip.answerDelayMs = 0;
+    SimulatorThread simulator(chip, sixteenPidCar());
+    const QString path = simulator.startSimulator();
+    if (path.isEmpty()) {
+        QTextStream(stderr) << "Cannot open a pseudo-terminal\n";
+        return 1;
+    }
+    qputenv(ComPortTable::kVariable, (QStringLiteral("1=") + path).toLocal8Bit());
+    TestEnvironment env;
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    // No modal hint: the master's first activation, the opener's refusals.
+    for (int hint : {4, 8, 9, 10})
+        Settings::save(QStringLiteral("InfoMessage") + QString::number(hint), QStringLiteral("1"));
+    frmMDI::instance();
+    frmUtil::instance().chkShowReply->setChecked(false);
+    frmControl::instance().cmdConnect_Click();
+    if (frmControl::instance().cmdConnect->text() != Lang[10]) {
+        QTextStream(stderr) << "The program did not connect to the simulator\n";
+        return 1;
+    }
+    if (!openSixteenWindows()) {
+        QTextStream(stderr) << "Sixteen live-value windows did not open (" << LiveWinOpenCount << ")\n";
+        return 1;
+    }
+
+    out << "Scan loop over 16 windows at priority 1, against the simulated ELM327 answering at once (" << seconds
+        << " s each)\n";
+    out.flush();
+    const ScanFigures digits = runScan(seconds, false);
+    const ScanFigures graphs = runScan(seconds, true);
+
+    SerialPortControl *port = frmMDI::instance().Comm1;
+    const int baud = int(port->baudRate());
+    port->close(); // the pty is the client's now, with the chip as the program left it
+    const RawExchanges raw = runRawExchanges(path, baud, QByteArrayLiteral("010C"), seconds);
+    if (!raw.error.isEmpty()) {
+        QTextStream(stderr) << "Minimal client: " << raw.error << "\n";
+        return 1;
+    }
+    const double rawRate = raw.count / raw.seconds;
+
+    auto line = [&](const char *what, const ScanFigures &f) {
+        out << what << rate(f.exchangesPerSecond) << " exchanges/s   ratio "
+            << QString::number(f.exchangesPerSecond / rawRate, 'f', 2) << "   "
+            << QString::number(f.scansPerSecond, 'f', 1) << " scans/s   own cost "
+            << QString::number((1 / f.exchangesPerSecond - 1 / rawRate) * 1e6, 'f', 1) << " us/exchange\n";
+    };
+    out << "minimal client (010C)        " << rate(rawRate) << " exchanges/s\n";
+    line("16 windows, digits shown     ", digits);
+    line("16 windows, large graphs     ", graphs);
+    return 0;
+}
