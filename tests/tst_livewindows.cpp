@@ -364,6 +364,7 @@ void tst_LiveWindows::closingOneWindow()
     for (quint8 pid : {0x0C, 0x0D, 0x05, 0x11})
         click(pid);
     window(3).move(20, 30);
+    window(3).Timer2_Timer(); // its first readout is done
     window(3).Command11->click();
     window(3).Frame2->option(4)->click();
     window(3).Command2->click(); // the frame's choice is stored first
@@ -385,6 +386,8 @@ void tst_LiveWindows::closingOneWindow()
     click(0x05);
     QCOMPARE(twipsOf(&window(3)), QPoint(300, 450));
     QCOMPARE(window(3).entry().priority, quint8(4));
+    QVERIFY(window(3).Timer2->isActive()); // each opening draws its first readout
+    QCOMPARE(window(3).Picture1->shown(), QStringLiteral("888888"));
     QCOMPARE(window(3).windowTitle(), LiveWin[3].desc);
     QCOMPARE(window(3).Label2->text(), Lang[589] + QStringLiteral(" PID &H05"));
     QCOMPARE(window(3).Label8->text(), Lang[442] + " -40 °C " + Lang[556] + " 215 °C");
@@ -439,6 +442,10 @@ void tst_LiveWindows::commandsOnAllWindows()
     }
     QCOMPARE(master().scan().scanCount(), quint64(1));
     QCOMPARE(master().entry().unit, QStringLiteral("Umin"));
+    // A live label already at its reset text leaves all four labels as they are.
+    window(2).Label5->setText(QStringLiteral("kept"));
+    master().Command4->click();
+    QCOMPARE(window(2).Label5->text(), QStringLiteral("kept"));
     QTRY_COMPARE(answers->hints, (QList<int>{4, 5}));
 }
 
