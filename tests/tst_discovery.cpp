@@ -1,6 +1,7 @@
 // Discovery after connect: unit names, the two dialogs, and whole connects of the real windows
 // against the simulated interface on a pty behind COM1.
 #include "frame/General.h"
+#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>

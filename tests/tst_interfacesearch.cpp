@@ -1,5 +1,6 @@
 // The automatic interface search over simulated ports: silent ones, busy ones and simulated chips.
 #include "frame/General.h"
+#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -365,10 +365,10 @@ void tst_InterfaceSearch::cancelDuringFirstMobyProbe()
     frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
     frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
     // Cancel while the first port's mOByDic probe waits.
-    QListWidget *list = frmMain::instance().lstDataTraffic;
+    TrafficListBox *list = frmMain::instance().lstDataTraffic;
     QString caption;
     connect(list->model(), &QAbstractItemModel::rowsInserted, this, [&] {
-        if (list->item(list->count() - 1)->text().endsWith(QStringLiteral("> Search on COM1")))
+        if (list->text(list->count() - 1).endsWith(QStringLiteral("> Search on COM1")))
             QTimer::singleShot(0, this, [&] {
                 frmCounter &counter = frmCounter::instance();
                 QVERIFY(counter.isVisible() && counter.Command1->isVisible());

@@ -1,6 +1,7 @@
 // The interface link end to end: the real windows, offscreen, against the simulated chip on a
 // pty behind COM1.
 #include "frame/General.h"
+#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>

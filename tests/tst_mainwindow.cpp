@@ -1,6 +1,8 @@
 // The control panel and the main window after a start: connect and close, window buttons,
 // the vehicle page reset, the traffic list, the terminal and the events file.
 #include "frame/General.h"
+#include "frame/TrafficLines.h"
+#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -18,7 +20,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -35,6 +36,7 @@ private slots:
     void windowButtons();
     void vehiclePageReset();
     void trafficListKeys();
+    void trafficListFullFollowsNewest();
     void terminalBuildsRequests();
     void terminalTypedBytes();
     void terminalSendRules();
@@ -132,14 +134,37 @@ void tst_MainWindow::trafficListKeys()
     AddTraffic(QStringLiteral("two\r"));
     QCOMPARE(main.lstDataTraffic->count(), 2);
     QCOMPARE(main.lstDataTraffic->currentRow(), 1);
-    QVERIFY(main.lstDataTraffic->item(1)->text().endsWith(QStringLiteral("> two<CR>")));
+    QVERIFY(main.lstDataTraffic->text(1).endsWith(QStringLiteral("> two<CR>")));
     main.lstDataTraffic_KeyPress('+');
     QCOMPARE(main.lstDataTraffic->currentRow(), 1);
     main.lstDataTraffic_KeyPress('-');
     QCOMPARE(main.lstDataTraffic->currentRow(), 0);
-    QCOMPARE(main.lstDataTraffic->toolTip(), main.lstDataTraffic->item(0)->text());
+    QCOMPARE(main.lstDataTraffic->toolTip(), main.lstDataTraffic->text(0));
     main.lstDataTraffic_KeyPress('-');
     QCOMPARE(main.lstDataTraffic->currentRow(), 0);
+}
+
+void tst_MainWindow::trafficListFullFollowsNewest()
+{
+    frmMain &main = frmMain::instance();
+    frmMDI::instance().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frmMDI::instance()));
+    TrafficListBox *list = main.lstDataTraffic;
+    for (int i = 0; i < TrafficLines::kMaxLines + 2; ++i)
+        AddTraffic(QString::number(i));
+    QCOMPARE(list->count(), TrafficLines::kMaxLines);
+    QVERIFY(list->text(0).endsWith(QStringLiteral("> 2"))); // the two oldest gave way
+    QCOMPARE(list->currentRow(), list->count() - 1);
+    QCoreApplication::processEvents();
+    const QRect newest = list->visualRect(list->model()->index(list->count() - 1, 0));
+    QVERIFY(list->viewport()->rect().contains(newest.bottomLeft()));
+    QVERIFY(newest.width() >= list->fontMetrics().horizontalAdvance(list->text(list->count() - 1)));
+
+    main.ClearEvents_Click();
+    QCOMPARE(list->count(), 0);
+    AddTraffic(QStringLiteral("after"));
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(list->columnWidth(0), list->viewport()->width()); // the width of the cleared lines is gone
 }
 
 void tst_MainWindow::terminalBuildsRequests()
@@ -245,13 +270,13 @@ void tst_MainWindow::eventsFile()
     main.SaveEvents_Click(); // an empty list writes nothing
     QVERIFY(!QFile::exists(chosenPath));
     QCOMPARE(main.lstDataTraffic->count(), 1);
-    QVERIFY(main.lstDataTraffic->item(0)->text().endsWith(Lang[77] + QStringLiteral(" !")));
+    QVERIFY(main.lstDataTraffic->text(0).endsWith(Lang[77] + QStringLiteral(" !")));
 
     main.ClearEvents_Click();
     AddTraffic(QStringLiteral("a"));
     AddTraffic(QStringLiteral("b"));
     AddTraffic(QStringLiteral("c"));
-    const QString first = main.lstDataTraffic->item(0)->text();
+    const QString first = main.lstDataTraffic->text(0);
     main.SaveEvents_Click();
     QFile file(chosenPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -259,12 +284,12 @@ void tst_MainWindow::eventsFile()
     QCOMPARE(lines.size(), 5); // three lines, the empty one, and what follows the last LF
     QCOMPARE(lines[0], first.toLatin1() + '\r');
     QCOMPARE(lines[3], QByteArray("\r"));
-    QVERIFY(main.lstDataTraffic->item(3)->text().endsWith(Lang[78] + QStringLiteral(" !")));
+    QVERIFY(main.lstDataTraffic->text(3).endsWith(Lang[78] + QStringLiteral(" !")));
     QVERIFY(QFileInfo(env->file(QStringLiteral("Events"))).isDir());
 
     chosenPath.clear(); // cancelled
     main.SaveEvents_Click();
-    QVERIFY(main.lstDataTraffic->item(4)->text().endsWith(Lang[77] + QStringLiteral(" !")));
+    QVERIFY(main.lstDataTraffic->text(4).endsWith(Lang[77] + QStringLiteral(" !")));
 }
 
 void tst_MainWindow::eventsPopUpHidesAfterThreeSeconds()

@@ -1,6 +1,7 @@
 // The mOByDic link end to end: the real windows, offscreen, against the simulated mOByDic on a
 // pty behind COM1.
 #include "frame/General.h"
+#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>

@@ -1,5 +1,6 @@
 #include "support/FuzzProgram.h"
 
+#include "frame/TrafficListBox.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "platform/ComPortTable.h"
@@ -8,7 +9,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <fcntl.h>

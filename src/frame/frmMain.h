@@ -12,11 +12,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
 class QTimer;
+class TrafficListBox;
 
 class frmMain : public MdiChild, public FirstUse<frmMain>
 {
@@ -49,7 +49,7 @@ public:
            *Label25 = nullptr;
 
     // Traffic list, events pop-up and progress.
-    QListWidget *lstDataTraffic = nullptr;
+    TrafficListBox *lstDataTraffic = nullptr;
     QLabel *Label12 = nullptr, *Label1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *EventsButton = nullptr, *SaveEvents = nullptr, *ClearEvents = nullptr;

@@ -1,6 +1,7 @@
 // The main window's left half: traffic list, events pop-up, events file and terminal.
 #include "frame/DateiAuswahlDialog.h"
 #include "frame/General.h"
+#include "frame/TrafficListBox.h"
 #include "frame/TrafficText.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
@@ -8,8 +9,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tools/calculator/frmCalculator.h"
-#include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/frmPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -29,7 +29,6 @@
 namespace {
 constexpr int kListHeightClosed = 6150;
 constexpr int kListHeightOpen = 5100;
-constexpr int kMaxTrafficLines = 32767;
 } // namespace
 
 void AddTraffic(const QString &text)
@@ -41,11 +40,11 @@ void frmMain::buildTrafficSide()
 {
     Label12 = new QLabel(this);
     placeTwips(Label12, 240, 60, 2000, 240);
-    lstDataTraffic = new QListWidget(this);
+    lstDataTraffic = new TrafficListBox(this);
     lstDataTraffic->setFont(QFont(QStringLiteral("Arial"), 8));
     placeTwips(lstDataTraffic, 240, 300, 4695, kListHeightClosed);
     lstDataTraffic->installEventFilter(this);
-    connect(lstDataTraffic, &QListWidget::itemClicked, this, &frmMain::lstDataTraffic_Click);
+    connect(lstDataTraffic, &TrafficListBox::clicked, this, &frmMain::lstDataTraffic_Click);
 
     auto button = [this](int left, int top, int width) {
         return placedTwips<QPushButton>(this, left, top, width, 360);
@@ -136,11 +135,7 @@ void frmMain::buildTrafficSide()
 
 void frmMain::addTrafficLine(const QString &line)
 {
-    if (lstDataTraffic->count() >= kMaxTrafficLines)
-        delete lstDataTraffic->takeItem(0); // the oldest line gives way
-    lstDataTraffic->addItem(line);
-    lstDataTraffic->setCurrentRow(lstDataTraffic->count() - 1);
-    lstDataTraffic->scrollToBottom();
+    lstDataTraffic->addLine(line);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -182,8 +177,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 void frmMain::lstDataTraffic_Click()
 {
-    if (QListWidgetItem *item = lstDataTraffic->currentItem())
-        lstDataTraffic->setToolTip(item->text());
+    if (const int row = lstDataTraffic->currentRow(); row >= 0)
+        lstDataTraffic->setToolTip(lstDataTraffic->text(row));
 }
 
 void frmMain::lstDataTraffic_KeyPress(int character)
@@ -248,7 +243,7 @@ void frmMain::SaveEvents_Click()
     }
     QStringList lines;
     for (int i = 0; i < lstDataTraffic->count(); ++i)
-        lines << lstDataTraffic->item(i)->text();
+        lines << lstDataTraffic->text(i);
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(eventsFileContent(lines)) < 0

@@ -2,6 +2,8 @@ target_sources(kelvaro_core PRIVATE
     frame/DataFileCheck.cpp
     frame/MdiChild.cpp frame/MdiChild.h
     frame/TextLoader.cpp frame/TextLoader.h
+    frame/TrafficLines.cpp frame/TrafficLines.h
+    frame/TrafficListBox.cpp frame/TrafficListBox.h
     frame/TrafficText.cpp frame/TrafficText.h
     frame/WaitBox.cpp frame/WaitBox.h
     frame/frmControl.cpp frame/frmControl.h

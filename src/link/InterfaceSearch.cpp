@@ -2,6 +2,7 @@
 // connect, then for an ELM chip with a reset written straight to the port at one or more speeds.
 // The first interface that answers is stored as the program's interface and port.
 #include "frame/General.h"
+#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>

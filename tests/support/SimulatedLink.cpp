@@ -1,5 +1,6 @@
 #include "support/SimulatedLink.h"
 
+#include "frame/TrafficListBox.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
@@ -9,7 +10,6 @@
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 
-#include <QListWidget>
 
 namespace {
 
@@ -118,9 +118,9 @@ sim::ChipConfig elm327(const char *id)
 QStringList traffic()
 {
     QStringList lines;
-    const QListWidget *list = frmMain::instance().lstDataTraffic;
+    const TrafficListBox *list = frmMain::instance().lstDataTraffic;
     for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text().section(QStringLiteral("> "), 1); // without the time stamp
+        lines << list->text(i).section(QStringLiteral("> "), 1); // without the time stamp
     return lines;
 }
 
