@@ -22,6 +22,7 @@ TrafficListBox::TrafficListBox(QWidget *parent)
     setShowGrid(false);
     setWordWrap(false);
     setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(false); // the tab key leaves the list, as from a list box
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setHorizontalScrollMode(ScrollPerPixel);
