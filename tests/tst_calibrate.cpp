@@ -11,6 +11,7 @@
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
 
+#include <QFrame>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +35,7 @@ private slots:
     void readoutDrawing();
 
     void freshWindowRefusesCalibration();
+    void digitsStandBeforeTheirWheels();
     void readShowsTheVoltage_data();
     void readShowsTheVoltage();
     void calibrationExchange_data();
@@ -170,6 +172,21 @@ void tst_Calibrate::freshWindowRefusesCalibration()
     QCOMPARE(link.env().messages.size(), 1);
     QCOMPARE(link.env().messages[0].text, Lang[288]);
     QVERIFY(sentSince(sent).isEmpty());
+}
+
+void tst_Calibrate::digitsStandBeforeTheirWheels()
+{
+    start();
+    frmCalibrate &c = frmCalibrate::instance();
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    for (DigitWheel *wheel : {c.VScroll1, c.VScroll2, c.VScroll3, c.VScroll4}) {
+        const QRect w = wheel->geometry();
+        QCOMPARE(c.Frame1->childAt(w.center()), c.Picture1); // the digit is not covered
+        QCOMPARE(c.Frame1->childAt(QPoint(w.center().x(), w.top() + 2)), wheel); // its ends stay at hand
+        QCOMPARE(c.Frame1->childAt(QPoint(w.center().x(), w.bottom() - 2)), wheel);
+    }
+    c.hide();
 }
 
 void tst_Calibrate::readShowsTheVoltage_data()

@@ -252,7 +252,7 @@ void tst_DTCWindow::refreshLooksTextsUpAgain()
     QCOMPARE(row(w.fgdDTC, 2), (QStringList{"P0301", Lang[769]}));
     QCOMPARE(row(w.fgdPDTC, 1), (QStringList{"P0420", Lang[769]}));
     QCOMPARE(w.lblFF_DTC->text(), "P0301   " + Lang[769]);
-    QCOMPARE(w.Label4->text(), Lang[96] + ":" + Lang[149] + "=FORD " + Lang[150] + "=DIESEL " + Lang[151] + "=ENGLISH");
+    QCOMPARE(w.Label4->text(), Lang[96] + ": " + Lang[149] + " = FORD   " + Lang[150] + " = DIESEL   " + Lang[151] + " = ENGLISH");
 
     w.ManCombo->setEditText("GENERIC");
     w.RefreshButton_Click();
@@ -351,7 +351,7 @@ void tst_DTCWindow::freezeFrameCode()
     QCOMPARE(row(w.fgdFFData, 2), (QStringList{"$02", Lang[134], Lang[172], code, ""}));
     QCOMPARE(w.lblFF_DTC->text(), code + "   " + englishText(code));
     QVERIFY(englishText(code) != Lang[769]);
-    QCOMPARE(w.Label4->text(), Lang[96] + ":" + Lang[149] + "=GENERIC " + Lang[150] + "=UNKNOWN " + Lang[151] + "=ENGLISH");
+    QCOMPARE(w.Label4->text(), Lang[96] + ": " + Lang[149] + " = GENERIC   " + Lang[150] + " = UNKNOWN   " + Lang[151] + " = ENGLISH");
     QCOMPARE(FFGridRow, quint8(4)); // the code takes no value row
 }
 

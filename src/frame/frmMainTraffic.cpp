@@ -87,16 +87,17 @@ void frmMain::buildTrafficSide()
     ComboData1 = new QComboBox(FrameTerminal);
     ComboData1->setEditable(true);
     ComboData1->setInsertPolicy(QComboBox::NoInsert);
-    placeTwips(ComboData1, 1700, 200, 720, 315);
+    // The byte lists hold two digits; what they give up lets "Decode data" be read whole.
+    placeTwips(ComboData1, 1700, 200, 600, 315);
     Label26 = new QLabel(FrameTerminal);
-    placeTwips(Label26, 2460, 230, 500, 255);
+    placeTwips(Label26, 2340, 230, 500, 255);
     ComboData2 = new QComboBox(FrameTerminal);
     ComboData2->setEditable(true);
     ComboData2->setInsertPolicy(QComboBox::NoInsert);
-    placeTwips(ComboData2, 2960, 200, 720, 315);
+    placeTwips(ComboData2, 2840, 200, 600, 315);
     DecodeInfo = new QCheckBox(FrameTerminal);
     DecodeInfo->setChecked(true);
-    placeTwips(DecodeInfo, 3720, 230, 950, 255);
+    placeTwips(DecodeInfo, 3480, 230, 1190, 255);
     Text1 = new QLineEdit(FrameTerminal);
     placeTwips(Text1, 60, 620, 2160, 315);
     SendTerminal = new QPushButton(FrameTerminal);

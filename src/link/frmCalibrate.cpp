@@ -92,10 +92,10 @@ frmCalibrate::frmCalibrate()
     const auto all = wheels();
     for (int w = 0; w < 4; ++w) {
         all[w]->setGeometry(twipsRect(kWheelLeft[w], 120, 255, 1335));
-        all[w]->raise();
         connect(all[w], &DigitWheel::digitChanged, this,
                 [this, w](int digit) { Picture1->setGlyph(kWheelPlace[w], QChar(u'0' + digit)); });
     }
+    Picture1->raise(); // the digits stand in front of their wheels, whose ends show above and below
     Label1->setGeometry(twipsRect(120, 1560, 2535, 240));
     Label2->setGeometry(twipsRect(120, 1800, 2535, 480));
     Label2->setWordWrap(true);

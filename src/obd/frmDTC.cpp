@@ -327,9 +327,9 @@ void frmDTC::showFreezeFrameCode(const QString &code)
 
 void frmDTC::showLookupKeys()
 {
-    Label4->setText(Lang[96] + QStringLiteral(":") + Lang[149] + QStringLiteral("=") + ManCombo->currentText()
-                    + QStringLiteral(" ") + Lang[150] + QStringLiteral("=") + FuelCombo->currentText()
-                    + QStringLiteral(" ") + Lang[151] + QStringLiteral("=") + LanCombo->currentText());
+    Label4->setText(Lang[96] + QStringLiteral(": ") + Lang[149] + QStringLiteral(" = ") + ManCombo->currentText()
+                    + QStringLiteral("   ") + Lang[150] + QStringLiteral(" = ") + FuelCombo->currentText()
+                    + QStringLiteral("   ") + Lang[151] + QStringLiteral(" = ") + LanCombo->currentText());
 }
 
 void frmDTC::ManCombo_Change()

@@ -1,9 +1,12 @@
 // "One instance, made on first use" for the program's windows, written once.
 //
 // A window class W derives from FirstUse<W> and has a Form_Load(). The first call of
-// W::instance() creates the window hidden and runs its load; later calls return it. unload()
-// discards it, so the next touch loads it afresh (the window's load runs again).
+// W::instance() creates the window hidden, runs its load and fits its captions (CaptionFit);
+// later calls return it. unload() discards it, so the next touch loads it afresh (the window's
+// load runs again).
 #pragma once
+
+#include "platform/CaptionFit.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +30,7 @@ public:
             s_instance = w;
             Forms::registerUnloader(&s_instance, [] { unload(); });
             w->Form_Load();
+            CaptionFit::fitCaptions(w);
         }
         return *s_instance;
     }

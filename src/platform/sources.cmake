@@ -1,4 +1,5 @@
 target_sources(kelvaro_core PRIVATE
+    platform/CaptionFit.cpp platform/CaptionFit.h
     platform/DesktopOpen.cpp platform/DesktopOpen.h
     platform/EventPump.cpp platform/EventPump.h
     platform/FileDialog.cpp platform/FileDialog.h
