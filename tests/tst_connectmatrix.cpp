@@ -30,8 +30,8 @@ using namespace sim;
 
 namespace {
 
-// A bound against a hanging connect, not a speed figure: the STN's pauses between requests are
-// event passes that a loaded machine runs slowly.
+// A bound against a hanging connect, not a speed figure: a loaded machine stretches the STN's
+// pauses between requests.
 constexpr qint64 kCaseLimitMs = 8000;
 constexpr int kClose = -1; // the protocol dialog's close box
 

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -579,13 +580,11 @@ void tst_Discovery::stnWaitsBetweenSteps()
 {
     start(presets::stn1110(), presets::fullCan11());
     dialogs->unit(0);
-    // Event passes between the requests the chip hears: a Delay(100) makes 101 x 1001 of them.
-    quint64 passes = 0;
-    QTimer counter;
-    counter.setInterval(0);
-    QObject::connect(&counter, &QTimer::timeout, [&] { ++passes; });
+    // When the chip hears each request: an STN pause, Delay(100), waits 101 ms before it.
+    QElapsedTimer clock;
+    clock.start();
     QStringList requests;
-    QList<quint64> passesBefore;
+    QList<qint64> heardAt;
     QByteArray pending;
     QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
         if (!fromProgram)
@@ -594,7 +593,7 @@ void tst_Discovery::stnWaitsBetweenSteps()
         qsizetype cr;
         while ((cr = pending.indexOf('\r')) >= 0) {
             requests << QString::fromLatin1(pending.left(cr));
-            passesBefore << passes;
+            heardAt << clock.elapsed();
             pending.remove(0, cr + 1);
         }
     });
@@ -603,10 +602,9 @@ void tst_Discovery::stnWaitsBetweenSteps()
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QVERIFY(STNChip);
 
-    // Re-run the discovery with the counter running.
+    // Re-run the discovery.
     requests.clear();
-    passesBefore.clear();
-    counter.start();
+    heardAt.clear();
     dialogs->unit(0);
     frmMDI::instance().Refresh();
     QVERIFY(dialogs->done());
@@ -614,13 +612,13 @@ void tst_Discovery::stnWaitsBetweenSteps()
     QVERIFY(first > 0);
     auto gapBefore = [&](const QString &request) {
         const int i = requests.indexOf(request, first - 1);
-        return passesBefore[i] - passesBefore[i - 1];
+        return heardAt[i] - heardAt[i - 1];
     };
-    constexpr quint64 kDelay = 101 * 1001;
+    constexpr qint64 kPauseMs = 101;
     for (const char *delayed : {"0101", "0103", "0120", "020200", "0113", "07", "0902"})
-        QVERIFY2(gapBefore(QString::fromLatin1(delayed)) >= kDelay, delayed);
-    QVERIFY2(gapBefore(QStringLiteral("011C")) < kDelay, "011C");
-    QVERIFY2(gapBefore(QStringLiteral("0140")) < kDelay, "0140");
+        QVERIFY2(gapBefore(QString::fromLatin1(delayed)) >= kPauseMs, delayed);
+    QVERIFY2(gapBefore(QStringLiteral("011C")) < kPauseMs, "011C");
+    QVERIFY2(gapBefore(QStringLiteral("0140")) < kPauseMs, "0140");
 }
 
 void tst_Discovery::mobyDicDiscovery()

@@ -1,9 +1,10 @@
 // Conversions between bytes and hex, binary and decimal texts; unscrambling; progress colours;
-// the event-pass delay.
+// the delay.
 #include "frame/General.h"
 #include "platform/EventPump.h"
 #include "platform/TextScramble.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
@@ -27,6 +28,7 @@ private slots:
     void progressBarColoursFromOriginalLayout();
     void delayNegativeProcessesNothing();
     void delayZeroProcessesEvents();
+    void delayWaitsItsTimeAndHandlersRun();
 };
 
 void tst_General::hexToByte_data()
@@ -167,6 +169,19 @@ void tst_General::delayZeroProcessesEvents()
     QTimer::singleShot(0, &guard, [&] { ran = true; });
     Delay(0);
     QVERIFY(ran);
+}
+
+void tst_General::delayWaitsItsTimeAndHandlersRun()
+{
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    Delay(49);
+    QVERIFY(clock.elapsed() >= 50);
+    QVERIFY(ticks >= 2);
 }
 
 QTEST_MAIN(tst_General)

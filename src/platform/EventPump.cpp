@@ -39,7 +39,5 @@ void Delay(int n)
 {
     if (n < 0)
         return;
-    for (int i = 0; i <= n; ++i)
-        for (int pass = 0; pass < 1001; ++pass)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EventPump::waitUntil([] { return false; }, n + 1);
 }

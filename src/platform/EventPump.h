@@ -14,5 +14,6 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = -1);
 
 } // namespace EventPump
 
-// (n + 1) x 1001 passes of event processing; a negative n returns at once.
+// Waits n + 1 milliseconds in the event loop, handlers running meanwhile, without spinning the
+// processor; a negative n returns at once.
 void Delay(int n);
