@@ -224,7 +224,12 @@ void tst_SerialPort::waitingInputIsCountedAtOpen()
     SerialPortControl port;
     port.setCommPort(2);
     QCOMPARE(port.open(), CommError::None);
-    // Before any event has run: the characters are counted and can be drained at once.
+    // Before any event has run the characters are with the system: hasInput asks it for them,
+    // the count of the port's own buffer does not.
+    QCOMPARE(port.bufferedCount(), 0);
+    QVERIFY(port.hasInput());
+    QCOMPARE(port.bufferedCount(), 7);
+    // Counted with what the system holds, and drained at once.
     QCOMPARE(port.inBufferCount(), 7);
     while (port.inBufferCount() > 0)
         port.input(1);

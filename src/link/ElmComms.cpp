@@ -51,7 +51,7 @@ void frmMDI::ELM_Comms()
         case ElmLineAssembler::Result::Nothing:
             break;
         }
-    } while (Comm1->isOpen() && Comm1->inBufferCount() > 0);
+    } while (Comm1->bufferedCount() > 0); // the rest comes with its own receive event
 }
 
 void frmMDI::processLine(QString line)

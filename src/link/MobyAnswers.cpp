@@ -181,7 +181,7 @@ void commandAnswer(frmMDI &mdi)
     if (RxBuf[0] != LastByteSent)
         return; // not the echo: the request ends by its time-out
     AckFlag = true;
-    while (port->isOpen() && port->inBufferCount() > 0) {
+    while (port->hasInput()) {
         if (MobyRxPos <= Moby::kLastRxPos)
             ++MobyRxPos;
         storeByte(readByte(port)); // bytes past the end of RxBuf are read and dropped
@@ -221,5 +221,5 @@ void frmMDI::Moby_Comms()
             Moby::frameAnswer(*this);
         else
             Moby::commandAnswer(*this);
-    } while (g_again && Comm1->isOpen() && Comm1->inBufferCount() > 0);
+    } while (g_again && Comm1->hasInput());
 }

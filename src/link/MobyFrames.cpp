@@ -326,7 +326,7 @@ void frameAnswer(frmMDI &mdi)
         }
     }
     // The bytes waiting are read at once; later receive events continue the frame.
-    while (port->isOpen() && port->inBufferCount() > 0) {
+    while (port->hasInput()) {
         const quint8 byte = readByte(port);
         if (MobyRxPos <= kLastRxPos) {
             RxBuf[MobyRxPos] = byte;

@@ -317,9 +317,16 @@ QString unitText(quint8 pid, Units units, bool firstValue, bool german)
 
 Units currentUnits()
 {
-    return Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric")
-               ? Units::Metric
-               : Units::US;
+    // Read again only after the store changed: every value of a live run asks.
+    static quint64 readAt = ~quint64(0);
+    static Units units = Units::Metric;
+    if (readAt != Settings::generation()) {
+        readAt = Settings::generation();
+        units = Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric")
+                    ? Units::Metric
+                    : Units::US;
+    }
+    return units;
 }
 
 QString roundedText(double value, int decimals, int pattern, const QString &decimalPoint)

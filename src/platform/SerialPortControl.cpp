@@ -276,6 +276,21 @@ qint64 SerialPortControl::inBufferCount()
     return isOpen() ? m_port->bytesAvailable() : 0;
 }
 
+bool SerialPortControl::hasInput()
+{
+    if (!isOpen())
+        return false;
+    if (m_port->bytesAvailable() > 0)
+        return true;
+    pullWaiting();
+    return isOpen() && m_port->bytesAvailable() > 0;
+}
+
+qint64 SerialPortControl::bufferedCount() const
+{
+    return isOpen() ? m_port->bytesAvailable() : 0;
+}
+
 void SerialPortControl::clearInput()
 {
     if (isOpen())
@@ -288,7 +303,8 @@ QByteArray SerialPortControl::input(qint64 max)
         fail(CommError::PortNotOpen, tr("The port is not open"));
         return {};
     }
-    pullWaiting();
+    if (max <= 0 || m_port->bytesAvailable() < max)
+        pullWaiting();
     succeed();
     return max > 0 ? m_port->read(max) : m_port->readAll();
 }
@@ -302,7 +318,14 @@ CommError SerialPortControl::output(const QByteArray &bytes)
 {
     if (!isOpen())
         return fail(CommError::PortNotOpen, tr("The port is not open"));
-    if (m_port->write(bytes) != bytes.size()) {
+    // Straight to the system while nothing waits in the port's own buffer: the buffer's write
+    // notifier, switched on and off for every request, would wake the event loop twice.
+    qint64 written = 0;
+    if (m_port->bytesToWrite() == 0) {
+        const ssize_t n = ::write(m_port->handle(), bytes.constData(), size_t(bytes.size()));
+        written = n > 0 ? n : 0;
+    }
+    if (written < bytes.size() && m_port->write(bytes.mid(written)) != bytes.size() - written) {
         const QString detail = m_port->errorString();
         m_port->clearError();
         return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(detail));

@@ -75,8 +75,15 @@ public:
     // Characters waiting, including those the system has received but not yet handed over;
     // characters fetched this way outside a receive event raise no receive event of their own.
     qint64 inBufferCount();
+    // Whether any character waits; asks the system only when the port's own buffer is empty, so
+    // a reader that takes one character at a time costs no system call per character.
+    bool hasInput();
+    // Characters the port has taken from the system and not yet handed out; no system call. What
+    // the system still holds raises a receive event of its own.
+    qint64 bufferedCount() const;
     void clearInput();
-    // Takes up to max waiting characters, all of them for max 0.
+    // Takes up to max waiting characters, all of them for max 0; asks the system for more only
+    // when the port's buffer holds fewer than max.
     QByteArray input(qint64 max = 0);
     QString inputText(qint64 max = 0); // Latin-1
     // Hands the bytes to the system at once; closing or changing the speed right after still

@@ -6,6 +6,7 @@ namespace {
 
 constexpr auto kApplication = "Kelvaro";
 constexpr auto kSection = "Properties";
+quint64 g_generation = 0;
 
 QSettings &store()
 {
@@ -44,6 +45,7 @@ void save(const QString &key, const QString &value)
     s.setValue(storedKey(s, key), value);
     s.endGroup();
     s.sync();
+    ++g_generation;
 }
 
 void remove(const QString &key)
@@ -53,6 +55,7 @@ void remove(const QString &key)
     s.remove(storedKey(s, key));
     s.endGroup();
     s.sync();
+    ++g_generation;
 }
 
 void clearAll()
@@ -60,6 +63,12 @@ void clearAll()
     QSettings &s = store();
     s.remove(QLatin1String(kSection));
     s.sync();
+    ++g_generation;
+}
+
+quint64 generation()
+{
+    return g_generation;
 }
 
 QString boolText(bool value)

@@ -12,6 +12,9 @@ void save(const QString &key, const QString &value);
 void remove(const QString &key);
 // Removes every key of the section (a fresh store).
 void clearAll();
+// Rises with every save, removal and clearing through this store: a reader that asks on every
+// answer may keep what it read while the number stays the same.
+quint64 generation();
 
 // The platform's Boolean texts.
 QString boolText(bool value);
