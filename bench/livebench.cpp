@@ -1,0 +1,268 @@
+// kelvaro-livebench: the live-data loop against a simulated ELM327 that answers at once, beside a
+// minimal client on the same kind of pty, and the process's CPU use while a request waits for an
+// answer that never comes, and while Delay waits. Each measurement is repeated for a number of
+// rounds and the best round counts, so a machine busy with other work disturbs the figures less.
+// Run by hand: ./build/bench/kelvaro-livebench [--seconds 2] [--rounds 3]
+#include "MinimalClient.h"
+#include "SimulatorThread.h"
+
+#include "frame/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "livedata/frmRealtime.h"
+#include "obd/PIDCalcs.h"
+#include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Simulator.h"
+#include "support/TestEnvironment.h"
+#include "tools/frmUtil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <ctime>
+
+namespace {
+
+QTextStream out(stdout);
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void pick(int channel, const QString &code)
+{
+    QComboBox *list = frmRealtime::instance().cboGen(channel);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).startsWith(code + QLatin1Char(' '))) {
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+            return;
+        }
+    out << "no entry " << code << " in selector " << channel << "\n";
+}
+
+// What one way of talking to the chip reached: exchanges a second, and the CPU time this thread
+// spent on each exchange.
+struct Rate
+{
+    double perSecond = 0;
+    double cpuUsPerExchange = 0;
+    // The best of several rounds: the highest rate, the least CPU.
+    void keepBest(const Rate &r)
+    {
+        perSecond = qMax(perSecond, r.perSecond);
+        cpuUsPerExchange = cpuUsPerExchange == 0 ? r.cpuUsPerExchange : qMin(cpuUsPerExchange, r.cpuUsPerExchange);
+    }
+};
+
+// Times f, which returns how many exchanges it made.
+template<typename F>
+Rate measure(F f)
+{
+    const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    QElapsedTimer clock;
+    clock.start();
+    const double exchanges = f();
+    const double wall = clock.nsecsElapsed() / 1e9;
+    const double used = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    return {exchanges / wall, exchanges > 0 ? used / exchanges * 1e6 : 0};
+}
+
+struct LoopFigures
+{
+    Rate rate;
+    QString shownCyclesPerSecond;
+    double measuredCyclesPerSecond = 0;
+};
+
+// One run of the window's own loop for the given time.
+LoopFigures runLoop(bool fast, double seconds)
+{
+    frmRealtime &rt = frmRealtime::instance();
+    rt.chkFastMode->setChecked(false);
+    for (int n = 1; n <= 4; ++n)
+        rt.chooseEntry(n, 0);
+    if (fast) {
+        pick(1, QStringLiteral("0C"));
+        rt.chkFastMode->setChecked(true);
+    } else {
+        pick(1, QStringLiteral("0D"));
+        pick(2, QStringLiteral("0C"));
+        pick(3, QStringLiteral("05"));
+        pick(4, QStringLiteral("10"));
+    }
+    LoopFigures f;
+    QElapsedTimer clock;
+    f.rate = measure([&] {
+        QTimer::singleShot(int(seconds * 1000), &rt, [&rt] { rt.cmdStop_Click(); });
+        clock.start();
+        rt.cmdStart_Click();
+        return rt.lblCount->text().toDouble() * (fast ? 1 : 4);
+    });
+    f.shownCyclesPerSecond = rt.lblFrequency->text();
+    f.measuredCyclesPerSecond = rt.lblCount->text().toDouble() / (clock.nsecsElapsed() / 1e9);
+    return f;
+}
+
+// Requests through the link and their values, without the window.
+Rate runLinkAlone(double seconds)
+{
+    return measure([seconds] {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 n = 0;
+        while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
+            SendCommand(true, QStringLiteral("010C"));
+            PIDValue(QStringLiteral("010C"));
+            ++n;
+        }
+        return double(n);
+    });
+}
+
+// The minimal client on the program's own pty, with the chip as the program left it; the program
+// lets go of the port meanwhile.
+Rate runClient(SerialPortControl *port, const QString &path, double seconds, QString &error)
+{
+    const qint32 baud = port->baudRate();
+    port->close();
+    ClientResult client;
+    const Rate r = measure([&] {
+        client = runMinimalClient(path, baud, seconds);
+        return double(client.exchanges);
+    });
+    error = client.error;
+    if (port->open() != CommError::None)
+        error = port->errorText();
+    return r;
+}
+
+// CPU share of the whole process while f waits.
+template<typename F>
+double cpuWhile(F f)
+{
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) / (clock.nsecsElapsed() / 1e9);
+}
+
+// One request waiting out its time-out on a silent chip.
+double cpuWhileWaiting(SimulatorThread &sim, double seconds)
+{
+    sim.call([](sim::Simulator &s) { s.chip().setFault(QStringLiteral("010D"), sim::Fault(sim::Fault::Silence)); });
+    TimeoutScale = seconds * 1000 / kRequestTimeoutMs;
+    const double share = cpuWhile([] { SendCommand(true, QStringLiteral("010D")); });
+    TimeoutScale = 1.0;
+    sim.call([](sim::Simulator &s) { s.chip().clearFaults(); });
+    return share;
+}
+
+QString fixed(double value, int decimals, int width)
+{
+    return QString::number(value, 'f', decimals).rightJustified(width);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A store and a program folder of its own: the user's settings are never touched.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Live-data loop against a simulator answering at once"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Length of each measurement."), QStringLiteral("s"),
+                      QStringLiteral("2")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of measurements."), QStringLiteral("n"),
+                      QStringLiteral("3")});
+    parser.process(app);
+    const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
+    const int rounds = qMax(1, parser.value(QStringLiteral("rounds")).toInt());
+
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    chip.answerDelayMs = 0;
+    SimulatorThread simulator(chip, sim::presets::liveCan11());
+    const QString path = simulator.startSimulator();
+    if (path.isEmpty()) {
+        QTextStream(stderr) << "Cannot open a pseudo-terminal\n";
+        return 1;
+    }
+    qputenv(ComPortTable::kVariable, (QStringLiteral("1=") + path).toLocal8Bit());
+    TestEnvironment env;
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    frmMDI::instance();
+    frmUtil::instance().chkShowReply->setChecked(false);
+    frmControl::instance().cmdConnect_Click();
+    if (frmControl::instance().cmdConnect->text() != Lang[10]) {
+        QTextStream(stderr) << "The program did not connect to the simulator\n";
+        return 1;
+    }
+
+    out << "Live-data loop against the simulated ELM327 answering at once: " << rounds << " rounds of " << seconds
+        << " s, the best round counts\n";
+    out.flush();
+    SerialPortControl *port = frmMDI::instance().Comm1;
+    Rate client, link;
+    LoopFigures fast, four;
+    for (int round = 1; round <= rounds; ++round) {
+        QString error;
+        client.keepBest(runClient(port, path, seconds, error));
+        if (!error.isEmpty()) {
+            QTextStream(stderr) << "Minimal client: " << error << "\n";
+            return 1;
+        }
+        const LoopFigures f = runLoop(true, seconds);
+        if (f.rate.perSecond >= fast.rate.perSecond)
+            fast = f;
+        const LoopFigures g = runLoop(false, seconds);
+        if (g.rate.perSecond >= four.rate.perSecond)
+            four = g;
+        link.keepBest(runLinkAlone(seconds));
+    }
+    const double waitingCpu = cpuWhileWaiting(simulator, seconds);
+    const double delayCpu = cpuWhile([seconds] { Delay(int(seconds * 1000) - 1); });
+
+    out << "                            exchanges/s  ratio  CPU us/exchange  own CPU us/exchange\n";
+    out << "minimal client              " << fixed(client.perSecond, 0, 11) << "         "
+        << fixed(client.cpuUsPerExchange, 1, 15) << "\n";
+    auto line = [&](const char *what, const Rate &r) {
+        out << what << fixed(r.perSecond, 0, 11) << fixed(r.perSecond / client.perSecond, 2, 7)
+            << fixed(r.cpuUsPerExchange, 1, 17) << fixed(r.cpuUsPerExchange - client.cpuUsPerExchange, 1, 21) << "\n";
+    };
+    line("loop, fast mode (010C)      ", fast.rate);
+    line("loop, four channels         ", four.rate);
+    line("SendCommand and PIDValue    ", link);
+    out << "cycles/s shown: fast " << fast.shownCyclesPerSecond << " (measured "
+        << QLocale().toString(fast.measuredCyclesPerSecond, 'f', 1) << "), four channels "
+        << four.shownCyclesPerSecond << " (measured " << QLocale().toString(four.measuredCyclesPerSecond, 'f', 1)
+        << ")\n";
+    out << "CPU while a request waits   " << fixed(waitingCpu * 100, 2, 6) << " % of a core\n";
+    out << "CPU while Delay waits       " << fixed(delayCpu * 100, 2, 6) << " % of a core\n";
+    return 0;
+}
