@@ -19,11 +19,12 @@ ChipConfig elm32x(ChipKind kind, const char *id, int protocol)
     return c;
 }
 
-Car carOn(int protocol, const QString &address)
+// A car whose one unit is made by unit(bus, address), the plain engine unit unless told.
+Car carOn(int protocol, const QString &address, Ecu (*unit)(Bus, const QString &) = engineUnit)
 {
     Car c;
     c.protocol = protocol;
-    c.ecus << engineUnit(busOf(protocol), address);
+    c.ecus << unit(busOf(protocol), address);
     return c;
 }
 
@@ -116,20 +117,8 @@ Ecu liveEngineUnit(Bus bus, const QString &address)
     return e;
 }
 
-namespace {
-
-Car liveCar(int protocol, const QString &address)
-{
-    Car c;
-    c.protocol = protocol;
-    c.ecus << liveEngineUnit(busOf(protocol), address);
-    return c;
-}
-
-} // namespace
-
-Car liveCan11() { return liveCar(Can11_500, QStringLiteral("7E8")); }
-Car liveIso9141() { return liveCar(Iso9141, QStringLiteral("10")); }
+Car liveCan11() { return carOn(Can11_500, QStringLiteral("7E8"), liveEngineUnit); }
+Car liveIso9141() { return carOn(Iso9141, QStringLiteral("10"), liveEngineUnit); }
 
 Car can11TwoUnits()
 {
