@@ -3,7 +3,7 @@
 // answer that never comes, and while Delay waits. Each measurement is repeated for a number of
 // rounds and the best round counts, so a machine busy with other work disturbs the figures less.
 // Run by hand: ./build/bench/kelvaro-livebench [--seconds 2] [--rounds 3]
-#include "MinimalClient.h"
+#include "RawExchanges.h"
 #include "SimulatorThread.h"
 
 #include "frame/General.h"
@@ -142,10 +142,10 @@ Rate runClient(SerialPortControl *port, const QString &path, double seconds, QSt
 {
     const qint32 baud = port->baudRate();
     port->close();
-    ClientResult client;
+    RawExchanges client;
     const Rate r = measure([&] {
-        client = runMinimalClient(path, baud, seconds);
-        return double(client.exchanges);
+        client = runRawExchanges(path, baud, QByteArrayLiteral("010C"), seconds);
+        return double(client.count);
     });
     error = client.error;
     if (port->open() != CommError::None)

@@ -2,6 +2,7 @@
 // simulated ELM327 that answers at once, beside the least a client can do on the same kind of
 // pty. Run by hand: ./build/bench/kelvaro-scanbench [--seconds 3]
 #include "RawExchanges.h"
+#include "SimulatorThread.h"
 
 #include "frame/General.h"
 #include "frame/frmControl.h"
@@ -23,10 +24,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -74,44 +73,6 @@ sim::Car sixteenPidCar()
     }
     return car;
 }
-
-// The simulated interface in a thread of its own, so that what it spends answering is not
-// counted against the program.
-class SimulatorThread : public QThread
-{
-public:
-    SimulatorThread(const sim::ChipConfig &chip, const sim::Car &car) : m_chip(chip), m_car(car) {}
-    ~SimulatorThread() override
-    {
-        quit();
-        wait();
-    }
-    // The pty's path once it is open; empty when it cannot be.
-    QString startSimulator()
-    {
-        start();
-        m_ready.acquire();
-        return m_path;
-    }
-
-protected:
-    void run() override
-    {
-        sim::Simulator simulator(m_chip, m_car);
-        const bool started = simulator.start();
-        if (started)
-            m_path = simulator.devicePath();
-        m_ready.release();
-        if (started)
-            exec();
-    }
-
-private:
-    sim::ChipConfig m_chip;
-    sim::Car m_car;
-    QString m_path;
-    QSemaphore m_ready;
-};
 
 bool openSixteenWindows()
 {
