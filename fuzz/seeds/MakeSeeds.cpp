@@ -9,13 +9,16 @@
 #include "sim/Presets.h"
 #include "support/InputChoices.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -320,6 +323,57 @@ void settingsSeeds()
               "[Properties]\nShopName=<b>Shop</b>\nCustomerName=\"A & B\"\nBrand=\\xe9\\x4e9\n");
 }
 
+// ---- Recorded data -------------------------------------------------------------------------
+// Header and samples in the file's own layout: per sample the time and value of channels 1 to 4.
+QByteArray recording(const char *header, std::initializer_list<const char *> lines)
+{
+    QByteArray bytes = QByteArray(header) + "\r\n";
+    for (const char *line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+void recordedSeeds()
+{
+    const QString target = QStringLiteral("recorded_data");
+    writeSeed(target, QStringLiteral("sim-two-samples"),
+              recording("0CA0DA05A11A2", {"0", "80000", "1", "5000", "2", "9000", "3", "2500",
+                                          "25", "81250", "26", "5100", "27", "9000", "28", "2600"}));
+    writeSeed(target, QStringLiteral("sim-comma-unused"),
+              recording("0CA---------1", {"0,5", "123,25", "0,5", "", "0,5", "", "0,5", ""}));
+    writeSeed(target, QStringLiteral("sim-oxygen-letters"),
+              recording("14A14B1CC15D1", {"0", "45", "0", "-12", "0", "7", "0", "1e3"}));
+    writeSeed(target, QStringLiteral("sim-ends-early"),
+              recording("0CA0DA05A11A3", {"0", "80000", "1", "5000", "2", "9000", "3", "2500", "25", "81250"}));
+    writeSeed(target, QStringLiteral("sim-longer-than-count"),
+              recording("0CA0DA05A11A1", {"0", "1", "0", "1", "0", "1", "0", "1", "5", "2", "5", "2",
+                                          "5", "2", "5", "2", "9", "3"}));
+    writeSeed(target, QStringLiteral("sim-bad-time"), recording("0CA0DA05A11A1", {"x", "1", "0", "1"}));
+    writeSeed(target, QStringLiteral("sim-empty-recording"), recording("------------0", {}));
+}
+
+// ---- Pictures ------------------------------------------------------------------------------
+void pictureSeeds(const QString &programFolder)
+{
+    const QString target = QStringLiteral("picture");
+    for (const char *name : {"MilOff.png", "kelvaro.gif"}) {
+        QFile file(programFolder + QLatin1Char('/') + QLatin1String(name));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        writeSeed(target, QStringLiteral("cut-") + QLatin1String(name), bytes);
+        writeSeed(target, QStringLiteral("cut-half-") + QLatin1String(name), bytes.left(bytes.size() / 2));
+    }
+    QImage drawn(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            drawn.setPixel(x, y, qRgb(10 * x, 15 * y, 128));
+    for (const char *format : {"JPG", "BMP", "ICO", "PPM"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        drawn.save(&buffer, format);
+        writeSeed(target, QStringLiteral("sim-drawn.") + QString::fromLatin1(format).toLower(), buffer.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -335,5 +389,7 @@ int main(int argc, char **argv)
     decoderSeeds();
     tableSeeds(QString::fromLocal8Bit(argv[1]));
     settingsSeeds();
+    recordedSeeds();
+    pictureSeeds(QString::fromLocal8Bit(argv[1]));
     return 0;
 }

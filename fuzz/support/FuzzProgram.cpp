@@ -9,12 +9,34 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fuzz {
+
+namespace {
+
+// The home and the program folder live as long as the process: the windows built in them are
+// never torn down. Their folders go when the process ends normally (the replay, or the engine's
+// exit); after a crash they stay for a look.
+QStringList &foldersToRemove()
+{
+    static QStringList *folders = [] {
+        std::atexit([] {
+            for (const QString &folder : std::as_const(*folders))
+                QDir(folder).removeRecursively();
+        });
+        return new QStringList;
+    }();
+    return *folders;
+}
+
+} // namespace
 
 void startApplication(const QString &comPorts)
 {
@@ -22,6 +44,7 @@ void startApplication(const QString &comPorts)
     if (home)
         return;
     home = new QTemporaryDir();
+    foldersToRemove() << home->path();
     qputenv("HOME", home->path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home->path() + QStringLiteral("/.config")).toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,7 +59,11 @@ void startApplication(const QString &comPorts)
 TestEnvironment &environment()
 {
     startApplication();
-    static TestEnvironment *env = new TestEnvironment();
+    static TestEnvironment *env = [] {
+        auto *made = new TestEnvironment();
+        foldersToRemove() << made->programFolder();
+        return made;
+    }();
     return *env;
 }
 

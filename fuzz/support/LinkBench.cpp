@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -95,8 +96,10 @@ void LinkBench::request(const QString &command, bool framed, bool search)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     m_mdi.Comm1->clearInput();
+    m_mdi.dropPartialAnswer();
     LastCommand = command;
     ++RequestNumber;
+    m_mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
     TimeoutFlag = AckFlag = ReadyFlag = false;
     m_waitingForAck = false;
     if (MobyChip && framed) {
@@ -152,6 +155,7 @@ void LinkBench::endInput()
     endRequest();
     ClosePortRequested = false;
     m_mdi.ClosePort();
+    m_mdi.Timer1->stop();
     frmECU::instance().Combo1->clear();
     pty().drain();
 }

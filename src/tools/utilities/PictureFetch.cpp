@@ -86,13 +86,18 @@ bool PictureFetch::update(const QUrl &url, const QString &folder, const QString 
     QSaveFile temp(folder + QStringLiteral("/TempFile.jpg"));
     if (!temp.open(QIODevice::WriteOnly) || temp.write(*bytes) != bytes->size() || !temp.commit())
         return false;
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    QImageReader reader(&buffer);
-    const QImage picture = reader.read();
+    const QImage picture = decodedPicture(*bytes);
     if (picture.isNull())
         return false;
     return savePictureReplacing(picture, folder + QLatin1Char('/') + name);
+}
+
+QImage decodedPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return reader.read();
 }
 
 bool savePictureReplacing(const QImage &image, const QString &path)

@@ -38,5 +38,9 @@ private:
     qint64 m_maxBytes;
 };
 
+// The picture the downloaded bytes hold, in any format the image readers know; a null image when
+// they hold none.
+QImage decodedPicture(const QByteArray &bytes);
+
 // Writes an image to path through a temporary file and a rename; false when that failed.
 bool savePictureReplacing(const QImage &image, const QString &path);
