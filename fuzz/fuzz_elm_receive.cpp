@@ -38,13 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         NoDataReply = flags & NoDataSeen;
         ErrorFlag = false;
         ECUCount = 0;
-        const Command &first = kElmCommands[input.choice(countOf(kElmCommands))];
-        if (flags & ElmUnitSearch)
-            bench.request(QStringLiteral("0100"), true, true);
-        else
-            bench.request(QString::fromLatin1(first.text), first.framed, false);
-        playRecords(input, kElmCommands, countOf(kElmCommands));
-        bench.endInput();
+        playConnection(input, kElmCommands, countOf(kElmCommands), flags & ElmUnitSearch);
     } catch (const ProgramEnded &) {
     }
     return 0;

@@ -35,13 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         MobyRxPos = 0;
         RxTrace.clear();
         ECUCount = 0;
-        const Command &first = kMobyCommands[input.choice(countOf(kMobyCommands))];
-        if (flags & MobyUnitSearch)
-            bench.request(QStringLiteral("0100"), true, true);
-        else
-            bench.request(QString::fromLatin1(first.text), first.framed, false);
-        playRecords(input, kMobyCommands, countOf(kMobyCommands));
-        bench.endInput();
+        playConnection(input, kMobyCommands, countOf(kMobyCommands), flags & MobyUnitSearch);
     } catch (const ProgramEnded &) {
     }
     return 0;

@@ -160,9 +160,14 @@ void LinkBench::endInput()
     pty().drain();
 }
 
-void playRecords(Input &input, const Command *commands, int count)
+void playConnection(Input &input, const Command *commands, int count, bool search)
 {
     LinkBench &bench = LinkBench::instance();
+    const Command &first = commands[input.choice(count)];
+    if (search)
+        bench.request(QStringLiteral("0100"), true, true);
+    else
+        bench.request(QString::fromLatin1(first.text), first.framed, false);
     while (!input.atEnd()) {
         const int n = input.byte();
         if (n == 0) {
@@ -172,6 +177,7 @@ void playRecords(Input &input, const Command *commands, int count)
             break; // the port closed: nothing more arrives
         }
     }
+    bench.endInput();
 }
 
 } // namespace fuzz

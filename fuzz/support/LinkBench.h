@@ -42,8 +42,9 @@ private:
     bool m_waitingForAck = false;
 };
 
-// The records after an input's own header and its first request: 0x00 and a choice start
-// request commands[choice], any other byte n is followed by n bytes received in one event.
-void playRecords(Input &input, const Command *commands, int count);
+// The rest of an input after its own header: the choice of the first request (the unit search
+// instead when search), then records: 0x00 and a choice start request commands[choice], any other
+// byte n is followed by n bytes received in one event. Ends the input.
+void playConnection(Input &input, const Command *commands, int count, bool search);
 
 } // namespace fuzz
