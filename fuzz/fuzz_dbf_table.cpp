@@ -37,15 +37,18 @@ void read(DbfTable &table)
     }
 }
 
-qint64 recordLength(const QList<DbfField> &fields)
+// A record as the table writes it: the length its header gives, which may exceed the fields'.
+qint64 recordLength(const QByteArray &file, const QList<DbfField> &fields)
 {
     qint64 length = 1;
     for (const DbfField &f : fields)
         length += f.width;
+    if (file.size() >= 12)
+        length = qMax(length, qint64(quint8(file[10])) | qint64(quint8(file[11])) << 8);
     return length;
 }
 
-void write(const QString &path)
+void write(const QString &path, const QByteArray &file)
 {
     DbfTable table;
     if (!table.open(path, DbfTable::Mode::ReadWrite))
@@ -58,7 +61,7 @@ void write(const QString &path)
     table.addRecord({{first, QStringLiteral("2")}});
     table.close();
     // One record added and the end-of-file mark; a header may also be rewritten in full.
-    const qint64 bound = before + recordLength(fields) + 1 + 32 + 32 * qint64(fields.size()) + 1;
+    const qint64 bound = before + recordLength(file, fields) + 1 + 32 + 32 * qint64(fields.size()) + 1;
     const qint64 after = QFileInfo(path).size();
     if (after > bound) {
         std::fprintf(stderr, "the table grew from %lld to %lld bytes by one added record\n",
@@ -72,13 +75,14 @@ void write(const QString &path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QString path = fuzz::environment().file(QStringLiteral("Fuzz.dbf"));
-    fuzz::writeFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
+    fuzz::writeFile(path, file);
     {
         DbfTable table;
         if (table.open(path))
             read(table);
     }
-    write(path);
+    write(path, file);
     QFile::remove(path);
     return 0;
 }

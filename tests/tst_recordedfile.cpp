@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -61,6 +62,7 @@ private slots:
     void unusedChannelKeepsTheHeaderPlaces();
     void failedWriteKeepsTheOldFile();
     void readsAFileBackAsItWasWritten();
+    void largestNumbersReadBack();
     void reads_data();
     void reads();
     void failedLoadShowsNoRecording();
@@ -180,6 +182,20 @@ void tst_RecordedFile::readsAFileBackAsItWasWritten()
             QCOMPARE(back.channel(c).time[j], m_rec->channel(c).time[j]);
             QCOMPARE(back.channel(c).value[j], m_rec->channel(c).value[j]);
         }
+}
+
+void tst_RecordedFile::largestNumbersReadBack()
+{
+    // Rounded to fifteen digits, these would pass the largest double and fail to read.
+    const double largest = std::numeric_limits<double>::max();
+    m_rec->channel(1).time[1] = largest;
+    m_rec->channel(1).value[1] = -largest;
+    QVERIFY(RecordedDataFile::write(path("big.obd2met"), *m_rec, "0DA11A14A06B1", 1).ok);
+    Recording back;
+    QVERIFY(RecordedDataFile::read(path("big.obd2met"), back));
+    QCOMPARE(back.sampleCount, 1);
+    QCOMPARE(back.channel(1).time[1], 1.79769313486231e308);
+    QCOMPARE(back.channel(1).value[1], -1.79769313486231e308);
 }
 
 void tst_RecordedFile::reads_data()

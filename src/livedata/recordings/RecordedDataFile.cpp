@@ -50,6 +50,11 @@ QString header(const std::array<QString, kRecordedChannels> &codes,
 
 QString numberText(double value)
 {
+    // Fifteen digits round the numbers next to the largest double past it, and such a text would
+    // not read back: they are written as the largest fifteen-digit number below it.
+    constexpr double kLargestWritten = 1.79769313486231e308;
+    if (std::isfinite(value) && std::abs(value) > kLargestWritten)
+        value = std::copysign(kLargestWritten, value);
     // Digits, sign and exponent as plain ASCII whatever the region; only the separator follows it.
     QString text = QString::number(value, 'g', 15);
     const QString point = QLocale().decimalPoint();

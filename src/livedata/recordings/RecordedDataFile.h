@@ -23,7 +23,7 @@ QString header(const std::array<QString, kRecordedChannels> &codes,
                const std::array<QString, kRecordedChannels> &letters, int count);
 
 // A number as the file holds it: general format with at most 15 significant digits, no digit
-// grouping, the decimal separator of the user's region.
+// grouping, the decimal separator of the user's region. A finite number always reads back.
 QString numberText(double value);
 // A line back to its number, with "." or "," as the decimal separator; none for an empty line or
 // one that is not a finite number.
