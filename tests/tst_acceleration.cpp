@@ -271,10 +271,8 @@ void tst_Acceleration::noMovementTimesOut()
     QuarterMile::TimeScale = 0.05;
     connect({{0, 0}});
     frmAcceleration &w = accel();
-    startAndWaitForTheGo();
-    QCOMPARE(w.Picture1->shown(), QStringLiteral("0000"));
-    // Each count-down step shows for one scaled tick only, shorter than QTRY's polling on a loaded
-    // machine: a timer that runs on every pass of the event loop records each text shown.
+    // Each step shows for one scaled tick only, shorter than QTRY's polling on a loaded machine: a
+    // timer that runs on every pass of the event loop records each text shown, from the go on.
     QStringList shown;
     QString label4AtSixty;
     QColor colourAtSixty;
@@ -291,10 +289,12 @@ void tst_Acceleration::noMovementTimesOut()
         }
     });
     recorder.start();
+    startAndWaitForTheGo();
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
     recorder.stop();
+    const qsizetype go = shown.indexOf(QStringLiteral("0000"));
     const qsizetype sixty = shown.indexOf(QStringLiteral("6000"));
-    QVERIFY2(sixty >= 0, qPrintable(shown.join(u' ')));
+    QVERIFY2(go >= 0 && sixty > go, qPrintable(shown.join(u' ')));
     QVERIFY2(shown.indexOf(QStringLiteral("0100"), sixty) > sixty, qPrintable(shown.join(u' ')));
     QCOMPARE(label4AtSixty, Lang[257] + QStringLiteral(" (s)"));
     QCOMPARE(colourAtSixty, QColor(255, 0, 0));
