@@ -3,6 +3,7 @@
 // answer that never comes, and while Delay waits. Each measurement is repeated for a number of
 // rounds and the best round counts, so a machine busy with other work disturbs the figures less.
 // Run by hand: ./build/bench/kelvaro-livebench [--seconds 2] [--rounds 3]
+#include "BenchHome.h"
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <ctime>
@@ -184,12 +184,7 @@ QString fixed(double value, int decimals, int width)
 
 int main(int argc, char **argv)
 {
-    // A store and a program folder of its own: the user's settings are never touched.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchHome home;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
     QCommandLineParser parser;

@@ -2,6 +2,8 @@
 // the recorded-data table and the chart through the live-data window, as a user opens the pages.
 // Run by hand (offscreen unless a display is asked for); each figure is the best and the median
 // of several runs in milliseconds.
+#include "BenchHome.h"
+
 #include "frame/frmMDI.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/RecordedChart.h"
@@ -22,7 +24,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -72,12 +73,7 @@ void setZoom(RecordedChart &chart, int zoom)
 
 int main(int argc, char **argv)
 {
-    // Its own settings and program folder: the user's are never touched.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchHome home;
     QApplication app(argc, argv);
     TestEnvironment env;
     frmMDI::instance();

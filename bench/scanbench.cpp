@@ -1,6 +1,7 @@
 // kelvaro-scanbench: the live-value windows' scan loop over sixteen open windows against a
 // simulated ELM327 that answers at once, beside the least a client can do on the same kind of
 // pty. Run by hand: ./build/bench/kelvaro-scanbench [--seconds 3]
+#include "BenchHome.h"
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
@@ -24,7 +25,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -119,12 +119,7 @@ QString rate(double perSecond)
 
 int main(int argc, char **argv)
 {
-    // A store and a program folder of its own: the user's settings are never touched.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchHome home;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
     QCommandLineParser parser;

@@ -2,6 +2,8 @@
 // line, three answer lines, each followed by an event pass as the receive events give) with the
 // list holding 100 to 30,000 lines, as the main thread's processor time (steady on a loaded
 // machine) and as wall time. Run offscreen: QT_QPA_PLATFORM=offscreen ./build/bench/kelvaro-trafficbench
+#include "BenchHome.h"
+
 #include "frame/General.h"
 #include "frame/TrafficListBox.h"
 #include "frame/frmMDI.h"
@@ -49,6 +51,7 @@ Cost perRequest()
 
 int main(int argc, char **argv)
 {
+    BenchHome home;
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     TestEnvironment env;
