@@ -3,24 +3,20 @@
 // answer that never comes, and while Delay waits. Each measurement is repeated for a number of
 // rounds and the best round counts, so a machine busy with other work disturbs the figures less.
 // Run by hand: ./build/bench/kelvaro-livebench [--seconds 2] [--rounds 3]
+#include "BenchConnection.h"
 #include "BenchHome.h"
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
 #include "frame/General.h"
-#include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
 #include "obd/PIDCalcs.h"
-#include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
-#include "platform/Settings.h"
 #include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
-#include "tools/frmUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 #include <ctime>
@@ -201,23 +196,12 @@ int main(int argc, char **argv)
     sim::ChipConfig chip = sim::presets::elm327v21();
     chip.answerDelayMs = 0;
     SimulatorThread simulator(chip, sim::presets::liveCan11());
-    const QString path = simulator.startSimulator();
-    if (path.isEmpty()) {
-        QTextStream(stderr) << "Cannot open a pseudo-terminal\n";
+    const BenchConnection connection(simulator);
+    if (!connection.error().isEmpty()) {
+        QTextStream(stderr) << connection.error() << "\n";
         return 1;
     }
-    qputenv(ComPortTable::kVariable, (QStringLiteral("1=") + path).toLocal8Bit());
-    TestEnvironment env;
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    frmMDI::instance();
-    frmUtil::instance().chkShowReply->setChecked(false);
-    frmControl::instance().cmdConnect_Click();
-    if (frmControl::instance().cmdConnect->text() != Lang[10]) {
-        QTextStream(stderr) << "The program did not connect to the simulator\n";
-        return 1;
-    }
+    const QString &path = connection.path();
 
     out << "Live-data loop against the simulated ELM327 answering at once: " << rounds << " rounds of " << seconds
         << " s, the best round counts\n";

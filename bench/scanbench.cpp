@@ -1,30 +1,25 @@
 // kelvaro-scanbench: the live-value windows' scan loop over sixteen open windows against a
 // simulated ELM327 that answers at once, beside the least a client can do on the same kind of
 // pty. Run by hand: ./build/bench/kelvaro-scanbench [--seconds 3]
+#include "BenchConnection.h"
 #include "BenchHome.h"
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
 #include "frame/General.h"
-#include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
-#include "support/TestEnvironment.h"
-#include "tools/frmUtil.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 
@@ -133,26 +128,16 @@ int main(int argc, char **argv)
     sim::ChipConfig chip = sim::presets::elm327v21();
     chip.answerDelayMs = 0;
     SimulatorThread simulator(chip, sixteenPidCar());
-    const QString path = simulator.startSimulator();
-    if (path.isEmpty()) {
-        QTextStream(stderr) << "Cannot open a pseudo-terminal\n";
+    const BenchConnection connection(simulator, [] {
+        // No modal hint: the master's first activation, the opener's refusals.
+        for (int hint : {4, 8, 9, 10})
+            Settings::save(QStringLiteral("InfoMessage") + QString::number(hint), QStringLiteral("1"));
+    });
+    if (!connection.error().isEmpty()) {
+        QTextStream(stderr) << connection.error() << "\n";
         return 1;
     }
-    qputenv(ComPortTable::kVariable, (QStringLiteral("1=") + path).toLocal8Bit());
-    TestEnvironment env;
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    // No modal hint: the master's first activation, the opener's refusals.
-    for (int hint : {4, 8, 9, 10})
-        Settings::save(QStringLiteral("InfoMessage") + QString::number(hint), QStringLiteral("1"));
-    frmMDI::instance();
-    frmUtil::instance().chkShowReply->setChecked(false);
-    frmControl::instance().cmdConnect_Click();
-    if (frmControl::instance().cmdConnect->text() != Lang[10]) {
-        QTextStream(stderr) << "The program did not connect to the simulator\n";
-        return 1;
-    }
+    const QString &path = connection.path();
     if (!openSixteenWindows()) {
         QTextStream(stderr) << "Sixteen live-value windows did not open (" << LiveWinOpenCount << ")\n";
         return 1;
