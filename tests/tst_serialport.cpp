@@ -27,6 +27,7 @@ private slots:
     void writeReadAndReopen();
     void outputGoesOutBeforeClose();
     void waitingInputIsCountedAtOpen();
+    void charactersOneAtATimeKeepTheCountsAndTheClear();
     void baudChangeWhileOpen();
     void noDeviceIsInvalidPort_data();
     void noDeviceIsInvalidPort();
@@ -237,6 +238,48 @@ void tst_SerialPort::waitingInputIsCountedAtOpen()
     QVERIFY(QTest::qWaitFor([&] { return port.inBufferCount() == 2; }, 2000));
     port.clearInput();
     QCOMPARE(port.inBufferCount(), 0);
+}
+
+void tst_SerialPort::charactersOneAtATimeKeepTheCountsAndTheClear()
+{
+    SerialPortControl port;
+    port.setCommPort(2);
+    QCOMPARE(port.open(), CommError::None);
+    m_pty->write("41 0C\r>");
+    QVERIFY(QTest::qWaitFor([&] { return port.inBufferCount() == 7; }, 2000));
+    // A character taken alone leaves the rest counted, and every way of reading goes on after it.
+    char c = 0;
+    QVERIFY(port.inputChar(c));
+    QCOMPARE(c, '4');
+    QCOMPARE(port.bufferedCount(), 6);
+    QVERIFY(port.hasBuffered() && port.hasInput());
+    QCOMPARE(port.input(2), QByteArray("1 "));
+    QVERIFY(port.inputChar(c));
+    QCOMPARE(c, '0');
+    QCOMPARE(port.inputText(), QStringLiteral("C\r>"));
+    QVERIFY(!port.hasBuffered());
+    QVERIFY(!port.inputChar(c));
+    QCOMPARE(c, '0');
+    // What a clear meets is gone, also the part already taken over from the port.
+    m_pty->write("STALE");
+    QVERIFY(QTest::qWaitFor([&] { return port.inBufferCount() == 5; }, 2000));
+    QVERIFY(port.inputChar(c));
+    port.clearInput();
+    QCOMPARE(port.inBufferCount(), 0);
+    QVERIFY(!port.inputChar(c));
+    m_pty->write(">");
+    QVERIFY(QTest::qWaitFor([&] { return port.hasInput(); }, 2000));
+    QVERIFY(port.inputChar(c));
+    QCOMPARE(c, '>');
+    // A close drops what was taken over.
+    m_pty->write("AB");
+    QVERIFY(QTest::qWaitFor([&] { return port.inBufferCount() == 2; }, 2000));
+    QVERIFY(port.inputChar(c));
+    port.close();
+    QCOMPARE(port.bufferedCount(), 0);
+    QVERIFY(!port.hasBuffered());
+    QVERIFY(!port.inputChar(c));
+    QCOMPARE(port.error(), CommError::PortNotOpen);
 }
 
 void tst_SerialPort::baudChangeWhileOpen()

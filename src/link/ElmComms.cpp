@@ -36,8 +36,9 @@ void frmMDI::ELM_Comms()
     if (Comm1->commEvent() != SerialLine::Receive)
         return;
     do {
-        const QByteArray one = Comm1->input(1);
-        switch (m_lines.add(one.isEmpty() ? ' ' : one.at(0))) {
+        char one = ' ';
+        Comm1->inputChar(one);
+        switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
             ReadyFlag = true;
             Timer1->stop();
@@ -51,7 +52,7 @@ void frmMDI::ELM_Comms()
         case ElmLineAssembler::Result::Nothing:
             break;
         }
-    } while (Comm1->bufferedCount() > 0); // the rest comes with its own receive event
+    } while (Comm1->hasBuffered()); // the rest comes with its own receive event
 }
 
 void frmMDI::processLine(QString line)
@@ -161,8 +162,9 @@ bool frmMDI::ecuMatch() const
     if (ecu.isEmpty())
         return true; // no unit chosen: every answer counts rather than none
     const int slot = qBound(0, int(ECUCount), kMaxUnits);
+    const QStringView choice(ecu);
     if (ProtocolClass == QLatin1String("NOCAN")) {
-        if (ecu.mid(2, 2) != ECUHeader3[slot])
+        if (choice.mid(2, 2) != ECUHeader3[slot])
             return false;
         if (LastCommand.left(2) == QLatin1String("02")) {
             const QString frame = frmDTC::instance().chosenFrame();
@@ -170,10 +172,15 @@ bool frmMDI::ecuMatch() const
         }
         return true;
     }
-    if (ProtocolClass == QLatin1String("CAN11"))
-        return ecu.mid(2, 3) == ECUHeader1[slot] + ECUHeader2[slot];
+    if (ProtocolClass == QLatin1String("CAN11")) {
+        // Characters 3 to 5 against the two header parts, without joining them for every line.
+        const QStringView part = choice.mid(2, 3);
+        const QString &first = ECUHeader1[slot];
+        return part.size() == first.size() + ECUHeader2[slot].size() && part.startsWith(first)
+               && part.mid(first.size()) == ECUHeader2[slot];
+    }
     if (ProtocolClass == QLatin1String("CAN29"))
-        return ecu.mid(2, 2) == ECUHeader3[slot];
+        return choice.mid(2, 2) == ECUHeader3[slot];
     return false;
 }
 

@@ -113,8 +113,9 @@ namespace Moby {
 
 quint8 readByte(SerialPortControl *port)
 {
-    const QByteArray one = port->input(1);
-    return one.isEmpty() ? 0 : quint8(one.at(0));
+    char one = 0;
+    port->inputChar(one);
+    return quint8(one);
 }
 
 ProtocolFound protocolFound(quint8 first, quint8 second)

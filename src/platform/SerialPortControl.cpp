@@ -229,7 +229,7 @@ void SerialPortControl::drain()
     if (m_receiveDeferred) {
         m_receiveDeferred = false;
         QTimer::singleShot(0, this, [this] {
-            if (isOpen() && m_port->bytesAvailable() > 0)
+            if (isOpen() && available() > 0)
                 raise(SerialLine::Receive);
         });
     }
@@ -238,6 +238,7 @@ void SerialPortControl::drain()
 void SerialPortControl::closeNow()
 {
     m_receiveDeferred = false;
+    dropFront();
     m_lineTimer->stop();
     m_counts.reset();
     m_lines.reset();
@@ -270,31 +271,67 @@ void SerialPortControl::pullWaiting()
     m_port->clearError();
 }
 
+qint64 SerialPortControl::available() const
+{
+    return m_front.size() - m_frontPos + m_port->bytesAvailable();
+}
+
+void SerialPortControl::dropFront()
+{
+    m_front.truncate(0); // keeps its room for the next answer
+    m_frontPos = 0;
+}
+
+QByteArray SerialPortControl::takeFront(qint64 max)
+{
+    const qint64 left = m_front.size() - m_frontPos;
+    if (left <= 0)
+        return {};
+    const qint64 n = max > 0 ? qMin(max, left) : left;
+    const QByteArray taken = m_front.mid(m_frontPos, n);
+    m_frontPos += n;
+    if (m_frontPos >= m_front.size())
+        dropFront();
+    return taken;
+}
+
 qint64 SerialPortControl::inBufferCount()
 {
     pullWaiting();
-    return isOpen() ? m_port->bytesAvailable() : 0;
+    return isOpen() ? available() : 0;
 }
 
 bool SerialPortControl::hasInput()
 {
     if (!isOpen())
         return false;
-    if (m_port->bytesAvailable() > 0)
+    if (available() > 0)
         return true;
     pullWaiting();
-    return isOpen() && m_port->bytesAvailable() > 0;
+    return isOpen() && available() > 0;
 }
 
 qint64 SerialPortControl::bufferedCount() const
 {
-    return isOpen() ? m_port->bytesAvailable() : 0;
+    return isOpen() ? available() : 0;
+}
+
+bool SerialPortControl::portHasBuffered() const
+{
+    return isOpen() && m_port->bytesAvailable() > 0;
 }
 
 void SerialPortControl::clearInput()
 {
-    if (isOpen())
+    if (!isOpen())
+        return;
+    dropFront();
+    // The port's own buffer is cleared only when it holds something: clearing it gives up its
+    // block, and the next answer would allocate one afresh, before every request.
+    if (m_port->bytesAvailable() > 0)
         m_port->clear(QSerialPort::Input);
+    else
+        ::tcflush(m_port->handle(), TCIFLUSH);
 }
 
 QByteArray SerialPortControl::input(qint64 max)
@@ -303,10 +340,41 @@ QByteArray SerialPortControl::input(qint64 max)
         fail(CommError::PortNotOpen, tr("The port is not open"));
         return {};
     }
-    if (max <= 0 || m_port->bytesAvailable() < max)
+    if (max <= 0 || available() < max)
         pullWaiting();
     succeed();
-    return max > 0 ? m_port->read(max) : m_port->readAll();
+    QByteArray taken = takeFront(max);
+    if (max <= 0)
+        taken += m_port->readAll();
+    else if (taken.size() < max)
+        taken += m_port->read(max - taken.size());
+    return taken;
+}
+
+bool SerialPortControl::inputCharFromPort(char &c)
+{
+    if (!isOpen()) {
+        fail(CommError::PortNotOpen, tr("The port is not open"));
+        return false;
+    }
+    if (m_error != CommError::None)
+        succeed();
+    if (m_frontPos >= m_front.size()) {
+        // The port's buffer is taken over whole, then handed out one character at a time without
+        // a call into the port for each.
+        if (m_port->bytesAvailable() < 1)
+            pullWaiting();
+        const qint64 waiting = isOpen() ? m_port->bytesAvailable() : 0;
+        if (waiting < 1)
+            return false;
+        m_front.resize(waiting);
+        m_front.resize(qMax<qint64>(0, m_port->read(m_front.data(), waiting)));
+        m_frontPos = 0;
+        if (m_front.isEmpty())
+            return false;
+    }
+    c = m_front.at(m_frontPos++);
+    return true;
 }
 
 QString SerialPortControl::inputText(qint64 max)

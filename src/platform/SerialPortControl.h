@@ -81,10 +81,21 @@ public:
     // Characters the port has taken from the system and not yet handed out; no system call. What
     // the system still holds raises a receive event of its own.
     qint64 bufferedCount() const;
+    // bufferedCount() > 0, for a reader that asks after each character.
+    bool hasBuffered() const { return m_frontPos < m_front.size() || portHasBuffered(); }
     void clearInput();
     // Takes up to max waiting characters, all of them for max 0; asks the system for more only
     // when the port's buffer holds fewer than max.
     QByteArray input(qint64 max = 0);
+    // input(1) without a byte array for the character: false, with c untouched, when none waits.
+    bool inputChar(char &c)
+    {
+        if (m_frontPos < m_front.size() && m_error == CommError::None) {
+            c = m_front.at(m_frontPos++);
+            return true;
+        }
+        return inputCharFromPort(c);
+    }
     QString inputText(qint64 max = 0); // Latin-1
     // Hands the bytes to the system at once; closing or changing the speed right after still
     // sends them at the speed they were written at.
@@ -112,6 +123,12 @@ private:
     void closeNow();
     void pollLineStatus();
     void raise(int event);
+    // Characters waiting: those taken over from the port first, then the port's own.
+    qint64 available() const;
+    bool inputCharFromPort(char &c);
+    bool portHasBuffered() const;
+    void dropFront();
+    QByteArray takeFront(qint64 max);
 
     QSerialPort *m_port;
     QTimer *m_lineTimer;
@@ -133,4 +150,7 @@ private:
     QElapsedTimer m_clock;
     std::optional<SerialLine::Counts> m_counts;
     std::optional<SerialLine::Lines> m_lines;
+    // What inputChar took over from the port's buffer and has not handed out yet.
+    QByteArray m_front;
+    qsizetype m_frontPos = 0;
 };
