@@ -2,12 +2,14 @@
 // the delay.
 #include "frame/General.h"
 #include "platform/EventPump.h"
+#include "platform/RegionalNumbers.h"
 #include "platform/TextScramble.h"
 
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <stdexcept>
 
 class tst_General : public QObject
@@ -29,6 +31,8 @@ private slots:
     void delayNegativeProcessesNothing();
     void delayZeroProcessesEvents();
     void delayWaitsItsTimeAndHandlersRun();
+    void regionalNumbersReadAsTheLocaleDoes();
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
 };
 
 void tst_General::hexToByte_data()
@@ -182,6 +186,33 @@ void tst_General::delayWaitsItsTimeAndHandlersRun()
     Delay(49);
     QVERIFY(clock.elapsed() >= 50);
     QVERIFY(ticks >= 2);
+}
+
+void tst_General::regionalNumbersReadAsTheLocaleDoes()
+{
+    // Whatever the locale's own parser makes of a text, the quick reading makes of it too, and the
+    // decimal point follows a change of the default locale.
+    const QStringList texts{"0", "7", "12", "1460", "12.5", "12,5", "-3,25", "-3.25", "1.234", "1,234",
+                            "1.234,5", "1,234.5", "007", "0.5", "0,5", ",5", "5,", "5.", "1e3", "+5", " 5", "5 ",
+                            QString(QChar(0x2212)) + "5", QString(QChar(0x2212)) + "5,5", QString(QChar(0x663)),
+                            "", "-", "12.5.6", "1 234", "--5", "inf", "nan", "99999999999999999999.5"};
+    const QList<QLocale> locales{QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                 QLocale(QLocale::English, QLocale::UnitedStates),
+                                 QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::Arabic, QLocale::Egypt),
+                                 QLocale(QLocale::French, QLocale::Switzerland), QLocale::system()};
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        QCOMPARE(RegionalNumbers::decimalPoint(), QLocale().decimalPoint());
+        for (const QString &text : texts) {
+            bool ok = false;
+            const double expected = QLocale().toDouble(text, &ok);
+            const std::optional<double> got = RegionalNumbers::toDouble(text);
+            const QByteArray what = (locale.name() + " \"" + text + "\"").toUtf8();
+            QVERIFY2(got.has_value() == ok, what.constData());
+            if (ok && !std::isnan(expected))
+                QVERIFY2(*got == expected && std::signbit(*got) == std::signbit(expected), what.constData());
+        }
+    }
 }
 
 QTEST_MAIN(tst_General)

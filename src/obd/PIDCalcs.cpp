@@ -4,9 +4,9 @@
 #include "frame/General.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
+#include "platform/RegionalNumbers.h"
 #include "platform/Settings.h"
 
-#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -348,7 +348,7 @@ QString PIDValue(const QString &answer)
     const int first = answer.startsWith(QLatin1String("02")) ? 4 : 3;
     const PIDCalcs::DataBytes data{RxBuf[first], RxBuf[first + 1], RxBuf[first + 2], RxBuf[first + 3]};
     return PIDCalcs::valueText(*pid, data, PIDCalcs::currentUnits(), DecodeFirstValue,
-                               QLocale().decimalPoint());
+                               RegionalNumbers::decimalPoint());
 }
 
 QString PIDUnit(const QString &request)

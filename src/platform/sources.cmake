@@ -9,6 +9,7 @@ target_sources(kelvaro_core PRIVATE
     platform/MessageBox.cpp platform/MessageBox.h
     platform/ProgramEnd.cpp platform/ProgramEnd.h
     platform/ProgramFolder.cpp platform/ProgramFolder.h
+    platform/RegionalNumbers.cpp platform/RegionalNumbers.h
     platform/Printing.cpp platform/Printing.h
     platform/PropertyBag.cpp platform/PropertyBag.h
     platform/Settings.cpp platform/Settings.h

@@ -1,6 +1,7 @@
 #include "livedata/channels/LiveScan.h"
 
 #include "livedata/catalogue/PidCatalogue.h"
+#include "platform/RegionalNumbers.h"
 
 #include <QLocale>
 #include <cmath>
@@ -22,9 +23,8 @@ qint16 gaugeValue(double v)
 
 std::optional<double> valueNumber(const QString &text)
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(text, &ok);
-    if (ok && std::isfinite(v))
+    const std::optional<double> v = RegionalNumbers::toDouble(text);
+    if (v && std::isfinite(*v))
         return v;
     return std::nullopt;
 }
