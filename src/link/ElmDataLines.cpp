@@ -61,10 +61,28 @@ std::optional<Split> split(const QString &line, const QString &protocolClass)
 
 int fillBytes(std::array<quint8, 257> &buf, const QString &text)
 {
+    // Each pair of hex digits is a byte, a lone last digit a byte of its own; a pair that is not
+    // hex is 0.
+    auto digit = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        return -1;
+    };
     int pos = 0;
-    for (int i = 0; i < text.size() && pos < 254; i += 2) {
-        const QString pair = text.mid(i, 2);
-        buf[++pos] = quint8(qMax(0, hexValue(pair)));
+    for (qsizetype i = 0; i < text.size() && pos < 254; i += 2) {
+        const int high = digit(text[i]);
+        const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;
+        int value = 0;
+        if (i + 1 >= text.size())
+            value = qMax(0, high);
+        else if (high >= 0 && low >= 0)
+            value = high * 16 + low;
+        buf[++pos] = quint8(value);
     }
     return pos;
 }

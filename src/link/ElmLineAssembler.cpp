@@ -9,14 +9,14 @@ ElmLineAssembler::Result ElmLineAssembler::add(char c)
     case ' ':
         return Result::Nothing;
     case '\r':
-        if (m_buffer.isEmpty())
+        if (m_length == 0)
             return Result::Nothing;
-        m_line = m_buffer;
-        m_buffer.clear();
+        m_line = QString::fromLatin1(m_chars.data(), m_length);
+        m_length = 0;
         return Result::Line;
     default:
-        if (m_buffer.size() < kMaxLine)
-            m_buffer += QChar::fromLatin1(c);
+        if (m_length < kMaxLine)
+            m_chars[m_length++] = c;
         return Result::Nothing;
     }
 }
@@ -30,6 +30,6 @@ QString ElmLineAssembler::takeLine()
 
 void ElmLineAssembler::clear()
 {
-    m_buffer.clear();
+    m_length = 0;
     m_line.clear();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 class ElmLineAssembler
 {
@@ -19,9 +20,11 @@ public:
     Result add(char c);
     QString takeLine();
     void clear();
-    const QString &partial() const { return m_buffer; }
+    QString partial() const { return QString::fromLatin1(m_chars.data(), m_length); }
 
 private:
-    QString m_buffer;
+    // The chip's characters are Latin-1; a line becomes text once, whole.
+    std::array<char, kMaxLine> m_chars{};
+    qsizetype m_length = 0;
     QString m_line;
 };

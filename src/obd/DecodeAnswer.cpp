@@ -18,6 +18,7 @@
 #include "vehicle/frmMode5.h"
 
 #include <QCheckBox>
+#include <cstring>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -27,18 +28,22 @@ namespace {
 void record()
 {
     DecodedAnswer answer;
-    int last = 0;
-    for (int i = 1; i <= 256; ++i)
-        if (RxBuf[i] != 0)
-            last = i;
-    for (int i = 1; i <= last; ++i)
-        answer.rxBuf.append(char(RxBuf[i]));
+    // The last non-zero entry, eight entries at a time from the end: most answers are short.
+    int last = 256;
+    for (quint64 word = 0; last >= 8; last -= 8) {
+        std::memcpy(&word, &RxBuf[last - 7], sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (last > 0 && RxBuf[last] == 0)
+        --last;
+    answer.rxBuf = QByteArray(reinterpret_cast<const char *>(&RxBuf[1]), last);
     answer.rxString = RxString;
     answer.lastCommand = LastCommand;
     answer.protocolClass = ProtocolClass;
     if (DecodedAnswers.size() >= kDecodedAnswersKept)
         DecodedAnswers.removeFirst();
-    DecodedAnswers.append(answer);
+    DecodedAnswers.append(std::move(answer));
 }
 
 void setLook(QLabel *label, quint32 colour, bool bold)

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <optional>
 
 namespace EventPump {
 
@@ -20,14 +21,18 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
                                                   : QDeadlineTimer(timeoutMs, Qt::PreciseTimer);
     // A timer wakes the blocked loop when the deadline passes without any other event; it is
     // armed again for what is left on every pass, so an early tick cannot leave the loop asleep.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
+    // A wait without a deadline, such as every request's, needs none.
+    std::optional<QTimer> wake;
+    if (timeoutMs >= 0) {
+        wake.emplace();
+        wake->setSingleShot(true);
+        wake->setTimerType(Qt::PreciseTimer);
+    }
     while (!done()) {
         if (deadline.hasExpired())
             return done();
-        if (timeoutMs >= 0)
-            wake.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (wake)
+            wake->start(int(qMax<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
