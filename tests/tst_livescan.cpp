@@ -1,6 +1,7 @@
 // The live-data run on its own, against a scripted host: what it sends in each mode, what it
 // shows, draws and records, how it treats answers without a value, and how it ends.
 #include "livedata/channels/LiveScan.h"
+#include "livedata/channels/RefreshPacer.h"
 
 #include <QtTest>
 #include <functional>
@@ -105,6 +106,7 @@ private slots:
     void linkClosingEndsTheRunWithItsSamples();
     void cycleWithoutChannelsStillPauses();
     void simulationTakesTheInputs();
+    void figuresArePacedToTheScreen();
 };
 
 void tst_LiveScan::fourChannelsInTurnUntilStop()
@@ -325,6 +327,39 @@ void tst_LiveScan::simulationTakesTheInputs()
     QCOMPARE(host.pauses, (QList<int>{5, 5, 5, 5}));
     QVERIFY(!valueAt(Rec, 3, 1));
     QCOMPARE(valueAt(Rec, 2, 1), std::optional<double>(146000));
+}
+
+void tst_LiveScan::figuresArePacedToTheScreen()
+{
+    int figure = 0;
+    QList<int> written;
+    RefreshPacer pacer([&] { written << figure; }, 200);
+    // The first change shows at once; those that follow within the interval show once, the
+    // newest, when the interval is up, also while nothing else happens.
+    figure = 1;
+    pacer.changed();
+    QCOMPARE(written, QList<int>{1});
+    for (figure = 2; figure <= 5; ++figure)
+        pacer.changed();
+    --figure;
+    QCOMPARE(written, QList<int>{1});
+    QVERIFY(pacer.pending());
+    QVERIFY(QTest::qWaitFor([&] { return written.size() == 2; }, 1000));
+    QCOMPARE(written, (QList<int>{1, 5}));
+    QVERIFY(!pacer.pending());
+    // The end of a run writes what is pending at once, and nothing when nothing is.
+    figure = 6;
+    pacer.changed();
+    QCOMPARE(written.size(), 2);
+    pacer.flush();
+    QCOMPARE(written, (QList<int>{1, 5, 6}));
+    pacer.flush();
+    QTest::qWait(250);
+    QCOMPARE(written, (QList<int>{1, 5, 6}));
+    // An interval after the last write, a change shows at once again.
+    figure = 7;
+    pacer.changed();
+    QCOMPARE(written, (QList<int>{1, 5, 6, 7}));
 }
 
 QTEST_GUILESS_MAIN(tst_LiveScan)

@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveScan.h"
+#include "livedata/channels/RefreshPacer.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/LedShape.h"
 #include "livedata/displays/StripGraph.h"
@@ -50,7 +51,12 @@ void setControlPanelEnabled(bool enabled)
 class frmRealtime::RunHost : public LiveScan::Host
 {
 public:
-    explicit RunHost(frmRealtime &w) : m_w(w), m_port(frmMDI::instance().Comm1) {}
+    explicit RunHost(frmRealtime &w) : m_w(w), m_port(frmMDI::instance().Comm1), m_figures([this] { writeFigures(); })
+    {
+    }
+
+    // The figures still waiting for their turn on screen, as the run ends.
+    void flush() { m_figures.flush(); }
 
     void send(const QString &request) override
     {
@@ -101,24 +107,48 @@ public:
 
     void appendChart(double value) override { m_w.SuperGraph1->append(value); }
 
+    // The cycle count, the rate and channel 1's value legend change with every cycle: they are
+    // written at the pace of the screen.
     void channelOneShown() override
     {
-        m_w.Label20->setText(Lang[555] + QStringLiteral(" : ") + regionalNumber(m_w.SuperGraph1->lastValue())
-                             + QLatin1Char(' ') + m_w.lblGen1->text());
+        m_legendPending = true;
+        m_figures.changed();
     }
 
     void showCycles(qint64 count, std::optional<double> perSecond) override
     {
-        m_w.lblCount->setText(QString::number(count));
+        m_count = count;
         if (perSecond)
-            m_w.lblFrequency->setText(QLocale().toString(*perSecond, 'f', 1));
+            m_perSecond = perSecond;
+        m_figures.changed();
     }
 
     void showProgress(int sample) override { m_w.ProgressBar1->setValue(sample); }
 
 private:
+    void writeFigures()
+    {
+        if (m_count) {
+            m_w.lblCount->setText(QString::number(*m_count));
+            m_count.reset();
+        }
+        if (m_perSecond) {
+            m_w.lblFrequency->setText(QLocale().toString(*m_perSecond, 'f', 1));
+            m_perSecond.reset();
+        }
+        if (m_legendPending) {
+            m_w.Label20->setText(Lang[555] + QStringLiteral(" : ") + regionalNumber(m_w.SuperGraph1->lastValue())
+                                 + QLatin1Char(' ') + m_w.lblGen1->text());
+            m_legendPending = false;
+        }
+    }
+
     frmRealtime &m_w;
     SerialPortControl *m_port;
+    std::optional<qint64> m_count;
+    std::optional<double> m_perSecond;
+    bool m_legendPending = false;
+    RefreshPacer m_figures;
 };
 
 namespace {
@@ -176,6 +206,7 @@ void frmRealtime::cmdStart_Click()
     LiveScan scan(host, setup);
     m_scan = &scan;
     scan.run();
+    host.flush();
     m_scan = nullptr;
     restoreAfterRun(simulation);
 

@@ -11,6 +11,7 @@ target_sources(kelvaro_core PRIVATE
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
+    livedata/channels/RefreshPacer.cpp livedata/channels/RefreshPacer.h
     livedata/displays/AnalogGauges.cpp livedata/displays/AnalogGauges.h
     livedata/displays/ChartPlot.cpp livedata/displays/ChartPlot.h
     livedata/displays/RecordedChart.cpp livedata/displays/RecordedChart.h
