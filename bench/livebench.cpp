@@ -1,10 +1,12 @@
 // kelvaro-livebench: the live-data loop against a simulated ELM327 that answers at once, beside a
 // minimal client on the same kind of pty, and the process's CPU use while a request waits for an
 // answer that never comes, and while Delay waits. Each measurement is repeated for a number of
-// rounds and the best round counts, so a machine busy with other work disturbs the figures less.
-// Run by hand: ./build/bench/kelvaro-livebench [--seconds 2] [--rounds 3]
+// rounds. A shared machine's speed drifts from one second to the next: the figures are the best
+// round of each way, and the median over the rounds of each way's rate over the client's, measured
+// right before it. Run by hand: ./build/bench/kelvaro-livebench [--seconds 1] [--rounds 5]
 #include "BenchConnection.h"
 #include "BenchHome.h"
+#include "QtExchanges.h"
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
@@ -27,6 +29,7 @@
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -148,6 +151,22 @@ Rate runClient(SerialPortControl *port, const QString &path, double seconds, QSt
     return r;
 }
 
+// The toolkit's serial port alone, on the same pty.
+Rate runQtClient(SerialPortControl *port, const QString &path, double seconds, QString &error)
+{
+    const qint32 baud = port->baudRate();
+    port->close();
+    RawExchanges client;
+    const Rate r = measure([&] {
+        client = runQtExchanges(path, baud, QByteArrayLiteral("010C"), seconds);
+        return double(client.count);
+    });
+    error = client.error;
+    if (port->open() != CommError::None)
+        error = port->errorText();
+    return r;
+}
+
 // CPU share of the whole process while f waits.
 template<typename F>
 double cpuWhile(F f)
@@ -170,6 +189,15 @@ double cpuWhileWaiting(SimulatorThread &sim, double seconds)
     return share;
 }
 
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 QString fixed(double value, int decimals, int width)
 {
     return QString::number(value, 'f', decimals).rightJustified(width);
@@ -186,10 +214,13 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Live-data loop against a simulator answering at once"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Length of each measurement."), QStringLiteral("s"),
-                      QStringLiteral("2")});
+                      QStringLiteral("1")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of measurements."), QStringLiteral("n"),
-                      QStringLiteral("3")});
+                      QStringLiteral("5")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("One measurement alone, for a profiler: client, qt, fast, four or link."),
+                      QStringLiteral("what")});
     parser.process(app);
+    const QString only = parser.value(QStringLiteral("only"));
     const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
     const int rounds = qMax(1, parser.value(QStringLiteral("rounds")).toInt());
 
@@ -204,39 +235,78 @@ int main(int argc, char **argv)
     const QString &path = connection.path();
 
     out << "Live-data loop against the simulated ELM327 answering at once: " << rounds << " rounds of " << seconds
-        << " s, the best round counts\n";
+        << " s\n";
     out.flush();
     SerialPortControl *port = frmMDI::instance().Comm1;
-    Rate client, link;
+    auto runs = [&only](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
+    Rate client, qtClient, link;
     LoopFigures fast, four;
+    // Each way of the loop is measured right after the minimal client, so that the two see the
+    // machine in the same state; the ratio of the pair, over the rounds, is the median.
+    QList<double> qtRatios, fastRatios, fourRatios, linkRatios;
     for (int round = 1; round <= rounds; ++round) {
         QString error;
-        client.keepBest(runClient(port, path, seconds, error));
+        auto clientNow = [&]() -> double {
+            const Rate r = runClient(port, path, seconds, error);
+            client.keepBest(r);
+            return r.perSecond;
+        };
+        if (runs("client"))
+            clientNow();
+        if (runs("qt")) {
+            const double c = only.isEmpty() ? clientNow() : 0;
+            const Rate r = runQtClient(port, path, seconds, error);
+            qtClient.keepBest(r);
+            qtRatios << (c > 0 ? r.perSecond / c : 0);
+        }
+        if (runs("fast")) {
+            const double c = only.isEmpty() ? clientNow() : 0;
+            const LoopFigures f = runLoop(true, seconds);
+            if (f.rate.perSecond >= fast.rate.perSecond)
+                fast = f;
+            fastRatios << (c > 0 ? f.rate.perSecond / c : 0);
+        }
+        if (runs("four")) {
+            const double c = only.isEmpty() ? clientNow() : 0;
+            const LoopFigures g = runLoop(false, seconds);
+            if (g.rate.perSecond >= four.rate.perSecond)
+                four = g;
+            fourRatios << (c > 0 ? g.rate.perSecond / c : 0);
+        }
+        if (runs("link")) {
+            const double c = only.isEmpty() ? clientNow() : 0;
+            const Rate r = runLinkAlone(seconds);
+            link.keepBest(r);
+            linkRatios << (c > 0 ? r.perSecond / c : 0);
+        }
         if (!error.isEmpty()) {
             QTextStream(stderr) << "Minimal client: " << error << "\n";
             return 1;
         }
-        const LoopFigures f = runLoop(true, seconds);
-        if (f.rate.perSecond >= fast.rate.perSecond)
-            fast = f;
-        const LoopFigures g = runLoop(false, seconds);
-        if (g.rate.perSecond >= four.rate.perSecond)
-            four = g;
-        link.keepBest(runLinkAlone(seconds));
+    }
+    if (!only.isEmpty()) {
+        const Rate &r = only == QLatin1String("client") ? client : only == QLatin1String("qt") ? qtClient
+                        : only == QLatin1String("fast") ? fast.rate
+                        : only == QLatin1String("four") ? four.rate : link;
+        out << only << ": " << fixed(r.perSecond, 0, 0) << " exchanges/s, " << fixed(r.cpuUsPerExchange, 1, 0)
+            << " us CPU each\n";
+        return 0;
     }
     const double waitingCpu = cpuWhileWaiting(simulator, seconds);
     const double delayCpu = cpuWhile([seconds] { Delay(int(seconds * 1000) - 1); });
 
-    out << "                            exchanges/s  ratio  CPU us/exchange  own CPU us/exchange\n";
-    out << "minimal client              " << fixed(client.perSecond, 0, 11) << "         "
+    out << "                            best exchanges/s  ratio of bests  ratio of pairs  CPU us/exchange  own CPU us/exchange\n";
+    out << "minimal client              " << fixed(client.perSecond, 0, 16) << "                                "
         << fixed(client.cpuUsPerExchange, 1, 15) << "\n";
-    auto line = [&](const char *what, const Rate &r) {
-        out << what << fixed(r.perSecond, 0, 11) << fixed(r.perSecond / client.perSecond, 2, 7)
-            << fixed(r.cpuUsPerExchange, 1, 17) << fixed(r.cpuUsPerExchange - client.cpuUsPerExchange, 1, 21) << "\n";
+    auto line = [&](const char *what, const Rate &r, const QList<double> &ratios) {
+        out << what << fixed(r.perSecond, 0, 16) << fixed(r.perSecond / client.perSecond, 2, 16)
+            << fixed(median(ratios), 2, 16) << fixed(r.cpuUsPerExchange, 1, 17)
+            << fixed(r.cpuUsPerExchange - client.cpuUsPerExchange, 1, 21) << "\n";
     };
-    line("loop, fast mode (010C)      ", fast.rate);
-    line("loop, four channels         ", four.rate);
-    line("SendCommand and PIDValue    ", link);
+    line("toolkit serial port alone   ", qtClient, qtRatios);
+    line("loop, fast mode (010C)      ", fast.rate, fastRatios);
+    line("loop, four channels         ", four.rate, fourRatios);
+    line("SendCommand and PIDValue    ", link, linkRatios);
     out << "cycles/s shown: fast " << fast.shownCyclesPerSecond << " (measured "
         << QLocale().toString(fast.measuredCyclesPerSecond, 'f', 1) << "), four channels "
         << four.shownCyclesPerSecond << " (measured " << QLocale().toString(four.measuredCyclesPerSecond, 'f', 1)
