@@ -134,31 +134,17 @@ Rate runLinkAlone(double seconds)
     });
 }
 
-// The minimal client on the program's own pty, with the chip as the program left it; the program
-// lets go of the port meanwhile.
-Rate runClient(SerialPortControl *port, const QString &path, double seconds, QString &error)
-{
-    const qint32 baud = port->baudRate();
-    port->close();
-    RawExchanges client;
-    const Rate r = measure([&] {
-        client = runRawExchanges(path, baud, QByteArrayLiteral("010C"), seconds);
-        return double(client.count);
-    });
-    error = client.error;
-    if (port->open() != CommError::None)
-        error = port->errorText();
-    return r;
-}
+using Exchanges = RawExchanges (*)(const QString &devicePath, int baud, const QByteArray &request, double seconds);
 
-// The toolkit's serial port alone, on the same pty.
-Rate runQtClient(SerialPortControl *port, const QString &path, double seconds, QString &error)
+// A client of its own (the minimal one, or the toolkit's serial port alone) on the program's pty,
+// with the chip as the program left it; the program lets go of the port meanwhile.
+Rate runClient(Exchanges exchanges, SerialPortControl *port, const QString &path, double seconds, QString &error)
 {
     const qint32 baud = port->baudRate();
     port->close();
     RawExchanges client;
     const Rate r = measure([&] {
-        client = runQtExchanges(path, baud, QByteArrayLiteral("010C"), seconds);
+        client = exchanges(path, baud, QByteArrayLiteral("010C"), seconds);
         return double(client.count);
     });
     error = client.error;
@@ -247,7 +233,7 @@ int main(int argc, char **argv)
     for (int round = 1; round <= rounds; ++round) {
         QString error;
         auto clientNow = [&]() -> double {
-            const Rate r = runClient(port, path, seconds, error);
+            const Rate r = runClient(runRawExchanges, port, path, seconds, error);
             client.keepBest(r);
             return r.perSecond;
         };
@@ -255,7 +241,7 @@ int main(int argc, char **argv)
             clientNow();
         if (runs("qt")) {
             const double c = only.isEmpty() ? clientNow() : 0;
-            const Rate r = runQtClient(port, path, seconds, error);
+            const Rate r = runClient(runQtExchanges, port, path, seconds, error);
             qtClient.keepBest(r);
             qtRatios << (c > 0 ? r.perSecond / c : 0);
         }
