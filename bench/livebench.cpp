@@ -245,20 +245,17 @@ int main(int argc, char **argv)
             qtClient.keepBest(r);
             qtRatios << (c > 0 ? r.perSecond / c : 0);
         }
-        if (runs("fast")) {
+        auto loopRound = [&](bool fastMode, LoopFigures &best, QList<double> &ratios) {
             const double c = only.isEmpty() ? clientNow() : 0;
-            const LoopFigures f = runLoop(true, seconds);
-            if (f.rate.perSecond >= fast.rate.perSecond)
-                fast = f;
-            fastRatios << (c > 0 ? f.rate.perSecond / c : 0);
-        }
-        if (runs("four")) {
-            const double c = only.isEmpty() ? clientNow() : 0;
-            const LoopFigures g = runLoop(false, seconds);
-            if (g.rate.perSecond >= four.rate.perSecond)
-                four = g;
-            fourRatios << (c > 0 ? g.rate.perSecond / c : 0);
-        }
+            const LoopFigures f = runLoop(fastMode, seconds);
+            if (f.rate.perSecond >= best.rate.perSecond)
+                best = f;
+            ratios << (c > 0 ? f.rate.perSecond / c : 0);
+        };
+        if (runs("fast"))
+            loopRound(true, fast, fastRatios);
+        if (runs("four"))
+            loopRound(false, four, fourRatios);
         if (runs("link")) {
             const double c = only.isEmpty() ? clientNow() : 0;
             const Rate r = runLinkAlone(seconds);
