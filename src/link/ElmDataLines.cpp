@@ -76,13 +76,9 @@ int fillBytes(std::array<quint8, 257> &buf, const QString &text)
     int pos = 0;
     for (qsizetype i = 0; i < text.size() && pos < 254; i += 2) {
         const int high = digit(text[i]);
-        const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;
-        int value = 0;
-        if (i + 1 >= text.size())
-            value = qMax(0, high);
-        else if (high >= 0 && low >= 0)
-            value = high * 16 + low;
-        buf[++pos] = quint8(value);
+        const int low = i + 1 < text.size() ? digit(text[i + 1]) : high;
+        const int value = i + 1 < text.size() ? high * 16 + low : high;
+        buf[++pos] = quint8(high >= 0 && low >= 0 ? value : 0);
     }
     return pos;
 }

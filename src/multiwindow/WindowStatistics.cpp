@@ -1,6 +1,7 @@
 #include "multiwindow/WindowStatistics.h"
 
 #include "obd/PIDCalcs.h"
+#include "platform/RegionalNumbers.h"
 
 #include <QLocale>
 #include <cmath>
@@ -66,7 +67,7 @@ Taken take(LiveWindowEntry &window, const QString &text, double value)
 
 QString twoDecimals(double value)
 {
-    const QString point = QLocale().decimalPoint();
+    const QString &point = RegionalNumbers::decimalPoint();
     if (std::abs(value) < 1e15)
         return PIDCalcs::roundedText(value, 2, 2, point);
     QLocale locale;

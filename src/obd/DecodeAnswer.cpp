@@ -18,10 +18,10 @@
 #include "vehicle/frmMode5.h"
 
 #include <QCheckBox>
-#include <cstring>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <cstring>
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "livedata/recordings/RecordedDataFile.h"
 
+#include "platform/RegionalNumbers.h"
+
 #include <QFile>
-#include <QLocale>
 #include <QSaveFile>
 #include <cmath>
 
@@ -57,7 +58,7 @@ QString numberText(double value)
         value = std::copysign(kLargestWritten, value);
     // Digits, sign and exponent as plain ASCII whatever the region; only the separator follows it.
     QString text = QString::number(value, 'g', 15);
-    const QString point = QLocale().decimalPoint();
+    const QString &point = RegionalNumbers::decimalPoint();
     if (point != QLatin1String("."))
         text.replace(QLatin1Char('.'), point);
     return text;

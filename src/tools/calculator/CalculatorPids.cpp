@@ -2,8 +2,8 @@
 
 #include "frame/General.h"
 #include "obd/PIDCalcs.h"
+#include "platform/RegionalNumbers.h"
 
-#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -95,5 +95,5 @@ std::optional<CalculatorEvaluation::Outcome> CalculatorEvaluation::evaluate(cons
     for (int i = 0; i < 4; ++i)
         data[i] = HexToByte(text.mid(4 + 2 * i, 2));
     return Outcome{QString(), PIDCalcs::valueText(m_pid, data, PIDCalcs::currentUnits(),
-                                                  PidCatalogue::isFirstValue(m_letter), QLocale().decimalPoint())};
+                                                  PidCatalogue::isFirstValue(m_letter), RegionalNumbers::decimalPoint())};
 }
