@@ -13,6 +13,7 @@
 #include "vehicle/frmOBDInfo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,6 +70,7 @@ private slots:
     void typedMakeWithoutRows();
     void saveAddsOneRecord();
     void typedListTextsAreCheckedBeforeSaving();
+    void failedSaveKeepsTheEntries();
     void deleteSelected_data();
     void deleteSelected();
     void deleteRefusals();
@@ -255,6 +257,34 @@ void tst_VehicleInfo::saveAddsOneRecord()
     QCOMPARE(w.MSFlexGrid1->text(1, 2), QStringLiteral("TOYOTA"));
     QCOMPARE(w.Combo2->currentText(), Lang[335]); // the selection starts over
     QVERIFY(!w.Command1->isEnabled());
+}
+
+void tst_VehicleInfo::failedSaveKeepsTheEntries()
+{
+    frmOBDInfo &w = frmOBDInfo::instance();
+    choose(w.Combo2, QStringLiteral("TOYOTA"), &frmOBDInfo::Combo2_Click);
+    choose(w.Combo4, QStringLiteral("YARIS"), &frmOBDInfo::Combo4_Click);
+    choose(w.Combo5, QStringLiteral("1.3 2SZ-FE"), &frmOBDInfo::Combo5_Click);
+    choose(w.Combo6, QStringLiteral("DENSO ECM"), &frmOBDInfo::Combo6_Click);
+    choose(w.Combo3, QStringLiteral("2004"), &frmOBDInfo::Combo3_Click);
+    choose(w.Combo7, Lang[355], &frmOBDInfo::Combo7_Click);
+    w.Label1_Click(7);
+    QVERIFY(w.Command1->isEnabled());
+
+    // A table that is no longer a dBASE file takes no record.
+    QFile file(env->file(QStringLiteral("Support.dbf")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a table");
+    file.close();
+    env->messages.clear();
+    w.Command1_Click();
+
+    QCOMPARE(env->messages.size(), 1);
+    QCOMPARE(env->messages.at(0).text,
+             QStringLiteral("File-ERROR : ") + QDir::toNativeSeparators(env->file(QStringLiteral("Support.dbf"))));
+    QCOMPARE(w.Combo2->currentText(), QStringLiteral("TOYOTA"));
+    QCOMPARE(w.Combo7->currentText(), Lang[355]);
+    QVERIFY(w.Command1->isEnabled());
 }
 
 void tst_VehicleInfo::typedListTextsAreCheckedBeforeSaving()

@@ -61,11 +61,14 @@ void frmMain::checkDataFiles()
     WriteLog(kLogSeparator);
 }
 
+QString frmMain::fileErrorHeading()
+{
+    return Language == QLatin1String("German") ? QStringLiteral("Datei-Fehler") : QStringLiteral("File-ERROR");
+}
+
 void frmMain::CRCError(const QString &file)
 {
-    const QString heading = Language == QLatin1String("German") ? QStringLiteral("Datei-Fehler")
-                                                                : QStringLiteral("File-ERROR");
-    MessageBox::show(heading + QStringLiteral(" : ") + file + QStringLiteral("\r\n") + Lang[82],
+    MessageBox::show(fileErrorHeading() + QStringLiteral(" : ") + file + QStringLiteral("\r\n") + Lang[82],
                      MessageBox::Icon::Critical);
     removeBackupCopies(LanguageBackupFile);
     ProgramEnd::now();

@@ -31,6 +31,8 @@ public:
     void ELM327Baudrate();
     void ClearEvents_Click();
     [[noreturn]] void CRCError(const QString &file);
+    // "File-ERROR" in the chosen language, the heading of every box about a data file.
+    static QString fileErrorHeading();
     // The start-up could not write a backup copy beside its table: the program folder is not the
     // user's to write (built by another user), which is said as such.
     [[noreturn]] void FolderNotWritable(const QString &file);

@@ -8,12 +8,12 @@
 
 namespace SupportTable {
 
-namespace {
-
 QString path()
 {
     return ProgramFolder::file(QStringLiteral("Support.dbf"));
 }
+
+namespace {
 
 std::optional<QList<DbfRow>> liveRows(DbfTable &table)
 {

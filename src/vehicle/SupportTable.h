@@ -11,6 +11,9 @@
 
 namespace SupportTable {
 
+// Support.dbf of the program folder.
+QString path();
+
 // The twelve columns in the order a record is written.
 const QList<DbfField> &fields();
 

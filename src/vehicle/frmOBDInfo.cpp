@@ -16,6 +16,7 @@
 #include "vehicle/frmEingabeManu.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -468,9 +469,15 @@ void frmOBDInfo::Command1_Click()
 {
     if (!typedTextsStorable())
         return;
-    SupportTable::add({Combo6->currentText(), Lang[354], Combo2->currentText(), Combo4->currentText(),
-                       Combo5->currentText(), Combo3->currentText(), Combo7->currentText(), Text11->text(),
-                       Text8->text(), Text10->text(), Text9->text(), Text12->text()});
+    if (!SupportTable::add({Combo6->currentText(), Lang[354], Combo2->currentText(), Combo4->currentText(),
+                            Combo5->currentText(), Combo3->currentText(), Combo7->currentText(), Text11->text(),
+                            Text8->text(), Text10->text(), Text9->text(), Text12->text()})) {
+        // Nothing was stored: the entries stay for another try.
+        MessageBox::show(frmMain::fileErrorHeading() + QStringLiteral(" : ")
+                             + QDir::toNativeSeparators(SupportTable::path()),
+                         MessageBox::Icon::Critical);
+        return;
+    }
     showRecords();
     Text4->setText(QString::number(SupportTable::count()));
     Command2_Click();
