@@ -118,15 +118,11 @@ void frmRealtimeMin::Command3_Click()
     LiveWinStop = true;
     Timer2->stop();
     FirstReadoutDone = false;
+    // A priority chosen in a frame still open is not stored: only its OK stores it.
     for (LiveWindowBase *w : openWindows()) {
-        // A priority chosen in a frame still open is kept, as the window's own close keeps it.
-        if (w->priorityFrameOpen())
-            w->Command12_Click();
         w->storePosition();
         LiveValueWindow::unload(w->number());
     }
-    if (priorityFrameOpen())
-        Command12_Click();
     storePosition();
     for (LiveWindowEntry &w : LiveWin)
         w.open = false;
