@@ -309,10 +309,11 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
     QVERIFY(master().isStale() || window(2).isStale());
 
-    // Close All gives back what the port allows: connect, but nothing to close.
+    // Close All gives back all seven buttons, also with the port closed.
     master().Command3->click();
-    QVERIFY(panel().cmdConnect->isEnabled());
-    QVERIFY(!panel().cmdClosePort->isEnabled());
+    for (QPushButton *b : {panel().cmdConnect, panel().cmdClosePort, panel().cmdMainScreen, panel().cmdDTC,
+                           panel().cmdMode5, panel().cmdAccel, panel().cmdUtil})
+        QVERIFY2(b->isEnabled(), qPrintable(b->text()));
 }
 
 void tst_LiveWindows::storedPrioritiesAndPositions()

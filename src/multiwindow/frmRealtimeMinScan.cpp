@@ -138,12 +138,10 @@ void frmRealtimeMin::Command3_Click()
 
 void frmRealtimeMin::restoreControlPanel()
 {
-    // As the link stands now: a port that closed meanwhile leaves nothing to close.
+    // All seven back, whatever the state of the port.
     frmControl &control = frmControl::instance();
-    const bool connected = control.cmdConnect->text() == Lang[10];
-    control.cmdClosePort->setEnabled(connected);
-    for (QPushButton *b : {control.cmdConnect, control.cmdMainScreen, control.cmdDTC, control.cmdMode5,
-                           control.cmdAccel, control.cmdUtil})
+    for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
+                           control.cmdMode5, control.cmdAccel, control.cmdUtil})
         b->setEnabled(true);
 }
 
