@@ -243,17 +243,26 @@ void tst_LiveWindows::stopAllAndCloseAllAroundAScan()
     });
     QVERIFY(stillOpen);
 
-    // After Stop All a priority chosen in an open frame is kept by Close All.
+    // After Stop All a priority chosen in a frame left open counts at once, but only its OK
+    // stores it: Close All stores nothing for the frames of window 2 and of the master.
+    const QString window2Key = QStringLiteral("Priority_RMWindow2_0D_True");
+    const QString masterKey = QStringLiteral("Priority_RMWindow1_0C_True");
+    Settings::save(window2Key, QStringLiteral("2"));
+    const QString masterStored = Settings::get(masterKey);
     window(2).Command11->click();
     QVERIFY(!master().Command5->isEnabled());
     window(2).Frame2->option(8)->click();
     QCOMPARE(window(2).entry().priority, quint8(8));
+    master().Command11->click();
+    master().Frame2->option(4)->click();
+    QCOMPARE(master().entry().priority, quint8(4));
     master().Command3->click();
     QVERIFY(!frmRealtimeMin::isLoaded());
     QVERIFY(!LiveValueWindow::loaded(2) && !LiveValueWindow::loaded(3));
     QCOMPARE(LiveWinOpenCount, 0);
     QVERIFY(!LiveWin[1].open && !LiveWin[2].open);
-    QCOMPARE(Settings::get(QStringLiteral("Priority_RMWindow2_0D_True")), QStringLiteral("8"));
+    QCOMPARE(Settings::get(window2Key), QStringLiteral("2"));
+    QCOMPARE(Settings::get(masterKey), masterStored);
     QCOMPARE(Settings::get(QStringLiteral("RM3X")), QStringLiteral("450"));
     QCOMPARE(Settings::get(QStringLiteral("RM3Y")), QStringLiteral("600"));
     // Connected: both connect and close port back, and the pages.
@@ -268,8 +277,8 @@ void tst_LiveWindows::stopAllAndCloseAllAroundAScan()
     QVERIFY(LiveWin[1].open);
     QCOMPARE(LiveWin[1].pid, QStringLiteral("05"));
     click(0x0D);
-    QCOMPARE(window(2).entry().priority, quint8(8));
-    QVERIFY(window(2).Frame2->option(8)->isChecked());
+    QCOMPARE(window(2).entry().priority, quint8(2));
+    QVERIFY(window(2).Frame2->option(2)->isChecked());
     QTest::qWait(20);
     QCOMPARE(answers->hints, QList<int>{4});
 }
@@ -300,10 +309,11 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
     QVERIFY(master().isStale() || window(2).isStale());
 
-    // Close All gives back what the port allows: connect, but nothing to close.
+    // Close All gives back all seven buttons, also with the port closed.
     master().Command3->click();
-    QVERIFY(panel().cmdConnect->isEnabled());
-    QVERIFY(!panel().cmdClosePort->isEnabled());
+    for (QPushButton *b : {panel().cmdConnect, panel().cmdClosePort, panel().cmdMainScreen, panel().cmdDTC,
+                           panel().cmdMode5, panel().cmdAccel, panel().cmdUtil})
+        QVERIFY2(b->isEnabled(), qPrintable(b->text()));
 }
 
 void tst_LiveWindows::storedPrioritiesAndPositions()

@@ -118,15 +118,11 @@ void frmRealtimeMin::Command3_Click()
     LiveWinStop = true;
     Timer2->stop();
     FirstReadoutDone = false;
+    // A priority chosen in a frame still open is not stored: only its OK stores it.
     for (LiveWindowBase *w : openWindows()) {
-        // A priority chosen in a frame still open is kept, as the window's own close keeps it.
-        if (w->priorityFrameOpen())
-            w->Command12_Click();
         w->storePosition();
         LiveValueWindow::unload(w->number());
     }
-    if (priorityFrameOpen())
-        Command12_Click();
     storePosition();
     for (LiveWindowEntry &w : LiveWin)
         w.open = false;
@@ -142,12 +138,10 @@ void frmRealtimeMin::Command3_Click()
 
 void frmRealtimeMin::restoreControlPanel()
 {
-    // As the link stands now: a port that closed meanwhile leaves nothing to close.
+    // All seven back, whatever the state of the port.
     frmControl &control = frmControl::instance();
-    const bool connected = control.cmdConnect->text() == Lang[10];
-    control.cmdClosePort->setEnabled(connected);
-    for (QPushButton *b : {control.cmdConnect, control.cmdMainScreen, control.cmdDTC, control.cmdMode5,
-                           control.cmdAccel, control.cmdUtil})
+    for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
+                           control.cmdMode5, control.cmdAccel, control.cmdUtil})
         b->setEnabled(true);
 }
 
