@@ -62,6 +62,7 @@ void frmUtil::loadFinder()
     Combo3->setCurrentIndex(0);
     Combo2->clear();
     Combo2->setEditText(Lang[705]);
+    Combo2->setToolTip(Lang[743]);
     LastFilterText = Combo3->currentText();
     Combo2->addItems(CodeFinder::entriesFromTable(CodeFinder::kAllCodes));
     Combo2->setCurrentIndex(-1);
