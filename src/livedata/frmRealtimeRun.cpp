@@ -85,6 +85,7 @@ public:
         return boxes[channel]->text();
     }
 
+    int scanDelay() override { return ScanDelay; }
     void pause(int n) override { Delay(n); }
     void processEvents() override { EventPump::doEvents(); }
     void showValue(int channel, const QString &text) override { m_w.Anzeige(channel, text); }
@@ -199,7 +200,6 @@ void frmRealtime::cmdStart_Click()
     setup.voltageAlone = cboGen2->currentText() == Lang[445] && cboGen3->currentText() == Lang[445]
                          && cboGen4->currentText() == Lang[445];
     setup.recordLength = HScroll6->value();
-    setup.scanDelay = ScanDelay;
 
     lockForRun(simulation, logging);
     RunHost host(*this);
