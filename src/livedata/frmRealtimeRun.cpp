@@ -256,6 +256,8 @@ void frmRealtime::lockForRun(bool simulation, bool logging)
         tabRealTime->setTabEnabled(page, false);
     Command7->setEnabled(false);
     AddTraffic(Lang[472]);
+    if (optGraphic->isChecked())
+        SuperGraph1->setAutoMove(true); // the live chart runs while the run lasts
     m_ledIdleColour = chkLED->isChecked() ? kLedBright : LedOffColour.toUInt();
 }
 
@@ -273,6 +275,7 @@ void frmRealtime::restoreAfterRun(bool simulation)
     Calibrate->setEnabled(true);
     if (simulation && frmDemo::isLoaded())
         frmDemo::instance().cmdExitDemo->setEnabled(true);
+    SuperGraph1->setAutoMove(false);
     setControlPanelEnabled(true);
     if (!frmMDI::instance().Comm1->isOpen() && !simulation) {
         // The link closed under the run: the panel shows the idle state the close left.
