@@ -86,7 +86,7 @@ private slots:
 
     void refusedRows_data();
     void refusedRows();
-    void headerAndEmptyRowsDoNothing();
+    void headerAndEmptyRowsAreRefused();
     void windowNumbers();
     void noFreeNumberOpensNothing();
     void chooserForTwoValues_data();
@@ -155,17 +155,22 @@ void tst_LiveOpenings::refusedRows()
     QVERIFY(rt().Timer2->isActive()); // the red feedback all the same
 }
 
-void tst_LiveOpenings::headerAndEmptyRowsDoNothing()
+void tst_LiveOpenings::headerAndEmptyRowsAreRefused()
 {
+    // Refused as an unsupported PID is, the red feedback included.
     support({0x0C});
     rt().Timer2->stop();
     for (int grid = 0; grid < 5; ++grid) {
         rt().fgdSupPID_Click(grid, 0);
         rt().fgdSupPID_Click(grid, 17);
     }
-    QVERIFY(answers->hints.isEmpty());
+    QCOMPARE(answers->hints, QList<int>(10, 9));
+    QVERIFY(rt().Timer2->isActive());
+    frmControl::instance().cmdConnect->setText(Lang[10]);
+    rt().fgdSupPID_Click(4, 15);
+    QCOMPARE(answers->hints.last(), 8);
     QCOMPARE(LiveWinOpenCount, 0);
-    QVERIFY(!rt().Timer2->isActive());
+    QVERIFY(!LiveWin[1].open);
 }
 
 void tst_LiveOpenings::windowNumbers()

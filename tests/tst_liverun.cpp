@@ -9,6 +9,7 @@
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/PIDMinMax.h"
+#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "platform/FileDialog.h"
 #include "platform/SerialPortControl.h"
@@ -172,11 +173,18 @@ void tst_LiveRun::fastModeRepeatsWithTheBareReturn()
 {
     start();
     pick(1, QStringLiteral("0C"));
-    rt().chkFastMode->setChecked(true);
-    afterLines(3, [] { rt().cmdStop_Click(); });
+    rt().optGraphic->setChecked(true); // the graphic view, in fast mode
+    QVERIFY(rt().chkFastMode->isChecked());
+    bool chartRunning = false;
+    afterLines(3, [&] {
+        chartRunning = rt().SuperGraph1->autoMove();
+        rt().cmdStop_Click();
+    });
     rt().cmdStart_Click();
     QCOMPARE(sentSinceStart(), (QStringList{"010C", "", ""}));
     QVERIFY(rt().Label20->text().startsWith(Lang[555] + QStringLiteral(" : ")));
+    QVERIFY(chartRunning);
+    QVERIFY(!rt().SuperGraph1->autoMove());
 }
 
 void tst_LiveRun::fastModeOnAMobyDicSendsTheFullRequest()

@@ -42,6 +42,7 @@ struct ScriptedHost : LiveScan::Host
     QHash<QString, QString> answers;
     QString voltageReply;
     QStringList inputs{"", "50", "1460", "60", "320"};
+    int delay = 0; // the simulation tool's scan delay
     bool open = true;
     std::function<void(int sends)> onSend;
     std::function<void(int pauses)> onPause;
@@ -64,6 +65,7 @@ struct ScriptedHost : LiveScan::Host
     QString voltage() override { return voltageReply; }
     bool linkOpen() override { return open; }
     QString simulationInput(int channel) override { return inputs[channel]; }
+    int scanDelay() override { return delay; }
     void pause(int n) override
     {
         pauses << n;
@@ -297,7 +299,7 @@ void tst_LiveScan::cycleWithoutChannelsStillPauses()
     ScriptedHost host;
     LiveScan::Setup setup; // simulation with every channel at its none entry
     setup.simulation = true;
-    setup.scanDelay = 20;
+    host.delay = 20;
     LiveScan scan(host, setup);
     host.onPause = [&](int pauses) {
         if (pauses == 3)
@@ -317,14 +319,18 @@ void tst_LiveScan::simulationTakesTheInputs()
     setup.gauges = true;
     setup.logging = true;
     setup.recordLength = 1;
-    setup.scanDelay = 5;
+    host.delay = 5;
+    host.onPause = [&](int pauses) { // the slider moved during the run: the next pause follows it
+        if (pauses == 2)
+            host.delay = 30;
+    };
     LiveScan(host, setup).run();
     QVERIFY(host.sent.isEmpty());
     QCOMPARE(host.shown, (QStringList{"1:50", "2:1460", "3:", "4:320"}));
     QCOMPARE(host.gauges, (QList<Gauge>{{LiveScan::Gauge::Temp, 90}, {LiveScan::Gauge::Rpm, 1460},
                                         {LiveScan::Gauge::Maf, 320}}));
     QCOMPARE(host.chart, QList<double>{50});
-    QCOMPARE(host.pauses, (QList<int>{5, 5, 5, 5}));
+    QCOMPARE(host.pauses, (QList<int>{5, 5, 30, 30}));
     QVERIFY(!valueAt(Rec, 3, 1));
     QCOMPARE(valueAt(Rec, 2, 1), std::optional<double>(146000));
 }

@@ -29,10 +29,7 @@ bool connected()
 
 void frmRealtime::fgdSupPID_Click(int grid, int row)
 {
-    const std::optional<quint8> pid = pidAt(grid, row);
-    if (!pid)
-        return; // the header row and the empty rows
-    // The clicked row's text shows red for two seconds.
+    // The clicked row's text shows red for two seconds, on every click.
     Timer2->start();
     FlexGrid *g = m_grids[grid];
     QPalette p = g->palette();
@@ -41,7 +38,8 @@ void frmRealtime::fgdSupPID_Click(int grid, int row)
     ClickedSupportText = g->text(row, 1);
     ClickedPID = g->text(row, 0).mid(1, 2);
 
-    if (!PIDSupported[*pid]) {
+    const std::optional<quint8> pid = pidAt(grid, row);
+    if (!pid || !PIDSupported[*pid]) { // the header row and the empty rows too
         ShowHint(connected() ? 8 : 9);
         return;
     }

@@ -85,6 +85,7 @@ public:
         return boxes[channel]->text();
     }
 
+    int scanDelay() override { return ScanDelay; }
     void pause(int n) override { Delay(n); }
     void processEvents() override { EventPump::doEvents(); }
     void showValue(int channel, const QString &text) override { m_w.Anzeige(channel, text); }
@@ -199,7 +200,6 @@ void frmRealtime::cmdStart_Click()
     setup.voltageAlone = cboGen2->currentText() == Lang[445] && cboGen3->currentText() == Lang[445]
                          && cboGen4->currentText() == Lang[445];
     setup.recordLength = HScroll6->value();
-    setup.scanDelay = ScanDelay;
 
     lockForRun(simulation, logging);
     RunHost host(*this);
@@ -256,6 +256,8 @@ void frmRealtime::lockForRun(bool simulation, bool logging)
         tabRealTime->setTabEnabled(page, false);
     Command7->setEnabled(false);
     AddTraffic(Lang[472]);
+    if (optGraphic->isChecked())
+        SuperGraph1->setAutoMove(true); // the live chart runs while the run lasts
     m_ledIdleColour = chkLED->isChecked() ? kLedBright : LedOffColour.toUInt();
 }
 
@@ -273,6 +275,7 @@ void frmRealtime::restoreAfterRun(bool simulation)
     Calibrate->setEnabled(true);
     if (simulation && frmDemo::isLoaded())
         frmDemo::instance().cmdExitDemo->setEnabled(true);
+    SuperGraph1->setAutoMove(false);
     setControlPanelEnabled(true);
     if (!frmMDI::instance().Comm1->isOpen() && !simulation) {
         // The link closed under the run: the panel shows the idle state the close left.

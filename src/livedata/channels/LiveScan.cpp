@@ -90,7 +90,7 @@ void LiveScan::cycle()
     if (!polled) {
         // Nothing to ask: let the handlers run all the same, so that Stop is heard.
         m_host.processEvents();
-        m_host.pause(m_setup.simulation ? m_setup.scanDelay : 0);
+        m_host.pause(m_setup.simulation ? m_host.scanDelay() : 0);
     }
     if (m_setup.logging)
         endOfSample();
@@ -167,7 +167,7 @@ void LiveScan::simulatedValue(int channel)
     }
     record(channel, v);
     m_host.processEvents();
-    m_host.pause(m_setup.scanDelay);
+    m_host.pause(m_host.scanDelay()); // the slider can move during the run
 }
 
 void LiveScan::gauge(int channel, const Value &v)

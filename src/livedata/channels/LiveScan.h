@@ -34,8 +34,9 @@ public:
         // The voltage reply without its unit ("12.3"); empty when none came.
         virtual QString voltage() = 0;
         virtual bool linkOpen() = 0;
-        // Simulation: the text of the simulation tool's input n.
+        // Simulation: the text of the simulation tool's input n, and its scan delay as set now.
         virtual QString simulationInput(int channel) = 0;
+        virtual int scanDelay() = 0;
         // Delay(n), and one pass over the pending events.
         virtual void pause(int n) = 0;
         virtual void processEvents() = 0;
@@ -61,7 +62,6 @@ public:
         bool logging = false;
         bool voltageAlone = false; // channels 2 to 4 at their none entry: the voltage paces itself
         int recordLength = 100;    // samples of a logging run, 1 to 32000
-        int scanDelay = 0;         // the simulation's pause after each channel
     };
 
     struct Result
