@@ -315,10 +315,15 @@ void tst_Recordings::refusedNameInTheSettingsOpensTheDefault()
 
 void tst_Recordings::missingFileLeavesThePagesUnbuilt()
 {
-    frmUtil::instance().USOption->setChecked(true); // no DataFileUS: Data.obd2us is looked for
+    writeFile(data("Data.obd2met"), twoSamples());
+    selectPage(frmRealtime::kChartPage);
+    QVERIFY(RecChartLoaded && rt().Ausgabe->picture());
+    selectPage(3);
+    frmUtil::instance().USOption->click(); // the reset; no DataFileUS: Data.obd2us is looked for
     selectPage(frmRealtime::kChartPage);
     QCOMPARE(rt().lblFile->text(), Lang[578] + " : ?");
     QVERIFY(!RecChartLoaded);
+    QVERIFY(!rt().Ausgabe->picture()); // the metric recording is no longer drawn
     QVERIFY(env->messages.isEmpty());
     writeFile(data("Data.obd2us"), twoSamples());
     selectPage(frmRealtime::kTablePage);
