@@ -10,6 +10,7 @@
 #include "livedata/displays/PIDMinMax.h"
 #include "livedata/displays/RecordedChart.h"
 #include "livedata/displays/RecordedTable.h"
+#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "platform/FileDialog.h"
 #include "platform/Settings.h"
@@ -99,6 +100,7 @@ private slots:
     void setupFrame();
     void setupResetRedrawsOnlyWhatChanged();
     void lastChannelBoxStaysTicked();
+    void liveChartTimeBaseAndReset();
     void lambdaScopeDotsAndLamps();
 
 private:
@@ -313,10 +315,15 @@ void tst_Recordings::refusedNameInTheSettingsOpensTheDefault()
 
 void tst_Recordings::missingFileLeavesThePagesUnbuilt()
 {
-    frmUtil::instance().USOption->setChecked(true); // no DataFileUS: Data.obd2us is looked for
+    writeFile(data("Data.obd2met"), twoSamples());
+    selectPage(frmRealtime::kChartPage);
+    QVERIFY(RecChartLoaded && rt().Ausgabe->picture());
+    selectPage(3);
+    frmUtil::instance().USOption->click(); // the reset; no DataFileUS: Data.obd2us is looked for
     selectPage(frmRealtime::kChartPage);
     QCOMPARE(rt().lblFile->text(), Lang[578] + " : ?");
     QVERIFY(!RecChartLoaded);
+    QVERIFY(!rt().Ausgabe->picture()); // the metric recording is no longer drawn
     QVERIFY(env->messages.isEmpty());
     writeFile(data("Data.obd2us"), twoSamples());
     selectPage(frmRealtime::kTablePage);
@@ -614,6 +621,37 @@ void tst_Recordings::lambdaScopeDotsAndLamps()
         for (LedShape *lamp : scope.Shape2)
             QCOMPARE(lamp->fillColour(), LambdaScope::kLampDark);
     }
+}
+
+void tst_Recordings::liveChartTimeBaseAndReset()
+{
+    frmRealtime &w = rt();
+    StripGraph &graph = *w.SuperGraph1;
+    QCOMPARE(graph.moveInterval(), 50);
+    w.Check1->setChecked(false);
+    w.optGraphic->setChecked(true);
+    for (QWidget *shown : std::initializer_list<QWidget *>{w.HScroll1, w.Label18, w.Command7})
+        QVERIFY(shown->isVisibleTo(&w));
+
+    w.HScroll1->setValue(120);
+    QCOMPARE(w.Label18->text(), Lang[447] + QStringLiteral(" 120 ms"));
+    QCOMPARE(graph.moveInterval(), 120);
+
+    // The reset pushes zeros across the whole chart and runs again at the slider's time base.
+    for (int i = 1; i <= 900; ++i)
+        graph.append(i);
+    graph.setMoveInterval(7);
+    emit w.Command7->clicked();
+    QCOMPARE(graph.points(), QVector<double>(frmRealtime::kLiveChartPoints, 0.0));
+    QCOMPARE(graph.moveInterval(), 120);
+
+    // Back to the digital view, then fast mode off: the slider goes with the chart.
+    w.optDigital->setChecked(true);
+    QVERIFY(!w.HScroll1->isVisibleTo(&w));
+    w.optGraphic->setChecked(true);
+    w.chkFastMode->setChecked(false);
+    QVERIFY(!w.HScroll1->isVisibleTo(&w) && !w.SuperGraph1->isVisibleTo(&w));
+    w.HScroll1->setValue(50);
 }
 
 QTEST_MAIN(tst_Recordings)

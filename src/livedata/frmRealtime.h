@@ -41,6 +41,8 @@ public:
     static constexpr int kCodeRole = Qt::UserRole;
     static constexpr int kLetterRole = Qt::UserRole + 1;
     static constexpr int kCatalogueRole = Qt::UserRole + 2;
+    // Points across the live chart: as many as its reset appends.
+    static constexpr int kLiveChartPoints = 701;
 
     frmRealtime();
     void Form_Load();
@@ -89,6 +91,9 @@ public:
     void CheckGauge_Click();
     void optDigital_Click();
     void optGraphic_Click();
+    // The live chart: its time base, and the reset that pushes zeros through it.
+    void HScroll1_Change();
+    void Command7_Click();
 
     // A click on a row of supported-PID grid 0 to 4 (fgdSupPID1Fa .. fgdSupPID4Fa).
     void fgdSupPID_Click(int grid, int row);
@@ -138,6 +143,7 @@ public:
     StripGraph *SuperGraph1 = nullptr; // live chart of channel 1, in the digit panel's place
     QLabel *Label17 = nullptr;         // chart caption
     QLabel *Label18 = nullptr;         // time base
+    QScrollBar *HScroll1 = nullptr;    // the live chart's time base, 1 to 200 ms
     QLabel *Label19 = nullptr;         // channel 1's bounds
     QLabel *Label20 = nullptr;         // channel 1's value
     QPushButton *Command7 = nullptr;   // clears the live chart

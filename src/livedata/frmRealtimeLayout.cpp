@@ -127,6 +127,8 @@ void frmRealtime::createLivePage()
     Frame1 = at<QFrame>(page, 360, 1080, 9135, 2655);
     fill(Frame1, kPanelGrey);
     SuperGraph1 = at<StripGraph>(page, 360, 1080, 9135, 2655);
+    SuperGraph1->setVisiblePoints(kLiveChartPoints); // the reset's zeros fill it
+    SuperGraph1->setMoveInterval(50);
     SuperGraph1->hide();
     struct Place
     {
@@ -185,6 +187,7 @@ void frmRealtime::createLivePage()
     connect(cmdStop, &QPushButton::clicked, this, &frmRealtime::cmdStop_Click);
     Command7 = at<QPushButton>(page, 3000, 5100, 1200, 375);
     Command7->hide();
+    connect(Command7, &QPushButton::clicked, this, &frmRealtime::Command7_Click);
     Calibrate = at<QPushButton>(page, 4320, 5100, 1200, 375);
     Calibrate->setToolTip(QStringLiteral("Calibrate ELM327 Voltage"));
     Calibrate->hide();
@@ -226,6 +229,13 @@ void frmRealtime::createLivePage()
     ProgressBar1->hide();
     Label18 = at<QLabel>(page, 360, 6780, 3000, 285, QStringLiteral("Timebase 50ms"));
     Label18->hide();
+    HScroll1 = at<QScrollBar>(page, 3480, 6795, 6015, 255);
+    HScroll1->setOrientation(Qt::Horizontal);
+    HScroll1->setRange(1, 200);
+    HScroll1->setValue(50);
+    HScroll1->setTracking(false); // a dragged thumb sets the time base once, when let go
+    HScroll1->hide();
+    connect(HScroll1, &QScrollBar::valueChanged, this, &frmRealtime::HScroll1_Change);
 }
 
 void frmRealtime::createOtherPages()

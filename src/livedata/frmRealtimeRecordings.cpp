@@ -99,7 +99,7 @@ void frmRealtime::buildChartPage()
 {
     if (RecChartLoaded)
         return;
-    chart->setRecording(nullptr);
+    chart->clearChart();
     if (!RecTableLoaded) {
         if (!openRecording())
             return;

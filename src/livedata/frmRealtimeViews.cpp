@@ -66,7 +66,7 @@ void frmRealtime::chkFastMode_Click()
     }
     for (int channel = 1; channel <= 4; ++channel)
         cboGen(channel)->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label18, SuperGraph1, Label19, Label20})
+    for (QWidget *w : std::initializer_list<QWidget *>{Label18, HScroll1, SuperGraph1, Label19, Label20})
         w->hide();
     optDigital->setChecked(true);
     optGraphic->setChecked(false);
@@ -111,7 +111,7 @@ void frmRealtime::optDigital_Click()
 {
     optGraphic->setChecked(false);
     Frame1->show();
-    for (QWidget *w : std::initializer_list<QWidget *>{SuperGraph1, Label18, Label19, Label20, Command7})
+    for (QWidget *w : std::initializer_list<QWidget *>{SuperGraph1, Label18, HScroll1, Label19, Label20, Command7})
         w->hide();
     for (int display = 1; display <= 4; ++display)
         this->display(display)->show();
@@ -127,10 +127,25 @@ void frmRealtime::optGraphic_Click()
     optDigital->setChecked(false);
     SuperGraph1->show();
     Frame1->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{Label18, Label19, Label20})
+    for (QWidget *w : std::initializer_list<QWidget *>{Label18, HScroll1, Label19, Label20})
         w->show();
     chkFastMode->setChecked(true);
     Command7->show();
     for (int display = 1; display <= 4; ++display)
         this->display(display)->hide();
+}
+
+void frmRealtime::HScroll1_Change()
+{
+    const int interval = HScroll1->value();
+    SuperGraph1->setMoveInterval(interval);
+    Label18->setText(Lang[447] + QStringLiteral(" %1 ms").arg(interval));
+}
+
+void frmRealtime::Command7_Click()
+{
+    SuperGraph1->setMoveInterval(1);
+    for (int i = 0; i < kLiveChartPoints; ++i)
+        SuperGraph1->append(0.0);
+    SuperGraph1->setMoveInterval(HScroll1->value());
 }

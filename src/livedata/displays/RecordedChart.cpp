@@ -309,6 +309,12 @@ void RecordedChart::setRecording(std::shared_ptr<const Recording> recording)
     m_recording = std::move(recording);
 }
 
+void RecordedChart::clearChart()
+{
+    m_recording.reset();
+    Ausgabe->setPicture(nullptr, m_sampleWord);
+}
+
 View RecordedChart::view() const
 {
     View v;

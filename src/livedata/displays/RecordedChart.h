@@ -29,6 +29,8 @@ class ChartSurface : public QWidget
 public:
     explicit ChartSurface(QWidget *parent = nullptr);
     void setPicture(const ChartPlot::Picture *picture, QString sampleWord);
+    // What the surface shows; none once cleared.
+    const ChartPlot::Picture *picture() const { return m_picture; }
 
     // A chart position in pixels of this surface, and a length in chart units across.
     QPointF toPixels(QPointF chart) const;
@@ -71,6 +73,8 @@ public:
 
     // The recording to draw; none draws the grid only.
     void setRecording(std::shared_ptr<const Recording> recording);
+    // Drops the recording and leaves the chart surface black until the next redraw.
+    void clearChart();
     const Recording *recording() const { return m_recording.get(); }
     // Bounds and units of channels 1 to 4 (RecScaleMin, RecScaleMax, RecUnit).
     void setChannels(const ChartPlot::Channels &channels) { m_channels = channels; }

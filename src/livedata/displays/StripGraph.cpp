@@ -70,6 +70,11 @@ void StripGraph::setMoveInterval(int ms)
     m_moveTimer->setInterval(qMax(1, ms));
 }
 
+int StripGraph::moveInterval() const
+{
+    return m_moveTimer->interval();
+}
+
 void StripGraph::setGridSize(int size)
 {
     m_grid = qMax(0, size);

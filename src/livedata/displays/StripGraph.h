@@ -38,6 +38,7 @@ public:
     bool autoMove() const { return m_autoMove; }
     // Milliseconds between two moves while auto-move is on.
     void setMoveInterval(int ms);
+    int moveInterval() const;
 
     // Grid lines every size pixels; 0: no grid.
     void setGridSize(int size);
