@@ -40,6 +40,18 @@ void choose(QComboBox *list, const QString &text, void (frmOBDInfo::*handler)())
     (frmOBDInfo::instance().*handler)();
 }
 
+// A vehicle from the table with every list chosen and location 7.
+void fillEveryList(frmOBDInfo &w)
+{
+    choose(w.Combo2, QStringLiteral("TOYOTA"), &frmOBDInfo::Combo2_Click);
+    choose(w.Combo4, QStringLiteral("YARIS"), &frmOBDInfo::Combo4_Click);
+    choose(w.Combo5, QStringLiteral("1.3 2SZ-FE"), &frmOBDInfo::Combo5_Click);
+    choose(w.Combo6, QStringLiteral("DENSO ECM"), &frmOBDInfo::Combo6_Click);
+    choose(w.Combo3, QStringLiteral("2004"), &frmOBDInfo::Combo3_Click);
+    choose(w.Combo7, Lang[355], &frmOBDInfo::Combo7_Click);
+    w.Label1_Click(7);
+}
+
 // Answers the manual entry dialog once it is shown: types entry (if any) and presses OK, or
 // presses the close button.
 void answerManualEntry(const QString &entry, bool ok = true)
@@ -223,13 +235,7 @@ void tst_VehicleInfo::saveAddsOneRecord()
     QVERIFY(QFile::exists(env->file(QStringLiteral("Support.dbf")))); // made empty when missing
     QCOMPARE(w.Text12->text(), QStringLiteral("B8100000000000000000"));
 
-    choose(w.Combo2, QStringLiteral("TOYOTA"), &frmOBDInfo::Combo2_Click);
-    choose(w.Combo4, QStringLiteral("YARIS"), &frmOBDInfo::Combo4_Click);
-    choose(w.Combo5, QStringLiteral("1.3 2SZ-FE"), &frmOBDInfo::Combo5_Click);
-    choose(w.Combo6, QStringLiteral("DENSO ECM"), &frmOBDInfo::Combo6_Click);
-    choose(w.Combo3, QStringLiteral("2004"), &frmOBDInfo::Combo3_Click);
-    choose(w.Combo7, Lang[355], &frmOBDInfo::Combo7_Click);
-    w.Label1_Click(7);
+    fillEveryList(w);
     QVERIFY(w.Command1->isEnabled());
     w.Command1_Click();
 
@@ -262,13 +268,7 @@ void tst_VehicleInfo::saveAddsOneRecord()
 void tst_VehicleInfo::failedSaveKeepsTheEntries()
 {
     frmOBDInfo &w = frmOBDInfo::instance();
-    choose(w.Combo2, QStringLiteral("TOYOTA"), &frmOBDInfo::Combo2_Click);
-    choose(w.Combo4, QStringLiteral("YARIS"), &frmOBDInfo::Combo4_Click);
-    choose(w.Combo5, QStringLiteral("1.3 2SZ-FE"), &frmOBDInfo::Combo5_Click);
-    choose(w.Combo6, QStringLiteral("DENSO ECM"), &frmOBDInfo::Combo6_Click);
-    choose(w.Combo3, QStringLiteral("2004"), &frmOBDInfo::Combo3_Click);
-    choose(w.Combo7, Lang[355], &frmOBDInfo::Combo7_Click);
-    w.Label1_Click(7);
+    fillEveryList(w);
     QVERIFY(w.Command1->isEnabled());
 
     // A table that is no longer a dBASE file takes no record.
