@@ -290,6 +290,18 @@ void tst_MainWindow::eventsFile()
     chosenPath.clear(); // cancelled
     main.SaveEvents_Click();
     QVERIFY(main.lstDataTraffic->text(4).endsWith(Lang[77] + QStringLiteral(" !")));
+
+    // With a Central European language its letters are written in the table's code page.
+    Language = QStringLiteral("Czech");
+    main.ClearEvents_Click();
+    AddTraffic(QStringLiteral("Ud\u00e1losti : ulo\u017eeno \u0159"));
+    chosenPath = env->file(QStringLiteral("czech.txt"));
+    main.SaveEvents_Click();
+    Language = QStringLiteral("English");
+    QFile czech(chosenPath);
+    QVERIFY(czech.open(QIODevice::ReadOnly));
+    QVERIFY(czech.readAll().startsWith(main.lstDataTraffic->text(0).left(10).toLatin1()
+                                       + "Ud\xe1losti : ulo\x9e" "eno \xf8\r\n"));
 }
 
 void tst_MainWindow::eventsPopUpHidesAfterThreeSeconds()

@@ -1,5 +1,6 @@
 // Traffic lines, the terminal's request and the events file as values.
 #include "frame/TrafficText.h"
+#include "platform/CodePage.h"
 
 #include <QtTest>
 
@@ -12,6 +13,8 @@ private slots:
     void terminalRequest_data();
     void terminalRequest();
     void eventsFile();
+    void eventsFileCodePage_data();
+    void eventsFileCodePage();
 };
 
 void tst_TrafficText::trafficLine_data()
@@ -59,8 +62,31 @@ void tst_TrafficText::eventsFile()
 {
     QCOMPARE(eventsFileName(QDateTime(QDate(2024, 12, 14), QTime(3, 59, 1))),
              QStringLiteral("Event14122024035901.txt"));
-    QCOMPARE(eventsFileContent({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
+    QCOMPARE(eventsFileContent({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                               CodePage::windows1252()),
              QByteArray("a\r\nb\r\nc\r\n\r\n"));
+}
+
+// Lines that carry texts of the chosen language keep their letters in that language's code page.
+void tst_TrafficText::eventsFileCodePage_data()
+{
+    QTest::addColumn<bool>("centralEuropean");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Czech in 1250") << true << QStringLiteral("Ud\u00e1losti : ulo\u017eeno \u0159")
+                                   << QByteArray("Ud\xe1losti : ulo\x9e" "eno \xf8");
+    QTest::newRow("1252 beyond Latin-1") << false << QStringLiteral("\u20ac \u0153 \u0161")
+                                         << QByteArray("\x80 \x9c \x9a");
+    QTest::newRow("not in the code page") << false << QStringLiteral("\u0159") << QByteArray("?");
+}
+
+void tst_TrafficText::eventsFileCodePage()
+{
+    QFETCH(bool, centralEuropean);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, bytes);
+    const SingleByteCodePage &page = centralEuropean ? CodePage::windows1250() : CodePage::windows1252();
+    QCOMPARE(eventsFileContent({line}, page), bytes + "\r\n\r\n");
 }
 
 QTEST_APPLESS_MAIN(tst_TrafficText)

@@ -1,5 +1,7 @@
 #include "frame/TrafficText.h"
 
+#include "platform/CodePage.h"
+
 QString trafficLine(const QTime &time, const QString &text)
 {
     QString shown = text;
@@ -27,12 +29,12 @@ QString eventsFileName(const QDateTime &when)
     return QStringLiteral("Event") + when.toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".txt");
 }
 
-QByteArray eventsFileContent(const QStringList &lines)
+QByteArray eventsFileContent(const QStringList &lines, const SingleByteCodePage &codePage)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString all;
     for (const QString &line : lines)
         all += line + crlf;
     all += crlf;
-    return all.toLatin1();
+    return codePage.encode(all, [](char32_t) { return QByteArray("?"); });
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class SingleByteCodePage;
+
 // time "hh:mm:ss" & "> " & text, a final carriage return shown as "<CR>".
 QString trafficLine(const QTime &time, const QString &text);
 
@@ -15,5 +17,6 @@ QString terminalRequest(int service, const QString &d1, const QString &d2);
 // "Event" & DDMMYYYYhhmmss & ".txt"
 QString eventsFileName(const QDateTime &when);
 
-// Every line followed by CR LF, then one more CR LF; single-byte text.
-QByteArray eventsFileContent(const QStringList &lines);
+// Every line followed by CR LF, then one more CR LF, in the given code page (a character it
+// cannot hold becomes "?").
+QByteArray eventsFileContent(const QStringList &lines, const SingleByteCodePage &codePage);

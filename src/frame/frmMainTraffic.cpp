@@ -1,6 +1,7 @@
 // The main window's left half: traffic list, events pop-up, events file and terminal.
 #include "frame/DateiAuswahlDialog.h"
 #include "frame/General.h"
+#include "frame/TextLoader.h"
 #include "frame/TrafficListBox.h"
 #include "frame/TrafficText.h"
 #include "frame/frmControl.h"
@@ -247,8 +248,8 @@ void frmMain::SaveEvents_Click()
         lines << lstDataTraffic->text(i);
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(eventsFileContent(lines)) < 0
-        || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(eventsFileContent(lines, languageCodePage(Language))) < 0 || !file.flush()) {
         MessageBox::show(Lang[80] + QStringLiteral(" : ") + file.errorString(), MessageBox::Icon::Critical,
                          MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
         return;
