@@ -178,6 +178,7 @@ void tst_Startup::badLanguageFallsBackToEnglish_data()
 {
     QTest::addColumn<QString>("language");
     QTest::newRow("missing table") << "Klingon";
+    QTest::newRow("unreadable table") << "Broken";
     QTest::newRow("a path") << "../English";
     QTest::newRow("a folder") << "sub/English";
 }
@@ -186,12 +187,18 @@ void tst_Startup::badLanguageFallsBackToEnglish()
 {
     QFETCH(QString, language);
     TestEnvironment env;
+    QFile broken(env.file(QStringLiteral("Broken.dbf")));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a table") > 0);
+    broken.close();
     Settings::save(QStringLiteral("Language"), language);
     frmMDI::instance();
     QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
     QCOMPARE(Language, QStringLiteral("English"));
     QVERIFY(!Lang[752].isEmpty());
     QVERIFY(env.messages.isEmpty());
+    // No backup copy is left behind, neither of English nor of the table that failed.
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("English.bak"))));
+    QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
 }
 
 void tst_Startup::alteredDataFileStopsTheStart_data()

@@ -174,8 +174,13 @@ void frmMDI::MDIForm_Load()
 
     const QString chosen = Language;
     LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
-    if (Language != chosen)
-        copyLanguageBackup(); // the check tests the table in use, English after a fallback
+    if (Language != chosen) {
+        // The check tests the table in use, English after a fallback; the copy of the table that
+        // could not be read is not needed.
+        if (isPlainTableName(chosen))
+            QFile::remove(ProgramFolder::file(chosen + QStringLiteral(".bak")));
+        copyLanguageBackup();
+    }
     LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
 
     WriteLog(QStringLiteral("MDI: Show User-Start-Wait-Screen"));
