@@ -72,6 +72,7 @@ private slots:
     void speedSearch_data();
     void speedSearch();
     void staleReadyAndNestedRequests();
+    void resetAfterAnEarlierCloseWaits();
     void overlongAndGarbledLines();
     void portThatDoesNotOpen();
 
@@ -556,6 +557,23 @@ void tst_Link::staleReadyAndNestedRequests()
     QVERIFY(!TimeoutFlag);
     QCOMPARE(LastCommand, QStringLiteral("010C"));
     QCOMPARE(link.simulator().receivedLines(), QStringList{"010C"});
+}
+
+void tst_Link::resetAfterAnEarlierCloseWaits()
+{
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    frmControl::instance().cmdClosePort_Click(); // sends its own "ATZ" without waiting
+    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+
+    // The terminal's "ATZ" on the new link waits for the chip's answer.
+    LastReplyLine.clear();
+    SendCommand(true, QStringLiteral("ATZ"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(LastReplyLine, QStringLiteral("ELM327v1.1"));
 }
 
 void tst_Link::overlongAndGarbledLines()

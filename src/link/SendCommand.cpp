@@ -35,7 +35,9 @@ void SendCommand(bool framed, const QString &request)
 {
     frmMDI &mdi = frmMDI::instance();
     SerialPortControl *port = mdi.Comm1;
-    const bool closingReset = !MobyChip && ResetPending && request == QLatin1String("ATZ");
+    // Only the port close's own reset goes without waiting: the flag stays set after the close,
+    // and a later "ATZ" typed in the terminal waits for its answer like any request.
+    const bool closingReset = !MobyChip && ClosingReset && ResetPending && request == QLatin1String("ATZ");
 
     // One line, one request: a second one started from an event handler while a request waits
     // would abort the first on the chip. It is refused and reported as timed out to its caller;
