@@ -347,10 +347,14 @@ void tst_Decoder::obdStandardAndSensors()
 
     QComboBox *list = frmMode5::instance().O2Sensor;
     list->clear();
+    list->setEditText(QStringLiteral("<940>")); // the prompt discovery sets before the request
     PIDSupported[0x1D] = false;
     decode(hex("41 13 11"));
     QVERIFY(O2SensorsPresent);
     QCOMPARE(items(list), QStringList({QStringLiteral("<944> (B1S1)"), QStringLiteral("<944> (B2S1)")}));
+    // The sensors are offered, none is chosen: the prompt stays.
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(list->currentText(), QStringLiteral("<940>"));
     // The layout follows the support of PID 1D, not the PID answered; the list is not cleared.
     PIDSupported[0x1D] = true;
     decode(hex("41 13 11"));

@@ -123,9 +123,16 @@ void oxygenSensorLayout()
         O2SensorBits[i] = (a >> i) & 1;
     const QStringList names = o2SensorNames(PIDSupported[0x1D]);
     QComboBox *list = frmMode5::instance().O2Sensor;
+    // The first item put into an empty list would become its choice and replace the prompt.
+    const bool chosen = list->currentIndex() >= 0;
+    const QString shown = list->currentText();
     for (int n = 1; n <= 8; ++n)
         if (O2SensorBits[n - 1])
             list->addItem(names[n - 1], n); // the entry knows its sensor number
+    if (!chosen && list->currentIndex() >= 0) {
+        list->setCurrentIndex(-1);
+        list->setEditText(shown);
+    }
 }
 
 void service01()
