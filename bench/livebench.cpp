@@ -30,6 +30,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <ctime>
 
 namespace {
@@ -239,29 +240,30 @@ int main(int argc, char **argv)
         };
         if (runs("client"))
             clientNow();
-        if (runs("qt")) {
+        // One way right after the client: run gives the way's rate of this round.
+        auto paired = [&](QList<double> &ratios, const std::function<double()> &run) {
             const double c = only.isEmpty() ? clientNow() : 0;
-            const Rate r = runClient(runQtExchanges, port, path, seconds, error);
-            qtClient.keepBest(r);
-            qtRatios << (c > 0 ? r.perSecond / c : 0);
-        }
-        auto loopRound = [&](bool fastMode, LoopFigures &best, QList<double> &ratios) {
-            const double c = only.isEmpty() ? clientNow() : 0;
+            const double r = run();
+            ratios << (c > 0 ? r / c : 0);
+        };
+        auto bestOf = [](Rate &best, const Rate &r) {
+            best.keepBest(r);
+            return r.perSecond;
+        };
+        auto loopRound = [&](bool fastMode, LoopFigures &best) {
             const LoopFigures f = runLoop(fastMode, seconds);
             if (f.rate.perSecond >= best.rate.perSecond)
                 best = f;
-            ratios << (c > 0 ? f.rate.perSecond / c : 0);
+            return f.rate.perSecond;
         };
+        if (runs("qt"))
+            paired(qtRatios, [&] { return bestOf(qtClient, runClient(runQtExchanges, port, path, seconds, error)); });
         if (runs("fast"))
-            loopRound(true, fast, fastRatios);
+            paired(fastRatios, [&] { return loopRound(true, fast); });
         if (runs("four"))
-            loopRound(false, four, fourRatios);
-        if (runs("link")) {
-            const double c = only.isEmpty() ? clientNow() : 0;
-            const Rate r = runLinkAlone(seconds);
-            link.keepBest(r);
-            linkRatios << (c > 0 ? r.perSecond / c : 0);
-        }
+            paired(fourRatios, [&] { return loopRound(false, four); });
+        if (runs("link"))
+            paired(linkRatios, [&] { return bestOf(link, runLinkAlone(seconds)); });
         if (!error.isEmpty()) {
             QTextStream(stderr) << "Minimal client: " << error << "\n";
             return 1;

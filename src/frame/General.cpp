@@ -5,9 +5,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-int hexDigit(QChar c)
+int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -19,13 +17,11 @@ int hexDigit(QChar c)
     return -1;
 }
 
-} // namespace
-
 quint8 HexToByte(const QString &text)
 {
     unsigned value = 0;
     for (const QChar c : text) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             break;
         value = value * 16 + digit;

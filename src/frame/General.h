@@ -26,6 +26,7 @@ inline bool logging() { return LogEnabled == QLatin1String("True"); }
 // Value of a text read as a hexadecimal number, up to its first non-hex character
 // (no hex digit first: 0). A value above 255 throws std::out_of_range.
 quint8 HexToByte(const QString &text);
+int hexDigitValue(QChar c); // 0 to 15, -1 for a character that is no hex digit
 QString ByteToHex(quint8 value);      // exactly two upper-case digits
 QString ByteToBin(quint8 value);      // exactly eight digits, most significant first
 QString BinToDec(const QString &bin); // decimal text; only "1" counts; 2^31 or more throws std::out_of_range

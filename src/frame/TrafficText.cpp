@@ -36,5 +36,5 @@ QByteArray eventsFileContent(const QStringList &lines, const SingleByteCodePage 
     for (const QString &line : lines)
         all += line + crlf;
     all += crlf;
-    return codePage.encode(all, [](char32_t) { return QByteArray("?"); });
+    return codePage.encode(all);
 }

@@ -63,20 +63,10 @@ int fillBytes(std::array<quint8, 257> &buf, const QString &text)
 {
     // Each pair of hex digits is a byte, a lone last digit a byte of its own; a pair that is not
     // hex is 0.
-    auto digit = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        if (u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        return -1;
-    };
     int pos = 0;
     for (qsizetype i = 0; i < text.size() && pos < 254; i += 2) {
-        const int high = digit(text[i]);
-        const int low = i + 1 < text.size() ? digit(text[i + 1]) : high;
+        const int high = hexDigitValue(text[i]);
+        const int low = i + 1 < text.size() ? hexDigitValue(text[i + 1]) : high;
         const int value = i + 1 < text.size() ? high * 16 + low : high;
         buf[++pos] = quint8(high >= 0 && low >= 0 ? value : 0);
     }

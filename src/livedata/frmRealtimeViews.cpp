@@ -144,7 +144,6 @@ void frmRealtime::HScroll1_Change()
 
 void frmRealtime::Command7_Click()
 {
-    SuperGraph1->setMoveInterval(1);
     for (int i = 0; i < kLiveChartPoints; ++i)
         SuperGraph1->append(0.0);
     SuperGraph1->setMoveInterval(HScroll1->value());

@@ -29,6 +29,11 @@ QByteArray SingleByteCodePage::encode(const QString &text, const std::function<Q
     return out;
 }
 
+QByteArray SingleByteCodePage::encode(const QString &text) const
+{
+    return encode(text, [](char32_t) { return QByteArray("?"); });
+}
+
 QString SingleByteCodePage::decode(const QByteArray &bytes) const
 {
     QString out;

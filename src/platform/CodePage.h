@@ -21,6 +21,8 @@ public:
     // The bytes of text; a character the code page cannot hold becomes what substitute makes of
     // its code point.
     QByteArray encode(const QString &text, const std::function<QByteArray(char32_t)> &substitute) const;
+    // The same with "?" for such a character.
+    QByteArray encode(const QString &text) const;
 
     QString decode(const QByteArray &bytes) const;
 

@@ -88,7 +88,7 @@ QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std:
 
 QByteArray bytes(const QString &report, const SingleByteCodePage &codePage)
 {
-    return codePage.encode(report, [](char32_t) { return QByteArray("?"); });
+    return codePage.encode(report);
 }
 
 } // namespace TextReport
