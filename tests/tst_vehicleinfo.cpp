@@ -1,5 +1,5 @@
 // The vehicle information window: the chained lists over the vehicle table, the delivered table
-// itself, the connection snapshot and the supported-PID text, saving into the
+// itself and the model years, the connection snapshot and the supported-PID text, saving into the
 // support table and deleting from it, the manual entry dialog and its key filter, and the opening
 // button's refusal.
 #include "frame/General.h"
@@ -86,6 +86,8 @@ private slots:
     void chainedLists();
     void typedMakeWithoutRows();
     void deliveredVehicleTable();
+    void modelYears_data();
+    void modelYears();
     void saveAddsOneRecord();
     void typedListTextsAreCheckedBeforeSaving();
     void failedSaveKeepsTheEntries();
@@ -187,7 +189,11 @@ void tst_VehicleInfo::chainedLists()
     QCOMPARE(makes.count(QStringLiteral("VW")), 1);
     QVERIFY(makes.contains(QStringLiteral("LAND ROVER")) && makes.contains(QStringLiteral("ALFA ROMEO")));
     QCOMPARE(makes.mid(1), [&] { QStringList s = makes.mid(1); s.sort(); return s; }());
-    QCOMPARE(items(w.Combo3).size(), 20);
+    // A car of this year or the next model year is chosen from the list, not typed.
+    const QStringList years = items(w.Combo3);
+    QCOMPARE(years.first(), QStringLiteral("1990"));
+    QVERIFY(years.contains(QStringLiteral("2018")));
+    QCOMPARE(years.last(), QString::number(QDate::currentDate().year() + 1));
     QCOMPARE(items(w.Combo7), (QStringList{Lang[355], Lang[356]}));
 
     choose(w.Combo2, QStringLiteral("VW"), &frmOBDInfo::Combo2_Click);
@@ -263,6 +269,26 @@ void tst_VehicleInfo::deliveredVehicleTable()
     for (const char *gone : {"GM", "CORVETTE", "LANDROVER"})
         QVERIFY2(!makes.contains(QLatin1String(gone)), gone);
     QVERIFY(VehicleTable::models(QStringLiteral("CHEVROLET")).contains(QStringLiteral("CORVETTE C5")));
+}
+
+void tst_VehicleInfo::modelYears_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("new year's day") << QDate(2018, 1, 1) << "2019";
+    QTest::newRow("new year's eve") << QDate(2026, 12, 31) << "2027";
+    QTest::newRow("in the first year") << QDate(1990, 6, 15) << "1991";
+}
+
+void tst_VehicleInfo::modelYears()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, last);
+    const QStringList years = VehicleTable::modelYears(today);
+    QCOMPARE(years.first(), QStringLiteral("1990"));
+    QCOMPARE(years.last(), last);
+    for (int i = 1; i < years.size(); ++i)
+        QCOMPARE(years[i].toInt(), years[i - 1].toInt() + 1);
 }
 
 void tst_VehicleInfo::saveAddsOneRecord()
