@@ -122,6 +122,8 @@ private slots:
     void initTestCase();
     void recordsWellFormed();
     void eachKeyOnceInCodeOrder();
+    void everyRangeIsFilled_data();
+    void everyRangeIsFilled();
     void noTitleOnTwoCodes();
     void anchorTitles_data();
     void anchorTitles();
@@ -181,6 +183,30 @@ void tst_CodeTable::eachKeyOnceInCodeOrder()
     }
 }
 
+void tst_CodeTable::everyRangeIsFilled_data()
+{
+    // The generic codes of each range a scan tool reads, at least as many as the table holds now:
+    // a run lost in an edit of the source shows here even when its neighbours stay in order.
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("atLeast");
+    QTest::newRow("P0") << "P0" << 1182;
+    QTest::newRow("P2") << "P2" << 696;
+    QTest::newRow("P3") << "P3" << 98;
+    QTest::newRow("B0") << "B0" << 125;
+    QTest::newRow("C0") << "C0" << 128;
+    QTest::newRow("U0") << "U0" << 275;
+}
+
+void tst_CodeTable::everyRangeIsFilled()
+{
+    QFETCH(QString, range);
+    QFETCH(int, atLeast);
+    int count = 0;
+    for (auto it = englishTitles().cbegin(); it != englishTitles().cend(); ++it)
+        count += it.key().startsWith(range) ? 1 : 0;
+    QVERIFY2(count >= atLeast, qPrintable(QString::number(count)));
+}
+
 void tst_CodeTable::noTitleOnTwoCodes()
 {
     // A title copied onto its neighbour leaves the same title on two codes.
@@ -200,12 +226,45 @@ void tst_CodeTable::anchorTitles_data()
     // The ends of the runs in every range, where a title slipping to its neighbour shows first.
     const QList<std::pair<const char *, const char *>> anchors{
         {"B0001", "Driver Frontal Stage 1 Deployment Control"},
+        {"B0004", "Driver Knee Bolster Deployment Control"},
         {"B0012", "Passenger Frontal Stage 3 Deployment Control"},
+        {"B002A", "Right Curtain Deployment Control 2"},
+        {"B004B", "Third Row Right Frontal Stage 3 Deployment Control"},
         {"B0052", "Passenger Seatbelt Sensor"},
+        {"B0058", "Third Row Right Seatbelt Sensor"},
+        {"B007F", "Passenger Seatbelt Pretensioner \"C\" Deployment Control"},
+        {"B0088", "Third Row Right Seatbelt Load Limiter Deployment Control"},
+        {"B009F", "Right Side Restraints Sensor 6"},
+        {"B00BB", "Driver Seat Occupant Position Sensor \"E\""},
+        {"B00CB", "Passenger Seat Occupant Position Sensor \"E\""},
+        {"B00DF", "Passenger Restraints Disable Switch"},
+        {"B00E8", "Third Row Center Seatbelt Pretensioner \"C\" Deployment Control"},
+        {"C0031", "Left Front Wheel Speed Sensor"},
+        {"C003A", "Right Rear Wheel Speed Sensor"},
         {"C0035", "Left Front Wheel Speed Sensor Circuit"},
         {"C0050", "Right Rear Wheel Speed Sensor Circuit"},
+        {"C0095", "Right Rear ABS Solenoid #2 Circuit Malfunction"},
+        {"C0265", "EBCM Relay Circuit Open"},
+        {"C0266", "EBCM Relay Circuit Shorted"},
+        {"C0267", "Pump Motor Circuit Open"},
+        {"C0268", "Pump Motor Circuit Shorted"},
+        {"C0269", "Excessive Dump Time"},
+        {"C0274", "Excessive Isolation Time"},
+        {"C0290", "Lost Communication With PCM"},
+        {"C0292", "Lost Communication With Engine Control System (PCM)"},
+        {"C0594", "Right Rear Solenoid Circuit Open"},
+        {"C0750", "Left Front Tire Pressure Sensor Not Transmitting"},
+        {"C0765", "Right Rear Tire Pressure Sensor Not Transmitting"},
+        {"C0896", "Electronic Suspension Control Voltage Outside 9 to 15.5 Volts"},
         {"P0001", "Fuel Volume Regulator Control Circuit/Open"},
         {"P000F", "Fuel System Over Pressure Relief Valve Activated"},
+        {"P001A", "\"A\" Camshaft Profile Control Circuit/Open (Bank 1)"},
+        {"P002F", "\"B\" Camshaft Profile Control Circuit High (Bank 2)"},
+        {"P003F", "\"A\" Camshaft Profile Control Stuck On (Bank 2)"},
+        {"P005F", "Turbo/Super Charger Boost Control \"B\" Supply Voltage Circuit High"},
+        {"P007F", "Charge Air Cooler Temperature Sensor Bank 1 / Bank 2 Correlation"},
+        {"P009F", "Fuel Pressure Relief Control Stuck On"},
+        {"P00BF", "Mass or Volume Air Flow \"B\" Circuit Range/Performance - Air Flow Too High"},
         {"P0099", "Intake Air Temperature Sensor 2 Circuit Intermittent/Erratic"},
         {"P0100", "Mass or Volume Air Flow Circuit Malfunction"},
         {"P0171", "System Too Lean (Bank 1)"},
@@ -228,16 +287,30 @@ void tst_CodeTable::anchorTitles_data()
         {"P0999", "Shift Solenoid \"F\" Control Circuit High"},
         {"P0A0F", "Engine Failed to Start"},
         {"P0A10", "DC/DC Converter Status Circuit High"},
+        {"P0A11", "DC/DC Converter Enable Circuit/Open"},
+        {"P0A17", "Motor Torque Sensor Circuit"},
+        {"P0A1C", "Drive Motor \"B\" Control Module"},
+        {"P0A1F", "Battery Energy Control Module"},
+        {"P0A21", "Motor Torque Sensor Circuit Intermittent"},
+        {"P0A29", "Battery Power Off Circuit High"},
+        {"P0AA6", "Hybrid Battery Voltage System Isolation Fault"},
         {"P2000", "NOx Trap Efficiency Below Threshold (Bank 1)"},
+        {"P203F", "Reductant Level Too Low"},
         {"P2099", "Post Catalyst Fuel Trim System Too Rich (Bank 2)"},
+        {"P20EE", "SCR NOx Catalyst Efficiency Below Threshold (Bank 1)"},
         {"P2100", "Throttle Actuator Control Motor Circuit/Open"},
         {"P2199", "Intake Air Temperature Sensor 1 / 2 Correlation"},
+        {"P219B", "Bank 2 Air-Fuel Ratio Imbalance"},
         {"P2200", "NOx Sensor Circuit (Bank 1)"},
         {"P2299", "Brake Pedal Position / Accelerator Pedal Position Incompatible"},
         {"P2347", "Cylinder 12 Above Knock Threshold"},
         {"P2400", "Evaporative Emission System Leak Detection Pump Control Circuit/Open"},
+        {"P242F", "Diesel Particulate Filter Restriction - Ash Accumulation"},
         {"P2459", "Diesel Particulate Filter Regeneration Frequency"},
+        {"P2463", "Diesel Particulate Filter Restriction - Soot Accumulation"},
+        {"P247F", "Exhaust Gas Temperature Out of Range (Bank 2 Sensor 4)"},
         {"P2500", "Generator Lamp/L-Terminal Circuit Low"},
+        {"P253F", "Engine Oil Deteriorated"},
         {"P2577", "Direct Ozone Reduction Catalyst Efficiency Below Threshold"},
         {"P2600", "Coolant Pump Control Circuit/Open"},
         {"P2649", "\"A\" Rocker Arm Actuator Control Circuit High (Bank 1)"},
@@ -264,12 +337,14 @@ void tst_CodeTable::anchorTitles_data()
         {"U0120", "Lost Communication With Starter / Generator Control Module"},
         {"U0121", "Lost Communication With Anti-Lock Brake System (ABS) Control Module"},
         {"U0140", "Lost Communication With Body Control Module"},
+        {"U0150", "Lost Communication With Gateway \"E\""},
         {"U0155", "Lost Communication With Instrument Panel Cluster (IPC) Control Module"},
         {"U0216", "Lost Communication With Door Switch \"B\""},
         {"U0229", "Lost Communication With Heated Steering Wheel Module"},
         {"U0238", "Lost Communication With Digital Audio Control Module \"D\""},
         {"U0300", "Internal Control Module Software Incompatibility"},
         {"U0331", "Software Incompatibility With Body Control Module \"A\""},
+        {"U0400", "Invalid Data Received"},
         {"U0401", "Invalid Data Received From ECM/PCM \"A\""},
         {"U0431", "Invalid Data Received From Body Control Module \"A\""},
     };
@@ -293,6 +368,9 @@ void tst_CodeTable::numberedRunsAdvanceWithTheCode_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("perStep");
+    QTest::newRow("second row frontal stages") << "B0031" << "B0033" << "Frontal Stage (\\d) Deployment" << 1;
+    QTest::newRow("third row frontal stages") << "B0041" << "B0043" << "Frontal Stage (\\d) Deployment" << 1;
+    QTest::newRow("left side restraints sensors") << "B0091" << "B0093" << "^Left Side Restraints Sensor (\\d)$" << 1;
     QTest::newRow("injector circuits") << "P0201" << "P0212" << "Malfunction - Cylinder (\\d+)$" << 1;
     QTest::newRow("injector low, high, balance") << "P0261" << "P0296" << "^Cylinder (\\d+) (Injector|Contribution)" << 3;
     QTest::newRow("misfires") << "P0301" << "P0312" << "^Cylinder (\\d+) Misfire Detected$" << 1;

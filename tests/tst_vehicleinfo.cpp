@@ -1,6 +1,7 @@
-// The vehicle information window: the chained lists over the vehicle table, the connection
-// snapshot and the supported-PID text, saving into the support table and deleting from it, the
-// manual entry dialog and its key filter, and the opening button's refusal.
+// The vehicle information window: the chained lists over the vehicle table, the delivered table
+// itself and the model years, the connection snapshot and the supported-PID text, saving into the
+// support table and deleting from it, the manual entry dialog and its key filter, and the opening
+// button's refusal.
 #include "frame/General.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -9,6 +10,7 @@
 #include "platform/DbfTable.h"
 #include "support/TestEnvironment.h"
 #include "vehicle/SupportTable.h"
+#include "vehicle/VehicleTable.h"
 #include "vehicle/frmEingabeManu.h"
 #include "vehicle/frmOBDInfo.h"
 
@@ -22,6 +24,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -80,6 +85,9 @@ private slots:
 
     void chainedLists();
     void typedMakeWithoutRows();
+    void deliveredVehicleTable();
+    void modelYears_data();
+    void modelYears();
     void saveAddsOneRecord();
     void typedListTextsAreCheckedBeforeSaving();
     void failedSaveKeepsTheEntries();
@@ -177,10 +185,15 @@ void tst_VehicleInfo::chainedLists()
     w.ComboINI();
     const QStringList makes = items(w.Combo2);
     QCOMPARE(makes.first(), Lang[353]);
-    QCOMPARE(makes.size(), 28);
-    QVERIFY(makes.contains(QStringLiteral("VW")) && makes.contains(QStringLiteral("LANDROVER")));
+    QCOMPARE(makes.size(), VehicleTable::makes().size() + 1);
+    QCOMPARE(makes.count(QStringLiteral("VW")), 1);
+    QVERIFY(makes.contains(QStringLiteral("LAND ROVER")) && makes.contains(QStringLiteral("ALFA ROMEO")));
     QCOMPARE(makes.mid(1), [&] { QStringList s = makes.mid(1); s.sort(); return s; }());
-    QCOMPARE(items(w.Combo3).size(), 20);
+    // A car of this year or the next model year is chosen from the list, not typed.
+    const QStringList years = items(w.Combo3);
+    QCOMPARE(years.first(), QStringLiteral("1990"));
+    QVERIFY(years.contains(QStringLiteral("2018")));
+    QCOMPARE(years.last(), QString::number(QDate::currentDate().year() + 1));
     QCOMPARE(items(w.Combo7), (QStringList{Lang[355], Lang[356]}));
 
     choose(w.Combo2, QStringLiteral("VW"), &frmOBDInfo::Combo2_Click);
@@ -224,6 +237,58 @@ void tst_VehicleInfo::typedMakeWithoutRows()
     // Another make before a model is chosen refills the model list.
     choose(w.Combo2, QStringLiteral("MINI"), &frmOBDInfo::Combo2_Click);
     QVERIFY(items(w.Combo4).contains(QStringLiteral("COOPER R50")));
+}
+
+void tst_VehicleInfo::deliveredVehicleTable()
+{
+    DbfTable table;
+    QVERIFY(table.open(env->file(QStringLiteral("Vehicles.dbf"))));
+    const auto rows = table.rows();
+    QVERIFY(rows);
+    QVERIFY2(rows->size() >= 1500, qPrintable(QString::number(rows->size())));
+
+    // Each row once; every value one the manual entry could have typed, so a typed make matches
+    // the list's.
+    std::set<std::tuple<QString, QString, QString, QString>> seen;
+    for (const DbfRow &row : *rows) {
+        const QStringList values{row.value(QStringLiteral("MARKE")), row.value(QStringLiteral("MODELL")),
+                                 row.value(QStringLiteral("TYP")), row.value(QStringLiteral("ECUNUMBER"))};
+        const QByteArray where = values.join(QLatin1Char('/')).toUtf8();
+        for (const QString &value : values)
+            QVERIFY2(!value.trimmed().isEmpty() && ManualEntry::allowed(value), where);
+        QVERIFY2(seen.emplace(values[0], values[1], values[2], values[3]).second, where);
+    }
+
+    // The makes a European or US workshop meets, under the names it knows them by.
+    const QStringList makes = VehicleTable::makes();
+    QVERIFY2(makes.size() >= 45, qPrintable(makes.join(QLatin1Char(' '))));
+    for (const char *make : {"ALFA ROMEO", "AUDI", "BUICK", "CADILLAC", "CHEVROLET", "CHRYSLER", "CUPRA", "DACIA",
+                             "DODGE", "GENESIS", "GMC", "JAGUAR", "JEEP", "LAND ROVER", "LEXUS", "LINCOLN",
+                             "MERCURY", "MINI", "RAM", "RENAULT", "SATURN", "SEAT", "SKODA", "SUZUKI", "VOLVO"})
+        QVERIFY2(makes.contains(QLatin1String(make)), make);
+    for (const char *gone : {"GM", "CORVETTE", "LANDROVER"})
+        QVERIFY2(!makes.contains(QLatin1String(gone)), gone);
+    QVERIFY(VehicleTable::models(QStringLiteral("CHEVROLET")).contains(QStringLiteral("CORVETTE C5")));
+}
+
+void tst_VehicleInfo::modelYears_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("new year's day") << QDate(2018, 1, 1) << "2019";
+    QTest::newRow("new year's eve") << QDate(2026, 12, 31) << "2027";
+    QTest::newRow("in the first year") << QDate(1990, 6, 15) << "1991";
+}
+
+void tst_VehicleInfo::modelYears()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, last);
+    const QStringList years = VehicleTable::modelYears(today);
+    QCOMPARE(years.first(), QStringLiteral("1990"));
+    QCOMPARE(years.last(), last);
+    for (int i = 1; i < years.size(); ++i)
+        QCOMPARE(years[i].toInt(), years[i - 1].toInt() + 1);
 }
 
 void tst_VehicleInfo::saveAddsOneRecord()

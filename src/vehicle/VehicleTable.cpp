@@ -55,4 +55,12 @@ QStringList ecuNumbers(const QString &make, const QString &model, const QString 
     return distinct(QStringLiteral("ECUNUMBER"), {make, model, engine});
 }
 
+QStringList modelYears(const QDate &today)
+{
+    QStringList years;
+    for (int year = 1990; year <= today.year() + 1; ++year)
+        years.append(QString::number(year));
+    return years;
+}
+
 } // namespace VehicleTable

@@ -280,8 +280,7 @@ void frmOBDInfo::ComboINI()
     Combo2->setEnabled(true);
 
     Combo3->clear();
-    for (int year = 1990; year <= 2009; ++year)
-        Combo3->addItem(QString::number(year));
+    Combo3->addItems(VehicleTable::modelYears(QDate::currentDate()));
     Combo3->setEditText(Lang[335]);
     paintPrompt(Combo3);
 
