@@ -19,6 +19,9 @@ class frmCalculator : public ToolWindow, public FirstUse<frmCalculator>
 {
     Q_OBJECT
 public:
+    // The settings of the window's left and top edges.
+    inline static const QString kKeyX = QStringLiteral("CalculatorX"), kKeyY = QStringLiteral("CalculatorY");
+
     frmCalculator();
     void Form_Load();
 
