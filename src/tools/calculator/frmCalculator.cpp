@@ -290,7 +290,13 @@ bool frmCalculator::eventFilter(QObject *watched, QEvent *event)
 
 void frmCalculator::closeEvent(QCloseEvent *event)
 {
-    storePosition(kKeyX, kKeyY);
     event->accept();
     unload();
+}
+
+void frmCalculator::discard()
+{
+    // Whatever unloads the window (its close box, a unit change, a live-data start) keeps its place.
+    storePosition(kKeyX, kKeyY);
+    FirstUse::discard();
 }

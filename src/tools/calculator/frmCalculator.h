@@ -24,6 +24,8 @@ public:
 
     frmCalculator();
     void Form_Load();
+    // Every unload stores the window's place first.
+    void discard();
 
     // Public operations in slot order.
     // Rewrites the hexadecimal and decimal texts and the digits from the boxes, then evaluates.
