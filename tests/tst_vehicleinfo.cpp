@@ -94,6 +94,7 @@ private slots:
 
 private:
     void addRecords(int n);
+    QByteArray supportFileBytes() const;
     std::unique_ptr<TestEnvironment> env;
 };
 
@@ -313,6 +314,12 @@ void tst_VehicleInfo::typedListTextsAreCheckedBeforeSaving()
     QCOMPARE(SupportTable::records().value(0).value(2), QStringLiteral("AUDI QUATTRO SPORT E"));
 }
 
+QByteArray tst_VehicleInfo::supportFileBytes() const
+{
+    QFile file(env->file(QStringLiteral("Support.dbf")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void tst_VehicleInfo::addRecords(int n)
 {
     for (int i = 1; i <= n; ++i)
@@ -350,6 +357,11 @@ void tst_VehicleInfo::deleteSelected()
     QCOMPARE(left, (QList<QString>{"1", "5"}));
     QCOMPARE(w.Text4->text(), QStringLiteral("2"));
     QCOMPARE(w.MSFlexGrid1->rowCount(), 3);
+    // Gone from the file that is sent on, not only marked.
+    const QByteArray file = supportFileBytes();
+    QVERIFY(file.contains("MAKE1") && file.contains("MAKE5"));
+    for (const char *gone : {"MAKE2", "MAKE3", "MAKE4"})
+        QVERIFY2(!file.contains(gone), gone);
 }
 
 void tst_VehicleInfo::deleteRefusals()
@@ -399,6 +411,10 @@ void tst_VehicleInfo::deleteAll()
     QCOMPARE(SupportTable::count(), 0);
     QCOMPARE(w.Text4->text(), QStringLiteral("0"));
     QCOMPARE(w.MSFlexGrid1->rowCount(), 1);
+    QVERIFY(!supportFileBytes().contains("MAKE"));
+    DbfTable table;
+    QVERIFY(table.open(env->file(QStringLiteral("Support.dbf"))));
+    QCOMPARE(table.recordCount(), 0);
 }
 
 void tst_VehicleInfo::manualEntryThroughTheMakeList()

@@ -82,6 +82,9 @@ int deleteRows(int first, int last)
     for (int row = qMax(first, 1); row <= qMin(last, int(rows->size())); ++row)
         if (table.deleteRecord(rows->at(row - 1).record))
             ++deleted;
+    // The file is sent to others: what was deleted must not stay readable in it.
+    if (deleted > 0)
+        table.pack();
     return deleted;
 }
 

@@ -26,8 +26,8 @@ int count();
 
 // Adds one record of twelve values in column order, each cut to its column's width.
 bool add(const QStringList &values);
-// Deletes the records shown in grid rows first to last (record n is row n); rows outside the
-// records are left out. The number deleted.
+// Deletes the records shown in grid rows first to last (record n is row n) and removes them from
+// the file; rows outside the records are left out. The number deleted.
 int deleteRows(int first, int last);
 int deleteAll();
 
