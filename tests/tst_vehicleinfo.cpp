@@ -7,6 +7,7 @@
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "platform/DbfTable.h"
+#include "platform/Settings.h"
 #include "support/TestEnvironment.h"
 #include "vehicle/SupportTable.h"
 #include "vehicle/frmEingabeManu.h"
@@ -83,6 +84,8 @@ private slots:
     void saveAddsOneRecord();
     void typedListTextsAreCheckedBeforeSaving();
     void failedSaveKeepsTheEntries();
+    void saveInEveryLanguage_data();
+    void saveInEveryLanguage();
     void deleteSelected_data();
     void deleteSelected();
     void deleteRefusals();
@@ -286,6 +289,56 @@ void tst_VehicleInfo::failedSaveKeepsTheEntries()
     QCOMPARE(w.Combo2->currentText(), QStringLiteral("TOYOTA"));
     QCOMPARE(w.Combo7->currentText(), Lang[355]);
     QVERIFY(w.Command1->isEnabled());
+}
+
+void tst_VehicleInfo::saveInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("earlierTable"); // a Support.dbf made before, in ISO-8859-1
+    QTest::addColumn<QString>("stored");    // the ECU column read back; null: text 353 as shown, cut to 20
+    // An earlier table cannot hold every letter: those it lacks are stored without their accents.
+    const QList<std::pair<const char *, QString>> languages{
+        {"English", {}}, {"German", {}}, {"Italiano", {}}, {"French", {}},
+        {"Czech", QStringLiteral("<Rucní zadání>")}, {"Rumanian", QStringLiteral("<Introducere manuala")}};
+    for (const auto &[language, inEarlierTable] : languages) {
+        QTest::addRow("%s, new table", language) << language << false << QString();
+        QTest::addRow("%s, earlier table", language) << language << true << inEarlierTable;
+    }
+}
+
+void tst_VehicleInfo::saveInEveryLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, earlierTable);
+    QFETCH(QString, stored);
+    const QString path = env->file(QStringLiteral("Support.dbf"));
+    QFile::remove(path);
+    if (earlierTable) {
+        DbfTable table;
+        QVERIFY(table.create(path, SupportTable::fields()));
+        QVERIFY(table.addRecord({{QStringLiteral("MARKE"), QStringLiteral("CITROËN")}}));
+    }
+    Settings::save(QStringLiteral("Language"), language);
+    frmOBDInfo &w = frmOBDInfo::instance();
+    fillEveryList(w);
+    w.Combo6->setEditText(Lang[353]); // the ECU list still shows the manual-entry item
+    QVERIFY(w.Command1->isEnabled());
+    w.Command1_Click();
+
+    QVERIFY2(env->messages.isEmpty(), qPrintable(env->messages.value(0).text));
+    const QList<QStringList> records = SupportTable::records();
+    QCOMPARE(records.size(), earlierTable ? 2 : 1);
+    const QStringList &saved = records.last();
+    QCOMPARE(saved.value(0), stored.isNull() ? Lang[353].left(20) : stored);
+    QCOMPARE(saved.value(2), QStringLiteral("TOYOTA"));
+    QCOMPARE(saved.value(6), Lang[355]);
+    // The earlier records read as before, in the table's own code page.
+    if (earlierTable)
+        QCOMPARE(records.first().value(2), QStringLiteral("CITROËN"));
+    DbfTable table;
+    QVERIFY(table.open(path));
+    const bool central = !earlierTable && (language == "Czech" || language == "Rumanian");
+    QCOMPARE(table.codePage() == DbfTable::TextCodePage::Windows1250, central);
 }
 
 void tst_VehicleInfo::typedListTextsAreCheckedBeforeSaving()

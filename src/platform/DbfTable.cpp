@@ -499,3 +499,22 @@ bool DbfTable::pack()
         return false;
     return problem.isEmpty() || fail(problem);
 }
+
+QString DbfTable::heldText(const QString &text) const
+{
+    const auto held = [this](const QString &part) { return textBytes(part, m_codePage).has_value(); };
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (held(character)) {
+            out += character;
+            continue;
+        }
+        QString base;
+        for (const QChar part : character.normalized(QString::NormalizationForm_D))
+            if (part.category() != QChar::Mark_NonSpacing)
+                base += part;
+        out += !base.isEmpty() && held(base) ? base : QStringLiteral("?");
+    }
+    return out;
+}

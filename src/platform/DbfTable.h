@@ -83,6 +83,10 @@ public:
     // when that fails it stays as it was. The table stays open.
     bool pack();
 
+    // The text as the table's code page holds it: a letter it lacks loses its accents ("č" is
+    // stored as "c"), any other character it lacks becomes "?".
+    QString heldText(const QString &text) const;
+
 private:
     bool fail(const QString &message);
     bool checkWritable(int record);
