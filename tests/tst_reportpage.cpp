@@ -79,6 +79,7 @@ private slots:
     void pageWithoutCodesOrFreezeFrame();
     void freezeFrameWithoutMarkedRows();
     void logoAddressOfAFolderWithSpaces();
+    void controlCharactersLeaveThePage();
 
     void validate_data();
     void validate();
@@ -149,6 +150,25 @@ void tst_ReportPage::logoAddressOfAFolderWithSpaces()
     view.setHtml(page);
     const QUrl address(QString(src).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
     QVERIFY(!view.document()->resource(QTextDocument::ImageResource, address).value<QImage>().isNull());
+}
+
+void tst_ReportPage::controlCharactersLeaveThePage()
+{
+    ReportHeader h = header();
+    h.shopName = QStringLiteral("Werk\u0001statt");
+    h.customerName = QStringLiteral("Mei\ter");
+    h.license = QStringLiteral("K-AB\r\n12");
+    h.model = QStringLiteral("Astra\u007f\u009b");
+    h.engine = QStringLiteral("1.6\u001b[31m");
+    Diagnosis d = diagnosis();
+    d.vin = QStringLiteral("W0L") + QChar(0) + QStringLiteral("TGF");
+    QString page = BuildReportPage(h, d, Lang, QStringLiteral("/opt/kelvaro"), kClock).page;
+    for (const char *shown : {"&nbsp;Werkstatt</font>", "&nbsp;Meier</font>", "&nbsp;K-AB12</font>",
+                              "&nbsp;Astra</font>", "&nbsp;1.6[31m</font>", "&nbsp;W0LTGF</font>"})
+        QVERIFY2(page.contains(QString::fromLatin1(shown)), shown);
+    page.remove(QStringLiteral("\r\n")); // the page's own line ends
+    for (const QChar c : std::as_const(page))
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
 }
 
 void tst_ReportPage::validate_data()
