@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
@@ -84,6 +85,7 @@ private slots:
     void closeBoxKeepsTheTable();
     void tabsShowTheirGrid();
     void closingSavesThePosition();
+    void storedPlaceOffTheScreensOrUnreadable();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -255,6 +257,15 @@ void tst_ASCIITable::closingSavesThePosition()
     QCOMPARE(Settings::get(QStringLiteral("ASCIITableX")), QStringLiteral("600"));
     QCOMPARE(Settings::get(QStringLiteral("ASCIITableY")), QStringLiteral("900"));
     QTRY_VERIFY(!frmASCIITable::isLoaded());
+}
+
+void tst_ASCIITable::storedPlaceOffTheScreensOrUnreadable()
+{
+    // Left beyond the screens: back at the main screen's right edge; top unreadable: 0.
+    Settings::save(QStringLiteral("ASCIITableX"), QStringLiteral("30000"));
+    Settings::save(QStringLiteral("ASCIITableY"), QStringLiteral("1e300"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(table().pos(), QPoint(screen.right() + 1 - table().frameGeometry().width(), 0));
 }
 
 QTEST_MAIN(tst_ASCIITable)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -80,6 +81,9 @@ private slots:
     void decimalEntry();
     void readoutOfTheChosenPid();
     void placeIsKept();
+    void unreadablePlaceTakesTheCorner_data();
+    void unreadablePlaceTakesTheCorner();
+    void placeOffTheScreensComesBack();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -358,6 +362,38 @@ void tst_Calculator::placeIsKept()
     QCOMPARE(calc().pos(), QPoint(50, 70));
     QCOMPARE(calc().Text1->text(), QStringLiteral("00"));
     QCOMPARE(calc().value(), 0);
+}
+
+void tst_Calculator::unreadablePlaceTakesTheCorner_data()
+{
+    QTest::addColumn<QString>("stored");
+    for (const char *text : {"1e300", "-1e300", "nan", "inf", "garbage", ""})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void tst_Calculator::unreadablePlaceTakesTheCorner()
+{
+    QFETCH(QString, stored);
+    frmCalculator::unload();
+    Settings::save(QStringLiteral("CalculatorX"), stored);
+    Settings::save(QStringLiteral("CalculatorY"), stored);
+    QCOMPARE(calc().pos(), QPoint(0, 0));
+}
+
+void tst_Calculator::placeOffTheScreensComesBack()
+{
+    // Stored while a second monitor stood right of the main one.
+    frmCalculator::unload();
+    Settings::save(QStringLiteral("CalculatorX"), QStringLiteral("30000"));
+    Settings::save(QStringLiteral("CalculatorY"), QStringLiteral("600"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(calc().pos(), QPoint(screen.right() + 1 - calc().frameGeometry().width(), 40));
+    // The place it came back to is the one stored next.
+    const int left = calc().x();
+    calc().close();
+    QTRY_VERIFY(!frmCalculator::isLoaded());
+    QCOMPARE(Settings::get(QStringLiteral("CalculatorX")), QString::number(left * 15));
+    QCOMPARE(calc().x(), left);
 }
 
 QTEST_MAIN(tst_Calculator)

@@ -107,6 +107,9 @@ private slots:
     void writeFailuresLeaveTableUnchanged();
     void plainTableKeepsItsLayout();
     void windows1250TableRoundTrip();
+    void packRemovesDeletedRecordsFromTheFile();
+    void heldText_data();
+    void heldText();
     void generatorRoundTrip();
     void generatorWritesWindows1250();
     void generatorRejectsBadSources_data();
@@ -373,6 +376,68 @@ void tst_DbfTable::windows1250TableRoundTrip()
     const auto rows = table.rows();
     QVERIFY(rows);
     QCOMPARE(rows->at(1).values.at(0), QString::fromLatin1("\xDE" "ar\xE3"));
+}
+
+void tst_DbfTable::packRemovesDeletedRecordsFromTheFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("packed.dbf"));
+    writeFile(path, handMadeTable());
+    {
+        DbfTable reader;
+        QVERIFY(reader.open(path));
+        QVERIFY(!reader.pack()); // read-only
+        QCOMPARE(fileBytes(path), handMadeTable());
+    }
+    DbfTable table;
+    QVERIFY(table.open(path, DbfTable::Mode::ReadWrite));
+    QVERIFY2(table.pack(), qPrintable(table.errorString()));
+
+    // The foreign header byte for byte but for the count; the deleted record is gone from the file.
+    QByteArray expected = handMadeTable();
+    expected[4] = 2;
+    expected.remove(expected.indexOf("*Gone"), 14);
+    QCOMPARE(fileBytes(path), expected);
+
+    // Still open, renumbered, and written on as before.
+    QCOMPARE(table.recordCount(), 2);
+    QCOMPARE(table.addRecord({{QStringLiteral("NAME"), QStringLiteral("three")}}), std::optional<int>(2));
+    QVERIFY(table.deleteRecord(0));
+    QVERIFY(table.pack());
+    DbfTable reader;
+    QVERIFY(reader.open(path));
+    QCOMPARE(reader.recordCount(), 2);
+    const auto rows = reader.rows();
+    QVERIFY(rows);
+    QStringList names;
+    for (const DbfRow &row : *rows)
+        names << QStringLiteral("%1:%2").arg(row.record).arg(row.value(QStringLiteral("NAME")));
+    QCOMPARE(names, QStringList({QStringLiteral("0:  two"), QStringLiteral("1:three")}));
+}
+
+void tst_DbfTable::heldText_data()
+{
+    QTest::addColumn<bool>("central");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("Latin-1 keeps its own letters") << false << "Citroën Größe" << "Citroën Größe";
+    QTest::newRow("Latin-1: Czech letters lose their accents") << false << "<Ruční zadání>" << "<Rucní zadání>";
+    QTest::newRow("Latin-1: Romanian letters too") << false << "Introducere manuală ș ț" << "Introducere manuala s t";
+    QTest::newRow("Latin-1: no letter to fall back on") << false << "œ € Ж" << "? ? ?";
+    QTest::newRow("1250 keeps Czech and Romanian") << true << "Ruční ș Ț" << "Ruční ș Ț";
+    QTest::newRow("1250: French letters it lacks") << true << "Saisie à côté" << "Saisie a côté";
+    QTest::newRow("outside the plane") << true << QString::fromUtf8("\xF0\x9F\x9A\x97 car") << "? car";
+}
+
+void tst_DbfTable::heldText()
+{
+    QFETCH(bool, central);
+    QFETCH(QString, text);
+    QFETCH(QString, held);
+    DbfTable table;
+    QVERIFY(table.create(m_dir.filePath(QStringLiteral("held.dbf")), {{QStringLiteral("STRING"), 'C', 60, 0}},
+                         central ? DbfTable::TextCodePage::Windows1250 : DbfTable::TextCodePage::Iso8859_1));
+    QCOMPARE(table.heldText(text), held);
+    QVERIFY(table.addRecord({{QStringLiteral("STRING"), table.heldText(text)}}));
 }
 
 void tst_DbfTable::generatorRoundTrip()

@@ -1,7 +1,8 @@
 // Trouble-code descriptions: the delivered code table and the lookup by code, language,
-// manufacturer and fuel type.
+// manufacturer and fuel type with its fall-back to the generic records.
 #include "frame/General.h"
 #include "obd/DTCText.h"
+#include "obd/DTCTextSelectors.h"
 #include "platform/DbfTable.h"
 #include "platform/TextScramble.h"
 #include "support/TestEnvironment.h"
@@ -49,8 +50,9 @@ private slots:
     void deliveredTableKnownCodes_data();
     void deliveredTableKnownCodes();
     void deliveredTableKeepsItsInvariants();
-    void lookupByAllFourKeys_data();
-    void lookupByAllFourKeys();
+    void deliveredTableTitlesEveryChoice();
+    void lookupFallsBackToGeneric_data();
+    void lookupFallsBackToGeneric();
     void storedTextUnchangedWhileNotScrambled();
     void tableReadOnceUntilReset();
 
@@ -120,7 +122,17 @@ void tst_DTCText::deliveredTableKeepsItsInvariants()
     }
 }
 
-void tst_DTCText::lookupByAllFourKeys_data()
+void tst_DTCText::deliveredTableTitlesEveryChoice()
+{
+    // The delivered table is generic: every make and fuel of the window's lists gets its text.
+    const QString generic = GetDTCText("P0420", "GENERIC", "ENGLISH", "UNKNOWN");
+    QVERIFY(generic != kNoText);
+    for (const QString &maker : DTCTextSelectors::manufacturers())
+        for (const QString &fuel : DTCTextSelectors::fuels())
+            QCOMPARE(GetDTCText("P0420", maker, "ENGLISH", fuel), generic);
+}
+
+void tst_DTCText::lookupFallsBackToGeneric_data()
 {
     QTest::addColumn<QString>("dtc");
     QTest::addColumn<QString>("maker");
@@ -128,16 +140,24 @@ void tst_DTCText::lookupByAllFourKeys_data()
     QTest::addColumn<QString>("fuel");
     QTest::addColumn<QString>("text");
     QTest::newRow("exact keys") << "P0001" << "GENERIC" << "ENGLISH" << "UNKNOWN" << "Generic text";
-    QTest::newRow("maker text") << "P0001" << "BMW" << "ENGLISH" << "DIESEL" << "BMW diesel text";
-    QTest::newRow("only generic, maker asked") << "P0002" << "BMW" << "ENGLISH" << "UNKNOWN" << kNoText;
+    QTest::newRow("maker's own record wins") << "P0001" << "BMW" << "ENGLISH" << "DIESEL" << "BMW diesel text";
+    QTest::newRow("maker without a record") << "P0002" << "BMW" << "ENGLISH" << "UNKNOWN" << "Only generic";
+    QTest::newRow("maker's record of another fuel") << "P0001" << "BMW" << "ENGLISH" << "GASOLINE"
+                                                    << "Generic text";
+    QTest::newRow("maker's record for any fuel") << "P0005" << "TOYOTA" << "ENGLISH" << "GASOLINE"
+                                                 << "Toyota any fuel";
+    QTest::newRow("generic of the fuel before any fuel") << "P0005" << "BMW" << "ENGLISH" << "GASOLINE"
+                                                         << "Generic gasoline";
+    QTest::newRow("generic for any fuel last") << "P0005" << "BMW" << "ENGLISH" << "DIESEL" << "Generic any";
     QTest::newRow("other language") << "P0001" << "GENERIC" << "GERMAN" << "UNKNOWN" << kNoText;
-    QTest::newRow("other fuel") << "P0001" << "BMW" << "ENGLISH" << "GASOLINE" << kNoText;
+    QTest::newRow("no fall-back into another language") << "P0002" << "BMW" << "GERMAN" << "DIESEL" << kNoText;
     QTest::newRow("unknown code") << "P9999" << "GENERIC" << "ENGLISH" << "UNKNOWN" << kNoText;
     QTest::newRow("empty comment") << "P0003" << "GENERIC" << "ENGLISH" << "UNKNOWN" << kNoText;
+    QTest::newRow("empty comment found by fall-back") << "P0003" << "BMW" << "ENGLISH" << "DIESEL" << kNoText;
     QTest::newRow("first of two") << "P0004" << "GENERIC" << "ENGLISH" << "UNKNOWN" << "First";
 }
 
-void tst_DTCText::lookupByAllFourKeys()
+void tst_DTCText::lookupFallsBackToGeneric()
 {
     QFETCH(QString, dtc);
     QFETCH(QString, maker);
@@ -149,7 +169,10 @@ void tst_DTCText::lookupByAllFourKeys()
                         {"P0002", "ENGLISH", "GENERIC", "UNKNOWN", scrambled("Only generic")},
                         {"P0003", "ENGLISH", "GENERIC", "UNKNOWN", ""},
                         {"P0004", "ENGLISH", "GENERIC", "UNKNOWN", scrambled("First")},
-                        {"P0004", "ENGLISH", "GENERIC", "UNKNOWN", scrambled("Second")}});
+                        {"P0004", "ENGLISH", "GENERIC", "UNKNOWN", scrambled("Second")},
+                        {"P0005", "ENGLISH", "GENERIC", "UNKNOWN", scrambled("Generic any")},
+                        {"P0005", "ENGLISH", "GENERIC", "GASOLINE", scrambled("Generic gasoline")},
+                        {"P0005", "ENGLISH", "TOYOTA", "UNKNOWN", scrambled("Toyota any fuel")}});
     QCOMPARE(GetDTCText(dtc, maker, language, fuel), text);
 }
 

@@ -243,18 +243,23 @@ void tst_DTCWindow::refreshLooksTextsUpAgain()
     decode("42 02 00 03 01", "020200");
     QCOMPARE(w.lblFF_DTC->text(), "P0301   " + englishText("P0301"));
 
-    // The code table knows these codes only for GENERIC: FORD finds no text.
+    // The code table knows these codes only for GENERIC: FORD with DIESEL gets the generic texts
+    // of the language chosen.
+    const auto germanText = [](const QString &code) { return GetDTCText(code, "GENERIC", "GERMAN", "UNKNOWN"); };
+    QVERIFY(germanText("P0133") != englishText("P0133"));
     w.ManCombo->setCurrentIndex(w.ManCombo->findText("FORD"));
     w.FuelCombo->setEditText("DIESEL");
+    w.LanCombo->setEditText("GERMAN");
     w.RefreshButton_Click();
     QVERIFY(env->messages.isEmpty());
-    QCOMPARE(row(w.fgdDTC, 1), (QStringList{"P0133", Lang[769]}));
-    QCOMPARE(row(w.fgdDTC, 2), (QStringList{"P0301", Lang[769]}));
-    QCOMPARE(row(w.fgdPDTC, 1), (QStringList{"P0420", Lang[769]}));
-    QCOMPARE(w.lblFF_DTC->text(), "P0301   " + Lang[769]);
-    QCOMPARE(w.Label4->text(), Lang[96] + ": " + Lang[149] + " = FORD   " + Lang[150] + " = DIESEL   " + Lang[151] + " = ENGLISH");
+    QCOMPARE(row(w.fgdDTC, 1), (QStringList{"P0133", germanText("P0133")}));
+    QCOMPARE(row(w.fgdDTC, 2), (QStringList{"P0301", germanText("P0301")}));
+    QCOMPARE(row(w.fgdPDTC, 1), (QStringList{"P0420", germanText("P0420")}));
+    QCOMPARE(w.lblFF_DTC->text(), "P0301   " + germanText("P0301"));
+    QCOMPARE(w.Label4->text(), Lang[96] + ": " + Lang[149] + " = FORD   " + Lang[150] + " = DIESEL   " + Lang[151] + " = GERMAN");
 
     w.ManCombo->setEditText("GENERIC");
+    w.LanCombo->setEditText("ENGLISH");
     w.RefreshButton_Click();
     QCOMPARE(w.fgdDTC->text(2, 1), englishText("P0301"));
     QCOMPARE(w.fgdPDTC->text(1, 1), englishText("P0420"));

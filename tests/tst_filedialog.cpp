@@ -1,7 +1,10 @@
 // The file dialog wrapper (filters, titles, default extension, folders, outputs) and the version text.
 #include "frame/DateiAuswahlDialog.h"
 #include "frame/GetIEVersion.h"
+#include "frame/TextLoader.h"
 #include "platform/FileDialog.h"
+#include "platform/Settings.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -157,20 +160,34 @@ void tst_FileDialog::defaultExtension()
 
 void tst_FileDialog::titles_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("save");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("open, none") << "" << false << QStringLiteral("Datei öffnen");
-    QTest::newRow("save, none") << "" << true << QStringLiteral("Datei speichern unter");
-    QTest::newRow("save, blanks only") << "   " << true << QStringLiteral("Datei speichern unter");
-    QTest::newRow("own, trimmed") << "  Bericht laden " << false << QStringLiteral("Bericht laden");
+    // Without a title of its own the dialog has its kind's title in the program's language.
+    QTest::newRow("English, open") << "English" << "" << false << QStringLiteral("Open file");
+    QTest::newRow("English, save") << "English" << "" << true << QStringLiteral("Save file as");
+    QTest::newRow("English, save, blanks only") << "English" << "   " << true << QStringLiteral("Save file as");
+    QTest::newRow("German, open") << "German" << "" << false << QStringLiteral("Datei öffnen");
+    QTest::newRow("German, save") << "German" << "" << true << QStringLiteral("Datei speichern unter");
+    QTest::newRow("French, save") << "French" << "" << true << QStringLiteral("Enregistrer le fichier sous");
+    QTest::newRow("Czech, open") << "Czech" << "" << false << QStringLiteral("Otevřít soubor");
+    QTest::newRow("own, trimmed") << "English" << "  Bericht laden " << false << QStringLiteral("Bericht laden");
 }
 
 void tst_FileDialog::titles()
 {
+    QFETCH(QString, language);
     QFETCH(QString, title);
     QFETCH(bool, save);
     QFETCH(QString, shown);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    QVERIFY(LoadWindowTexts(QStringLiteral("GENERAL"), 752));
+    FileDialog::setInterceptor([this](const FileDialog::Request &r) {
+        m_request = r;
+        return m_answer;
+    });
     show(QStringLiteral("*.htm"), title, save);
     QCOMPARE(m_request->title, shown);
     QCOMPARE(m_request->mode, save ? FileDialog::Mode::Save : FileDialog::Mode::Open);

@@ -1,6 +1,7 @@
 // The live-data run through the real window against the simulated car: what goes on the wire in
 // each mode, what the displays and the recording hold, and how a run ends, by Stop, by the record
-// length or by a pulled adapter; with the switches that shape a run and the window's reset.
+// length or by a pulled adapter; with the switches that shape a run, the window's reset and the
+// calculator that a start closes.
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
@@ -13,8 +14,10 @@
 #include "livedata/frmRealtime.h"
 #include "platform/FileDialog.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
 
@@ -79,6 +82,7 @@ private slots:
     void switchesKeepFastModeAndLoggingApart();
     void recordLengthCaption();
     void unitChangeResetsTheWindow();
+    void startClosesTheCalculatorKeepingItsPlace();
 
 private:
     void start(const ChipConfig &chip = presets::elm327v21(), const Car &car = presets::liveCan11());
@@ -414,6 +418,22 @@ void tst_LiveRun::unitChangeResetsTheWindow()
     QCOMPARE(Rec.sampleCount, 0);
     QCOMPARE(rt().tabRealTime->currentIndex(), 3);
     QVERIFY(!RecChartLoaded && !RecTableLoaded);
+}
+
+void tst_LiveRun::startClosesTheCalculatorKeepingItsPlace()
+{
+    start();
+    pickFour();
+    frmCalculator::instance().move(30, 40);
+    bool closed = false;
+    afterLines(1, [&] {
+        closed = !frmCalculator::isLoaded();
+        rt().cmdStop->click();
+    });
+    rt().cmdStart_Click();
+    QVERIFY(closed);
+    QCOMPARE(Settings::get(QStringLiteral("CalculatorX")), QStringLiteral("450"));
+    QCOMPARE(Settings::get(QStringLiteral("CalculatorY")), QStringLiteral("600"));
 }
 
 QTEST_MAIN(tst_LiveRun)

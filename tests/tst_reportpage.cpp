@@ -79,6 +79,7 @@ private slots:
     void pageWithoutCodesOrFreezeFrame();
     void freezeFrameWithoutMarkedRows();
     void logoAddressOfAFolderWithSpaces();
+    void controlCharactersLeaveThePage();
 
     void validate_data();
     void validate();
@@ -151,35 +152,53 @@ void tst_ReportPage::logoAddressOfAFolderWithSpaces()
     QVERIFY(!view.document()->resource(QTextDocument::ImageResource, address).value<QImage>().isNull());
 }
 
+void tst_ReportPage::controlCharactersLeaveThePage()
+{
+    ReportHeader h = header();
+    h.shopName = QStringLiteral("Werk\u0001statt");
+    h.customerName = QStringLiteral("Mei\ter");
+    h.license = QStringLiteral("K-AB\r\n12");
+    h.model = QStringLiteral("Astra\u007f\u009b");
+    h.engine = QStringLiteral("1.6\u001b[31m");
+    Diagnosis d = diagnosis();
+    d.vin = QStringLiteral("W0L") + QChar(0) + QStringLiteral("TGF");
+    QString page = BuildReportPage(h, d, Lang, QStringLiteral("/opt/kelvaro"), kClock).page;
+    for (const char *shown : {"&nbsp;Werkstatt</font>", "&nbsp;Meier</font>", "&nbsp;K-AB12</font>",
+                              "&nbsp;Astra</font>", "&nbsp;1.6[31m</font>", "&nbsp;W0LTGF</font>"})
+        QVERIFY2(page.contains(QString::fromLatin1(shown)), shown);
+    page.remove(QStringLiteral("\r\n")); // the page's own line ends
+    for (const QChar c : std::as_const(page))
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
+}
+
 void tst_ReportPage::validate_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("message"); // 0: accepted, else the text that starts the message
-    QTest::newRow("defaults") << "Kelvaro_V301" << 0;
-    QTest::newRow("letters, digits, - _ +") << "Golf_4-Variant+" << 0;
-    QTest::newRow("empty") << "" << 426;
-    QTest::newRow("space") << "Jan Meier" << 427;
-    QTest::newRow("full stop") << "2008." << 427;
-    QTest::newRow("accented letter") << "Citroën" << 427;
-    QTest::newRow("hash") << "A#1" << 427;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("defaults") << "Kelvaro_V301" << false;
+    QTest::newRow("letters, digits, - _ +") << "Golf_4-Variant+" << false;
+    // What the text report takes: blanks, full stops, umlauts, any sign.
+    QTest::newRow("blank") << "Golf IV" << false;
+    QTest::newRow("plate with a blank") << "KL-AB 123" << false;
+    QTest::newRow("full stop") << "2008." << false;
+    QTest::newRow("umlaut and accent") << "Müller Citroën" << false;
+    QTest::newRow("signs and markup") << "A#1 <b>&amp;" << false;
+    QTest::newRow("empty") << "" << true;
 }
 
 void tst_ReportPage::validate()
 {
     QFETCH(QString, text);
-    QFETCH(int, message);
-    QCOMPARE(frmSettings::Validate(text), message != 0);
-    if (message == 0) {
+    QFETCH(bool, refused);
+    QCOMPARE(frmSettings::Validate(text), refused);
+    if (!refused) {
         QVERIFY(env->messages.isEmpty());
         return;
     }
     QCOMPARE(env->messages.size(), 1);
     QCOMPARE(env->messages[0].icon, MessageBox::Icon::Critical);
     QCOMPARE(env->messages[0].title, MessageBox::defaultTitle());
-    if (message == 426)
-        QCOMPARE(env->messages[0].text, Lang[426]);
-    else
-        QCOMPARE(env->messages[0].text, Lang[427] + " , " + Lang[794] + " \">SPACE*#/§$%&<\" " + Lang[795] + " \" + - _ \"");
+    QCOMPARE(env->messages[0].text, Lang[426]);
 }
 
 void tst_ReportPage::headerDialogStoresAndOpensTheReport()
@@ -188,30 +207,34 @@ void tst_ReportPage::headerDialogStoresAndOpensTheReport()
     QCOMPARE(dialog.txtShop->text(), Lang[384]);
     QCOMPARE(dialog.txtEngine->text(), QStringLiteral("Kelvaro_V301"));
     dialog.txtShop->setText(QStringLiteral("Müller & Sohn")); // not checked
-    dialog.txtCustName->setText(QStringLiteral("Meier"));
-    dialog.txtLicense->setText(QStringLiteral("K-AB-12"));
+    dialog.txtCustName->setText(QStringLiteral("Jan Mü"));
+    dialog.txtModel->setText(QStringLiteral("Golf IV <GTI>"));
+    dialog.txtLicense->setText(QStringLiteral("KL-AB 123"));
     dialog.SaveButton_Click();
 
     QVERIFY(env->messages.isEmpty());
-    const QStringList stored = {"Müller & Sohn", Lang[385], "Meier", "Kelvaro", "Kelvaro", "K-AB-12", "2008", "Kelvaro_V301"};
+    const QStringList stored = {"Müller & Sohn", Lang[385], "Jan Mü", "Kelvaro", "Golf IV <GTI>", "KL-AB 123", "2008", "Kelvaro_V301"};
     const QStringList keys = {"ShopName", "UserName", "CustomerName", "Brand", "Model", "License", "Year", "Engine"};
     for (int i = 0; i < keys.size(); ++i)
         QCOMPARE(Settings::get(keys[i]), stored[i]);
     QTRY_VERIFY(!frmSettings::isLoaded());
-    QVERIFY(frmPrintNew::isLoaded() && frmPrintNew::instance().isShown());
-    frmPrintNew::instance().ExitButton_Click();
+    frmPrintNew &report = frmPrintNew::instance();
+    QVERIFY(frmPrintNew::isLoaded() && report.isShown());
+    // The markup typed is text on the page.
+    QVERIFY(report.PageText.contains(QStringLiteral("&nbsp;Golf IV &lt;GTI&gt;</font>")));
+    QVERIFY(report.WebBrowser1->toPlainText().contains(QStringLiteral("Golf IV <GTI>")));
+    QCOMPARE(report.proposedName(), QStringLiteral("Jan Mü-KL-AB 123.htm"));
+    report.ExitButton_Click();
 }
 
 void tst_ReportPage::headerDialogStopsAtTheFirstRefusedField()
 {
     Settings::save(QStringLiteral("CustomerName"), QStringLiteral("Old"));
     frmSettings &dialog = frmSettings::instance();
-    dialog.txtCustName->setText(QStringLiteral("Jan Meier"));
-    dialog.txtYear->setText(QStringLiteral("20.08"));
+    dialog.txtCustName->clear();
+    dialog.txtYear->clear();
     dialog.SaveButton_Click();
     QCOMPARE(env->messages.size(), 1); // the year is not examined
-    QVERIFY(dialog.txtCustName->text().isEmpty());
-    QCOMPARE(dialog.txtYear->text(), QStringLiteral("20.08"));
     QCOMPARE(Settings::get(QStringLiteral("CustomerName")), QStringLiteral("Old"));
 
     dialog.ClearButton_Click();

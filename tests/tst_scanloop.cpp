@@ -162,8 +162,6 @@ private slots:
 
     void storedPriorities_data();
     void storedPriorities();
-    void storedPositions_data();
-    void storedPositions();
     void keysAndDefaults();
     void userOptionCaption_data();
     void userOptionCaption();
@@ -544,26 +542,6 @@ void tst_ScanLoop::storedPriorities()
     QFETCH(QString, stored);
     QFETCH(int, priority);
     QCOMPARE(int(LiveWindowKeys::readPriority(stored)), priority);
-}
-
-void tst_ScanLoop::storedPositions_data()
-{
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<std::optional<double>>("position");
-    QTest::newRow("whole") << "1440" << std::optional<double>(1440);
-    QTest::newRow("point") << "562.5" << std::optional<double>(562.5);
-    QTest::newRow("comma") << "562,5" << std::optional<double>(562.5);
-    QTest::newRow("negative") << "-300" << std::optional<double>(-300);
-    QTest::newRow("not a number") << "left" << std::optional<double>();
-    QTest::newRow("empty") << "" << std::optional<double>();
-    QTest::newRow("infinite") << "1e999" << std::optional<double>();
-}
-
-void tst_ScanLoop::storedPositions()
-{
-    QFETCH(QString, stored);
-    QFETCH(std::optional<double>, position);
-    QCOMPARE(LiveWindowKeys::readPosition(stored), position);
 }
 
 void tst_ScanLoop::keysAndDefaults()

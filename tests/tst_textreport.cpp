@@ -1,5 +1,5 @@
-// The text report: the whole file of a diagnosis, its name, appending, the code rows, printing
-// with and without a printer, and a folder that cannot be written.
+// The text report: the whole file of a diagnosis, its name (and the HTML report's), appending, the
+// code rows, printing with and without a printer, and a folder that cannot be written.
 #include "frame/General.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "support/Golden.h"
 #include "support/TestEnvironment.h"
+#include "tools/reports/ReportFileName.h"
 #include "tools/reports/TextReport.h"
 #include "tools/reports/frmPrint.h"
 
@@ -103,6 +104,8 @@ private slots:
     void cleanupTestCase() { env.reset(); }
 
     void wholeReportFile();
+    void fileNames_data();
+    void fileNames();
     void emptyDiagnosisAppendsToOneFile();
     void codeRowsEndAtTheFirstEmptyCode_data();
     void codeRowsEndAtTheFirstEmptyCode();
@@ -156,6 +159,32 @@ void tst_TextReport::wholeReportFile()
     QCOMPARE(env->messages[0].title, Lang[421]);
     QCOMPARE(env->messages[0].text, Lang[419] + " \r\n" + Lang[420] + " \"" + QDir::homePath() + "/Kelvaro\".");
     QTRY_VERIFY(!frmPrint::isLoaded());
+}
+
+void tst_TextReport::fileNames_data()
+{
+    // Both reports' names; the customer is null for the text report.
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("name");
+    const QString date = QStringLiteral("-12312024.txt");
+    QTest::newRow("text: plate") << QString() << " K-AB 12 " << "KAB 12" + date;
+    QTest::newRow("text: leading dot would hide it") << QString() << ".AB12" << "AB12" + date;
+    QTest::newRow("text: dots after the blanks") << QString() << " ..AB.12" << "AB.12" + date;
+    QTest::newRow("text: only dots and unsafe characters") << QString() << "./.:" << date;
+    QTest::newRow("html: customer and plate") << "Meier" << "K-AB 12" << "Meier-K-AB 12.htm";
+    QTest::newRow("html: leading dot would hide it") << ".Meier" << "AB" << "Meier-AB.htm";
+    QTest::newRow("html: a dot after the first character stays") << "A.Meier" << ".AB" << "A.Meier-.AB.htm";
+}
+
+void tst_TextReport::fileNames()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, plate);
+    QFETCH(QString, name);
+    QCOMPARE(customer.isNull() ? ReportFileName::textReport(plate, QDate(2024, 12, 31))
+                               : ReportFileName::htmlReport(customer, plate),
+             name);
 }
 
 void tst_TextReport::emptyDiagnosisAppendsToOneFile()

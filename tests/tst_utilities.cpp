@@ -360,11 +360,14 @@ void tst_Utilities::units()
     auto reset = [&] { return dtc.fgdDTC->text(1, 0).isEmpty(); };
 
     mark();
-    frmCalculator::instance();
+    frmCalculator::instance().move(30, 40);
     util().USOption->click();
     QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("us"));
     QVERIFY(reset());
     QVERIFY(!frmCalculator::isLoaded());
+    // Closed by the change, the calculator keeps its place.
+    QCOMPARE(Settings::get("CalculatorX"), QStringLiteral("450"));
+    QCOMPARE(Settings::get("CalculatorY"), QStringLiteral("600"));
 
     // The unit already stored: nothing stored, nothing reset, the calculator still closed.
     mark();

@@ -8,6 +8,7 @@
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "platform/DbfTable.h"
+#include "platform/Settings.h"
 #include "support/TestEnvironment.h"
 #include "vehicle/SupportTable.h"
 #include "vehicle/VehicleTable.h"
@@ -91,6 +92,8 @@ private slots:
     void saveAddsOneRecord();
     void typedListTextsAreCheckedBeforeSaving();
     void failedSaveKeepsTheEntries();
+    void saveInEveryLanguage_data();
+    void saveInEveryLanguage();
     void deleteSelected_data();
     void deleteSelected();
     void deleteRefusals();
@@ -102,6 +105,7 @@ private slots:
 
 private:
     void addRecords(int n);
+    QByteArray supportFileBytes() const;
     std::unique_ptr<TestEnvironment> env;
 };
 
@@ -352,6 +356,56 @@ void tst_VehicleInfo::failedSaveKeepsTheEntries()
     QVERIFY(w.Command1->isEnabled());
 }
 
+void tst_VehicleInfo::saveInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("earlierTable"); // a Support.dbf made before, in ISO-8859-1
+    QTest::addColumn<QString>("stored");    // the ECU column read back; null: text 353 as shown, cut to 20
+    // An earlier table cannot hold every letter: those it lacks are stored without their accents.
+    const QList<std::pair<const char *, QString>> languages{
+        {"English", {}}, {"German", {}}, {"Italiano", {}}, {"French", {}},
+        {"Czech", QStringLiteral("<Rucní zadání>")}, {"Rumanian", QStringLiteral("<Introducere manuala")}};
+    for (const auto &[language, inEarlierTable] : languages) {
+        QTest::addRow("%s, new table", language) << language << false << QString();
+        QTest::addRow("%s, earlier table", language) << language << true << inEarlierTable;
+    }
+}
+
+void tst_VehicleInfo::saveInEveryLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, earlierTable);
+    QFETCH(QString, stored);
+    const QString path = env->file(QStringLiteral("Support.dbf"));
+    QFile::remove(path);
+    if (earlierTable) {
+        DbfTable table;
+        QVERIFY(table.create(path, SupportTable::fields()));
+        QVERIFY(table.addRecord({{QStringLiteral("MARKE"), QStringLiteral("CITROËN")}}));
+    }
+    Settings::save(QStringLiteral("Language"), language);
+    frmOBDInfo &w = frmOBDInfo::instance();
+    fillEveryList(w);
+    w.Combo6->setEditText(Lang[353]); // the ECU list still shows the manual-entry item
+    QVERIFY(w.Command1->isEnabled());
+    w.Command1_Click();
+
+    QVERIFY2(env->messages.isEmpty(), qPrintable(env->messages.value(0).text));
+    const QList<QStringList> records = SupportTable::records();
+    QCOMPARE(records.size(), earlierTable ? 2 : 1);
+    const QStringList &saved = records.last();
+    QCOMPARE(saved.value(0), stored.isNull() ? Lang[353].left(20) : stored);
+    QCOMPARE(saved.value(2), QStringLiteral("TOYOTA"));
+    QCOMPARE(saved.value(6), Lang[355]);
+    // The earlier records read as before, in the table's own code page.
+    if (earlierTable)
+        QCOMPARE(records.first().value(2), QStringLiteral("CITROËN"));
+    DbfTable table;
+    QVERIFY(table.open(path));
+    const bool central = !earlierTable && (language == "Czech" || language == "Rumanian");
+    QCOMPARE(table.codePage() == DbfTable::TextCodePage::Windows1250, central);
+}
+
 void tst_VehicleInfo::typedListTextsAreCheckedBeforeSaving()
 {
     frmOBDInfo &w = frmOBDInfo::instance();
@@ -376,6 +430,12 @@ void tst_VehicleInfo::typedListTextsAreCheckedBeforeSaving()
     fillAll(QStringLiteral("AUDI QUATTRO SPORT EDITION"));
     w.Command1_Click();
     QCOMPARE(SupportTable::records().value(0).value(2), QStringLiteral("AUDI QUATTRO SPORT E"));
+}
+
+QByteArray tst_VehicleInfo::supportFileBytes() const
+{
+    QFile file(env->file(QStringLiteral("Support.dbf")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void tst_VehicleInfo::addRecords(int n)
@@ -415,6 +475,11 @@ void tst_VehicleInfo::deleteSelected()
     QCOMPARE(left, (QList<QString>{"1", "5"}));
     QCOMPARE(w.Text4->text(), QStringLiteral("2"));
     QCOMPARE(w.MSFlexGrid1->rowCount(), 3);
+    // Gone from the file that is sent on, not only marked.
+    const QByteArray file = supportFileBytes();
+    QVERIFY(file.contains("MAKE1") && file.contains("MAKE5"));
+    for (const char *gone : {"MAKE2", "MAKE3", "MAKE4"})
+        QVERIFY2(!file.contains(gone), gone);
 }
 
 void tst_VehicleInfo::deleteRefusals()
@@ -464,6 +529,10 @@ void tst_VehicleInfo::deleteAll()
     QCOMPARE(SupportTable::count(), 0);
     QCOMPARE(w.Text4->text(), QStringLiteral("0"));
     QCOMPARE(w.MSFlexGrid1->rowCount(), 1);
+    QVERIFY(!supportFileBytes().contains("MAKE"));
+    DbfTable table;
+    QVERIFY(table.open(env->file(QStringLiteral("Support.dbf"))));
+    QCOMPARE(table.recordCount(), 0);
 }
 
 void tst_VehicleInfo::manualEntryThroughTheMakeList()

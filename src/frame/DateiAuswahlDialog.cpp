@@ -1,5 +1,6 @@
 #include "frame/DateiAuswahlDialog.h"
 
+#include "frame/General.h"
 #include "platform/FileDialog.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ QString ShowFileDialog(const QString &Filter, const QString &DefaultExtension, Q
 
     request.title = trimBlanks(Title);
     if (request.title.isEmpty())
-        request.title = SaveDialog ? QStringLiteral("Datei speichern unter") : QStringLiteral("Datei öffnen");
+        request.title = SaveDialog ? Lang[837] : Lang[836];
     request.fileName = trimBlanks(FileName);
     request.confirmOverwrite = ConfirmOverwrite;
 

@@ -14,13 +14,18 @@ bool isPlainTableName(const QString &name)
            && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
 }
 
-const SingleByteCodePage &languageCodePage(const QString &language)
+DbfTable::TextCodePage languageTableCodePage(const QString &language)
 {
     DbfTable table;
-    if (isPlainTableName(language) && table.open(ProgramFolder::file(language + QStringLiteral(".dbf")))
-        && table.codePage() == DbfTable::TextCodePage::Windows1250)
-        return CodePage::windows1250();
-    return CodePage::windows1252();
+    if (isPlainTableName(language) && table.open(ProgramFolder::file(language + QStringLiteral(".dbf"))))
+        return table.codePage();
+    return DbfTable::TextCodePage::Iso8859_1;
+}
+
+const SingleByteCodePage &languageCodePage(const QString &language)
+{
+    return languageTableCodePage(language) == DbfTable::TextCodePage::Windows1250 ? CodePage::windows1250()
+                                                                                   : CodePage::windows1252();
 }
 
 std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey)

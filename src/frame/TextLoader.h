@@ -1,11 +1,16 @@
 // Fills a window's slice of the text table from the language table of the chosen language.
 #pragma once
 
+#include "platform/DbfTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class SingleByteCodePage;
+
+// The code page language's table keeps its texts in; ISO-8859-1 when it cannot be read.
+DbfTable::TextCodePage languageTableCodePage(const QString &language);
 
 // The code page for files written in language: Windows-1250 when its table keeps its texts in that
 // code page, else the program's own Windows-1252.

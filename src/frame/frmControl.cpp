@@ -16,7 +16,6 @@
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
-#include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/frmASCIITable.h"
 #include "tools/calculator/frmCalculator.h"
@@ -247,12 +246,10 @@ void frmControl::cmdExit_Click()
 
     frmCalculator &calculator = frmCalculator::instance();
     calculator.hide();
-    Settings::save(QStringLiteral("CalculatorX"), QString::number(Twips::fromPx(calculator.x())));
-    Settings::save(QStringLiteral("CalculatorY"), QString::number(Twips::fromPx(calculator.y())));
+    calculator.storePosition(frmCalculator::kKeyX, frmCalculator::kKeyY);
     frmASCIITable &table = frmASCIITable::instance();
     table.hide();
-    Settings::save(QStringLiteral("ASCIITableX"), QString::number(Twips::fromPx(table.x())));
-    Settings::save(QStringLiteral("ASCIITableY"), QString::number(Twips::fromPx(table.y())));
+    table.storePosition(frmASCIITable::kKeyX, frmASCIITable::kKeyY);
 
     WriteLog(QStringLiteral("Control: 'End' - Command"));
     ProgramEnd::now();

@@ -12,14 +12,13 @@
 #include "obd/PIDCalcs.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <cmath>
@@ -288,24 +287,13 @@ double LiveWindowBase::topTwips() const
 
 void LiveWindowBase::moveTwips(double left, double top)
 {
-    move(int(std::floor(left / Twips::kPerPixel)), int(std::floor(top / Twips::kPerPixel)));
+    move(WindowPlacement::pixelsOf(left, top));
 }
 
 void LiveWindowBase::placeOnScreen(double left, double top)
 {
-    QPoint at(int(std::floor(left / Twips::kPerPixel)), int(std::floor(top / Twips::kPerPixel)));
     const QSize size(width(), height() + framePixels(this));
-    const QRect wanted(at, size);
-    bool onScreen = false;
-    for (const QScreen *screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->geometry().intersects(wanted);
-    if (!onScreen) {
-        // Wholly off every screen: onto the main screen, as near to the wanted place as it fits.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - size.width())));
-        at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - size.height())));
-    }
-    move(at);
+    move(WindowPlacement::onScreens(QRect(WindowPlacement::pixelsOf(left, top), size)));
 }
 
 void LiveWindowBase::storePosition() const

@@ -4,9 +4,6 @@
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/Settings.h"
 
-#include <QLocale>
-#include <cmath>
-
 int NextFreeLiveWindow()
 {
     for (int k = 2; k <= kLiveWindows; ++k)
@@ -43,22 +40,6 @@ QString priority(int window, const QString &pid, bool firstValue)
 {
     return QStringLiteral("Priority_RMWindow") + QString::number(window) + QLatin1Char('_') + pid
            + QLatin1Char('_') + Settings::boolText(firstValue);
-}
-
-std::optional<double> readPosition(const QString &text)
-{
-    QString plain = text.trimmed();
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return double(float(value));
-}
-
-QString positionText(double twips)
-{
-    return QString::number(double(float(twips)), 'g', 7);
 }
 
 quint8 readPriority(const QString &text)

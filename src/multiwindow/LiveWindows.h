@@ -4,6 +4,8 @@
 // master's commands work on the same entries.
 #pragma once
 
+#include "platform/WindowPlacement.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -51,10 +53,9 @@ QString positionY(int window); // "RM2Y"
 // "Priority_RMWindow3_0C_True": the Boolean always in these words, whatever the locale.
 QString priority(int window, const QString &pid, bool firstValue);
 
-// A stored position, written with "." or ","; nothing for a text that is no finite number.
-std::optional<double> readPosition(const QString &text);
-// A position as stored: the single-precision value with "." whatever the locale.
-QString positionText(double twips);
+// Positions are read and written as every stored window position is.
+using WindowPlacement::positionText;
+using WindowPlacement::readPosition;
 // A stored priority: a whole number from 1 to 32, anything else reads as 1.
 quint8 readPriority(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "obd/DTCText.h"
 
 #include "frame/General.h"
+#include "obd/DTCTextSelectors.h"
 #include "platform/DbfTable.h"
 #include "platform/ProgramFolder.h"
 
@@ -51,10 +52,21 @@ const QHash<QString, QString> &codeTexts()
 QString GetDTCText(QString dtc, const QString &manufacturer, const QString &language,
                    const QString &fuel)
 {
-    const QString stored = codeTexts().value(indexKey(dtc, language, manufacturer, fuel));
-    if (stored.isEmpty())
-        return Lang[769];
-    return DTCTextsScrambled ? UnscrambleText(stored) : stored;
+    // Most records are generic for any fuel: the maker's own record wins where there is one,
+    // for the fuel asked or for any fuel, then the generic one of the same language.
+    using namespace DTCTextSelectors;
+    const std::pair<const QString &, const QString &> tries[] = {
+        {manufacturer, fuel}, {manufacturer, kUnknownFuel}, {kGeneric, fuel}, {kGeneric, kUnknownFuel}};
+    const QHash<QString, QString> &texts = codeTexts();
+    for (const auto &[maker, fuelType] : tries) {
+        const auto found = texts.constFind(indexKey(dtc, language, maker, fuelType));
+        if (found == texts.constEnd())
+            continue;
+        if (found->isEmpty())
+            return Lang[769];
+        return DTCTextsScrambled ? UnscrambleText(*found) : *found;
+    }
+    return Lang[769];
 }
 
 void ResetDTCTexts()

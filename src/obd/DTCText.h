@@ -3,8 +3,10 @@
 
 #include <QString>
 
-// The description of a code for one manufacturer, language and fuel type, or text 769 when the
-// table has none (no fall-back to the generic texts). The table is read once into memory.
+// The description of a code for one manufacturer, language and fuel type. Without a record of
+// those keys: the maker's record for fuel "UNKNOWN", then the "GENERIC" record of the fuel, then
+// the "GENERIC" one for "UNKNOWN", all in the same language; text 769 when none exists or the one
+// found is empty. The table is read once into memory.
 QString GetDTCText(QString dtc, const QString &manufacturer, const QString &language,
                    const QString &fuel);
 

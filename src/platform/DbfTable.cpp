@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <shapefil.h>
 
@@ -162,6 +163,7 @@ bool DbfTable::open(const QString &path, Mode mode)
                         .arg(path, g_shapelibError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(g_shapelibError)));
     }
     m_writable = mode == Mode::ReadWrite;
+    m_path = path;
     m_codePage = handle(m_dbf)->iLanguageDriver == kWindows1250Driver ? TextCodePage::Windows1250 : TextCodePage::Iso8859_1;
     loadFields();
     // A header that claims more than the file holds would have records read from beyond its end
@@ -241,6 +243,7 @@ bool DbfTable::create(const QString &path, const QList<DbfField> &fields, TextCo
     DBFUpdateHeader(dbf); // writes the header of the still empty table
     m_dbf = dbf;
     m_writable = true;
+    m_path = path;
     m_codePage = codePage;
     loadFields();
     return true;
@@ -252,6 +255,7 @@ void DbfTable::close()
         DBFClose(handle(m_dbf));
     m_dbf = nullptr;
     m_writable = false;
+    m_path.clear();
     m_codePage = TextCodePage::Iso8859_1;
     m_fields.reset();
     m_offsets.clear();
@@ -450,4 +454,67 @@ bool DbfTable::deleteRecord(int record)
         return false;
     (*tuple)[0] = '*';
     return writeRecord(record, *tuple);
+}
+
+bool DbfTable::pack()
+{
+    if (!m_dbf)
+        return fail(QStringLiteral("no table is open"));
+    if (!m_writable)
+        return fail(QStringLiteral("the table is open for reading only"));
+    QList<QByteArray> live;
+    for (int i = 0; i < recordCount(); ++i) {
+        std::optional<QByteArray> tuple = readRecord(i);
+        if (!tuple)
+            return false;
+        if (tuple->at(0) != '*')
+            live.append(*tuple);
+    }
+    const QString path = m_path;
+    const qint64 headerLength = handle(m_dbf)->nHeaderLength;
+    close(); // everything written so far reaches the file
+
+    // The header is kept byte for byte (fields, code page) but for its record count.
+    QFile old(path);
+    QByteArray header;
+    if (old.open(QIODevice::ReadOnly))
+        header = old.read(headerLength);
+    old.close();
+    QString problem;
+    if (header.size() != headerLength) {
+        problem = QStringLiteral("cannot read the header of %1").arg(path);
+    } else {
+        const quint32 count = quint32(live.size());
+        for (int b = 0; b < 4; ++b)
+            header[4 + b] = char((count >> (8 * b)) & 0xFF);
+        QSaveFile packed(path);
+        bool written = packed.open(QIODevice::WriteOnly) && packed.write(header) == header.size();
+        for (const QByteArray &tuple : std::as_const(live))
+            written = written && packed.write(tuple) == tuple.size();
+        written = written && packed.write("\x1A", 1) == 1; // dBASE's end-of-file mark
+        if (!written || !packed.commit())
+            problem = QStringLiteral("cannot write %1 (%2)").arg(path, packed.errorString());
+    }
+    if (!open(path, Mode::ReadWrite))
+        return false;
+    return problem.isEmpty() || fail(problem);
+}
+
+QString DbfTable::heldText(const QString &text) const
+{
+    const auto held = [this](const QString &part) { return textBytes(part, m_codePage).has_value(); };
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (held(character)) {
+            out += character;
+            continue;
+        }
+        QString base;
+        for (const QChar part : character.normalized(QString::NormalizationForm_D))
+            if (part.category() != QChar::Mark_NonSpacing)
+                base += part;
+        out += !base.isEmpty() && held(base) ? base : QStringLiteral("?");
+    }
+    return out;
 }

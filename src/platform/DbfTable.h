@@ -78,6 +78,14 @@ public:
     std::optional<int> addRecord(const DbfValues &values); // the new record's number
     bool updateRecord(int record, const DbfValues &values);
     bool deleteRecord(int record); // marks it deleted; it is skipped from then on
+    // Removes the deleted records from the file, so that nothing of them can be read from it; the
+    // live records keep their order and are numbered from 0 again. The file is replaced whole:
+    // when that fails it stays as it was. The table stays open.
+    bool pack();
+
+    // The text as the table's code page holds it: a letter it lacks loses its accents ("č" is
+    // stored as "c"), any other character it lacks becomes "?".
+    QString heldText(const QString &text) const;
 
 private:
     bool fail(const QString &message);
@@ -89,6 +97,7 @@ private:
     void loadFields();
 
     void *m_dbf = nullptr; // the shapelib handle
+    QString m_path;
     bool m_writable = false;
     TextCodePage m_codePage = TextCodePage::Iso8859_1;
     QString m_error;

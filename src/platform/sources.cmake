@@ -17,4 +17,5 @@ target_sources(kelvaro_core PRIVATE
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h
+    platform/WindowPlacement.cpp platform/WindowPlacement.h
 )

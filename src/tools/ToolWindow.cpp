@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 
 ToolWindow::ToolWindow()
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
@@ -10,7 +11,14 @@ ToolWindow::ToolWindow()
 
 void ToolWindow::placeFromSettings(const QString &keyX, const QString &keyY)
 {
-    const int x = int(Settings::get(keyX, QStringLiteral("0")).toDouble());
-    const int y = int(Settings::get(keyY, QStringLiteral("0")).toDouble());
-    move(Twips::toPx(x), Twips::toPx(y));
+    using namespace WindowPlacement;
+    const double x = readPosition(Settings::get(keyX, QStringLiteral("0"))).value_or(0);
+    const double y = readPosition(Settings::get(keyY, QStringLiteral("0"))).value_or(0);
+    move(onScreens(QRect(pixelsOf(x, y), frameGeometry().size())));
+}
+
+void ToolWindow::storePosition(const QString &keyX, const QString &keyY) const
+{
+    Settings::save(keyX, QString::number(Twips::fromPx(x())));
+    Settings::save(keyY, QString::number(Twips::fromPx(y())));
 }

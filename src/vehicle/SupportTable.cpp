@@ -1,6 +1,7 @@
 #include "vehicle/SupportTable.h"
 
 #include "frame/General.h"
+#include "frame/TextLoader.h"
 #include "link/ElmAnswers.h"
 #include "platform/ProgramFolder.h"
 
@@ -41,7 +42,9 @@ bool open(DbfTable &table)
 {
     if (QFile::exists(path()))
         return table.open(path(), DbfTable::Mode::ReadWrite);
-    return table.create(path(), fields());
+    // A new table takes the code page of the texts it stores (the lists' entries, the language's
+    // words); one made earlier keeps its own.
+    return table.create(path(), fields(), languageTableCodePage(Language));
 }
 
 QList<QStringList> records()
@@ -67,7 +70,7 @@ bool add(const QStringList &values)
     DbfValues record;
     for (int i = 0; i < fields().size(); ++i) {
         const DbfField &field = fields()[i];
-        record.append({field.name, values.value(i).left(field.width)});
+        record.append({field.name, table.heldText(values.value(i)).left(field.width)});
     }
     return table.addRecord(record).has_value();
 }
@@ -82,6 +85,9 @@ int deleteRows(int first, int last)
     for (int row = qMax(first, 1); row <= qMin(last, int(rows->size())); ++row)
         if (table.deleteRecord(rows->at(row - 1).record))
             ++deleted;
+    // The file is sent to others: what was deleted must not stay readable in it.
+    if (deleted > 0)
+        table.pack();
     return deleted;
 }
 

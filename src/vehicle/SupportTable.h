@@ -17,17 +17,19 @@ QString path();
 // The twelve columns in the order a record is written.
 const QList<DbfField> &fields();
 
-// Opens Support.dbf of the program folder for writing, creating it empty when it is missing.
+// Opens Support.dbf of the program folder for writing, creating it empty when it is missing, in
+// the code page of the chosen language's table.
 bool open(DbfTable &table);
 
 // The live records' values in table order; empty when the table cannot be read.
 QList<QStringList> records();
 int count();
 
-// Adds one record of twelve values in column order, each cut to its column's width.
+// Adds one record of twelve values in column order, each in a form the table's code page holds
+// and cut to its column's width.
 bool add(const QStringList &values);
-// Deletes the records shown in grid rows first to last (record n is row n); rows outside the
-// records are left out. The number deleted.
+// Deletes the records shown in grid rows first to last (record n is row n) and removes them from
+// the file; rows outside the records are left out. The number deleted.
 int deleteRows(int first, int last);
 int deleteAll();
 

@@ -3,7 +3,6 @@
 #include "frame/General.h"
 #include "frame/MdiChild.h"
 #include "platform/FlexGrid.h"
-#include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/PrefencesBinary.h"
@@ -56,7 +55,7 @@ frmASCIITable::frmASCIITable()
 void frmASCIITable::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    placeFromSettings(QStringLiteral("ASCIITableX"), QStringLiteral("ASCIITableY"));
+    placeFromSettings(kKeyX, kKeyY);
     setWindowTitle(Lang[815]);
     ASCIIGridControl->setToolTip(Lang[818]);
     SSTab1->setCurrentIndex(0);
@@ -109,8 +108,7 @@ bool frmASCIITable::eventFilter(QObject *watched, QEvent *event)
 
 void frmASCIITable::closeEvent(QCloseEvent *event)
 {
-    Settings::save(QStringLiteral("ASCIITableX"), QString::number(Twips::fromPx(x())));
-    Settings::save(QStringLiteral("ASCIITableY"), QString::number(Twips::fromPx(y())));
+    storePosition(kKeyX, kKeyY);
     event->accept();
     unload();
 }

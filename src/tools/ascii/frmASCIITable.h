@@ -13,6 +13,9 @@ class frmASCIITable : public ToolWindow, public FirstUse<frmASCIITable>
 {
     Q_OBJECT
 public:
+    // The settings of the window's left and top edges.
+    inline static const QString kKeyX = QStringLiteral("ASCIITableX"), kKeyY = QStringLiteral("ASCIITableY");
+
     frmASCIITable();
     // Builds the whole content with the setup's bit options; the setup's OK calls it again.
     void Form_Load();

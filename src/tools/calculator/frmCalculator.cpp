@@ -5,7 +5,6 @@
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "platform/FlexGrid.h"
-#include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -123,7 +122,7 @@ frmCalculator::frmCalculator()
 void frmCalculator::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    placeFromSettings(QStringLiteral("CalculatorX"), QStringLiteral("CalculatorY"));
+    placeFromSettings(kKeyX, kKeyY);
     setWindowTitle(Lang[814]);
     Anzeige1(Text2->text());
     InitCombo();
@@ -291,8 +290,13 @@ bool frmCalculator::eventFilter(QObject *watched, QEvent *event)
 
 void frmCalculator::closeEvent(QCloseEvent *event)
 {
-    Settings::save(QStringLiteral("CalculatorX"), QString::number(Twips::fromPx(x())));
-    Settings::save(QStringLiteral("CalculatorY"), QString::number(Twips::fromPx(y())));
     event->accept();
     unload();
+}
+
+void frmCalculator::discard()
+{
+    // Whatever unloads the window (its close box, a unit change, a live-data start) keeps its place.
+    storePosition(kKeyX, kKeyY);
+    FirstUse::discard();
 }

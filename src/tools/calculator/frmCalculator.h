@@ -19,8 +19,13 @@ class frmCalculator : public ToolWindow, public FirstUse<frmCalculator>
 {
     Q_OBJECT
 public:
+    // The settings of the window's left and top edges.
+    inline static const QString kKeyX = QStringLiteral("CalculatorX"), kKeyY = QStringLiteral("CalculatorY");
+
     frmCalculator();
     void Form_Load();
+    // Every unload stores the window's place first.
+    void discard();
 
     // Public operations in slot order.
     // Rewrites the hexadecimal and decimal texts and the digits from the boxes, then evaluates.

@@ -13,6 +13,15 @@ QString withoutSurroundingSpaces(const QString &text)
     return text.mid(first, last - first);
 }
 
+// A name that begins with "." is a hidden file: its leading dots are dropped.
+QString visible(const QString &name)
+{
+    qsizetype first = 0;
+    while (first < name.size() && name.at(first) == QLatin1Char('.'))
+        ++first;
+    return name.mid(first);
+}
+
 } // namespace
 
 namespace ReportFileName {
@@ -32,12 +41,12 @@ QString textReport(const QString &plate, const QDate &date)
 {
     QString part = withoutSurroundingSpaces(plate);
     part.remove(QLatin1Char('-'));
-    return safe(part) + QLatin1Char('-') + date.toString(QStringLiteral("MMddyyyy")) + QStringLiteral(".txt");
+    return visible(safe(part) + QLatin1Char('-') + date.toString(QStringLiteral("MMddyyyy")) + QStringLiteral(".txt"));
 }
 
 QString htmlReport(const QString &customer, const QString &license)
 {
-    return safe(customer) + QLatin1Char('-') + safe(license) + QStringLiteral(".htm");
+    return visible(safe(customer) + QLatin1Char('-') + safe(license) + QStringLiteral(".htm"));
 }
 
 } // namespace ReportFileName

@@ -53,6 +53,16 @@ QString esc(const QString &value)
     return value.toHtmlEscaped();
 }
 
+// A header value as the page shows it: control characters (typed, pasted or stored) dropped.
+QString printable(const QString &value)
+{
+    QString out;
+    for (const QChar c : value)
+        if (c.category() != QChar::Other_Control)
+            out.append(c);
+    return out;
+}
+
 class Markup
 {
 public:
@@ -74,7 +84,7 @@ public:
     void valueCell(const QString &opener, const QString &value, const QString &end = E)
     {
         line(opener);
-        line(F + QStringLiteral("&nbsp;") + esc(value) + end);
+        line(F + QStringLiteral("&nbsp;") + esc(printable(value)) + end);
     }
 
     void paragraph(const QString &opener, const QString &text, const QString &closer) { line(opener + esc(text) + closer); }

@@ -14,13 +14,6 @@
 
 namespace {
 
-bool allowed(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('-') || c == QLatin1Char('_')
-           || c == QLatin1Char('+');
-}
-
 struct Field {
     const char *key;
     QLineEdit *HeaderFields::*edit;
@@ -85,14 +78,6 @@ bool frmSettings::Validate(const QString &text)
     if (text.isEmpty()) {
         MessageBox::show(Lang[426], MessageBox::Icon::Critical);
         return true;
-    }
-    for (const QChar c : text) {
-        if (!allowed(c)) {
-            MessageBox::show(Lang[427] + QStringLiteral(" , ") + Lang[794] + QStringLiteral(" \">SPACE*#/§$%&<\" ")
-                                 + Lang[795] + QStringLiteral(" \" + - _ \""),
-                             MessageBox::Icon::Critical);
-            return true;
-        }
     }
     return false;
 }

@@ -16,8 +16,9 @@ public:
     frmSettings();
     void Form_Load();
 
-    // True when text is refused (after its message): empty, or holding a character other than
-    // an ASCII letter, a digit, "-", "_" or "+".
+    // True when text is refused (after its message): an empty one. Any character the text report
+    // takes is taken here too ("Golf IV", "KL-AB 123", umlauts); the page escapes the markup and
+    // the file name drops what a name cannot hold.
     static bool Validate(const QString &text);
 
     void CancelButton_Click();
