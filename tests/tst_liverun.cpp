@@ -280,7 +280,17 @@ void tst_LiveRun::pulledAdapterEndsTheRunAndKeepsTheSamples()
     rt().Check1->setChecked(true);
     rt().HScroll6->setValue(100);
     afterLines(6, [this] { link.pullOut(); });
+    qsizetype messagesBeforeTheSave = -1;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        messagesBeforeTheSave = link.env().messages.size();
+        return FileDialog::Result{};
+    });
     rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    // Why the run ended comes first, then the offer to save.
+    QCOMPARE(messagesBeforeTheSave, 1);
+    QCOMPARE(link.env().messages[0].title, Lang[254]);
+    QCOMPARE(link.env().messages[0].text, Lang[252] + "\r\n" + Lang[253] + "\"" + Lang[1] + "\"");
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(Rec.sampleCount, 2);
     QVERIFY(Rec.channel(4).value[1]);
@@ -368,6 +378,8 @@ void tst_LiveRun::switchesKeepFastModeAndLoggingApart()
 {
     start();
     QList<MessageBox::Request> &messages = link.env().messages;
+    // The chart's legend belongs to the graphic view, also before any run.
+    QVERIFY(rt().Label19->isHidden() && rt().Label20->isHidden());
     // Logging on, then fast mode: refused with its message; the digital view stays.
     rt().Check1->setChecked(true);
     rt().chkFastMode->setChecked(true);
@@ -382,6 +394,7 @@ void tst_LiveRun::switchesKeepFastModeAndLoggingApart()
     rt().optGraphic->setChecked(true);
     QVERIFY(rt().chkFastMode->isChecked());
     QVERIFY(!rt().Frame1->isVisibleTo(&rt()) && rt().Command7->isVisibleTo(&rt()));
+    QVERIFY(!rt().Label19->isHidden() && !rt().Label20->isHidden());
     QVERIFY(!rt().cboGen2->isEnabled() && rt().cboGen1->isEnabled());
     // Logging while fast mode is on: information box 9, fast mode off, the digital view.
     const qsizetype before = messages.size();

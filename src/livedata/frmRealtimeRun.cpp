@@ -205,10 +205,13 @@ void frmRealtime::cmdStart_Click()
     RunHost host(*this);
     LiveScan scan(host, setup);
     m_scan = &scan;
-    scan.run();
+    const LiveScan::Result result = scan.run();
     host.flush();
     m_scan = nullptr;
     restoreAfterRun(simulation);
+    // The reason the run ended comes before the offer to save what it recorded.
+    if (result.linkLost)
+        ShowPortClosedMessage();
 
     if (logging) {
         finishLoggedRun(); // returns when the save window has closed
