@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +76,8 @@ private slots:
     void pulledAdapterEndsTheRunAndKeepsTheSamples();
     void refusedStarts();
     void simulationShowsTheToolsInputs();
+    void simulationToolClosesOnlyAfterStop();
+    void simulationEndedUnderARunEndsIt();
     void gaugeModeLocksTheChannels();
     void switchesKeepFastModeAndLoggingApart();
     void recordLengthCaption();
@@ -347,6 +350,60 @@ void tst_LiveRun::simulationShowsTheToolsInputs()
     QVERIFY(sentSinceStart().isEmpty());
     QVERIFY(!exitEnabled && demo.cmdExitDemo->isEnabled());
     QVERIFY(rt().CheckGauge->isChecked()); // simulation keeps gauge mode
+}
+
+void tst_LiveRun::simulationToolClosesOnlyAfterStop()
+{
+    // The simulation alone, no port: the close box waits for Stop, as Exit does.
+    link.startWithPorts({});
+    frmUtil::instance().cmdDebugON_Click();
+    panel().cmdConnect_Click();
+    QPointer<frmDemo> demo = &frmDemo::instance();
+    demo->hscDisp2->setValue(9000);
+    ScanDelay = 0;
+    bool refused = false;
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        demo->close();
+        refused = SimulationMode && demo && demo->isVisible() && !panel().cmdConnect->isEnabled()
+                  && !frmUtil::instance().cmdDebugON->isEnabled();
+        QTimer::singleShot(100, [&] {
+            shown = rt().display(2)->shown();
+            rt().cmdStop_Click();
+        });
+    });
+    rt().cmdStart_Click();
+    QVERIFY(refused);
+    QCOMPARE(shown, kSixPlaceValue.fitted(QStringLiteral("9000"))); // the user's value all along
+    QVERIFY(demo->cmdExitDemo->isEnabled());
+    QVERIFY(!rt().CheckGauge->isEnabled()); // still simulating: the gauge box stays locked
+
+    // After Stop the close box leaves the simulation.
+    demo->close();
+    QVERIFY(!SimulationMode);
+    QVERIFY(!frmDemo::isLoaded());
+}
+
+void tst_LiveRun::simulationEndedUnderARunEndsIt()
+{
+    // The simulation switched on during a real connection ends under the simulated run, as the
+    // close of a lost port ends it: the run ends with it.
+    start();
+    frmUtil::instance().cmdDebugON_Click();
+    ScanDelay = 0;
+    QTimer::singleShot(100, [] { frmUtil::instance().cmdDebugOFF_Click(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [] { rt().cmdStop_Click(); });
+    watchdog.start(10000);
+    rt().cmdStart_Click();
+    QVERIFY(watchdog.isActive());
+    QVERIFY(!frmDemo::instance().isVisible());
+    // The window and the panel as after any run that lost its connection.
+    QVERIFY(rt().CheckGauge->isEnabled() && !rt().CheckGauge->isChecked());
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
 }
 
 void tst_LiveRun::gaugeModeLocksTheChannels()

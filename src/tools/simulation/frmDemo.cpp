@@ -156,6 +156,12 @@ void frmDemo::Form_Shown()
 
 void frmDemo::closeEvent(QCloseEvent *event)
 {
+    // A simulated run or test reads this window and locks Exit while it lasts: the close box
+    // waits for it as Exit does.
+    if (SimulationMode && !cmdExitDemo->isEnabled()) {
+        event->ignore();
+        return;
+    }
     // The close box leaves the simulation and unloads the window: the next switch-on starts
     // again from the design values.
     event->accept();
