@@ -238,6 +238,8 @@ void frmControl::cmdClosePort_Click()
 void frmControl::cmdExit_Click()
 {
     EventPump::doEvents();
+    if (SimulationMode)
+        frmUtil::instance().storeUnitsBeforeSimulation();
     if (frmMDI::instance().Comm1->isOpen()) {
         cmdClosePort_Click();
     } else {

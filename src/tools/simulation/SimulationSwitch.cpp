@@ -112,6 +112,12 @@ void frmUtil::cmdDebugON_Click()
     dtc.LanCombo->setEditText(QStringLiteral("ENGLISH"));
 }
 
+void frmUtil::storeUnitsBeforeSimulation()
+{
+    Settings::save(QStringLiteral("US_METRIC"),
+                   m_metricBeforeSimulation ? QStringLiteral("metric") : QStringLiteral("us"));
+}
+
 void frmUtil::cmdDebugOFF_Click()
 {
     // Called also by the close-port button and by the tool window; off stays off.
