@@ -12,6 +12,7 @@
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/MasterScanHost.h"
 #include "multiwindow/PriorityFrame.h"
+#include "multiwindow/WindowArrangement.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
@@ -97,6 +98,16 @@ QPoint twipsOf(const QWidget *w)
     return QPoint(w->x() * 15, w->y() * 15);
 }
 
+// Where window k opens with nothing stored, around the master as it stands.
+QPoint defaultPlaceOf(int k)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPointF place = WindowArrangement::defaultPlace(
+        k, QRectF(master().leftTwips(), master().topTwips(), master().frameGeometry().width() * 15, 0),
+        LiveWindowBase::kTallHeight, QSizeF(screen.width() * 15, screen.height() * 15), master().frameTwips());
+    return QPoint(int(place.x()) / 15 * 15, int(place.y()) / 15 * 15);
+}
+
 } // namespace
 
 class tst_LiveWindows : public QObject
@@ -113,6 +124,7 @@ private slots:
     void closingOneWindow();
     void commandsOnAllWindows();
     void arrangeAndSide();
+    void defaultPlacesKeepTitlesAndButtonsInReach();
     void simulationRamp();
 
 private:
@@ -345,11 +357,10 @@ void tst_LiveWindows::storedPrioritiesAndPositions()
 
     // Positions with either separator; one that cannot be read takes its default; one wholly off
     // the screen comes back onto it.
-    const double screenHeight = QGuiApplication::primaryScreen()->geometry().height() * 15;
     QCOMPARE(twipsOf(&master()), QPoint(1500, 300));
-    QCOMPARE(twipsOf(&window(2)), QPoint(0, int(screenHeight / 16) / 15 * 15));
+    QCOMPARE(twipsOf(&window(2)), defaultPlaceOf(2));
     QCOMPARE(twipsOf(&window(3)), QPoint(0, 450));
-    QCOMPARE(twipsOf(&window(5)), QPoint(0, int(screenHeight / 16 * 4) / 15 * 15));
+    QCOMPARE(twipsOf(&window(5)), defaultPlaceOf(5));
 
     // The frame of window 4: the user value moved, then OK stores it.
     window(4).Command11->click();
@@ -504,6 +515,33 @@ void tst_LiveWindows::arrangeAndSide()
         click(pid);
     QCOMPARE(twipsOf(&window(5)), QPoint(1500, 3000));
     QCOMPARE(twipsOf(&master()), QPoint((sw % w) / 2 / 15 * 15, 0));
+}
+
+void tst_LiveWindows::defaultPlacesKeepTitlesAndButtonsInReach()
+{
+    connectToCar();
+    const quint8 pids[] = {0x0C, 0x0D, 0x05, 0x11, 0x04};
+    for (int i = 0; i < kLiveWindows; ++i)
+        click(pids[i % 5]);
+    QCOMPARE(LiveWinOpenCount, 16);
+    QTest::qWait(50);
+    // The frames in the order they opened: each later one lies above the earlier ones.
+    QList<QRect> frames{master().frameGeometry()};
+    for (int k = 2; k <= kLiveWindows; ++k)
+        frames << window(k).frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int titleHeight = qRound(master().frameTwips() / 15);
+    for (int i = 1; i < frames.size(); ++i) {
+        QRegion title(QRect(frames[i].topLeft(), QSize(frames[i].width(), titleHeight)) & screen);
+        for (int j = i + 1; j < frames.size(); ++j)
+            title -= frames[j];
+        QVERIFY2(!title.isEmpty(), qPrintable(QStringLiteral("window %1's title is covered").arg(i + 1)));
+    }
+    for (const QPushButton *b : {master().Command13, master().Command3}) {
+        const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+        for (int k = 2; k <= kLiveWindows; ++k)
+            QVERIFY2(!frames[k - 1].intersects(button), qPrintable(b->text() + " under window " + QString::number(k)));
+    }
 }
 
 void tst_LiveWindows::simulationRamp()

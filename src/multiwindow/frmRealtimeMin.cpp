@@ -107,7 +107,7 @@ void frmRealtimeMin::Form_Load()
 {
     // The master's texts serve every live-value window.
     LoadWindowSlice(QStringLiteral("REALTIMEMIN"), 585, 662);
-    loadCommon(0);
+    loadCommon(QPointF(0, 0));
     frmControl &control = frmControl::instance();
     for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
                            control.cmdMode5, control.cmdAccel, control.cmdUtil})
