@@ -320,6 +320,22 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     // The last values stay, the one that did not come marked as old.
     QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
     QVERIFY(master().isStale() || window(2).isStale());
+    // The port's close has reset the panel under the open windows: Connect waits for Close All.
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(!panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+
+    // Start All without a link: the connect-first hint, and the windows keep what they show.
+    const QVector<double> points = window(2).SuperGraph1->points();
+    const QString shown = window(2).Label9->text();
+    QTRY_VERIFY(answers->hints.contains(4));
+    answers->hints.clear();
+    link.env().messages.clear();
+    master().Command5->click();
+    QTRY_COMPARE(answers->hints, QList<int>{9});
+    QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
+    QCOMPARE(window(2).Label9->text(), shown);
+    QCOMPARE(window(2).SuperGraph1->points(), points);
+    QVERIFY(master().Command5->isEnabled() && master().Command3->isEnabled() && !master().Command6->isEnabled());
 
     // Close All gives back all seven buttons, also with the port closed.
     master().Command3->click();
