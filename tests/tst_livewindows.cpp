@@ -15,6 +15,7 @@
 #include "multiwindow/WindowArrangement.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "obd/ObdState.h"
+#include "platform/FlexGrid.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -118,6 +119,7 @@ private slots:
     void cleanup();
 
     void windowsPolledByTheirPriorities();
+    void rowsOpenOnlyOnceTheGridShowsThemSupported();
     void stopAllAndCloseAllAroundAScan();
     void pulledAdapterEndsTheScan();
     void storedPrioritiesAndPositions();
@@ -232,6 +234,32 @@ void tst_LiveWindows::windowsPolledByTheirPriorities()
     QCOMPARE(window(4).entry().count, 3.0);
     QCOMPARE(window(2).Picture1->shown(), QStringLiteral("XXXX50"));
     QCOMPARE(window(2).SuperGraph1->lastValue(), 50.0);
+}
+
+void tst_LiveWindows::rowsOpenOnlyOnceTheGridShowsThemSupported()
+{
+    QVERIFY2(link.start(presets::elm327v21(), liveCar(), 1), qPrintable(link.errorText()));
+    answers = std::make_unique<HintAnswers>();
+    frmRealtime &rt = frmRealtime::instance();
+    // Late in discovery the table knows engine speed, the grid does not show it yet.
+    bool known = false;
+    QString shownMark;
+    whenSent(link.simulator(), QStringLiteral("0902"), [&] {
+        known = PIDSupported[0x0C];
+        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(0x0C);
+        shownMark = rt.supportGrid(cell.grid)->text(cell.row, 1);
+        click(0x0C);
+    });
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QVERIFY(known);
+    QCOMPARE(shownMark, Lang[468]);
+    QCOMPARE(LiveWinOpenCount, 0);
+    QVERIFY(!frmRealtimeMin::isLoaded());
+    QCOMPARE(answers->hints, QList<int>{8});
+    // Marked now: the row opens the master.
+    click(0x0C);
+    QVERIFY(LiveWin[1].open && frmRealtimeMin::isLoaded());
 }
 
 void tst_LiveWindows::stopAllAndCloseAllAroundAScan()
