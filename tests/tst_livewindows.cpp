@@ -24,6 +24,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -99,6 +100,17 @@ QPoint twipsOf(const QWidget *w)
     return QPoint(w->x() * 15, w->y() * 15);
 }
 
+// A window manager that does not activate new windows: no activation reaches the master.
+class NoActivation : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return qobject_cast<frmRealtimeMin *>(watched)
+               && (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowActivate);
+    }
+};
+
 // Where window k opens with nothing stored, around the master as it stands.
 QPoint defaultPlaceOf(int k)
 {
@@ -119,6 +131,7 @@ private slots:
     void cleanup();
 
     void windowsPolledByTheirPriorities();
+    void firstShowingGreetsAndAClosedMasterIgnoresActivation();
     void rowsOpenOnlyOnceTheGridShowsThemSupported();
     void stopAllAndCloseAllAroundAScan();
     void pulledAdapterEndsTheScan();
@@ -234,6 +247,31 @@ void tst_LiveWindows::windowsPolledByTheirPriorities()
     QCOMPARE(window(4).entry().count, 3.0);
     QCOMPARE(window(2).Picture1->shown(), QStringLiteral("XXXX50"));
     QCOMPARE(window(2).SuperGraph1->lastValue(), 50.0);
+}
+
+void tst_LiveWindows::firstShowingGreetsAndAClosedMasterIgnoresActivation()
+{
+    connectToCar();
+    NoActivation windowManager;
+    qApp->installEventFilter(&windowManager);
+    // Never activated: the master's showing brings hint 4 and, two seconds on, the first readout.
+    click(0x0C);
+    QCOMPARE(answers->hints, QList<int>{4});
+    QVERIFY(master().Timer1->isActive());
+    QTRY_COMPARE(master().Picture1->shown(), QStringLiteral("XX0.00"));
+    qApp->removeEventFilter(&windowManager);
+
+    // A first activation that reaches the master only after Close All finds it closed.
+    const QPointer<frmRealtimeMin> closed = &master();
+    closed->Timer1->stop();
+    master().Command3_Click();
+    frmRealtimeMin::HintShown = false;
+    if (closed)
+        closed->Form_Activate();
+    QTest::qWait(50);
+    QCOMPARE(answers->hints, QList<int>{4});
+    QVERIFY(!frmRealtimeMin::HintShown);
+    QVERIFY(!closed || !closed->Timer1->isActive());
 }
 
 void tst_LiveWindows::rowsOpenOnlyOnceTheGridShowsThemSupported()

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -129,9 +130,15 @@ void frmRealtimeMin::changeEvent(QEvent *event)
 
 void frmRealtimeMin::Form_Activate()
 {
+    // Closed by Close All before the activation came: nothing left to greet.
+    if (!LiveWin[1].open || isHidden())
+        return;
     if (!HintShown) {
         HintShown = true;
+        const QPointer<frmRealtimeMin> self(this);
         ShowHint(4);
+        if (!self || !LiveWin[1].open) // closed, and perhaps gone, while the hint was up
+            return;
     }
     if (showsDigits() && !FirstReadoutDone)
         Timer1->start();
