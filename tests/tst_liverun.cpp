@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +79,8 @@ private slots:
     void pulledAdapterEndsTheRunAndKeepsTheSamples();
     void refusedStarts();
     void simulationShowsTheToolsInputs();
+    void simulationToolClosesOnlyAfterStop();
+    void simulationEndedUnderARunEndsIt();
     void gaugeModeLocksTheChannels();
     void switchesKeepFastModeAndLoggingApart();
     void recordLengthCaption();
@@ -284,7 +287,17 @@ void tst_LiveRun::pulledAdapterEndsTheRunAndKeepsTheSamples()
     rt().Check1->setChecked(true);
     rt().HScroll6->setValue(100);
     afterLines(6, [this] { link.pullOut(); });
+    qsizetype messagesBeforeTheSave = -1;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        messagesBeforeTheSave = link.env().messages.size();
+        return FileDialog::Result{};
+    });
     rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    // Why the run ended comes first, then the offer to save.
+    QCOMPARE(messagesBeforeTheSave, 1);
+    QCOMPARE(link.env().messages[0].title, Lang[254]);
+    QCOMPARE(link.env().messages[0].text, Lang[252] + "\r\n" + Lang[253] + "\"" + Lang[1] + "\"");
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QCOMPARE(Rec.sampleCount, 2);
     QVERIFY(Rec.channel(4).value[1]);
@@ -343,6 +356,60 @@ void tst_LiveRun::simulationShowsTheToolsInputs()
     QVERIFY(rt().CheckGauge->isChecked()); // simulation keeps gauge mode
 }
 
+void tst_LiveRun::simulationToolClosesOnlyAfterStop()
+{
+    // The simulation alone, no port: the close box waits for Stop, as Exit does.
+    link.startWithPorts({});
+    frmUtil::instance().cmdDebugON_Click();
+    panel().cmdConnect_Click();
+    QPointer<frmDemo> demo = &frmDemo::instance();
+    demo->hscDisp2->setValue(9000);
+    ScanDelay = 0;
+    bool refused = false;
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        demo->close();
+        refused = SimulationMode && demo && demo->isVisible() && !panel().cmdConnect->isEnabled()
+                  && !frmUtil::instance().cmdDebugON->isEnabled();
+        QTimer::singleShot(100, [&] {
+            shown = rt().display(2)->shown();
+            rt().cmdStop_Click();
+        });
+    });
+    rt().cmdStart_Click();
+    QVERIFY(refused);
+    QCOMPARE(shown, kSixPlaceValue.fitted(QStringLiteral("9000"))); // the user's value all along
+    QVERIFY(demo->cmdExitDemo->isEnabled());
+    QVERIFY(!rt().CheckGauge->isEnabled()); // still simulating: the gauge box stays locked
+
+    // After Stop the close box leaves the simulation.
+    demo->close();
+    QVERIFY(!SimulationMode);
+    QVERIFY(!frmDemo::isLoaded());
+}
+
+void tst_LiveRun::simulationEndedUnderARunEndsIt()
+{
+    // The simulation switched on during a real connection ends under the simulated run, as the
+    // close of a lost port ends it: the run ends with it.
+    start();
+    frmUtil::instance().cmdDebugON_Click();
+    ScanDelay = 0;
+    QTimer::singleShot(100, [] { frmUtil::instance().cmdDebugOFF_Click(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [] { rt().cmdStop_Click(); });
+    watchdog.start(10000);
+    rt().cmdStart_Click();
+    QVERIFY(watchdog.isActive());
+    QVERIFY(!frmDemo::instance().isVisible());
+    // The window and the panel as after any run that lost its connection.
+    QVERIFY(rt().CheckGauge->isEnabled() && !rt().CheckGauge->isChecked());
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+}
+
 void tst_LiveRun::gaugeModeLocksTheChannels()
 {
     start();
@@ -372,6 +439,8 @@ void tst_LiveRun::switchesKeepFastModeAndLoggingApart()
 {
     start();
     QList<MessageBox::Request> &messages = link.env().messages;
+    // The chart's legend belongs to the graphic view, also before any run.
+    QVERIFY(rt().Label19->isHidden() && rt().Label20->isHidden());
     // Logging on, then fast mode: refused with its message; the digital view stays.
     rt().Check1->setChecked(true);
     rt().chkFastMode->setChecked(true);
@@ -386,6 +455,7 @@ void tst_LiveRun::switchesKeepFastModeAndLoggingApart()
     rt().optGraphic->setChecked(true);
     QVERIFY(rt().chkFastMode->isChecked());
     QVERIFY(!rt().Frame1->isVisibleTo(&rt()) && rt().Command7->isVisibleTo(&rt()));
+    QVERIFY(!rt().Label19->isHidden() && !rt().Label20->isHidden());
     QVERIFY(!rt().cboGen2->isEnabled() && rt().cboGen1->isEnabled());
     // Logging while fast mode is on: information box 9, fast mode off, the digital view.
     const qsizetype before = messages.size();

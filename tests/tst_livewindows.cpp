@@ -12,8 +12,10 @@
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/MasterScanHost.h"
 #include "multiwindow/PriorityFrame.h"
+#include "multiwindow/WindowArrangement.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "obd/ObdState.h"
+#include "platform/FlexGrid.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -22,6 +24,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -97,6 +100,27 @@ QPoint twipsOf(const QWidget *w)
     return QPoint(w->x() * 15, w->y() * 15);
 }
 
+// A window manager that does not activate new windows: no activation reaches the master.
+class NoActivation : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return qobject_cast<frmRealtimeMin *>(watched)
+               && (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowActivate);
+    }
+};
+
+// Where window k opens with nothing stored, around the master as it stands.
+QPoint defaultPlaceOf(int k)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPointF place = WindowArrangement::defaultPlace(
+        k, QRectF(master().leftTwips(), master().topTwips(), master().frameGeometry().width() * 15, 0),
+        LiveWindowBase::kTallHeight, QSizeF(screen.width() * 15, screen.height() * 15), master().frameTwips());
+    return QPoint(int(place.x()) / 15 * 15, int(place.y()) / 15 * 15);
+}
+
 } // namespace
 
 class tst_LiveWindows : public QObject
@@ -107,12 +131,15 @@ private slots:
     void cleanup();
 
     void windowsPolledByTheirPriorities();
+    void firstShowingGreetsAndAClosedMasterIgnoresActivation();
+    void rowsOpenOnlyOnceTheGridShowsThemSupported();
     void stopAllAndCloseAllAroundAScan();
     void pulledAdapterEndsTheScan();
     void storedPrioritiesAndPositions();
     void closingOneWindow();
     void commandsOnAllWindows();
     void arrangeAndSide();
+    void defaultPlacesKeepTitlesAndButtonsInReach();
     void simulationRamp();
 
 private:
@@ -222,6 +249,57 @@ void tst_LiveWindows::windowsPolledByTheirPriorities()
     QCOMPARE(window(2).SuperGraph1->lastValue(), 50.0);
 }
 
+void tst_LiveWindows::firstShowingGreetsAndAClosedMasterIgnoresActivation()
+{
+    connectToCar();
+    NoActivation windowManager;
+    qApp->installEventFilter(&windowManager);
+    // Never activated: the master's showing brings hint 4 and, two seconds on, the first readout.
+    click(0x0C);
+    QCOMPARE(answers->hints, QList<int>{4});
+    QVERIFY(master().Timer1->isActive());
+    QTRY_COMPARE(master().Picture1->shown(), QStringLiteral("XX0.00"));
+    qApp->removeEventFilter(&windowManager);
+
+    // A first activation that reaches the master only after Close All finds it closed.
+    const QPointer<frmRealtimeMin> closed = &master();
+    closed->Timer1->stop();
+    master().Command3_Click();
+    frmRealtimeMin::HintShown = false;
+    if (closed)
+        closed->Form_Activate();
+    QTest::qWait(50);
+    QCOMPARE(answers->hints, QList<int>{4});
+    QVERIFY(!frmRealtimeMin::HintShown);
+    QVERIFY(!closed || !closed->Timer1->isActive());
+}
+
+void tst_LiveWindows::rowsOpenOnlyOnceTheGridShowsThemSupported()
+{
+    QVERIFY2(link.start(presets::elm327v21(), liveCar(), 1), qPrintable(link.errorText()));
+    answers = std::make_unique<HintAnswers>();
+    frmRealtime &rt = frmRealtime::instance();
+    // Late in discovery the table knows engine speed, the grid does not show it yet.
+    bool known = false;
+    QString shownMark;
+    whenSent(link.simulator(), QStringLiteral("0902"), [&] {
+        known = PIDSupported[0x0C];
+        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(0x0C);
+        shownMark = rt.supportGrid(cell.grid)->text(cell.row, 1);
+        click(0x0C);
+    });
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QVERIFY(known);
+    QCOMPARE(shownMark, Lang[468]);
+    QCOMPARE(LiveWinOpenCount, 0);
+    QVERIFY(!frmRealtimeMin::isLoaded());
+    QCOMPARE(answers->hints, QList<int>{8});
+    // Marked now: the row opens the master.
+    click(0x0C);
+    QVERIFY(LiveWin[1].open && frmRealtimeMin::isLoaded());
+}
+
 void tst_LiveWindows::stopAllAndCloseAllAroundAScan()
 {
     connectToCar();
@@ -308,6 +386,22 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     // The last values stay, the one that did not come marked as old.
     QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
     QVERIFY(master().isStale() || window(2).isStale());
+    // The port's close has reset the panel under the open windows: Connect waits for Close All.
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(!panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+
+    // Start All without a link: the connect-first hint, and the windows keep what they show.
+    const QVector<double> points = window(2).SuperGraph1->points();
+    const QString shown = window(2).Label9->text();
+    QTRY_VERIFY(answers->hints.contains(4));
+    answers->hints.clear();
+    link.env().messages.clear();
+    master().Command5->click();
+    QTRY_COMPARE(answers->hints, QList<int>{9});
+    QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
+    QCOMPARE(window(2).Label9->text(), shown);
+    QCOMPARE(window(2).SuperGraph1->points(), points);
+    QVERIFY(master().Command5->isEnabled() && master().Command3->isEnabled() && !master().Command6->isEnabled());
 
     // Close All gives back all seven buttons, also with the port closed.
     master().Command3->click();
@@ -345,11 +439,10 @@ void tst_LiveWindows::storedPrioritiesAndPositions()
 
     // Positions with either separator; one that cannot be read takes its default; one wholly off
     // the screen comes back onto it.
-    const double screenHeight = QGuiApplication::primaryScreen()->geometry().height() * 15;
     QCOMPARE(twipsOf(&master()), QPoint(1500, 300));
-    QCOMPARE(twipsOf(&window(2)), QPoint(0, int(screenHeight / 16) / 15 * 15));
+    QCOMPARE(twipsOf(&window(2)), defaultPlaceOf(2));
     QCOMPARE(twipsOf(&window(3)), QPoint(0, 450));
-    QCOMPARE(twipsOf(&window(5)), QPoint(0, int(screenHeight / 16 * 4) / 15 * 15));
+    QCOMPARE(twipsOf(&window(5)), defaultPlaceOf(5));
 
     // The frame of window 4: the user value moved, then OK stores it.
     window(4).Command11->click();
@@ -504,6 +597,33 @@ void tst_LiveWindows::arrangeAndSide()
         click(pid);
     QCOMPARE(twipsOf(&window(5)), QPoint(1500, 3000));
     QCOMPARE(twipsOf(&master()), QPoint((sw % w) / 2 / 15 * 15, 0));
+}
+
+void tst_LiveWindows::defaultPlacesKeepTitlesAndButtonsInReach()
+{
+    connectToCar();
+    const quint8 pids[] = {0x0C, 0x0D, 0x05, 0x11, 0x04};
+    for (int i = 0; i < kLiveWindows; ++i)
+        click(pids[i % 5]);
+    QCOMPARE(LiveWinOpenCount, 16);
+    QTest::qWait(50);
+    // The frames in the order they opened: each later one lies above the earlier ones.
+    QList<QRect> frames{master().frameGeometry()};
+    for (int k = 2; k <= kLiveWindows; ++k)
+        frames << window(k).frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int titleHeight = qRound(master().frameTwips() / 15);
+    for (int i = 1; i < frames.size(); ++i) {
+        QRegion title(QRect(frames[i].topLeft(), QSize(frames[i].width(), titleHeight)) & screen);
+        for (int j = i + 1; j < frames.size(); ++j)
+            title -= frames[j];
+        QVERIFY2(!title.isEmpty(), qPrintable(QStringLiteral("window %1's title is covered").arg(i + 1)));
+    }
+    for (const QPushButton *b : {master().Command13, master().Command3}) {
+        const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+        for (int k = 2; k <= kLiveWindows; ++k)
+            QVERIFY2(!frames[k - 1].intersects(button), qPrintable(b->text() + " under window " + QString::number(k)));
+    }
 }
 
 void tst_LiveWindows::simulationRamp()

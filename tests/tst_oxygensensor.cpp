@@ -78,6 +78,7 @@ private slots:
     void chooseSensor_data();
     void chooseSensor();
     void sensorWithoutTests();
+    void secondChoiceDuringATestIsIgnored();
 
     void diagramStrokes();
     void diagramPicture();
@@ -337,6 +338,25 @@ void tst_OxygenSensor::sensorWithoutTests()
     link.simulator().clearRecord();
     w.O2Sensor_Click(0);
     QVERIFY(sentSince(0).isEmpty());
+}
+
+void tst_OxygenSensor::secondChoiceDuringATestIsIgnored()
+{
+    connect(presets::twoBankOxygenSensors());
+    frmMode5 &w = mode5();
+    // B2S1 is chosen while the first test of B1S1 waits for its answer.
+    whenSent(link.simulator(), QStringLiteral("050101"), [&w] {
+        w.O2Sensor->setCurrentIndex(2);
+        w.O2Sensor_Click(2);
+    });
+    w.O2Sensor->setCurrentIndex(0);
+    w.O2Sensor_Click(0);
+    QCOMPARE(sentSince(0).size(), 11);
+    QVERIFY(!sentSince(0).contains("050005"));
+    // The list names the sensor whose results the window shows.
+    QCOMPARE(w.O2Sensor->currentIndex(), 0);
+    QVERIFY(w.O2Sensor->currentText().endsWith("(B1S1)"));
+    QCOMPARE(SelectedO2Sensor, 1);
 }
 
 void tst_OxygenSensor::diagramStrokes()

@@ -163,6 +163,8 @@ private slots:
     void storedPriorities_data();
     void storedPriorities();
     void keysAndDefaults();
+    void defaultPlaces_data();
+    void defaultPlaces();
     void userOptionCaption_data();
     void userOptionCaption();
 
@@ -556,6 +558,36 @@ void tst_ScanLoop::keysAndDefaults()
     QCOMPARE(LiveWindowKeys::defaultTop(1, 11520), 0.0);
     QCOMPARE(LiveWindowKeys::defaultTop(16, 11520), 10800.0);
     QCOMPARE(LiveWindowKeys::defaultTop(2, 9000), 562.5);
+}
+
+void tst_ScanLoop::defaultPlaces_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QRectF>("master");
+    QTest::addColumn<QSizeF>("screen");
+    QTest::addColumn<QPointF>("place");
+    const QRectF atCorner(0, 0, 4320, 3585);
+    const QSizeF wide(28800, 16200), small(12000, 9000), narrow(6000, 9000);
+    // 6 x 4 cells hold all sixteen: Arrange's grid by number.
+    QTest::newRow("wide, window 2 beside the master") << 2 << atCorner << wide << QPointF(4320, 0);
+    QTest::newRow("wide, window 7 starts row 1") << 7 << atCorner << wide << QPointF(0, 3585);
+    QTest::newRow("wide, window 16") << 16 << atCorner << wide << QPointF(12960, 7170);
+    QTest::newRow("wide, around a moved master")
+        << 2 << QRectF(1500, 300, 4320, 3585) << wide << QPointF(5820, 300);
+    // 2 x 2 cells: a cascade beside the master, one frame further each.
+    QTest::newRow("small, window 2") << 2 << atCorner << small << QPointF(4320, 0);
+    QTest::newRow("small, window 16") << 16 << atCorner << small << QPointF(4320 + 14 * 360, 14 * 360);
+    // Not two widths: the cascade starts below the master.
+    QTest::newRow("narrow, window 4") << 4 << atCorner << narrow << QPointF(720, 3585 + 720);
+}
+
+void tst_ScanLoop::defaultPlaces()
+{
+    QFETCH(int, window);
+    QFETCH(QRectF, master);
+    QFETCH(QSizeF, screen);
+    QFETCH(QPointF, place);
+    QCOMPARE(WindowArrangement::defaultPlace(window, master, 3585, screen, 360), place);
 }
 
 void tst_ScanLoop::userOptionCaption_data()

@@ -4,6 +4,7 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCText.h"
 #include "obd/ObdState.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
@@ -94,6 +96,8 @@ private slots:
     void insertButtons();
     void exitButtonResetsTheCodeWindow();
     void closeBoxOnlySwitchesOff();
+    void exitWhileSimulatingStoresTheUnitsOfBefore();
+    void toolWindowBesideTheAccelerationReadouts();
     void onDuringARealConnectionClosesOnlyAtOff();
     void controlPanelConnectsAndEndsTheSimulation();
 
@@ -361,6 +365,34 @@ void tst_Simulation::closeBoxOnlySwitchesOff()
     util().cmdDebugON_Click();
     QCOMPARE(frmDemo::instance().txtScan->text(), QStringLiteral("50"));
     QCOMPARE(ScanDelay, 50);
+}
+
+void tst_Simulation::exitWhileSimulatingStoresTheUnitsOfBefore()
+{
+    util().USOption->click();
+    util().cmdDebugON_Click();
+    QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("metric"));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmControl::instance().cmdExit_Click());
+    // The next start is in the user's units again.
+    QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("us"));
+}
+
+void tst_Simulation::toolWindowBesideTheAccelerationReadouts()
+{
+    frmControl::instance().cmdAccel->click();
+    util().cmdDebugON_Click();
+    const QRect tool = frmDemo::instance().frameGeometry();
+    const QRect frame = frmMDI::instance().frameGeometry();
+    const QRect screen = frmDemo::instance().screen()->geometry();
+    if (frame.left() - screen.left() < tool.width() && screen.right() - frame.right() < tool.width())
+        QSKIP("the screen has no room beside the frame");
+    frmAcceleration &accel = frmAcceleration::instance();
+    const std::pair<const char *, const QWidget *> readouts[] = {
+        {"countdown", accel.Picture1}, {"speed", accel.Picture2},    {"0-60", accel.Picture4},
+        {"0-100", accel.Picture6},     {"reaction", accel.Picture8}, {"distance", accel.Picture10}};
+    for (const auto &[name, readout] : readouts)
+        QVERIFY2(!tool.intersects(QRect(readout->mapToGlobal(QPoint(0, 0)), readout->size())), name);
+    QCOMPARE(tool.top(), screen.top() + screen.height() / 4);
 }
 
 void tst_Simulation::onDuringARealConnectionClosesOnlyAtOff()

@@ -8,6 +8,7 @@
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
+#include "multiwindow/LiveWindows.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
@@ -148,7 +149,9 @@ void frmControl::showLamp(bool on)
 void frmControl::InitControlForm()
 {
     cmdConnect->setText(Lang[1]);
-    cmdConnect->setEnabled(true);
+    // The live-value windows hold the connection buttons until their Close All gives them back,
+    // also when the link is lost under them.
+    cmdConnect->setEnabled(!LiveWin[1].open);
     cmdClosePort->setEnabled(false);
     BusInitOK = false;
 }
@@ -237,6 +240,8 @@ void frmControl::cmdClosePort_Click()
 void frmControl::cmdExit_Click()
 {
     EventPump::doEvents();
+    if (SimulationMode)
+        frmUtil::instance().storeUnitsBeforeSimulation();
     if (frmMDI::instance().Comm1->isOpen()) {
         cmdClosePort_Click();
     } else {

@@ -38,8 +38,9 @@ void frmRealtime::fgdSupPID_Click(int grid, int row)
     ClickedSupportText = g->text(row, 1);
     ClickedPID = g->text(row, 0).mid(1, 2);
 
+    // Support as the grid shows it: discovery fills the table before it marks the grids.
     const std::optional<quint8> pid = pidAt(grid, row);
-    if (!pid || !PIDSupported[*pid]) { // the header row and the empty rows too
+    if (!pid || ClickedSupportText != Lang[467]) { // the header row and the empty rows too
         ShowHint(connected() ? 8 : 9);
         return;
     }

@@ -167,6 +167,9 @@ void frmRealtime::createLivePage()
     // Channel 1's legends under the chart, then the four selectors.
     Label19 = at<QLabel>(page, 360, 3780, 4500, 255, QStringLiteral("Min/Max"));
     Label20 = at<QLabel>(page, 4920, 3780, 4575, 255, QStringLiteral("Value"));
+    // They belong to the graphic view: the window opens in the digital one.
+    Label19->hide();
+    Label20->hide();
     const Place kSelectors[] = {{360, 4140}, {4920, 4140}, {360, 4560}, {4920, 4560}};
     QLabel **captions[] = {&Label11, &Label14, &Label15, &Label16};
     for (int n = 0; n < 4; ++n) {

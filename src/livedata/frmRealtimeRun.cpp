@@ -205,10 +205,13 @@ void frmRealtime::cmdStart_Click()
     RunHost host(*this);
     LiveScan scan(host, setup);
     m_scan = &scan;
-    scan.run();
+    const LiveScan::Result result = scan.run();
     host.flush();
     m_scan = nullptr;
     restoreAfterRun(simulation);
+    // The reason the run ended comes before the offer to save what it recorded.
+    if (result.linkLost)
+        ShowPortClosedMessage();
 
     if (logging) {
         finishLoggedRun(); // returns when the save window has closed
@@ -224,7 +227,8 @@ void frmRealtime::cmdStart_Click()
         led->setFillColour(LedOffColour.toUInt());
     for (int page : kLoggedPages)
         tabRealTime->setTabEnabled(page, true);
-    if (!simulation)
+    // A simulation that ended under the run no longer holds the gauge box.
+    if (!SimulationMode)
         CheckGauge->setEnabled(true);
 }
 
@@ -277,8 +281,9 @@ void frmRealtime::restoreAfterRun(bool simulation)
         frmDemo::instance().cmdExitDemo->setEnabled(true);
     SuperGraph1->setAutoMove(false);
     setControlPanelEnabled(true);
-    if (!frmMDI::instance().Comm1->isOpen() && !simulation) {
-        // The link closed under the run: the panel shows the idle state the close left.
+    if (!frmMDI::instance().Comm1->isOpen() && !SimulationMode) {
+        // The link (or the simulation) ended under the run: the panel shows the idle state the
+        // close left.
         frmControl::instance().InitControlForm();
     }
     cmdStart->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "frame/MdiChild.h"
 #include "livedata/displays/StripGraph.h"
+#include "multiwindow/WindowArrangement.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/Forms.h"
 #include "platform/WindowHelpers.h"
@@ -73,9 +74,14 @@ LiveValueWindow::LiveValueWindow(int number)
 
 void LiveValueWindow::Form_Load()
 {
-    const double screenHeight = Twips::fromPx(QGuiApplication::primaryScreen()->geometry().height());
-    loadCommon(LiveWindowKeys::defaultTop(number(), screenHeight));
     frmRealtimeMin *master = frmRealtimeMin::isLoaded() ? &frmRealtimeMin::instance() : nullptr;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const LiveWindowBase &origin = master ? static_cast<const LiveWindowBase &>(*master) : *this;
+    const QRectF masterPlace(master ? master->leftTwips() : 0, master ? master->topTwips() : 0,
+                             Twips::fromPx(origin.frameGeometry().width()), origin.outerHeight());
+    loadCommon(WindowArrangement::defaultPlace(number(), masterPlace, kTallHeight,
+                                               QSizeF(Twips::fromPx(screen.width()), Twips::fromPx(screen.height())),
+                                               origin.frameTwips()));
     // Opened while a scan runs: it closes only after Stop All.
     if (LiveWin[1].open && master && master->Command6->isEnabled())
         Command2->setEnabled(false);

@@ -162,13 +162,13 @@ LiveWindowBase::LiveWindowBase(int number)
     connect(Frame2->Command12, &QPushButton::clicked, this, &LiveWindowBase::Command12_Click);
 }
 
-void LiveWindowBase::loadCommon(double defaultTop)
+void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
 {
     using namespace LiveWindowKeys;
     LiveWindowEntry &w = entry();
     // Placed before it shows; a position that cannot be read takes its default.
-    const double left = readPosition(Settings::get(positionX(m_number), QStringLiteral("0"))).value_or(0);
-    const double top = readPosition(Settings::get(positionY(m_number), positionText(defaultTop))).value_or(defaultTop);
+    const double left = readPosition(Settings::get(positionX(m_number))).value_or(defaultPlace.x());
+    const double top = readPosition(Settings::get(positionY(m_number))).value_or(defaultPlace.y());
     setOuterHeight(kTallHeight);
     placeOnScreen(left, top);
 
@@ -300,6 +300,11 @@ void LiveWindowBase::storePosition() const
 {
     Settings::save(LiveWindowKeys::positionX(m_number), LiveWindowKeys::positionText(leftTwips()));
     Settings::save(LiveWindowKeys::positionY(m_number), LiveWindowKeys::positionText(topTwips()));
+}
+
+double LiveWindowBase::frameTwips() const
+{
+    return Twips::fromPx(framePixels(this));
 }
 
 void LiveWindowBase::showLabels(const StatisticsLabels &labels)

@@ -58,6 +58,8 @@ public:
     void placeOnScreen(double left, double top);
     // Writes the position keys of this window's number.
     void storePosition() const;
+    // The window's frame: its outer height over its client height (the title bar and borders).
+    double frameTwips() const;
 
     // The four value labels; a label without text keeps what it shows.
     void showLabels(const StatisticsLabels &labels);
@@ -96,7 +98,7 @@ public:
 protected:
     // The load's steps both kinds of window share: topmost at the stored position, the priority,
     // the texts, the caption, the unit, the range and fresh statistics.
-    void loadCommon(double defaultTop);
+    void loadCommon(const QPointF &defaultPlace);
     // The menu button also answers the pointer moving over it.
     void onClickOrHover(QPushButton *button, std::function<void()> action);
     // Clicks on the graph and on the scan label.

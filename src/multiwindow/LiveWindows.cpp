@@ -17,7 +17,11 @@ void ShowLiveWindow(int number)
     if (number == 1) {
         // A master still loaded here is left from an earlier run: the opening loads it afresh.
         frmRealtimeMin::unload();
-        frmRealtimeMin::instance().show();
+        frmRealtimeMin &master = frmRealtimeMin::instance();
+        master.show();
+        // A window manager need not activate the new window: showing it does what its first
+        // activation does.
+        master.Form_Activate();
     } else {
         LiveValueWindow::unload(number);
         LiveValueWindow::instance(number).show();

@@ -59,8 +59,8 @@ using WindowPlacement::readPosition;
 // A stored priority: a whole number from 1 to 32, anything else reads as 1.
 quint8 readPriority(const QString &text);
 
-// Where window k stands when nothing is stored: the left edge, k - 1 sixteenths of the screen
-// height down (the master at the top).
+// Window k's slot under Side: the left edge, k - 1 sixteenths of the screen height down (the
+// master at the top).
 double defaultTop(int window, double screenHeight);
 
 } // namespace LiveWindowKeys

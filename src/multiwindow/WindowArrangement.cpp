@@ -1,5 +1,7 @@
 #include "multiwindow/WindowArrangement.h"
 
+#include "multiwindow/LiveWindows.h"
+
 #include <cmath>
 
 namespace WindowArrangement {
@@ -30,6 +32,21 @@ QList<QPointF> aroundMaster(const QRectF &master, double screenWidth, int window
         }
     }
     return places;
+}
+
+QPointF defaultPlace(int window, const QRectF &master, double cellHeight, const QSizeF &screen, double step)
+{
+    const double width = master.width();
+    const qint64 columns = width > 0 ? qint64((screen.width() - master.left()) / width) : 0;
+    const qint64 rows = cellHeight > 0 ? qint64((screen.height() - master.top()) / cellHeight) : 0;
+    if (columns >= 2 && columns * rows >= kLiveWindows) {
+        const qint64 cell = window - 1; // cell 0 is the master's
+        return {master.left() + double(cell % columns) * width, master.top() + double(cell / columns) * cellHeight};
+    }
+    const QPointF first = columns >= 2 ? QPointF(master.left() + width, master.top())
+                                       : QPointF(master.left(), master.top() + cellHeight);
+    const double offset = double(window - 2) * step;
+    return first + QPointF(offset, offset);
 }
 
 double masterLeftAtSide(double screenWidth, double masterWidth)

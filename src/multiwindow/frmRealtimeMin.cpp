@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -107,7 +108,7 @@ void frmRealtimeMin::Form_Load()
 {
     // The master's texts serve every live-value window.
     LoadWindowSlice(QStringLiteral("REALTIMEMIN"), 585, 662);
-    loadCommon(0);
+    loadCommon(QPointF(0, 0));
     frmControl &control = frmControl::instance();
     for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
                            control.cmdMode5, control.cmdAccel, control.cmdUtil})
@@ -129,9 +130,15 @@ void frmRealtimeMin::changeEvent(QEvent *event)
 
 void frmRealtimeMin::Form_Activate()
 {
+    // Closed by Close All before the activation came: nothing left to greet.
+    if (!LiveWin[1].open || isHidden())
+        return;
     if (!HintShown) {
         HintShown = true;
+        const QPointer<frmRealtimeMin> self(this);
         ShowHint(4);
+        if (!self || !LiveWin[1].open) // closed, and perhaps gone, while the hint was up
+            return;
     }
     if (showsDigits() && !FirstReadoutDone)
         Timer1->start();

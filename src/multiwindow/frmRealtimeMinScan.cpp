@@ -74,6 +74,11 @@ void frmRealtimeMin::Command5_Click()
     // One loop at a time: its state exists once.
     if (scanning())
         return;
+    // No link to scan (never connected, or lost): say so, and the windows keep their last values.
+    if (!SimulationMode && !m_host->linkOpen()) {
+        ShowHint(9);
+        return;
+    }
     Command3->setEnabled(false);
     Command5->setEnabled(false);
     for (QPushButton *b : {Command1, Command3, Command4, Command5, Command6, Command7, Command8, Command9,

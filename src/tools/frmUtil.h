@@ -37,6 +37,8 @@ public:
     void chkPicUpdate_Click();
     void cmdDebugOFF_Click();
     void cmdDebugON_Click();
+    // The program ends while simulating: the units stored are those the user had before.
+    void storeUnitsBeforeSimulation();
     void cmdFindPorts_Click(); // the automatic interface search over all listed ports
     void GetPicture();
     void MetricOption_Click();

@@ -291,13 +291,20 @@ void frmMode5::O2Sensor_Click(int index)
 {
     if (!O2SensorsPresent)
         return;
-    // One request at a time: no second sequence while one runs, nor during a discovery.
-    if (m_testsRunning || RequestWaiting() || Discovery::Running())
+    // One request at a time: no second sequence while one runs, nor during a discovery. The
+    // list goes back to the sensor whose results are coming in.
+    if (m_testsRunning) {
+        if (m_testedIndex < O2Sensor->count())
+            O2Sensor->setCurrentIndex(m_testedIndex);
+        return;
+    }
+    if (RequestWaiting() || Discovery::Running())
         return;
     const std::optional<int> sensor = OxygenSensorTests::sensorNumber(O2Sensor->itemData(index).toInt());
     if (!sensor)
         return;
     m_testsRunning = true;
+    m_testedIndex = index;
     runTests(*sensor);
     m_testsRunning = false;
 }

@@ -67,4 +67,5 @@ private:
     QPixmap m_diagram;
     double m_heightUnits = 0;
     bool m_testsRunning = false;
+    int m_testedIndex = 0; // the list entry of the sensor under test
 };

@@ -10,6 +10,9 @@
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 
+#include <QTimer>
+#include <memory>
+
 
 namespace {
 
@@ -127,4 +130,16 @@ QStringList traffic()
 bool hasTraffic(const QString &line)
 {
     return traffic().contains(line);
+}
+
+void whenSent(sim::Simulator &simulator, const QString &line, std::function<void()> action)
+{
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(&simulator, &sim::Simulator::traffic, &simulator,
+                              [&simulator, line, action, watch](const QByteArray &, bool fromProgram, qint32) {
+                                  if (!fromProgram || !simulator.receivedLines().contains(line))
+                                      return;
+                                  QObject::disconnect(*watch);
+                                  QTimer::singleShot(0, action);
+                              });
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class SimulatedLink
@@ -54,3 +55,6 @@ sim::ChipConfig elm327(const char *id);
 // The main window's traffic lines without their time stamps, oldest first.
 QStringList traffic();
 bool hasTraffic(const QString &line);
+
+// Runs action once, from the event loop, as soon as the program has sent line to the simulator.
+void whenSent(sim::Simulator &simulator, const QString &line, std::function<void()> action);

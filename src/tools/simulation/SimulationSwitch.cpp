@@ -112,11 +112,21 @@ void frmUtil::cmdDebugON_Click()
     dtc.LanCombo->setEditText(QStringLiteral("ENGLISH"));
 }
 
+void frmUtil::storeUnitsBeforeSimulation()
+{
+    Settings::save(QStringLiteral("US_METRIC"),
+                   m_metricBeforeSimulation ? QStringLiteral("metric") : QStringLiteral("us"));
+}
+
 void frmUtil::cmdDebugOFF_Click()
 {
     // Called also by the close-port button and by the tool window; off stays off.
     if (!SimulationMode)
         return;
+    frmRealtime &realtime = frmRealtime::instance();
+    // A run on the simulated values (the tool window is about to go) ends as Stop ends it.
+    if (realtime.scanning())
+        realtime.cmdStop_Click();
     AddTraffic(Lang[746]);
     frmMDI::instance().ClosePort();
     cmdDebugON->setEnabled(true);
@@ -136,7 +146,6 @@ void frmUtil::cmdDebugOFF_Click()
     frmDTC &dtc = frmDTC::instance();
     dtc.InitDTCForm();
 
-    frmRealtime &realtime = frmRealtime::instance();
     lockChannels(realtime, false);
     realtime.CheckGauge->setChecked(false);
     dtc.ManCombo->setEnabled(true);

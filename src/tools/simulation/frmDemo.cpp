@@ -129,12 +129,19 @@ void frmDemo::Form_Load()
     }
     ScanDelay = boxValue(txtScan);
 
-    // A quarter of the screen down, its right edge on the frame's right edge. The window is shown
-    // by switching the simulation on, not by its first reference.
+    // A quarter of the screen down, beside the frame, where it leaves the acceleration test's
+    // readouts in view: right of the frame, or left of it, where the screen has room; only a
+    // screen without room on either side gets it inside, its right edge on the frame's. The
+    // window is shown by switching the simulation on, not by its first reference.
     resize(Twips::toPx(kWidthTwips), Twips::toPx(kHeightTwips));
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
     const QRect frame = frmMDI::instance().frameGeometry();
-    move(frame.x() + frame.width() - width(), screen.y() + screen.height() / 4);
+    int left = frame.x() + frame.width() - width();
+    if (frame.right() + width() <= screen.right())
+        left = frame.right() + 1;
+    else if (frame.left() - width() >= screen.left())
+        left = frame.left() - width();
+    move(left, screen.y() + screen.height() / 4);
 }
 
 void frmDemo::showEvent(QShowEvent *event)
@@ -156,6 +163,12 @@ void frmDemo::Form_Shown()
 
 void frmDemo::closeEvent(QCloseEvent *event)
 {
+    // A simulated run or test reads this window and locks Exit while it lasts: the close box
+    // waits for it as Exit does.
+    if (SimulationMode && !cmdExitDemo->isEnabled()) {
+        event->ignore();
+        return;
+    }
     // The close box leaves the simulation and unloads the window: the next switch-on starts
     // again from the design values.
     event->accept();
