@@ -63,10 +63,12 @@ void frmUtil::cmdFindOnlyCOMPort()
             else if (e == CommError::PortAlreadyOpen)
                 busy = true;
         };
-        // The program's own open port counts as busy and stays open.
+        // The program's own open port counts as busy and stays open. A network adapter is listed
+        // untried: it may serve one client only, and an absent one costs seconds.
+        const bool network = ComPortTable::isNetwork(devices.value(n));
         if (port->isOpen() && port->commPort() == n) {
             busy = true;
-        } else {
+        } else if (!network) {
             if (port->isOpen())
                 port->close();
             mark(port->setCommPort(n));
@@ -80,7 +82,7 @@ void frmUtil::cmdFindOnlyCOMPort()
             lblFindPorts->setText(found);
             EventPump::doEvents();
         }
-        if (!busy)
+        if (!busy && !network)
             port->close();
     }
     if (cboPort->count() > 0) {
