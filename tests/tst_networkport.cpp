@@ -1,6 +1,6 @@
 // Wi-Fi adapters: network addresses as COM ports, checked before use; the real windows against the
 // simulator on a loopback TCP port (connect, codes, live data, Start All, a dropped connection);
-// connects that fail, refused or unanswered; the interface search.
+// connects that fail, refused or unanswered; the utilities window's address field; the search.
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -59,6 +60,14 @@ private:
     QTimer m_timer;
 };
 
+QStringList items(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemText(i);
+    return all;
+}
+
 } // namespace
 
 class tst_NetworkPort : public QObject
@@ -77,6 +86,7 @@ private slots:
     void droppedConnectionEndsTheRunLikeAPulledAdapter();
     void failedConnects_data();
     void failedConnects();
+    void utilitiesAddAndRemoveAnAddress();
     void searchTriesTheAdapterAfterTheSerialPorts();
 
 private:
@@ -331,8 +341,10 @@ void tst_NetworkPort::failedConnects()
     util().LoadPropertySettings();
     QElapsedTimer clock;
     qint64 shownAfterMs = -1;
+    bool addressLocked = false; // as the port controls, while the connect runs
     MessageBox::setInterceptor([&](const MessageBox::Request &request) {
         shownAfterMs = clock.elapsed();
+        addressLocked = !util().cmdNetworkPort->isEnabled();
         link.env().messages << request;
         return MessageBox::Answer::Ok;
     });
@@ -349,6 +361,45 @@ void tst_NetworkPort::failedConnects()
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
     QVERIFY(panel().cmdConnect->isEnabled());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(addressLocked && util().cmdNetworkPort->isEnabled());
+}
+
+void tst_NetworkPort::utilitiesAddAndRemoveAnAddress()
+{
+    // Nothing here connects: a stored address is listed untried.
+    link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+    frmUtil &w = util();
+    QCOMPARE(w.txtNetworkPort->placeholderText(), QStringLiteral("192.168.0.10:35000"));
+    QCOMPARE(w.cmdNetworkPort->text(), Lang[730]);
+
+    w.txtNetworkPort->setText(QStringLiteral("192.168.0.10:70000"));
+    w.cmdNetworkPort->click();
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, QStringLiteral("\"192.168.0.10:70000\" ") + Lang[734] + QStringLiteral(":\n")
+                                              + Lang[737] + QStringLiteral("\n") + Lang[751]
+                                              + QStringLiteral(" 192.168.0.10:35000"));
+    QCOMPARE(link.env().messages[0].icon, MessageBox::Icon::Exclamation);
+    QVERIFY(Settings::get(QLatin1String(ComPortTable::kNetworkPortsKey)).isEmpty());
+
+    w.txtNetworkPort->setText(QStringLiteral(" tcp:192.168.0.10:35000"));
+    w.cmdNetworkPort->click();
+    w.txtNetworkPort->setText(QStringLiteral("[::1]:35000"));
+    w.cmdNetworkPort->click();
+    QCOMPARE(ComPortTable::networkPorts(), (QStringList{"192.168.0.10:35000", "[::1]:35000"}));
+    QCOMPARE(items(w.cboPort), (QStringList{"COM2 = 192.168.0.10:35000", "COM3 = [::1]:35000"}));
+    QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM3 = [::1]:35000"));
+    QCOMPARE(w.cmdNetworkPort->text(), Lang[731]);
+    // The probe lists them as well; choosing one offers it for removal.
+    w.cmdFindOnlyCOMPort();
+    QCOMPARE(items(w.cboPort), (QStringList{"COM2 = 192.168.0.10:35000", "COM3 = [::1]:35000"}));
+    w.cboPort->setCurrentIndex(0);
+    emit w.cboPort->activated(0);
+    QCOMPARE(w.txtNetworkPort->text(), QStringLiteral("192.168.0.10:35000"));
+    QCOMPARE(w.cmdNetworkPort->text(), Lang[731]);
+    w.cmdNetworkPort->click();
+    QCOMPARE(ComPortTable::networkPorts(), QStringList{"[::1]:35000"});
+    QCOMPARE(items(w.cboPort), QStringList{"COM2 = [::1]:35000"});
+    QCOMPARE(w.cmdNetworkPort->text(), Lang[730]);
 }
 
 void tst_NetworkPort::searchTriesTheAdapterAfterTheSerialPorts()
