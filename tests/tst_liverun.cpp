@@ -41,18 +41,7 @@ namespace {
 frmRealtime &rt() { return frmRealtime::instance(); }
 frmControl &panel() { return frmControl::instance(); }
 
-// Picks the first entry of a selector whose text begins with the PID code, as the user does.
-void pick(int channel, const QString &code)
-{
-    QComboBox *list = rt().cboGen(channel);
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemText(i).startsWith(code + QLatin1Char(' '))) {
-            list->setCurrentIndex(i);
-            emit list->activated(i);
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no entry %1 in selector %2").arg(code).arg(channel)));
-}
+constexpr auto &pick = pickChannel;
 
 void pickFour()
 {

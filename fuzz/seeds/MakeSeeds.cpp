@@ -316,6 +316,10 @@ void settingsSeeds()
     writeSeed(QStringLiteral("settings"), QStringLiteral("sim-odd-values"),
               "[Properties]\nLanguage=Deutsch\nCommPort=COM7\nSelIF=7\nELM327Baud=115200\nUS_METRIC=\n"
               "Autolink=maybe\n[Other]\nSelIF=1\n");
+    // Network adapters are listed untried: none of these is connected to.
+    writeSeed(QStringLiteral("settings"), QStringLiteral("sim-network-ports"),
+              "[Properties]\nCommPort=2\nSelIF=1\nNetworkPorts=192.168.0.10:35000, [::1]:70000, udp:x:1, "
+              "tcp:obd.local:35000, \"[fe80::1]:35000\"\n");
     writeSeed(QStringLiteral("report_header"), QStringLiteral("sim-header"),
               "[Properties]\nShopName=Garage-Nord\nUserName=Jan\nCustomerName=Meier\nBrand=Opel\nModel=Astra\n"
               "License=HH-AB-123\nYear=2004\nEngine=Z16XE\n");

@@ -168,6 +168,7 @@ void frmControl::lockInterfaceControls()
     util.setLineColour(kLineGrey);
     util.cmdSelectPort->setEnabled(false);
     util.cmdFindPorts->setEnabled(false);
+    util.cmdNetworkPort->setEnabled(false); // a removal renumbers the adapters after it
 }
 
 void frmControl::releaseInterfaceControls()
@@ -184,6 +185,7 @@ void frmControl::releaseInterfaceControls()
     }
     util.cmdSelectPort->setEnabled(true);
     util.cmdFindPorts->setEnabled(true);
+    util.cmdNetworkPort->setEnabled(true);
 }
 
 void frmControl::cmdConnect_Click()

@@ -279,7 +279,12 @@ void frmMDI::FormMdiCaption(const QString &baud)
         setWindowTitle(head + QStringLiteral(" - ELM320/322/323 Interface"));
         break;
     case 1:
-        setWindowTitle(head + QStringLiteral(" - ELM327 Multi Protocol Interface ") + baud + QStringLiteral(" Baud"));
+        // An open network port has no speed to show.
+        if (Comm1 && Comm1->isOpen() && Comm1->isNetwork())
+            setWindowTitle(head + QStringLiteral(" - ELM327 Multi Protocol Interface - ") + Lang[799] + QStringLiteral(" = ")
+                           + Lang[826]);
+        else
+            setWindowTitle(head + QStringLiteral(" - ELM327 Multi Protocol Interface ") + baud + QStringLiteral(" Baud"));
         break;
     case 2:
         setWindowTitle(head + QStringLiteral(" - mOByDic Multi Protocol Interface"));

@@ -55,6 +55,9 @@ public:
 
     // The COM number the serial control holds at present.
     int commPort() const;
+    // The port's settings as the traffic list shows them: upper case, or the network's word for a
+    // port without a speed.
+    QString shownSettings() const;
 
     static QString versionText(); // "major.minor" & "revision", e.g. "1.00"
 

@@ -9,6 +9,7 @@
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
 #include "livedata/frmRealtime.h"
+#include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
@@ -56,14 +57,15 @@ void frmMDI::InitInterface()
     static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
     AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
     if (SelIF == 2)
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + SerialSettings);
+        AddTraffic(Lang[799] + QStringLiteral(" = ")
+                   + (ComPortTable::isNetworkPort(BPortSelected) ? Lang[826] : SerialSettings));
     AddTraffic(Lang[800] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
     AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
     AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
 
     const bool connected = control.cmdConnect->text() != Lang[1];
     if (connected) {
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + Comm1->settings().toUpper());
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
         FormMdiCaption(speedOf(Comm1->settings()));
     }
     frmRealtime::instance().InitRealTimeForm();
@@ -113,8 +115,10 @@ bool frmMDI::initElm()
     if (ELM327Baud.isEmpty())
         ELM327Baud = PortChoice::storedElm327Baud();
     const int s = ELM327Baud == QLatin1String("9600") ? 1 : 2;
+    // A network adapter has no serial speed to search: one reset, and its silence ends the connect.
+    const bool network = Comm1->isNetwork();
     for (int i = s; i <= 9; ++i) {
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + Comm1->settings().toUpper());
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
         AddTraffic(Lang[175]);
         if (SelIF == 0) {
             ResetPending = false;
@@ -127,7 +131,7 @@ bool frmMDI::initElm()
         if (!Comm1->isOpen())
             return false;
         AddTraffic(Lang[176] + QStringLiteral(" !"));
-        if (SelIF == 0 || i == 9) {
+        if (SelIF == 0 || i == 9 || network) {
             ClosePort();
             return false;
         }
@@ -169,7 +173,7 @@ bool frmMDI::initElm()
 
     // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
     const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
-    if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch) {
+    if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && !network) {
         for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
             frmMain::instance().ELM327Baudrate();
     }

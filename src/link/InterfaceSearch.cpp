@@ -10,6 +10,7 @@
 #include "link/PortChoice.h"
 #include "link/frmCounter.h"
 #include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
@@ -135,6 +136,10 @@ bool InterfaceSearch::pass()
 
     for (int i = 0; i < list->count(); ++i) {
         const QString n = listedPort(i);
+        // A network adapter has no speeds to try: one ELM probe in the first pass, as an ELM327.
+        const bool network = ComPortTable::isNetworkPort(n.toInt());
+        if (network && m_extended)
+            continue;
         AddTraffic(kEqualsRule);
         AddTraffic(QStringLiteral("Start searching COM") + n);
         AddTraffic(kEqualsRule);
@@ -152,7 +157,7 @@ bool InterfaceSearch::pass()
             if (SearchCancel)
                 return false;
         }
-        for (int b = m_firstSpeed; b <= m_lastSpeed; ++b) {
+        for (int b = network ? 2 : m_firstSpeed; b <= (network ? 2 : m_lastSpeed); ++b) {
             const Found found = probeElm(b);
             if (found != Found::Nothing) {
                 elmFound(found, b);
@@ -175,7 +180,7 @@ bool InterfaceSearch::probeMoby(const QString &n)
     lockOptions();
     m_mdi.setPanelText(frmMDI::stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
     AddTraffic(QStringLiteral("Search on COM") + n);
-    AddTraffic(QStringLiteral("COM") + n + QStringLiteral(" port settings: ") + m_port.settings().toUpper());
+    AddTraffic(QStringLiteral("COM") + n + QStringLiteral(" port settings: ") + m_mdi.shownSettings());
     m_util.lblFindPorts->setText(Lang[685] + QStringLiteral(" mOByDic ") + Lang[687] + QStringLiteral(" COM") + n);
 
     m_control.cmdConnect_Click();
@@ -192,7 +197,7 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
 {
     m_port.setSettings(BaudSettings[b - 1]);
     AddTraffic(kDashRule);
-    AddTraffic(QStringLiteral("Start searching ELM interfaces , ") + m_port.settings().toUpper() + QStringLiteral(" !"));
+    AddTraffic(QStringLiteral("Start searching ELM interfaces , ") + m_mdi.shownSettings() + QStringLiteral(" !"));
     AddTraffic(kDashRule);
 
     if (m_port.open() == CommError::PortAlreadyOpen) {

@@ -58,6 +58,21 @@ int listedNumber(const QString &entry)
     return number;
 }
 
+QString refusedEndpoint(const QString &text, NetworkEndpoint::Problem problem)
+{
+    int reason = 738; // the host
+    switch (problem) {
+    case NetworkEndpoint::Problem::Empty:
+    case NetworkEndpoint::Problem::NoPort: reason = 736; break;
+    case NetworkEndpoint::Problem::BadPort: reason = 737; break;
+    case NetworkEndpoint::Problem::OtherScheme: reason = 740; break;
+    case NetworkEndpoint::Problem::Path: reason = 750; break;
+    default: break;
+    }
+    return QStringLiteral("\"") + text + QStringLiteral("\" ") + Lang[734] + QStringLiteral(":\n") + Lang[reason]
+           + QStringLiteral("\n") + Lang[751] + QStringLiteral(" ") + kExampleEndpoint;
+}
+
 QString searchHint()
 {
     const QString quote = QStringLiteral("\"");

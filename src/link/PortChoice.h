@@ -2,6 +2,8 @@
 // read within what the program offers, the number of a list entry and the search hint.
 #pragma once
 
+#include "platform/NetworkEndpoint.h"
+
 #include <QString>
 #include <optional>
 
@@ -25,5 +27,10 @@ int listedNumber(const QString &entry);
 
 // Select a COM port or press "Search" to find your interface automatically !
 QString searchHint();
+
+// The address a Wi-Fi adapter most often has, offered as the example.
+inline const QString kExampleEndpoint = QStringLiteral("192.168.0.10:35000");
+// Why the text is no network address, for the user, with the example.
+QString refusedEndpoint(const QString &text, NetworkEndpoint::Problem problem);
 
 } // namespace PortChoice

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -38,6 +39,69 @@ void frmUtil::connectPortSelection()
         });
     connect(CMDAll, &QPushButton::clicked, this, &frmUtil::CMDAll_Click);
     connect(cmdSelectPort, &QPushButton::clicked, this, &frmUtil::cmdSelectPort_Click);
+    connect(cmdNetworkPort, &QPushButton::clicked, this, &frmUtil::cmdNetworkPort_Click);
+    connect(txtNetworkPort, &QLineEdit::textChanged, this, &frmUtil::showNetworkPortButton);
+    // Choosing a network entry offers its address for removal.
+    connect(cboPort, &QComboBox::activated, this, [this](int index) {
+        const QString path = cboPort->itemData(index).toString();
+        if (ComPortTable::isNetwork(path))
+            txtNetworkPort->setText(ComPortTable::shownPath(path));
+    });
+}
+
+void frmUtil::addPortEntry(int number, const ComPortTable::Table &table)
+{
+    cboPort->addItem(ComPortTable::describe(number, table), table.value(number));
+}
+
+void frmUtil::cmdNetworkPort_Click()
+{
+    const QString text = txtNetworkPort->text().trimmed();
+    NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+    const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(text, &problem);
+    if (!endpoint) {
+        MessageBox::show(PortChoice::refusedEndpoint(text, problem), MessageBox::Icon::Exclamation);
+        return;
+    }
+    const QString entry = endpoint->text();
+    QStringList endpoints = ComPortTable::networkPorts();
+    const bool stored = endpoints.contains(entry);
+    if (stored)
+        endpoints.removeAll(entry);
+    else
+        endpoints << entry;
+    ComPortTable::setNetworkPorts(endpoints);
+    txtNetworkPort->setText(entry);
+    listNetworkPorts(stored ? QString() : entry);
+    showNetworkPortButton();
+}
+
+void frmUtil::listNetworkPorts(const QString &selected)
+{
+    const ComPortTable::Table table = ComPortTable::current();
+    const QSignalBlocker quiet(cboPort);
+    for (int i = cboPort->count() - 1; i >= 0; --i) {
+        const int number = PortChoice::listedNumber(cboPort->itemText(i));
+        if (ComPortTable::isNetwork(cboPort->itemData(i).toString()) || ComPortTable::isNetwork(table.value(number)))
+            cboPort->removeItem(i);
+    }
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (!ComPortTable::isNetwork(*it))
+            continue;
+        int at = 0;
+        while (at < cboPort->count() && PortChoice::listedNumber(cboPort->itemText(at)) < it.key())
+            ++at;
+        cboPort->insertItem(at, ComPortTable::describe(it.key(), table), *it);
+        if (ComPortTable::shownPath(*it) == selected)
+            cboPort->setCurrentIndex(at);
+    }
+}
+
+void frmUtil::showNetworkPortButton()
+{
+    const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(txtNetworkPort->text());
+    const bool stored = endpoint && ComPortTable::networkPorts().contains(endpoint->text());
+    cmdNetworkPort->setText(Lang[stored ? 731 : 730]);
 }
 
 void frmUtil::paintEvent(QPaintEvent *event)
@@ -63,10 +127,12 @@ void frmUtil::cmdFindOnlyCOMPort()
             else if (e == CommError::PortAlreadyOpen)
                 busy = true;
         };
-        // The program's own open port counts as busy and stays open.
+        // The program's own open port counts as busy and stays open. A network adapter is listed
+        // untried: it may serve one client only, and an absent one costs seconds.
+        const bool network = ComPortTable::isNetwork(devices.value(n));
         if (port->isOpen() && port->commPort() == n) {
             busy = true;
-        } else {
+        } else if (!network) {
             if (port->isOpen())
                 port->close();
             mark(port->setCommPort(n));
@@ -74,13 +140,13 @@ void frmUtil::cmdFindOnlyCOMPort()
                 mark(port->open());
         }
         if (!invalid) {
-            cboPort->addItem(ComPortTable::describe(n, devices));
+            addPortEntry(n, devices);
             const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("...");
             wait->setText(remembered + QStringLiteral(" ") + found);
             lblFindPorts->setText(found);
             EventPump::doEvents();
         }
-        if (!busy)
+        if (!busy && !network)
             port->close();
     }
     if (cboPort->count() > 0) {
@@ -97,7 +163,7 @@ void frmUtil::CMDAll_Click()
     cboPort->clear();
     const ComPortTable::Table devices = ComPortTable::current();
     for (int n = 1; n <= 16; ++n)
-        cboPort->addItem(ComPortTable::describe(n, devices));
+        addPortEntry(n, devices);
     cboPort->setCurrentIndex(0);
 }
 

@@ -11,6 +11,7 @@
 #include "link/frmCounter.h"
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
@@ -26,10 +27,30 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+namespace {
+
+// Why a network port did not open, naming its address; empty for a serial port.
+QString networkFailure(const SerialPortControl &port)
+{
+    const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(port.commPort()));
+    switch (port.error()) {
+    case CommError::NoAnswer: return endpoint + QStringLiteral(" ") + Lang[827];
+    case CommError::ConnectionRefused: return endpoint + QStringLiteral(" ") + Lang[828];
+    case CommError::HostNotFound: return endpoint + QStringLiteral(": ") + Lang[829];
+    default: return port.isNetwork() ? port.errorText() : QString();
+    }
+}
+
+} // namespace
 
 int frmMDI::commPort() const
 {
     return Comm1->commPort();
+}
+
+QString frmMDI::shownSettings() const
+{
+    return Comm1->isNetwork() ? Lang[826] : Comm1->settings().toUpper();
 }
 
 void frmMDI::OpenComPort()
@@ -46,15 +67,26 @@ void frmMDI::OpenComPort()
     QString closing;
     if (!Comm1->isOpen()) {
         AddTraffic(Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[193]);
+        QString message = Lang[194] + n;
+        if (const QString why = networkFailure(*Comm1); !why.isEmpty()) {
+            AddTraffic(why);
+            // A refusal comes from the adapter itself: the computer is on its network.
+            message += QStringLiteral("\n") + why;
+            if (Comm1->error() != CommError::ConnectionRefused)
+                message += QStringLiteral("\n") + Lang[830];
+        }
         if (!FinderRunning)
-            MessageBox::show(Lang[194] + n);
+            MessageBox::show(message);
         closing = Lang[195];
         frmControl::instance().cmdConnect->setEnabled(true);
         frmUtil::instance().cmdDebugON->setEnabled(true);
         MousePointer::setNormal();
     } else {
         closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
-        setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
+        // An open network port shows the network's word in place of "open": the panel has no room
+        // for both, nor for the whole "serial settings = network" that the caption shows.
+        setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
+                                  + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
         frmUtil::instance().cmdDebugON->setEnabled(false);
         Comm1->clearInput();
     }

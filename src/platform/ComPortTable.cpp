@@ -1,5 +1,7 @@
 #include "platform/ComPortTable.h"
 
+#include "platform/Settings.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -8,6 +10,8 @@
 namespace ComPortTable {
 
 namespace {
+
+const QLatin1String kScheme("tcp:");
 
 // Rank of a device kind in the numbering: lower comes first.
 int kindRank(const QString &name)
@@ -48,9 +52,66 @@ Table parse(const QString &text)
             continue;
         bool ok = false;
         const int number = entry.left(eq).trimmed().toInt(&ok);
-        const QString path = entry.mid(eq + 1).trimmed();
+        QString path = entry.mid(eq + 1).trimmed();
+        if (isNetwork(path)) {
+            const std::optional<NetworkEndpoint> endpoint = endpointOf(path);
+            if (!endpoint)
+                continue;
+            path = networkPath(*endpoint);
+        }
         if (ok && number >= 1 && !path.isEmpty())
             table.insert(number, path);
+    }
+    return table;
+}
+
+QString networkPath(const NetworkEndpoint &endpoint)
+{
+    return kScheme + endpoint.text();
+}
+
+bool isNetwork(const QString &path)
+{
+    return path.startsWith(kScheme, Qt::CaseInsensitive);
+}
+
+std::optional<NetworkEndpoint> endpointOf(const QString &path)
+{
+    if (!isNetwork(path))
+        return std::nullopt;
+    return NetworkEndpoint::parse(path.mid(kScheme.size()));
+}
+
+QString shownPath(const QString &path)
+{
+    return isNetwork(path) ? path.mid(kScheme.size()) : path;
+}
+
+QStringList networkPorts()
+{
+    QStringList endpoints;
+    for (const QString &stored : Settings::getList(QLatin1String(kNetworkPortsKey)))
+        if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(stored))
+            endpoints << endpoint->text();
+    endpoints.removeDuplicates();
+    return endpoints;
+}
+
+void setNetworkPorts(const QStringList &endpoints)
+{
+    Settings::saveList(QLatin1String(kNetworkPortsKey), endpoints);
+}
+
+Table withNetworkPorts(Table table, const QStringList &endpoints)
+{
+    int number = table.isEmpty() ? 1 : table.lastKey() + 1;
+    for (const QString &text : endpoints) {
+        const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(text);
+        if (!endpoint)
+            continue;
+        const QString path = networkPath(*endpoint);
+        if (std::find(table.cbegin(), table.cend(), path) == table.cend())
+            table.insert(number++, path);
     }
     return table;
 }
@@ -95,9 +156,9 @@ QStringList presentDevices()
 
 Table current()
 {
-    if (qEnvironmentVariableIsSet(kVariable))
-        return parse(qEnvironmentVariable(kVariable));
-    return numbered(ordered(presentDevices()));
+    const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable))
+                                                              : numbered(ordered(presentDevices()));
+    return withNetworkPorts(serial, networkPorts());
 }
 
 QString devicePath(int number)
@@ -105,11 +166,16 @@ QString devicePath(int number)
     return current().value(number);
 }
 
+bool isNetworkPort(int number)
+{
+    return isNetwork(devicePath(number));
+}
+
 QString describe(int number, const Table &table)
 {
     const QString name = QStringLiteral("COM%1").arg(number);
     const auto it = table.constFind(number);
-    return it == table.cend() ? name : name + QStringLiteral(" = ") + *it;
+    return it == table.cend() ? name : name + QStringLiteral(" = ") + shownPath(*it);
 }
 
 QString describe(int number)

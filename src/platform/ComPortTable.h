@@ -1,20 +1,41 @@
-// COM numbers to device paths: the serial devices of this machine, or a table from the environment.
+// COM numbers to device paths: the serial devices of this machine, or a table from the environment,
+// and after them the user's network adapters ("tcp:" and host:port in place of a path).
 #pragma once
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/NetworkEndpoint.h"
 
 namespace ComPortTable {
 
-using Table = QMap<int, QString>; // COM number -> device path
+using Table = QMap<int, QString>; // COM number -> device path, or "tcp:" and host:port
 
-// When set, this variable replaces the whole table: "1=/dev/ttyUSB0,3=/tmp/pty" (empty: no ports).
+// When set, this variable replaces the serial devices found: "1=/dev/ttyUSB0,3=/tmp/pty,
+// 5=tcp:192.168.0.10:35000" (empty: no ports).
 inline constexpr char kVariable[] = "KELVARO_COM_PORTS";
+// The setting with the user's own network adapters, a list of host:port.
+inline constexpr char kNetworkPortsKey[] = "NetworkPorts";
 
 // "1=/dev/a, 3=/dev/b" -> {1: /dev/a, 3: /dev/b}. Entries without a number from 1 up, an "=" and
-// a path are skipped; a number given twice keeps its last path.
+// a path are skipped, and so is a "tcp:" entry that is no endpoint; a number given twice keeps
+// its last path.
 Table parse(const QString &text);
+
+// The table path of a network endpoint ("tcp:192.168.0.10:35000"), and the endpoint of one.
+QString networkPath(const NetworkEndpoint &endpoint);
+std::optional<NetworkEndpoint> endpointOf(const QString &path);
+bool isNetwork(const QString &path);
+// What the port list shows of a path: a network path without its "tcp:".
+QString shownPath(const QString &path);
+
+// The stored endpoints that pass the check, each once, as host:port.
+QStringList networkPorts();
+void setNetworkPorts(const QStringList &endpoints);
+// The endpoints numbered on after the table's highest number; one already in it keeps its number.
+Table withNetworkPorts(Table table, const QStringList &endpoints);
 
 // USB adapters, then ACM adapters, then Bluetooth rfcomm, then built-in ttyS, then any other;
 // numbers compared as numbers within each kind (ttyUSB2 before ttyUSB10).
@@ -26,13 +47,16 @@ Table numbered(const QStringList &paths);
 // Serial devices present on this machine, unordered.
 QStringList presentDevices();
 
-// The table in force: the environment's when the variable is set, else the present devices.
+// The table in force: the environment's when the variable is set, else the present devices;
+// then the user's network adapters.
 Table current();
 
 // Device path of a COM number, empty when the number is not in the table.
 QString devicePath(int number);
+bool isNetworkPort(int number);
 
-// "COM3 = /dev/ttyUSB0" for the port lists; just "COM3" when the number is not in the table.
+// "COM3 = /dev/ttyUSB0", "COM5 = 192.168.0.10:35000" for the port lists; just "COM3" when the
+// number is not in the table.
 QString describe(int number, const Table &table);
 QString describe(int number);
 

@@ -5,8 +5,12 @@
 
 #include <QScopedValueRollback>
 #include <QSerialPort>
+#include <QTcpSocket>
 #include <QTimer>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +21,10 @@ constexpr int kLinePollMs = 100;
 // Time beyond the bytes' own time on the line that a close or a speed change allows them: an
 // adapter's buffer, a USB frame.
 constexpr qint64 kDrainMarginUs = 5000;
+// A network adapter that has gone silent: probed after this long idle, given up after this long
+// with bytes unacknowledged (less than a request's time-out).
+constexpr int kIdleProbeS = 5;
+constexpr int kUnackedLimitMs = 8000;
 
 QSerialPort::Parity qtParity(char letter)
 {
@@ -55,7 +63,7 @@ std::optional<PortSettings> PortSettings::parse(const QString &text)
 }
 
 SerialPortControl::SerialPortControl(QObject *parent)
-    : QObject(parent), m_port(new QSerialPort(this)), m_lineTimer(new QTimer(this))
+    : QObject(parent), m_port(new QSerialPort(this)), m_device(m_port), m_lineTimer(new QTimer(this))
 {
     m_clock.start();
     m_lineTimer->setInterval(kLinePollMs);
@@ -107,9 +115,10 @@ CommError SerialPortControl::setSettings(const QString &text)
     const std::optional<PortSettings> parsed = PortSettings::parse(text);
     if (!parsed)
         return fail(CommError::InvalidValue, tr("Invalid settings \"%1\"").arg(text));
-    if (isOpen() && parsed->baud != m_settings.baud)
+    const bool serialOpen = isOpen() && !m_network;
+    if (serialOpen && parsed->baud != m_settings.baud)
         drain();
-    if (isOpen() && !apply(*parsed)) {
+    if (serialOpen && !apply(*parsed)) {
         const QString detail = m_port->errorString();
         apply(m_settings);
         m_port->clearError();
@@ -152,7 +161,7 @@ void SerialPortControl::setHandshaking(Handshaking handshaking)
 
 void SerialPortControl::applyModemLines()
 {
-    if (!isOpen())
+    if (!isOpen() || m_network)
         return;
     // Ptys and some adapters have no modem lines; that is not an error of the port.
     m_port->setDataTerminalReady(m_dtr);
@@ -163,11 +172,13 @@ void SerialPortControl::applyModemLines()
 
 CommError SerialPortControl::open()
 {
-    if (isOpen())
+    if (isOpen() || m_connecting)
         return fail(CommError::PortAlreadyOpen, tr("COM%1 is already open").arg(m_commPort));
     const QString path = ComPortTable::devicePath(m_commPort);
     if (path.isEmpty())
         return fail(CommError::InvalidPort, tr("Invalid port number COM%1").arg(m_commPort));
+    if (ComPortTable::isNetwork(path))
+        return openNetwork(path);
 
     m_path = path;
     m_port->setPortName(path);
@@ -197,6 +208,7 @@ CommError SerialPortControl::open()
         return fail(CommError::NotAvailable, tr("COM%1 (%2) could not be opened: %3").arg(m_commPort).arg(path, detail));
     }
 
+    m_fd = m_port->handle();
     applyModemLines();
     m_counts = SerialLine::readCounts(m_port->handle());
     m_lines = SerialLine::readLines(m_port->handle());
@@ -215,6 +227,12 @@ void SerialPortControl::drain()
 {
     if (!isOpen())
         return;
+    if (m_network) {
+        // What the socket could not hand to the system at once goes before the close.
+        m_socket->flush();
+        EventPump::waitUntil([this] { return !m_network || m_socket->bytesToWrite() == 0; }, 1000);
+        return;
+    }
     m_port->flush();
     ::tcdrain(m_port->handle()); // a UART's own buffer; fails harmlessly on a device that went away
     const qint64 untilUs = m_sentUntilUs + kDrainMarginUs;
@@ -242,6 +260,13 @@ void SerialPortControl::closeNow()
     m_lineTimer->stop();
     m_counts.reset();
     m_lines.reset();
+    m_fd = -1;
+    if (m_network) {
+        // Switched back first: the socket's own signals while it closes concern no open port.
+        m_network = false;
+        m_device = m_port;
+        m_socket->abort();
+    }
     if (m_port->isOpen())
         m_port->close();
     m_port->clearError();
@@ -249,7 +274,92 @@ void SerialPortControl::closeNow()
 
 bool SerialPortControl::isOpen() const
 {
-    return m_port->isOpen();
+    return m_device->isOpen();
+}
+
+bool SerialPortControl::isNetwork() const
+{
+    return isOpen() ? m_network : ComPortTable::isNetworkPort(m_commPort);
+}
+
+QTcpSocket *SerialPortControl::socket()
+{
+    if (m_socket)
+        return m_socket;
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (m_network && !m_pulling)
+            raise(SerialLine::Receive);
+    });
+    // The adapter closed the connection, or it broke: as an unplugged serial adapter.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (m_network && e != QAbstractSocket::SocketTimeoutError)
+            connectionLost(m_socket->errorString());
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_network)
+            connectionLost(tr("The connection was closed"));
+    });
+    return m_socket;
+}
+
+CommError SerialPortControl::openNetwork(const QString &path)
+{
+    const QString shown = ComPortTable::shownPath(path);
+    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(path);
+    if (!endpoint)
+        return fail(CommError::InvalidPort, tr("Invalid port number COM%1 (%2)").arg(m_commPort).arg(shown));
+    QTcpSocket *s = socket();
+    m_path = path;
+    {
+        // Events run while the adapter is asked; a second opening meanwhile is refused.
+        const QScopedValueRollback<bool> connecting(m_connecting, true);
+        s->connectToHost(endpoint->host, endpoint->port);
+        EventPump::waitUntil(
+            [s] {
+                const QAbstractSocket::SocketState state = s->state();
+                return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
+            },
+            kConnectTimeoutMs);
+    }
+    if (s->state() != QAbstractSocket::ConnectedState) {
+        const bool unanswered = s->state() != QAbstractSocket::UnconnectedState;
+        const QAbstractSocket::SocketError e = s->error();
+        const QString detail = s->errorString();
+        s->abort();
+        if (unanswered)
+            return fail(CommError::NoAnswer, tr("COM%1 (%2) did not answer").arg(m_commPort).arg(shown));
+        switch (e) {
+        case QAbstractSocket::HostNotFoundError:
+            return fail(CommError::HostNotFound, tr("COM%1 (%2): host not found").arg(m_commPort).arg(shown));
+        case QAbstractSocket::ConnectionRefusedError:
+            return fail(CommError::ConnectionRefused, tr("COM%1 (%2) refused the connection").arg(m_commPort).arg(shown));
+        default:
+            return fail(CommError::NotAvailable, tr("COM%1 (%2) could not be opened: %3").arg(m_commPort).arg(shown, detail));
+        }
+    }
+    // A request is a few bytes that want their answer at once: no waiting to fill a segment.
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_fd = int(s->socketDescriptor());
+    // An adapter switched off or out of reach sends no word of it: the connection ends once what
+    // was sent stays unacknowledged, or an idle one goes unanswered, for some seconds.
+    const int on = 1, idleS = kIdleProbeS, intervalS = 2, probes = 3, unackedMs = kUnackedLimitMs;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleS, sizeof idleS);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalS, sizeof intervalS);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
+    m_device = s;
+    m_network = true;
+    return succeed();
+}
+
+void SerialPortControl::connectionLost(const QString &detail)
+{
+    closeNow();
+    fail(CommError::NotAvailable,
+         tr("COM%1 (%2) is no longer available: %3").arg(m_commPort).arg(ComPortTable::shownPath(m_path), detail));
+    emit lost();
 }
 
 QString SerialPortControl::devicePath() const
@@ -262,18 +372,18 @@ void SerialPortControl::pullWaiting()
     if (!isOpen())
         return;
     int waiting = 0;
-    if (::ioctl(m_port->handle(), FIONREAD, &waiting) != 0 || waiting <= 0)
+    if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting <= 0)
         return;
     // Reads what the system holds into the port's buffer without another receive event.
     m_pulling = true;
-    m_port->waitForReadyRead(0);
+    m_device->waitForReadyRead(0);
     m_pulling = false;
     m_port->clearError();
 }
 
 qint64 SerialPortControl::available() const
 {
-    return m_front.size() - m_frontPos + m_port->bytesAvailable();
+    return m_front.size() - m_frontPos + m_device->bytesAvailable();
 }
 
 void SerialPortControl::dropFront()
@@ -318,7 +428,7 @@ qint64 SerialPortControl::bufferedCount() const
 
 bool SerialPortControl::portHasBuffered() const
 {
-    return isOpen() && m_port->bytesAvailable() > 0;
+    return isOpen() && m_device->bytesAvailable() > 0;
 }
 
 void SerialPortControl::clearInput()
@@ -326,6 +436,13 @@ void SerialPortControl::clearInput()
     if (!isOpen())
         return;
     dropFront();
+    if (m_network) {
+        // A socket has no input flush: what has come is read and dropped.
+        pullWaiting();
+        if (isOpen())
+            m_device->skip(m_device->bytesAvailable());
+        return;
+    }
     // The port's own buffer is cleared only when it holds something: clearing it gives up its
     // block, and the next answer would allocate one afresh, before every request.
     if (m_port->bytesAvailable() > 0)
@@ -345,9 +462,9 @@ QByteArray SerialPortControl::input(qint64 max)
     succeed();
     QByteArray taken = takeFront(max);
     if (max <= 0)
-        taken += m_port->readAll();
+        taken += m_device->readAll();
     else if (taken.size() < max)
-        taken += m_port->read(max - taken.size());
+        taken += m_device->read(max - taken.size());
     return taken;
 }
 
@@ -362,13 +479,13 @@ bool SerialPortControl::inputCharFromPort(char &c)
     if (m_frontPos >= m_front.size()) {
         // The port's buffer is taken over whole, then handed out one character at a time without
         // a call into the port for each.
-        if (m_port->bytesAvailable() < 1)
+        if (m_device->bytesAvailable() < 1)
             pullWaiting();
-        const qint64 waiting = isOpen() ? m_port->bytesAvailable() : 0;
+        const qint64 waiting = isOpen() ? m_device->bytesAvailable() : 0;
         if (waiting < 1)
             return false;
         m_front.resize(waiting);
-        m_front.resize(qMax<qint64>(0, m_port->read(m_front.data(), waiting)));
+        m_front.resize(qMax<qint64>(0, m_device->read(m_front.data(), waiting)));
         m_frontPos = 0;
         if (m_front.isEmpty())
             return false;
@@ -386,6 +503,8 @@ CommError SerialPortControl::output(const QByteArray &bytes)
 {
     if (!isOpen())
         return fail(CommError::PortNotOpen, tr("The port is not open"));
+    if (m_network)
+        return outputNetwork(bytes);
     // Straight to the system while nothing waits in the port's own buffer: the buffer's write
     // notifier, switched on and off for every request, would wake the event loop twice.
     qint64 written = 0;
@@ -404,6 +523,23 @@ CommError SerialPortControl::output(const QByteArray &bytes)
     const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
     m_sentUntilUs = qMax(m_sentUntilUs, nowUs) + bytes.size() * bitsPerByte * 1000000LL / m_settings.baud;
     return succeed();
+}
+
+CommError SerialPortControl::outputNetwork(const QByteArray &bytes)
+{
+    // As on the serial line, straight to the system while the socket's buffer is empty; a peer
+    // that has gone raises no signal here (the socket reports it).
+    qint64 written = 0;
+    if (m_socket->bytesToWrite() == 0) {
+        const ssize_t n = ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        written = n > 0 ? n : 0;
+    }
+    if (written < bytes.size()) {
+        if (m_socket->write(bytes.mid(written)) != bytes.size() - written)
+            return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(m_socket->errorString()));
+        m_socket->flush();
+    }
+    return m_network ? succeed() : m_error; // the connection may have broken under the write
 }
 
 CommError SerialPortControl::outputText(const QString &text)

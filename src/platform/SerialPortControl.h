@@ -1,4 +1,5 @@
 // The program's serial port: COM number, settings text, modem lines, input, output and events.
+// A COM number may name a network adapter instead: the same port then runs over a TCP connection.
 // It knows bytes, not interfaces; prompts and answer lines belong to the link.
 #pragma once
 
@@ -10,7 +11,9 @@
 
 #include "platform/SerialLineEvents.h"
 
+class QIODevice;
 class QSerialPort;
+class QTcpSocket;
 class QTimer;
 
 // Error numbers of the serial control; callers branch on them (8002 and 8005 above all).
@@ -23,6 +26,9 @@ enum class CommError : int {
     NotAvailable = 8010,    // the device exists but could not be opened
     SetStateFailed = 8015,  // the device refused the settings
     PortNotOpen = 8018,     // needs an open port
+    HostNotFound = 8021,      // a network port's host name that does not resolve
+    ConnectionRefused = 8022, // nothing listens at a network port's address
+    NoAnswer = 8023,          // a network port's host did not answer within kConnectTimeoutMs
 };
 
 // A settings text such as "38400,N,8,1": speed, parity letter (N, E, O, M or S, any case),
@@ -43,6 +49,8 @@ class SerialPortControl : public QObject
     Q_OBJECT
 public:
     enum class Handshaking { None, XonXoff, RtsCts };
+    // How long opening a network port waits for the adapter's answer.
+    static constexpr int kConnectTimeoutMs = 2500;
 
     explicit SerialPortControl(QObject *parent = nullptr);
     ~SerialPortControl() override;
@@ -52,7 +60,7 @@ public:
     CommError setCommPort(int number);
 
     // The settings text as it was given; on an open port a new speed takes effect once the bytes
-    // written have left the port at the old one.
+    // written have left the port at the old one. A network port keeps the text and has no speed.
     QString settings() const { return m_settingsText; }
     CommError setSettings(const QString &text);
     qint32 baudRate() const { return m_settings.baud; }
@@ -65,12 +73,16 @@ public:
     Handshaking handshaking() const { return m_handshaking; }
     void setHandshaking(Handshaking handshaking);
 
-    // Opens exclusively: a device that another program holds is reported busy, not shared.
+    // Opens exclusively: a device that another program holds is reported busy, not shared. A
+    // network port connects, waiting in the event loop up to kConnectTimeoutMs.
     CommError open();
     // Waits, in the event loop, until the bytes written have left the port, then closes it.
     void close();
     bool isOpen() const;
     QString devicePath() const; // of the open port, empty while closed
+    // Whether the port is, or opens as, a network connection: no speed, no modem lines, no line
+    // events. Asks the COM table while closed.
+    bool isNetwork() const;
 
     // Characters waiting, including those the system has received but not yet handed over;
     // characters fetched this way outside a receive event raise no receive event of their own.
@@ -111,10 +123,15 @@ public:
 
 signals:
     void onComm(int event); // SerialLine::Receive when characters arrived, else a line event
-    void lost();            // the device went away while open; the port is now closed
+    void lost();            // the device or connection went away while open; the port is now closed
 
 private:
     CommError fail(CommError error, const QString &text);
+    CommError openNetwork(const QString &path);
+    QTcpSocket *socket();
+    void connectionLost(const QString &detail);
+    CommError outputNetwork(const QByteArray &bytes);
+
     CommError succeed();
     bool apply(const PortSettings &settings);
     void applyModemLines();
@@ -131,6 +148,12 @@ private:
     QByteArray takeFront(qint64 max);
 
     QSerialPort *m_port;
+    QTcpSocket *m_socket = nullptr; // made at the first network opening
+    // The open port: m_port, or m_socket while a network port is open (then m_network is set).
+    QIODevice *m_device;
+    bool m_network = false;
+    int m_fd = -1; // the open port's descriptor
+    bool m_connecting = false;
     QTimer *m_lineTimer;
     int m_commPort = 1;
     QString m_path;

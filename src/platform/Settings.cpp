@@ -58,6 +58,29 @@ void remove(const QString &key)
     ++g_generation;
 }
 
+QStringList getList(const QString &key)
+{
+    QSettings &s = store();
+    s.beginGroup(kSection);
+    const QStringList values = s.value(storedKey(s, key)).toStringList();
+    s.endGroup();
+    return values;
+}
+
+void saveList(const QString &key, const QStringList &values)
+{
+    if (values.isEmpty()) {
+        remove(key);
+        return;
+    }
+    QSettings &s = store();
+    s.beginGroup(kSection);
+    s.setValue(storedKey(s, key), values);
+    s.endGroup();
+    s.sync();
+    ++g_generation;
+}
+
 void clearAll()
 {
     QSettings &s = store();

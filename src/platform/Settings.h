@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Settings {
 
@@ -10,6 +11,10 @@ QString get(const QString &key, const QString &def = QString());
 // Stores value under key and writes it to disk at once.
 void save(const QString &key, const QString &value);
 void remove(const QString &key);
+// A stored list (comma-separated in the file); a single text reads as a list of one. An empty
+// list removes the key.
+QStringList getList(const QString &key);
+void saveList(const QString &key, const QStringList &values);
 // Removes every key of the section (a fresh store).
 void clearAll();
 // Rises with every save, removal and clearing through this store: a reader that asks on every

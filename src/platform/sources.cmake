@@ -14,6 +14,7 @@ target_sources(kelvaro_core PRIVATE
     platform/PropertyBag.cpp platform/PropertyBag.h
     platform/Settings.cpp platform/Settings.h
     platform/ComPortTable.cpp platform/ComPortTable.h
+    platform/NetworkEndpoint.cpp platform/NetworkEndpoint.h
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h

@@ -143,7 +143,10 @@ void frmUtil::createPortGroup()
     cmdFindPorts = placedTwips<QPushButton>(fmeCommPort, 1620, 270, 1440, 375);
     cboPort = placedTwips<QComboBox>(fmeCommPort, 120, 720, 1400, 315);
     CMDAll = placedTwips<QPushButton>(fmeCommPort, 1620, 690, 1440, 375);
-    lblFindPorts = placedTwips<QLabel>(fmeCommPort, 120, 1140, 2940, 1200);
+    // The address field is wider than the list above it: an IPv4 address and port are 18 characters.
+    txtNetworkPort = placedTwips<QLineEdit>(fmeCommPort, 120, 1140, 1700, 315);
+    cmdNetworkPort = placedTwips<QPushButton>(fmeCommPort, 1900, 1110, 1160, 375);
+    lblFindPorts = placedTwips<QLabel>(fmeCommPort, 120, 1560, 2940, 780);
     lblFindPorts->setWordWrap(true);
     lblFindPorts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdFindPorts, &QPushButton::clicked, this, &frmUtil::cmdFindPorts_Click);
@@ -241,6 +244,10 @@ void frmUtil::setLoadedCaptions()
     cmdFindPorts->setToolTip(Lang[686] + QStringLiteral(" ELM , mOByDic ") + Lang[735]);
     CMDAll->setText(Lang[748]);
     CMDAll->setToolTip(Lang[749]);
+    txtNetworkPort->setPlaceholderText(PortChoice::kExampleEndpoint);
+    txtNetworkPort->setToolTip(Lang[729]);
+    cmdNetworkPort->setToolTip(Lang[733]);
+    showNetworkPortButton();
     Frame4->setTitle(Lang[699] + kColon);
     cmdDebugON->setText(Lang[700]);
     cmdDebugOFF->setText(Lang[702]);

@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "tools/utilities/PictureRotation.h"
 
+#include <QMap>
 #include <array>
 
 class QCheckBox;
@@ -14,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -58,6 +60,8 @@ public:
     void Timer2_Timer();
     void CMDAll_Click();
     void cmdSelectPort_Click();
+    // Adds the network address in txtNetworkPort to the stored ones, or removes it when stored.
+    void cmdNetworkPort_Click();
     void Form_Paint();
     void OptionBaud_Click(int index);
 
@@ -89,6 +93,8 @@ public:
     QGroupBox *fmeCommPort = nullptr;
     QPushButton *cmdSelectPort = nullptr, *cmdFindPorts = nullptr, *CMDAll = nullptr;
     QComboBox *cboPort = nullptr;
+    QLineEdit *txtNetworkPort = nullptr; // host:port of a network adapter
+    QPushButton *cmdNetworkPort = nullptr; // adds or removes it
     QLabel *lblFindPorts = nullptr;
     // Simulation.
     QGroupBox *Frame4 = nullptr;
@@ -127,6 +133,11 @@ private:
     void setLoadedCaptions();
     void loadLanguageList();
     void connectPortSelection();
+    // A port list entry, with the COM table's path as its data.
+    void addPortEntry(int number, const QMap<int, QString> &table);
+    // The list's network entries afresh from the COM table; the given address selected.
+    void listNetworkPorts(const QString &selected);
+    void showNetworkPortButton();
     void createFinder();
     void loadFinder();
     void createSimulationSwitch();

@@ -20,14 +20,7 @@ QByteArray noise(const QByteArray &bytes)
 Simulator::Simulator(const ChipConfig &chip, const Car &car, QObject *parent)
     : QObject(parent), m_car(car), m_chip(chip, &m_car)
 {
-    connect(&m_pty, &Pty::received, this, [this](const QByteArray &bytes, qint32 baud) {
-        m_received.append({bytes, baud});
-        emit traffic(bytes, true, baud);
-        if (m_moby)
-            m_moby->receive(bytes, baud);
-        else
-            m_chip.receive(bytes, baud);
-    });
+    connect(&m_pty, &Pty::received, this, &Simulator::hear);
     connect(&m_chip, &Chip::transmit, this, &Simulator::deliver);
 }
 
@@ -42,21 +35,49 @@ bool Simulator::start()
     return m_pty.open();
 }
 
+bool Simulator::listen(const QHostAddress &address, quint16 port)
+{
+    m_tcp = std::make_unique<TcpLine>();
+    // A network line has no speed of its own: the chip always hears the program at its own.
+    connect(m_tcp.get(), &TcpLine::received, this, [this](const QByteArray &bytes) { hear(bytes, chipBaud()); });
+    return m_tcp->listen(address, port);
+}
+
 QString Simulator::comPortEntry(int number) const
 {
+    if (m_tcp)
+        return QStringLiteral("%1=tcp:%2").arg(number).arg(m_tcp->endpoint());
     return QStringLiteral("%1=%2").arg(number).arg(devicePath());
+}
+
+void Simulator::hear(const QByteArray &bytes, qint32 baud)
+{
+    m_received.append({bytes, baud});
+    emit traffic(bytes, true, baud);
+    if (m_moby)
+        m_moby->receive(bytes, baud);
+    else
+        m_chip.receive(bytes, baud);
 }
 
 void Simulator::deliver(const QByteArray &bytes, qint32 baud)
 {
     m_transmitted += bytes;
     emit traffic(bytes, false, baud);
-    m_pty.write(sameRate(baud, m_pty.slaveBaud()) ? bytes : noise(bytes));
+    if (m_tcp)
+        m_tcp->write(bytes);
+    else
+        m_pty.write(sameRate(baud, m_pty.slaveBaud()) ? bytes : noise(bytes));
+}
+
+qint32 Simulator::chipBaud() const
+{
+    return m_moby ? m_moby->baud() : m_chip.baud();
 }
 
 void Simulator::inject(const QByteArray &bytes)
 {
-    deliver(bytes, m_moby ? m_moby->baud() : m_chip.baud());
+    deliver(bytes, chipBaud());
 }
 
 QByteArray Simulator::receivedBytes() const

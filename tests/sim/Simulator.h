@@ -1,11 +1,13 @@
-// A scripted OBD interface on a pseudo-terminal, for tests and for trying the program by hand.
-// It runs in the program's thread: the program's event-loop waits let it answer.
+// A scripted OBD interface on a pseudo-terminal, or on a loopback TCP port as a Wi-Fi adapter, for
+// tests and for trying the program by hand. It runs in the program's thread: the program's
+// event-loop waits let it answer.
 #pragma once
 
 #include "sim/Car.h"
 #include "sim/Chip.h"
 #include "sim/MobyChip.h"
 #include "sim/Pty.h"
+#include "sim/TcpLine.h"
 
 #include <QList>
 #include <QObject>
@@ -22,9 +24,14 @@ public:
     Simulator(const MobyConfig &moby, const Car &car, QObject *parent = nullptr);
 
     bool start(); // opens the pty; false: errorText() says why
-    QString errorText() const { return m_pty.errorText(); }
+    // Instead of start(): listens on a TCP port of a loopback address (0: a free one), without
+    // serial speeds.
+    bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
+    QString errorText() const { return m_tcp ? m_tcp->errorText() : m_pty.errorText(); }
     QString devicePath() const { return m_pty.slavePath(); }
-    // The KELVARO_COM_PORTS entry that puts this simulator behind a COM number: "1=/dev/pts/4".
+    TcpLine *network() const { return m_tcp.get(); } // null on the pty
+    // The KELVARO_COM_PORTS entry that puts this simulator behind a COM number: "1=/dev/pts/4",
+    // "1=tcp:127.0.0.1:40123".
     QString comPortEntry(int number = 1) const;
 
     Chip &chip() { return m_chip; }
@@ -59,10 +66,13 @@ signals:
     void traffic(const QByteArray &bytes, bool fromProgram, qint32 baud);
 
 private:
+    void hear(const QByteArray &bytes, qint32 baud);
     void deliver(const QByteArray &bytes, qint32 baud);
+    qint32 chipBaud() const;
 
     Car m_car;
     Pty m_pty;
+    std::unique_ptr<TcpLine> m_tcp;
     Chip m_chip;
     std::unique_ptr<MobyChip> m_moby;
     QList<Chunk> m_received;

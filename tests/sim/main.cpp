@@ -47,6 +47,9 @@ int main(int argc, char **argv)
                       QStringLiteral("Milliseconds before the answer to a service request, as a car takes."),
                       QStringLiteral("ms"), QString::number(kCarAnswerMs)});
     parser.addOption({QStringLiteral("zero-delay"), QStringLiteral("Answer every request at once (for measurements).")});
+    parser.addOption({QStringLiteral("tcp"),
+                      QStringLiteral("Listen on this TCP port of 127.0.0.1, as a Wi-Fi adapter, instead of a pseudo-terminal."),
+                      QStringLiteral("port")});
     parser.addOption({QStringLiteral("moby"), QStringLiteral("A mOByDic in the given mode (2800, 2700, 2600) instead of the chip."),
                       QStringLiteral("mode")});
     parser.process(app);
@@ -67,14 +70,20 @@ int main(int argc, char **argv)
     if (moby)
         mobyConfig.mode = parser.value(QStringLiteral("moby")).toInt();
     sim::Simulator simulator = moby ? sim::Simulator(mobyConfig, *car) : sim::Simulator(*chip, *car);
-    if (!simulator.start()) {
+    const bool network = parser.isSet(QStringLiteral("tcp"));
+    if (network && !simulator.listen(QHostAddress(QHostAddress::LocalHost), quint16(parser.value(QStringLiteral("tcp")).toUInt()))) {
+        QTextStream(stderr) << "Cannot listen: " << simulator.errorText() << "\n";
+        return 1;
+    }
+    if (!network && !simulator.start()) {
         QTextStream(stderr) << "Cannot open a pseudo-terminal: " << simulator.errorText() << "\n";
         return 1;
     }
+    const QString where = network ? simulator.network()->endpoint() : simulator.devicePath();
     if (moby)
-        out << "Simulated mOByDic " << mobyConfig.mode << " at " << mobyConfig.baud << " baud on " << simulator.devicePath() << "\n";
+        out << "Simulated mOByDic " << mobyConfig.mode << " at " << mobyConfig.baud << " baud on " << where << "\n";
     else
-        out << "Simulated " << chip->id << " at " << chip->bootBaud << " baud on " << simulator.devicePath() << "\n";
+        out << "Simulated " << chip->id << " at " << chip->bootBaud << " baud on " << where << "\n";
     out << "Start the program with KELVARO_COM_PORTS=" << simulator.comPortEntry(1) << "\n";
     out.flush();
     if (!parser.isSet(QStringLiteral("quiet")))

@@ -4,12 +4,15 @@
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 
+#include <QComboBox>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -37,6 +40,21 @@ bool SimulatedLink::start(const sim::ChipConfig &chip, const sim::Car &car, int 
 {
     if (!startSimulator(std::make_unique<sim::Simulator>(chip, car)))
         return false;
+    startWithChoice(selIf, timeoutScale);
+    return true;
+}
+
+bool SimulatedLink::startNetwork(const sim::ChipConfig &chip, const sim::Car &car, const QHostAddress &address,
+                                 double timeoutScale)
+{
+    if (!startSimulator(std::make_unique<sim::Simulator>(chip, car), &address))
+        return false;
+    startWithChoice(1, timeoutScale);
+    return true;
+}
+
+void SimulatedLink::startWithChoice(int selIf, double timeoutScale)
+{
     startProgram({m_simulator->comPortEntry(1)}, timeoutScale);
     Settings::save(QStringLiteral("SelIF"), QString::number(selIf));
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
@@ -44,7 +62,6 @@ bool SimulatedLink::start(const sim::ChipConfig &chip, const sim::Car &car, int 
     resetLinkFlags();
     frmMDI::instance(); // reads the settings above
     m_simulator->clearRecord();
-    return true;
 }
 
 bool SimulatedLink::startFirstTime(const sim::ChipConfig &chip, const sim::Car &car, int comNumber,
@@ -79,11 +96,11 @@ void SimulatedLink::startWithPorts(const QStringList &comPorts, double timeoutSc
     frmMDI::instance();
 }
 
-bool SimulatedLink::startSimulator(std::unique_ptr<sim::Simulator> simulator)
+bool SimulatedLink::startSimulator(std::unique_ptr<sim::Simulator> simulator, const QHostAddress *address)
 {
     stop();
     m_simulator = std::move(simulator);
-    return m_simulator->start();
+    return address ? m_simulator->listen(*address) : m_simulator->start();
 }
 
 void SimulatedLink::startProgram(const QStringList &comPorts, double timeoutScale)
@@ -116,6 +133,18 @@ sim::ChipConfig elm327(const char *id)
     sim::ChipConfig c = sim::presets::elm327v21();
     c.id = QString::fromLatin1(id);
     return c;
+}
+
+void pickChannel(int channel, const QString &code)
+{
+    QComboBox *list = frmRealtime::instance().cboGen(channel);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).startsWith(code + QLatin1Char(' '))) {
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no entry %1 in selector %2").arg(code).arg(channel)));
 }
 
 QStringList traffic()

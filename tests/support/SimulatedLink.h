@@ -23,6 +23,9 @@ public:
     // An ELM32x, ELM327 or STN behind COM1; selIf is the stored interface type (0 ELM320/322/323,
     // 1 ELM327). False: the pty did not open, errorText() says why, and nothing else was done.
     bool start(const sim::ChipConfig &chip, const sim::Car &car, int selIf = 1, double timeoutScale = 0.05);
+    // The chip as a Wi-Fi adapter on a TCP port of a loopback address, behind COM1, as an ELM327.
+    bool startNetwork(const sim::ChipConfig &chip, const sim::Car &car,
+                      const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), double timeoutScale = 0.05);
     // A first start: the chip behind the given COM number, the settings store empty.
     bool startFirstTime(const sim::ChipConfig &chip, const sim::Car &car, int comNumber = 1,
                         double timeoutScale = 0.05);
@@ -41,7 +44,8 @@ public:
     TestEnvironment &env() const { return *m_env; }
 
 private:
-    bool startSimulator(std::unique_ptr<sim::Simulator> simulator);
+    bool startSimulator(std::unique_ptr<sim::Simulator> simulator, const QHostAddress *address = nullptr);
+    void startWithChoice(int selIf, double timeoutScale);
     void startProgram(const QStringList &comPorts, double timeoutScale);
 
     std::unique_ptr<sim::Simulator> m_simulator;
@@ -51,6 +55,10 @@ private:
 // The ELM327 v2.1 preset under another identification (its answer to ATZ, ATWS and ATI),
 // e.g. "ELM327 v1.1".
 sim::ChipConfig elm327(const char *id);
+
+// Chooses the first entry of a live-data channel selector whose text begins with the PID code, as
+// the user does.
+void pickChannel(int channel, const QString &code);
 
 // The main window's traffic lines without their time stamps, oldest first.
 QStringList traffic();
