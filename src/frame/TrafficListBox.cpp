@@ -90,6 +90,18 @@ bool TrafficListBox::viewportEvent(QEvent *event)
     return QTableView::viewportEvent(event);
 }
 
+void TrafficListBox::mousePressEvent(QMouseEvent *event)
+{
+    followNewest();
+    QTableView::mousePressEvent(event);
+}
+
+void TrafficListBox::keyPressEvent(QKeyEvent *event)
+{
+    followNewest();
+    QTableView::keyPressEvent(event);
+}
+
 void TrafficListBox::fitColumn()
 {
     setColumnWidth(0, qMax(m_widest, viewport()->width()));

@@ -30,6 +30,9 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // The user's click or key acts on the list as the lines before it left it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fitRowHeight();
