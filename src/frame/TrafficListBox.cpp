@@ -74,6 +74,12 @@ void TrafficListBox::addLine(const QString &line)
     m_follow.changed();
 }
 
+void TrafficListBox::doItemsLayout()
+{
+    if (!m_newestPending)
+        QTableView::doItemsLayout();
+}
+
 void TrafficListBox::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
@@ -118,6 +124,7 @@ void TrafficListBox::followNewest() const
         return;
     m_newestPending = false;
     auto *self = const_cast<TrafficListBox *>(this);
+    self->doItemsLayout();
     self->setCurrentIndex(m_lines->index(count() - 1));
     self->scrollToBottom();
 }

@@ -27,6 +27,9 @@ public:
     // Appends the line and selects it; it comes into view within a frame.
     void addLine(const QString &line);
 
+    // While lines wait for the frame's follow, the view is laid out with it, not after each line.
+    void doItemsLayout() override;
+
 protected:
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
