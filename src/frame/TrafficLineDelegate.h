@@ -30,7 +30,7 @@ private:
     QFont m_font;
     std::array<qreal, 128> m_ascii{};
     QHash<QChar, qreal> m_other;
-    // The lines laid out, by their text; a line seen again (the same answer at another time of
-    // day is another text) is laid out again.
+    // The lines laid out lately, by their text: a line scrolled back into view after many
+    // others is laid out again.
     mutable QCache<QString, QStaticText> m_laidOut;
 };
