@@ -1,10 +1,15 @@
 // kelvaro-livebench: the live-data loop against a simulated ELM327 that answers at once, beside a
 // minimal client on the same kind of pty, and the process's CPU use while a request waits for an
-// answer that never comes, and while Delay waits. Each measurement is repeated for a number of
-// rounds. A shared machine's speed drifts from one second to the next: the figures are the best
-// round of each way, and the median over the rounds of each way's rate over the client's, measured
-// right before it. Run by hand: ./build/bench/kelvaro-livebench [--seconds 1] [--rounds 5]
+// answer that never comes, and while Delay waits. The live-data window is on screen, as a user
+// has it: the fast round shows the live chart, the four-channel round the digits. A round with
+// "Show all COM data" on follows each fast round, and the client and the loop run again against
+// the chip answering after 1 ms, as a fast adapter on CAN does. Each measurement is repeated for
+// a number of rounds. A shared machine's speed drifts from one second to the next: the figures
+// are the best round of each way, and the median over the rounds of each way's rate over the
+// client's, measured right before it. Run by hand: ./build/bench/kelvaro-livebench [--seconds 1]
+// [--rounds 5]
 #include "BenchConnection.h"
+#include "BenchFigures.h"
 #include "BenchHome.h"
 #include "QtExchanges.h"
 #include "RawExchanges.h"
@@ -19,6 +24,7 @@
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Simulator.h"
+#include "tools/frmUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,22 +33,14 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
+#include <QRadioButton>
 #include <QTextStream>
 #include <QTimer>
-#include <algorithm>
 #include <functional>
-#include <ctime>
 
 namespace {
 
 QTextStream out(stdout);
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    ::clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 void pick(int channel, const QString &code)
 {
@@ -54,33 +52,6 @@ void pick(int channel, const QString &code)
             return;
         }
     out << "no entry " << code << " in selector " << channel << "\n";
-}
-
-// What one way of talking to the chip reached: exchanges a second, and the CPU time this thread
-// spent on each exchange.
-struct Rate
-{
-    double perSecond = 0;
-    double cpuUsPerExchange = 0;
-    // The best of several rounds: the highest rate, the least CPU.
-    void keepBest(const Rate &r)
-    {
-        perSecond = qMax(perSecond, r.perSecond);
-        cpuUsPerExchange = cpuUsPerExchange == 0 ? r.cpuUsPerExchange : qMin(cpuUsPerExchange, r.cpuUsPerExchange);
-    }
-};
-
-// Times f, which returns how many exchanges it made.
-template<typename F>
-Rate measure(F f)
-{
-    const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    QElapsedTimer clock;
-    clock.start();
-    const double exchanges = f();
-    const double wall = clock.nsecsElapsed() / 1e9;
-    const double used = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
-    return {exchanges / wall, exchanges > 0 ? used / exchanges * 1e6 : 0};
 }
 
 struct LoopFigures
@@ -99,7 +70,7 @@ LoopFigures runLoop(bool fast, double seconds)
         rt.chooseEntry(n, 0);
     if (fast) {
         pick(1, QStringLiteral("0C"));
-        rt.chkFastMode->setChecked(true);
+        rt.optGraphic->setChecked(true); // the live chart, in fast mode
     } else {
         pick(1, QStringLiteral("0D"));
         pick(2, QStringLiteral("0C"));
@@ -135,25 +106,6 @@ Rate runLinkAlone(double seconds)
     });
 }
 
-using Exchanges = RawExchanges (*)(const QString &devicePath, int baud, const QByteArray &request, double seconds);
-
-// A client of its own (the minimal one, or the toolkit's serial port alone) on the program's pty,
-// with the chip as the program left it; the program lets go of the port meanwhile.
-Rate runClient(Exchanges exchanges, SerialPortControl *port, const QString &path, double seconds, QString &error)
-{
-    const qint32 baud = port->baudRate();
-    port->close();
-    RawExchanges client;
-    const Rate r = measure([&] {
-        client = exchanges(path, baud, QByteArrayLiteral("010C"), seconds);
-        return double(client.count);
-    });
-    error = client.error;
-    if (port->open() != CommError::None)
-        error = port->errorText();
-    return r;
-}
-
 // CPU share of the whole process while f waits.
 template<typename F>
 double cpuWhile(F f)
@@ -176,18 +128,10 @@ double cpuWhileWaiting(SimulatorThread &sim, double seconds)
     return share;
 }
 
-double median(QList<double> values)
+// The chip's delay before each answer to a service request.
+void setAnswerDelay(SimulatorThread &sim, int ms)
 {
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-QString fixed(double value, int decimals, int width)
-{
-    return QString::number(value, 'f', decimals).rightJustified(width);
+    sim.call([ms](sim::Simulator &s) { s.chip().config().answerDelayMs = ms; });
 }
 
 } // namespace
@@ -204,7 +148,8 @@ int main(int argc, char **argv)
                       QStringLiteral("1")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of measurements."), QStringLiteral("n"),
                       QStringLiteral("5")});
-    parser.addOption({QStringLiteral("only"), QStringLiteral("One measurement alone, for a profiler: client, qt, fast, four or link."),
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("One measurement alone, for a profiler: client, qt, fast, traffic, four or link."),
                       QStringLiteral("what")});
     parser.process(app);
     const QString only = parser.value(QStringLiteral("only"));
@@ -220,58 +165,79 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString &path = connection.path();
+    frmRealtime::instance().showWindow();
+    QCheckBox *showAll = frmUtil::instance().chkShowReply;
 
     out << "Live-data loop against the simulated ELM327 answering at once: " << rounds << " rounds of " << seconds
         << " s\n";
     out.flush();
     SerialPortControl *port = frmMDI::instance().Comm1;
     auto runs = [&only](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
-    Rate client, qtClient, link;
-    LoopFigures fast, four;
+    Rate client, qtClient, link, slowClient;
+    LoopFigures fast, traffic, four, slowFast, slowFour;
     // Each way of the loop is measured right after the minimal client, so that the two see the
-    // machine in the same state; the ratio of the pair, over the rounds, is the median.
-    QList<double> qtRatios, fastRatios, fourRatios, linkRatios;
-    for (int round = 1; round <= rounds; ++round) {
-        QString error;
-        auto clientNow = [&]() -> double {
-            const Rate r = runClient(runRawExchanges, port, path, seconds, error);
-            client.keepBest(r);
-            return r.perSecond;
-        };
+    // machine in the same state; the ratio of the pair, over the rounds, is the median. The round
+    // with "Show all COM data" on is measured right after the fast one, over which it is taken.
+    QList<double> qtRatios, fastRatios, trafficRatios, fourRatios, linkRatios, slowFastRatios, slowFourRatios;
+    QString error;
+    auto clientNow = [&](Rate &best) -> double {
+        const Rate r = runClient(runRawExchanges, port, path, seconds, error);
+        best.keepBest(r);
+        return r.perSecond;
+    };
+    // One way right after the client: run gives the way's rate of this round.
+    auto paired = [&](QList<double> &ratios, Rate &clientBest, const std::function<double()> &run) {
+        const double c = only.isEmpty() ? clientNow(clientBest) : 0;
+        const double r = run();
+        ratios << (c > 0 ? r / c : 0);
+        return r;
+    };
+    auto bestOf = [](Rate &best, const Rate &r) {
+        best.keepBest(r);
+        return r.perSecond;
+    };
+    auto loopRound = [&](bool fastMode, LoopFigures &best) {
+        const LoopFigures f = runLoop(fastMode, seconds);
+        if (f.rate.perSecond >= best.rate.perSecond)
+            best = f;
+        return f.rate.perSecond;
+    };
+    for (int round = 1; round <= rounds && error.isEmpty(); ++round) {
         if (runs("client"))
-            clientNow();
-        // One way right after the client: run gives the way's rate of this round.
-        auto paired = [&](QList<double> &ratios, const std::function<double()> &run) {
-            const double c = only.isEmpty() ? clientNow() : 0;
-            const double r = run();
-            ratios << (c > 0 ? r / c : 0);
-        };
-        auto bestOf = [](Rate &best, const Rate &r) {
-            best.keepBest(r);
-            return r.perSecond;
-        };
-        auto loopRound = [&](bool fastMode, LoopFigures &best) {
-            const LoopFigures f = runLoop(fastMode, seconds);
-            if (f.rate.perSecond >= best.rate.perSecond)
-                best = f;
-            return f.rate.perSecond;
-        };
+            clientNow(client);
         if (runs("qt"))
-            paired(qtRatios, [&] { return bestOf(qtClient, runClient(runQtExchanges, port, path, seconds, error)); });
+            paired(qtRatios, client,
+                   [&] { return bestOf(qtClient, runClient(runQtExchanges, port, path, seconds, error)); });
+        double fastNow = 0;
         if (runs("fast"))
-            paired(fastRatios, [&] { return loopRound(true, fast); });
-        if (runs("four"))
-            paired(fourRatios, [&] { return loopRound(false, four); });
-        if (runs("link"))
-            paired(linkRatios, [&] { return bestOf(link, runLinkAlone(seconds)); });
-        if (!error.isEmpty()) {
-            QTextStream(stderr) << "Minimal client: " << error << "\n";
-            return 1;
+            fastNow = paired(fastRatios, client, [&] { return loopRound(true, fast); });
+        if (runs("traffic")) {
+            showAll->setChecked(true);
+            const double withTraffic = loopRound(true, traffic);
+            showAll->setChecked(false);
+            trafficRatios << (fastNow > 0 ? withTraffic / fastNow : 0);
         }
+        if (runs("four"))
+            paired(fourRatios, client, [&] { return loopRound(false, four); });
+        if (runs("link"))
+            paired(linkRatios, client, [&] { return bestOf(link, runLinkAlone(seconds)); });
+    }
+    if (only.isEmpty()) {
+        setAnswerDelay(simulator, 1);
+        for (int round = 1; round <= rounds && error.isEmpty(); ++round) {
+            paired(slowFastRatios, slowClient, [&] { return loopRound(true, slowFast); });
+            paired(slowFourRatios, slowClient, [&] { return loopRound(false, slowFour); });
+        }
+        setAnswerDelay(simulator, 0);
+    }
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "Minimal client: " << error << "\n";
+        return 1;
     }
     if (!only.isEmpty()) {
         const Rate &r = only == QLatin1String("client") ? client : only == QLatin1String("qt") ? qtClient
                         : only == QLatin1String("fast") ? fast.rate
+                        : only == QLatin1String("traffic") ? traffic.rate
                         : only == QLatin1String("four") ? four.rate : link;
         out << only << ": " << fixed(r.perSecond, 0, 0) << " exchanges/s, " << fixed(r.cpuUsPerExchange, 1, 0)
             << " us CPU each\n";
@@ -280,18 +246,34 @@ int main(int argc, char **argv)
     const double waitingCpu = cpuWhileWaiting(simulator, seconds);
     const double delayCpu = cpuWhile([seconds] { Delay(int(seconds * 1000) - 1); });
 
-    out << "                            best exchanges/s  ratio of bests  ratio of pairs  CPU us/exchange  own CPU us/exchange\n";
-    out << "minimal client              " << fixed(client.perSecond, 0, 16) << "                                "
-        << fixed(client.cpuUsPerExchange, 1, 15) << "\n";
-    auto line = [&](const char *what, const Rate &r, const QList<double> &ratios) {
-        out << what << fixed(r.perSecond, 0, 16) << fixed(r.perSecond / client.perSecond, 2, 16)
+    const char *heads = "best exchanges/s  ratio of bests  ratio of pairs  CPU us/exchange  own CPU us/exchange\n";
+    auto line = [&](const char *what, const Rate &r, const Rate &c, const QList<double> &ratios) {
+        out << what << fixed(r.perSecond, 0, 16) << fixed(r.perSecond / c.perSecond, 2, 16)
             << fixed(median(ratios), 2, 16) << fixed(r.cpuUsPerExchange, 1, 17)
-            << fixed(r.cpuUsPerExchange - client.cpuUsPerExchange, 1, 21) << "\n";
+            << fixed(r.cpuUsPerExchange - c.cpuUsPerExchange, 1, 21) << "\n";
     };
-    line("toolkit serial port alone   ", qtClient, qtRatios);
-    line("loop, fast mode (010C)      ", fast.rate, fastRatios);
-    line("loop, four channels         ", four.rate, fourRatios);
-    line("SendCommand and PIDValue    ", link, linkRatios);
+    auto clientLine = [&](const Rate &c) {
+        out << "minimal client              " << fixed(c.perSecond, 0, 16) << "                                "
+            << fixed(c.cpuUsPerExchange, 1, 17) << "\n";
+    };
+    out << "answering at once           " << heads;
+    clientLine(client);
+    line("toolkit serial port alone   ", qtClient, client, qtRatios);
+    line("loop, fast mode (010C)      ", fast.rate, client, fastRatios);
+    line("loop, four channels         ", four.rate, client, fourRatios);
+    line("SendCommand and PIDValue    ", link, client, linkRatios);
+    out << "loop over toolkit alone     " << fixed(fast.rate.perSecond / qtClient.perSecond, 2, 16)
+        << fixed(median(fastRatios) / median(qtRatios), 2, 16) << "  (fast mode)\n";
+    out << "                            " << fixed(four.rate.perSecond / qtClient.perSecond, 2, 16)
+        << fixed(median(fourRatios) / median(qtRatios), 2, 16) << "  (four channels)\n";
+    out << "Show all COM data on        " << fixed(traffic.rate.perSecond, 0, 16)
+        << fixed(traffic.rate.perSecond / fast.rate.perSecond, 2, 16) << fixed(median(trafficRatios), 2, 16)
+        << fixed(traffic.rate.cpuUsPerExchange, 1, 17)
+        << fixed(traffic.rate.cpuUsPerExchange - fast.rate.cpuUsPerExchange, 1, 21) << "  (over fast mode off)\n";
+    out << "answering after 1 ms        " << heads;
+    clientLine(slowClient);
+    line("loop, fast mode (010C)      ", slowFast.rate, slowClient, slowFastRatios);
+    line("loop, four channels         ", slowFour.rate, slowClient, slowFourRatios);
     out << "cycles/s shown: fast " << fast.shownCyclesPerSecond << " (measured "
         << QLocale().toString(fast.measuredCyclesPerSecond, 'f', 1) << "), four channels "
         << four.shownCyclesPerSecond << " (measured " << QLocale().toString(four.measuredCyclesPerSecond, 'f', 1)

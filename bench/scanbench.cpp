@@ -1,7 +1,11 @@
 // kelvaro-scanbench: the live-value windows' scan loop over sixteen open windows against a
 // simulated ELM327 that answers at once, beside the least a client can do on the same kind of
-// pty. Run by hand: ./build/bench/kelvaro-scanbench [--seconds 3]
+// pty. A shared machine's speed drifts from one second to the next: each view is measured right
+// after the client in every round, and the figures are the median over the rounds of the view's
+// rate over the client's, with the best round of each. Run by hand:
+// ./build/bench/kelvaro-scanbench [--seconds 2] [--rounds 5]
 #include "BenchConnection.h"
+#include "BenchFigures.h"
 #include "BenchHome.h"
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
@@ -82,7 +86,7 @@ bool openSixteenWindows()
 
 struct ScanFigures
 {
-    double exchangesPerSecond = 0;
+    Rate rate;
     double scansPerSecond = 0;
 };
 
@@ -97,17 +101,13 @@ ScanFigures runScan(double seconds, bool largeGraphs)
         if (w->showsDigits() == largeGraphs)
             w->switchDisplay();
     QTimer::singleShot(int(seconds * 1000), &master, [&master] { master.Command6_Click(); });
-    QElapsedTimer clock;
-    clock.start();
-    master.Command5_Click();
-    const double elapsed = clock.nsecsElapsed() / 1e9;
-    const double scans = double(master.scan().scanCount() - 1);
-    return {scans * kLiveWindows / elapsed, scans / elapsed};
-}
-
-QString rate(double perSecond)
-{
-    return QString::number(perSecond, 'f', 0).rightJustified(8);
+    double scans = 0;
+    const Rate rate = measure([&] {
+        master.Command5_Click();
+        scans = double(master.scan().scanCount() - 1);
+        return scans * kLiveWindows;
+    });
+    return {rate, rate.perSecond / kLiveWindows};
 }
 
 } // namespace
@@ -121,9 +121,12 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Scan loop over sixteen live-value windows"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Length of each measurement."), QStringLiteral("s"),
-                      QStringLiteral("3")});
+                      QStringLiteral("2")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of measurements."), QStringLiteral("n"),
+                      QStringLiteral("5")});
     parser.process(app);
     const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
+    const int rounds = qMax(1, parser.value(QStringLiteral("rounds")).toInt());
 
     sim::ChipConfig chip = sim::presets::elm327v21();
     chip.answerDelayMs = 0;
@@ -143,30 +146,44 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    out << "Scan loop over 16 windows at priority 1, against the simulated ELM327 answering at once (" << seconds
-        << " s each)\n";
+    out << "Scan loop over 16 windows at priority 1, against the simulated ELM327 answering at once: " << rounds
+        << " rounds of " << seconds << " s\n";
     out.flush();
-    const ScanFigures digits = runScan(seconds, false);
-    const ScanFigures graphs = runScan(seconds, true);
-
     SerialPortControl *port = frmMDI::instance().Comm1;
-    const int baud = int(port->baudRate());
-    port->close(); // the pty is the client's now, with the chip as the program left it
-    const RawExchanges raw = runRawExchanges(path, baud, QByteArrayLiteral("010C"), seconds);
-    if (!raw.error.isEmpty()) {
-        QTextStream(stderr) << "Minimal client: " << raw.error << "\n";
+    Rate client;
+    ScanFigures digits, graphs;
+    QList<double> digitRatios, graphRatios;
+    QString error;
+    // The view right after the client: the pair's ratio for the median.
+    auto paired = [&](bool largeGraphs, ScanFigures &best, QList<double> &ratios) {
+        const Rate c = runClient(runRawExchanges, port, path, seconds, error);
+        client.keepBest(c);
+        const ScanFigures f = runScan(seconds, largeGraphs);
+        if (f.rate.perSecond >= best.rate.perSecond)
+            best = f;
+        best.rate.cpuUsPerExchange = best.rate.cpuUsPerExchange == 0
+                                         ? f.rate.cpuUsPerExchange
+                                         : qMin(best.rate.cpuUsPerExchange, f.rate.cpuUsPerExchange);
+        ratios << (c.perSecond > 0 ? f.rate.perSecond / c.perSecond : 0);
+    };
+    for (int round = 1; round <= rounds && error.isEmpty(); ++round) {
+        paired(false, digits, digitRatios);
+        paired(true, graphs, graphRatios);
+    }
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "Minimal client: " << error << "\n";
         return 1;
     }
-    const double rawRate = raw.count / raw.seconds;
 
-    auto line = [&](const char *what, const ScanFigures &f) {
-        out << what << rate(f.exchangesPerSecond) << " exchanges/s   ratio "
-            << QString::number(f.exchangesPerSecond / rawRate, 'f', 2) << "   "
-            << QString::number(f.scansPerSecond, 'f', 1) << " scans/s   own cost "
-            << QString::number((1 / f.exchangesPerSecond - 1 / rawRate) * 1e6, 'f', 1) << " us/exchange\n";
+    out << "                             best exchanges/s  scans/s  ratio of pairs  CPU us/exchange  own CPU us/exchange\n";
+    out << "minimal client (010C)        " << fixed(client.perSecond, 0, 16) << "                          "
+        << fixed(client.cpuUsPerExchange, 1, 17) << "\n";
+    auto line = [&](const char *what, const ScanFigures &f, const QList<double> &ratios) {
+        out << what << fixed(f.rate.perSecond, 0, 16) << fixed(f.scansPerSecond, 1, 9) << fixed(median(ratios), 2, 16)
+            << fixed(f.rate.cpuUsPerExchange, 1, 17) << fixed(f.rate.cpuUsPerExchange - client.cpuUsPerExchange, 1, 21)
+            << "\n";
     };
-    out << "minimal client (010C)        " << rate(rawRate) << " exchanges/s\n";
-    line("16 windows, digits shown     ", digits);
-    line("16 windows, large graphs     ", graphs);
+    line("16 windows, digits shown     ", digits, digitRatios);
+    line("16 windows, large graphs     ", graphs, graphRatios);
     return 0;
 }

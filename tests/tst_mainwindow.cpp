@@ -37,6 +37,7 @@ private slots:
     void vehiclePageReset();
     void trafficListKeys();
     void trafficListFullFollowsNewest();
+    void trafficListLinesFitAndClicksHold();
     void terminalBuildsRequests();
     void terminalTypedBytes();
     void terminalSendRules();
@@ -165,6 +166,31 @@ void tst_MainWindow::trafficListFullFollowsNewest()
     AddTraffic(QStringLiteral("after"));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(list->columnWidth(0), list->viewport()->width()); // the width of the cleared lines is gone
+}
+
+void tst_MainWindow::trafficListLinesFitAndClicksHold()
+{
+    frmMain &main = frmMain::instance();
+    frmMDI::instance().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frmMDI::instance()));
+    TrafficListBox *list = main.lstDataTraffic;
+    // Wide, kerned and non-Latin characters: each line fits the column it widens.
+    const QStringList lines{QStringLiteral("short"), QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+                            QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV To To To"),
+                            QStringLiteral("Übertragung Ω µs € ✓ Ελληνικά Русский текст ÄÖÜ äöü ß çéè ñ ŘŠŽ řšž")};
+    for (const QString &line : lines) {
+        AddTraffic(line);
+        QVERIFY2(list->columnWidth(0) >= list->fontMetrics().horizontalAdvance(list->text(list->count() - 1)),
+                 qPrintable(line));
+    }
+    // A click on a line right after lines came selects the line clicked, and its tip shows it.
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2; ++i) // the second within the frame of the first
+        AddTraffic(QStringLiteral("came just before the click"));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->toolTip(), list->text(1));
 }
 
 void tst_MainWindow::terminalBuildsRequests()

@@ -1,19 +1,21 @@
 #include "frame/TrafficListBox.h"
 
+#include "frame/TrafficLineDelegate.h"
 #include "frame/TrafficLines.h"
+#include "livedata/channels/PaintPacer.h"
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QTimer>
-
-namespace {
-constexpr int kTextMargin = 8; // room beside the text inside a cell
-} // namespace
 
 TrafficListBox::TrafficListBox(QWidget *parent)
-    : QTableView(parent), m_lines(new TrafficLines(this)), m_follow(new QTimer(this))
+    : QTableView(parent)
+    , m_lines(new TrafficLines(this))
+    , m_delegate(new TrafficLineDelegate(this))
+    , m_follow([this] { followNewest(); }, PaintPacer::kFrameMs)
 {
     setModel(m_lines);
+    m_delegate->setFont(font());
+    setItemDelegate(m_delegate);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -27,9 +29,6 @@ TrafficListBox::TrafficListBox(QWidget *parent)
     setSelectionMode(SingleSelection);
     setHorizontalScrollMode(ScrollPerPixel);
     fitRowHeight();
-    m_follow->setSingleShot(true);
-    m_follow->setInterval(0);
-    connect(m_follow, &QTimer::timeout, this, &TrafficListBox::showNewest);
 }
 
 int TrafficListBox::count() const
@@ -44,16 +43,19 @@ QString TrafficListBox::text(int row) const
 
 int TrafficListBox::currentRow() const
 {
+    followNewest();
     return currentIndex().row();
 }
 
 void TrafficListBox::setCurrentRow(int row)
 {
+    followNewest();
     setCurrentIndex(m_lines->index(row));
 }
 
 void TrafficListBox::clear()
 {
+    m_newestPending = false;
     m_lines->clear();
     m_widest = 0;
     fitColumn();
@@ -62,19 +64,28 @@ void TrafficListBox::clear()
 void TrafficListBox::addLine(const QString &line)
 {
     m_lines->append(line);
-    const int width = fontMetrics().horizontalAdvance(line) + kTextMargin;
+    const int width = m_delegate->lineWidth(line);
     if (width > m_widest) {
         m_widest = width;
         fitColumn();
     }
-    setCurrentRow(count() - 1);
-    m_follow->start();
+    // Selecting scrolls, and scrolling lays out the view: once a frame is enough.
+    m_newestPending = true;
+    m_follow.changed();
+}
+
+void TrafficListBox::doItemsLayout()
+{
+    if (!m_newestPending)
+        QTableView::doItemsLayout();
 }
 
 void TrafficListBox::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_delegate->setFont(font());
         fitRowHeight();
+    }
     QTableView::changeEvent(event);
 }
 
@@ -83,6 +94,18 @@ bool TrafficListBox::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Resize)
         fitColumn();
     return QTableView::viewportEvent(event);
+}
+
+void TrafficListBox::mousePressEvent(QMouseEvent *event)
+{
+    followNewest();
+    QTableView::mousePressEvent(event);
+}
+
+void TrafficListBox::keyPressEvent(QKeyEvent *event)
+{
+    followNewest();
+    QTableView::keyPressEvent(event);
 }
 
 void TrafficListBox::fitColumn()
@@ -95,7 +118,13 @@ void TrafficListBox::fitRowHeight()
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
 }
 
-void TrafficListBox::showNewest()
+void TrafficListBox::followNewest() const
 {
-    scrollToBottom();
+    if (!m_newestPending)
+        return;
+    m_newestPending = false;
+    auto *self = const_cast<TrafficListBox *>(this);
+    self->doItemsLayout();
+    self->setCurrentIndex(m_lines->index(count() - 1));
+    self->scrollToBottom();
 }

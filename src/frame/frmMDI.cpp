@@ -8,6 +8,7 @@
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "livedata/channels/PaintPacer.h"
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
@@ -75,6 +76,8 @@ frmMDI::frmMDI()
 {
     setCentralWidget(m_area);
     m_area->setBackground(QColor(0x80, 0x80, 0x80));
+    // The live data, its chart and the traffic list change with every exchange.
+    PaintPacer::pace(this);
 
     QFont arial(QStringLiteral("Arial"));
     statusBar()->setFont(arial);

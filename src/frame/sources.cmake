@@ -2,6 +2,7 @@ target_sources(kelvaro_core PRIVATE
     frame/DataFileCheck.cpp
     frame/MdiChild.cpp frame/MdiChild.h
     frame/TextLoader.cpp frame/TextLoader.h
+    frame/TrafficLineDelegate.cpp frame/TrafficLineDelegate.h
     frame/TrafficLines.cpp frame/TrafficLines.h
     frame/TrafficListBox.cpp frame/TrafficListBox.h
     frame/TrafficText.cpp frame/TrafficText.h

@@ -10,6 +10,7 @@ target_sources(kelvaro_core PRIVATE
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
+    livedata/channels/PaintPacer.cpp livedata/channels/PaintPacer.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
     livedata/channels/RefreshPacer.cpp livedata/channels/RefreshPacer.h
     livedata/displays/AnalogGauges.cpp livedata/displays/AnalogGauges.h

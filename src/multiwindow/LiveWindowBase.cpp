@@ -2,6 +2,7 @@
 
 #include "frame/General.h"
 #include "frame/MdiChild.h"
+#include "livedata/channels/PaintPacer.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
@@ -93,6 +94,7 @@ LiveWindowBase::LiveWindowBase(int number)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), m_number(number)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
+    PaintPacer::pace(this); // a scan changes every window many times a frame
     setWindowTitle(QStringLiteral("Realtime"));
     setFixedSize(Twips::toPx(kClientWidth), Twips::toPx(kClientHeight));
     setBackground(this, kBackgrounds[(number - 1) % 8]);

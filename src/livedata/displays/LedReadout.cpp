@@ -2,7 +2,9 @@
 
 #include "platform/WindowHelpers.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QtMath>
 
 namespace {
@@ -49,6 +51,28 @@ void paintGlyph(QPainter &p, int left, quint8 lit)
     }
     p.setPen(QPen(colour(Diagonal), 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(left + 9, 34, left + 22, 47);
+}
+
+// A glyph's place as paintGlyph paints it on black at a scale, painted once and kept: live
+// displays repaint their places many times a second, and the rounded, smoothed bars cost far more
+// than copying their picture.
+const QPixmap &glyphPicture(quint8 lit, qreal scale, qreal pixelRatio)
+{
+    static QHash<QString, QPixmap> pictures;
+    const QString key = QStringLiteral("%1/%2/%3").arg(lit).arg(scale).arg(pixelRatio);
+    auto known = pictures.constFind(key);
+    if (known == pictures.constEnd()) {
+        QPixmap picture(qCeil(31 * scale * pixelRatio), qCeil(kPlaceHeight * scale * pixelRatio));
+        picture.setDevicePixelRatio(pixelRatio);
+        picture.fill(Qt::black);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        paintGlyph(p, 0, lit);
+        p.end();
+        known = pictures.insert(key, picture);
+    }
+    return *known;
 }
 
 } // namespace
@@ -172,13 +196,14 @@ void LedReadout::setMarkState(MarkState state)
 void LedReadout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::black);
-    p.scale(m_scale, m_scale);
     for (int i = 0; i < places(); ++i)
-        paintGlyph(p, placeLeft(i), LedGlyphs::segments(m_glyphs[i]));
+        p.drawPixmap(QPointF(placeLeft(i) * m_scale, 0),
+                     glyphPicture(LedGlyphs::segments(m_glyphs[i]), m_scale, devicePixelRatioF()));
     if (m_mark == Mark::None || m_markState == MarkState::Hidden)
         return;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(m_scale, m_scale);
     p.setPen(Qt::NoPen);
     p.setBrush(m_markState == MarkState::Lit ? kLit : kUnlit);
     const qreal centre = placeLeft(m_markAfter) + 31 + (kPitch - 31 + kMarkGap) / 2.0;

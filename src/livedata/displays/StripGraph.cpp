@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QTimer>
 
@@ -87,6 +88,25 @@ void StripGraph::setTraceColour(const QColor &colour)
     update();
 }
 
+const QPixmap &StripGraph::grid()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_gridPicture.deviceIndependentSize() != QSizeF(size()) || m_gridPicture.devicePixelRatio() != ratio
+        || m_gridPictureSize != m_grid) {
+        m_gridPicture = QPixmap(size() * ratio);
+        m_gridPicture.setDevicePixelRatio(ratio);
+        m_gridPicture.fill(Qt::transparent);
+        QPainter p(&m_gridPicture);
+        p.setPen(QPen(kGridColour, 1));
+        for (int x = width() - 1; x >= 0; x -= m_grid)
+            p.drawLine(x, 0, x, height());
+        for (int y = height() - 1; y >= 0; y -= m_grid)
+            p.drawLine(0, y, width(), y);
+        m_gridPictureSize = m_grid;
+    }
+    return m_gridPicture;
+}
+
 void StripGraph::move()
 {
     if (!m_valueSinceMove && !m_points.isEmpty())
@@ -103,13 +123,8 @@ void StripGraph::mousePressEvent(QMouseEvent *event)
 void StripGraph::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_grid > 0) {
-        p.setPen(QPen(kGridColour, 1));
-        for (int x = width() - 1; x >= 0; x -= m_grid)
-            p.drawLine(x, 0, x, height());
-        for (int y = height() - 1; y >= 0; y -= m_grid)
-            p.drawLine(0, y, width(), y);
-    }
+    if (m_grid > 0)
+        p.drawPixmap(0, 0, grid());
     if (m_points.size() < 2 || m_upper <= m_lower)
         return;
     p.setPen(QPen(m_trace, 1));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -55,6 +56,9 @@ protected:
 
 private:
     void move();
+    // The grid lines, painted once for a size and kept: a live graph repaints many times a
+    // second, and its grid does not move.
+    const QPixmap &grid();
 
     QVector<double> m_points;
     int m_lower = 0;
@@ -65,4 +69,6 @@ private:
     QTimer *m_moveTimer = nullptr;
     int m_grid = 0;
     QColor m_trace = Qt::green;
+    QPixmap m_gridPicture;
+    int m_gridPictureSize = 0;
 };
