@@ -101,8 +101,9 @@ private:
 void tst_NetworkPort::cleanup()
 {
     QObject::disconnect(m_watch);
+    // Close All, as the user ends the windows: it also gives the control panel's buttons back.
     if (frmRealtimeMin::isLoaded() && !frmRealtimeMin::instance().scanning())
-        frmRealtimeMin::unload();
+        frmRealtimeMin::instance().Command3_Click();
     for (int k = 2; k <= kLiveWindows; ++k)
         LiveValueWindow::unload(k);
     link.stop();
