@@ -272,6 +272,9 @@ void tst_Recordings::loads_data()
     QTest::newRow("count 99999") << fileOf("0CA05A0DAFFA99999", {"1", "2"}) << 1 << true;
     QTest::newRow("count -1") << fileOf("0CA05A0DAFFA-1", {"1", "2"}) << 1 << true;
     QTest::newRow("time not a number") << fileOf("0CA05A0DAFFA1", {"1,5s", "2"}) << 1 << true;
+    QStringList longLine = QString::fromLatin1(twoSamples()).split("\r\n").mid(1, 16);
+    longLine[1] = QString(70, '0') + "85000"; // the same number, longer than a line may be
+    QTest::newRow("line too long") << fileOf("0CA05A0DAFFA2", longLine) << 1 << true;
 }
 
 void tst_Recordings::loads()
