@@ -92,6 +92,7 @@ private slots:
     void missingFileLeavesThePagesUnbuilt();
     void chartLegendAndCursor();
     void chartBuiltOnceAndSharedWithTheTable();
+    void cursorMoveDrawsOverTheKeptCurves();
     void tableCellsAndColumns();
     void markingRecordRanges_data();
     void markingRecordRanges();
@@ -400,6 +401,45 @@ void tst_Recordings::chartBuiltOnceAndSharedWithTheTable()
     selectPage(frmRealtime::kChartPage);
     QCOMPARE(rt().chart->HScroll3->value(), 2);
     QVERIFY(env->messages.isEmpty());
+}
+
+void tst_Recordings::cursorMoveDrawsOverTheKeptCurves()
+{
+    QStringList lines;
+    for (int j = 1; j <= 40; ++j)
+        for (int c = 0; c < 4; ++c)
+            lines << QString::number(100 * j + c) << QString::number(500 * (j % 9));
+    writeFile(data("Trip.obd2met"), fileOf("0CA0DA05A10A40", lines));
+    Settings::save("DataFileMet", "Trip.obd2met");
+    rt().show();
+    selectPage(frmRealtime::kChartPage);
+    RecordedChart &chart = *rt().chart;
+    const QColor cyan(0, 255, 255);
+    auto boxColumn = [&] { return qRound(chart.Ausgabe->toPixels(chart.picture().cursor->box.topLeft()).x()); };
+    auto cyanAt = [&](const QImage &image, int x) {
+        for (int at = x - 1; at <= x + 1; ++at)
+            if (image.pixelColor(at, image.height() / 2) == cyan)
+                return true;
+        return false;
+    };
+
+    const int before = boxColumn();
+    QVERIFY(cyanAt(chart.Ausgabe->grab().toImage(), before));
+    const std::vector<QPointF> dots = chart.picture().channels[0].dots;
+    chart.HScroll3->setValue(5);
+    QCOMPARE(chart.Text1[0]->text(), QStringLiteral("5.00 s"));
+    QCOMPARE(chart.picture().channels[0].dots, dots);
+    const QImage moved = chart.Ausgabe->grab().toImage();
+    QVERIFY(cyanAt(moved, boxColumn()));
+    QVERIFY(!cyanAt(moved, before)); // no cursor left behind in the kept picture
+
+    // A chart type set without a redraw is drawn with the cursor's next move.
+    QVERIFY(!chart.picture().channels[0].lines.empty());
+    chart.ChartType->setEditText(ChartPlot::kDot);
+    chart.HScroll3->setValue(6);
+    QVERIFY(chart.picture().channels[0].lines.empty());
+    QCOMPARE(chart.HScroll3->value(), 6);
+    chart.ChartType->setEditText(ChartPlot::kLineDot);
 }
 
 void tst_Recordings::tableCellsAndColumns()

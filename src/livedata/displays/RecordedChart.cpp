@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -59,6 +60,29 @@ QPen cosmetic(quint32 bgr, int width, Qt::PenStyle style = Qt::SolidLine)
     return pen;
 }
 
+// The square a dot of the pen covers around its point, in pixels of a surface of that pixel
+// ratio: what the dot pen paints is measured once, so a column of dots can be filled at once.
+QRectF dotFootprint(const QPen &dot, qreal ratio)
+{
+    constexpr int kSide = 16;
+    QImage probe(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    probe.setDevicePixelRatio(ratio);
+    probe.fill(Qt::transparent);
+    const QPointF centre(kSide / 2 / ratio, kSide / 2 / ratio);
+    {
+        QPainter p(&probe);
+        p.setPen(dot);
+        p.drawPoint(centre);
+    }
+    QRect painted;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (qAlpha(probe.pixel(x, y)) != 0)
+                painted |= QRect(x, y, 1, 1);
+    return QRectF(painted.x() / ratio - centre.x(), painted.y() / ratio - centre.y(), painted.width() / ratio,
+                  painted.height() / ratio);
+}
+
 // The shapes mapped to whole pixels, without a shape equal to the one before it.
 template <class Pixels, class Shape, class Map>
 std::vector<Pixels> distinctPixels(const std::vector<Shape> &shapes, Map map)
@@ -80,7 +104,7 @@ std::vector<Pixels> distinctPixels(const std::vector<Shape> &shapes, Map map)
 ChartSurface::ChartSurface(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole surface
     setColour(this, QPalette::Window, 0x000000);
 }
 
@@ -88,7 +112,28 @@ void ChartSurface::setPicture(const Picture *picture, QString sampleWord)
 {
     m_picture = picture;
     m_sampleWord = std::move(sampleWord);
+    m_curves = QPixmap();
     update();
+}
+
+void ChartSurface::cursorMoved()
+{
+    update(m_cursorShown.united(cursorArea()));
+}
+
+QRect ChartSurface::cursorArea() const
+{
+    if (!m_picture || !m_picture->cursor)
+        return {};
+    const Cursor &cursor = *m_picture->cursor;
+    const QRectF box(toPixels(cursor.box.topLeft()), toPixels(cursor.box.bottomRight()));
+    const QRectF label(toPixels(cursor.labelAt), QSizeF(fontMetrics().size(0, cursorLabel())));
+    return box.toAlignedRect().united(label.toAlignedRect()).adjusted(-1, -1, 1, 1);
+}
+
+QString ChartSurface::cursorLabel() const
+{
+    return m_sampleWord + QLatin1Char(' ') + QString::number(m_picture->cursor->labelSample);
 }
 
 QPointF ChartSurface::toPixels(QPointF chart) const
@@ -110,10 +155,28 @@ double ChartSurface::unitsDown(int pixels) const
 
 void ChartSurface::paintEvent(QPaintEvent *)
 {
-    if (!m_picture)
+    if (!m_picture) {
+        QPainter(this).fillRect(rect(), colour(0x000000));
         return;
-    const Picture &pic = *m_picture;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_curves.isNull() || m_curves.size() != pixels) {
+        m_curves = QPixmap(pixels);
+        m_curves.setDevicePixelRatio(ratio);
+        m_curves.fill(colour(0x000000));
+        QPainter curves(&m_curves);
+        paintCurves(curves);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, m_curves);
+    paintCursor(p);
+    m_cursorShown = cursorArea();
+}
+
+void ChartSurface::paintCurves(QPainter &p) const
+{
+    const Picture &pic = *m_picture;
     p.setTransform(QTransform::fromScale(width() / pic.width, height() / pic.height));
 
     p.setPen(cosmetic(RecordedChart::kGridColour, 1, Qt::DotLine));
@@ -122,6 +185,7 @@ void ChartSurface::paintEvent(QPaintEvent *)
     for (double y : pic.rows)
         p.drawLine(QLineF(0, y, pic.width, y));
 
+    QRectF footprint;
     for (int c = 0; c < kRecordedChannels; ++c) {
         const ChannelDrawing &d = pic.channels[c];
         const quint32 bgr = RecordedChart::kChannelColours[c];
@@ -132,14 +196,13 @@ void ChartSurface::paintEvent(QPaintEvent *)
         // In whole pixels: a long recording puts many samples on one spot, drawn once in a row.
         const QTransform toScreen = p.transform();
         p.resetTransform();
+        auto toLine = [&](const QLineF &l) { return toScreen.map(l).toLine(); };
         if (!d.lines.empty()) {
             p.setPen(cosmetic(bgr, kLineWidth));
-            const std::vector<QLine> lines = distinctPixels<QLine>(d.lines, [&](const QLineF &l) {
-                return toScreen.map(l).toLine();
-            });
+            const std::vector<QLine> lines = distinctPixels<QLine>(d.lines, toLine);
             p.drawLines(lines.data(), int(lines.size()));
         }
-        if (!d.dots.empty()) {
+        if (!d.dots.empty() || !d.dotStrokes.empty()) {
             QPen dot = cosmetic(bgr, kDotWidth);
             dot.setCapStyle(Qt::RoundCap);
             p.setPen(dot);
@@ -147,20 +210,33 @@ void ChartSurface::paintEvent(QPaintEvent *)
                 return toScreen.map(point).toPoint();
             });
             p.drawPoints(dots.data(), int(dots.size()));
+            // A column of dots from its highest to its lowest point: the dot's square swept down,
+            // as the dots of the samples between painted it.
+            if (!d.dotStrokes.empty() && footprint.isNull())
+                footprint = dotFootprint(dot, p.device()->devicePixelRatioF());
+            for (const QLine &stroke : distinctPixels<QLine>(d.dotStrokes, toLine)) {
+                const QPointF top(stroke.x1(), std::min(stroke.y1(), stroke.y2()));
+                const double length = std::abs(stroke.y2() - stroke.y1());
+                p.fillRect(footprint.translated(top).adjusted(0, 0, 0, length), colour(bgr));
+            }
         }
         p.setTransform(toScreen);
     }
+}
 
-    if (const auto &cursor = pic.cursor) {
-        p.setPen(cosmetic(RecordedChart::kCursorColour, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(cursor->box);
-        // Text in pixels, its top left corner at the label's place.
-        p.resetTransform();
-        const QPointF at = toPixels(cursor->labelAt);
-        const QString text = m_sampleWord + QLatin1Char(' ') + QString::number(cursor->labelSample);
-        p.drawText(QRectF(at, QSizeF(width(), height())), Qt::AlignLeft | Qt::AlignTop, text);
-    }
+void ChartSurface::paintCursor(QPainter &p) const
+{
+    const auto &cursor = m_picture->cursor;
+    if (!cursor)
+        return;
+    p.setTransform(QTransform::fromScale(width() / m_picture->width, height() / m_picture->height));
+    p.setPen(cosmetic(RecordedChart::kCursorColour, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(cursor->box);
+    // Text in pixels, its top left corner at the label's place.
+    p.resetTransform();
+    const QPointF at = toPixels(cursor->labelAt);
+    p.drawText(QRectF(at, QSizeF(width(), height())), Qt::AlignLeft | Qt::AlignTop, cursorLabel());
 }
 
 ChartStrip::ChartStrip(QWidget *parent)
@@ -312,6 +388,7 @@ void RecordedChart::setRecording(std::shared_ptr<const Recording> recording)
 void RecordedChart::clearChart()
 {
     m_recording.reset();
+    m_drawn.reset();
     Ausgabe->setPicture(nullptr, m_sampleWord);
 }
 
@@ -330,6 +407,7 @@ View RecordedChart::view() const
     v.chartType = ChartType->currentText();
     if (Ausgabe->width() > 0)
         v.heightOverWidth = double(Ausgabe->height()) / Ausgabe->width();
+    v.columns = Ausgabe->width();
     return v;
 }
 
@@ -338,8 +416,18 @@ void RecordedChart::Command1_Click()
     static const Recording kNone;
     const Recording &rec = m_recording ? *m_recording : kNone;
     const View v = view();
+    const Drawn drawn{m_recording.get(), v, m_channels};
+    if (RecCursorMoving && m_range && m_drawn == drawn) {
+        // Only the cursor moved: the curves, the grid and the labels stay as they were drawn.
+        RecCursorMoving = false;
+        m_picture.cursor = cursorAt(rec, v, m_channels, m_picture, HScroll3->value());
+        Ausgabe->cursorMoved();
+        showReadouts();
+        return;
+    }
     const std::optional<Range> kept = RecCursorMoving ? m_range : std::nullopt;
-    m_picture = plot(rec, v, m_channels, kept, HScroll3->value());
+    plot(m_picture, rec, v, m_channels, kept, HScroll3->value());
+    m_drawn = drawn;
     RecCursorMoving = false;
 
     Ausgabe->setPicture(&m_picture, m_sampleWord);
@@ -356,6 +444,11 @@ void RecordedChart::Command1_Click()
         HScroll3->setRange(m_range->firstVisible, m_range->lastVisible);
         HScroll3->setValue(m_range->firstVisible);
     }
+    showReadouts();
+}
+
+void RecordedChart::showReadouts()
+{
     if (const auto &cursor = m_picture.cursor)
         for (int c = 0; c < 4; ++c) {
             Text1[c]->setText(cursor->times[c]);
