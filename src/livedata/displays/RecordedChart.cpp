@@ -26,7 +26,8 @@ namespace {
 // Design sizes in twips.
 constexpr int kChartWidth = 9870, kChartHeight = 5415;
 constexpr int kStripTwipsWidth = 9840;
-constexpr int kReadoutLefts[4] = {0, 2400, 4920, 7440};
+constexpr int kReadoutLefts[4] = {0, 2400, 4920, 7440}, kReadoutWidth = 2340;
+constexpr int kOpenerLeft = 8880, kSetupLeft = 5760;
 constexpr int kScaleLabelWidth = 1200, kScaleLabelHeight = 240;
 constexpr int kDotWidth = 5, kLineWidth = 2;
 
@@ -260,7 +261,9 @@ void ChartStrip::paintEvent(QPaintEvent *)
     p.setPen(colour(RecordedChart::kGridColour));
     const double top = height() / 3.0;
     for (const TimeLabel &label : m_picture->timeLabels) {
-        const double x = label.stripX * width() / kStripWidth;
+        // The label at the right edge ("100s") ends there, so it is read.
+        const double x = std::min(label.stripX * width() / kStripWidth,
+                                  double(width() - fontMetrics().horizontalAdvance(label.text)));
         p.drawText(QRectF(x, top, width(), height()), Qt::AlignLeft | Qt::AlignTop, label.text);
     }
 }
@@ -274,6 +277,8 @@ RecordedChart::RecordedChart(QWidget *parent)
     createReadouts();
     createSetupFrame();
     Command1_Click();
+    if (parent)
+        parent->installEventFilter(this); // its page's width
 }
 
 void RecordedChart::createChart()
@@ -298,7 +303,7 @@ void RecordedChart::createChart()
         Label25[i] = label;
     }
 
-    Label24 = at<QLabel>(Ausgabe, 8880, 5040, 855, 255, QStringLiteral("\"Setup\""));
+    Label24 = at<QLabel>(Ausgabe, kOpenerLeft, 5040, 855, 255, QStringLiteral("\"Setup\""));
     Label24->setAlignment(Qt::AlignCenter);
     setColour(Label24, QPalette::WindowText, kOpenerColour);
     Label24->installEventFilter(this);
@@ -313,14 +318,14 @@ void RecordedChart::createReadouts()
     QCheckBox **boxes[] = {&Check2, &Check3, &Check4, &Check5};
     for (int c = 0; c < 4; ++c) {
         const int left = kReadoutLefts[c];
-        Label21[c] = at<QLabel>(Picture10, left, 30, 2340, 255, QStringLiteral("PID%1").arg(c + 1));
-        Text1[c] = at<QLineEdit>(Picture10, left, 300, 2340, 285, QStringLiteral("NoData"));
-        Text2[c] = at<QLineEdit>(Picture10, left, 585, 2340, 285, QStringLiteral("NoData"));
+        Label21[c] = at<QLabel>(Picture10, left, 30, kReadoutWidth, 255, QStringLiteral("PID%1").arg(c + 1));
+        Text1[c] = at<QLineEdit>(Picture10, left, 300, kReadoutWidth, 285, QStringLiteral("NoData"));
+        Text2[c] = at<QLineEdit>(Picture10, left, 585, kReadoutWidth, 285, QStringLiteral("NoData"));
         for (QLineEdit *box : {Text1[c], Text2[c]}) {
             box->setReadOnly(true);
             setColour(box, QPalette::Base, 0x000000);
         }
-        QCheckBox *box = at<QCheckBox>(Picture10, left, 1140, 2340, 255, QStringLiteral("Draw PID%1").arg(c + 1));
+        QCheckBox *box = at<QCheckBox>(Picture10, left, 1140, kReadoutWidth, 255, QStringLiteral("Draw PID%1").arg(c + 1));
         box->setChecked(true);
         box->hide();
         setColour(box, QPalette::WindowText, kChannelColours[c]);
@@ -335,7 +340,7 @@ void RecordedChart::createReadouts()
 void RecordedChart::createSetupFrame()
 {
     // The frame's caption "Setup" lies under its title line Label22.
-    FRMSetup = at<QGroupBox>(Ausgabe, 5760, 480, 3015, 2175);
+    FRMSetup = at<QGroupBox>(Ausgabe, kSetupLeft, 480, 3015, 2175);
     FRMSetup->setAccessibleName(QStringLiteral("Setup"));
     FRMSetup->setAutoFillBackground(true);
     setColour(FRMSetup, QPalette::Window, kSetupBack);
@@ -458,19 +463,57 @@ void RecordedChart::showReadouts()
 
 void RecordedChart::placeZeroLabels()
 {
+    // The four zero labels are as wide as the widest of their captions, the width the places
+    // below are made for ("0°C" at 0.9541 of the width ends inside the chart); a label wider
+    // still, or one left where an earlier redraw put it, is kept inside the chart.
+    int width = 0;
     std::array<bool, 4> shown{};
     for (int c = 0; c < 4; ++c) {
         shown[c] = m_channels.scales[c].min < 0 && Check6->isChecked();
         Label25[4 + c]->setVisible(shown[c]);
+        width = std::max(width, Label25[4 + c]->sizeHint().width());
     }
-    const double labelWidth = Ausgabe->unitsAcross(Label25[5]->width());
+    for (int c = 0; c < 4; ++c)
+        Label25[4 + c]->resize(width, Label25[4 + c]->height());
+    const double labelWidth = Ausgabe->unitsAcross(width);
     const auto lefts = zeroLabelLefts(shown, m_picture.width, labelWidth);
     for (int c = 0; c < 4; ++c) {
         QLabel *label = Label25[4 + c];
         const double top = m_picture.channels[c].zeroY - Ausgabe->unitsDown(label->height());
-        const QPointF place = Ausgabe->toPixels({lefts[c].value_or(Ausgabe->unitsAcross(label->x())), top});
+        const double left = lefts[c].value_or(Ausgabe->unitsAcross(label->x()));
+        const QPointF place = Ausgabe->toPixels({std::clamp(left, 0.0, m_picture.width - labelWidth), top});
         label->move(qRound(place.x()), qRound(place.y()));
     }
+}
+
+void RecordedChart::fitPage()
+{
+    if (QWidget *page = parentWidget())
+        resize(std::min(Twips::toPx(kChartWidth), page->width()), height());
+}
+
+void RecordedChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Across the chart's width: the strip, the chart and the bars; the readout columns in their
+    // design proportions; the scale labels, the opener and the setup frame at their distance
+    // from the right edge.
+    const int w = width(), design = Twips::toPx(kChartWidth);
+    auto fromRight = [&](int twips) { return w - design + Twips::toPx(twips); };
+    auto across = [&](int twips) { return int(std::lround(double(Twips::toPx(twips)) * w / design)); };
+    XScale->resize(fromRight(kStripTwipsWidth), XScale->height());
+    for (QWidget *full : std::initializer_list<QWidget *>{Ausgabe, HScroll5, Picture10, HScroll3})
+        full->resize(w, full->height());
+    for (int c = 0; c < 4; ++c) {
+        const int left = across(kReadoutLefts[c]), right = across(kReadoutLefts[c] + kReadoutWidth);
+        for (QWidget *column : std::initializer_list<QWidget *>{Label21[c], Text1[c], Text2[c], m_draw[c]})
+            column->setGeometry(left, column->y(), right - left, column->height());
+    }
+    for (int i : {0, 1, 2, 3, 8, 9, 10, 11})
+        Label25[i]->move(fromRight(kChartWidth - (4 - i % 4) * kScaleLabelWidth), Label25[i]->y());
+    Label24->move(fromRight(kOpenerLeft), Label24->y());
+    FRMSetup->move(fromRight(kSetupLeft), FRMSetup->y());
+    placeZeroLabels();
 }
 
 void RecordedChart::showTopLabels()
@@ -582,6 +625,8 @@ void RecordedChart::ChartType_KeyUp()
 
 bool RecordedChart::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitPage();
     if (watched == Label24) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: setColour(Label24, QPalette::WindowText, kOpenerPressed); break;

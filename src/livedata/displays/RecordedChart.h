@@ -5,7 +5,8 @@
 //
 // The chart draws a recording it was handed (a copy, so the view keeps its samples while a new
 // run fills the program's arrays). Every option change redraws it from scratch (Command1_Click);
-// a move of the cursor alone draws the cursor over the curves drawn before.
+// a move of the cursor alone draws the cursor over the curves drawn before. On a page narrower
+// than its design width the chart narrows to the page.
 #pragma once
 
 #include "livedata/displays/ChartPlot.h"
@@ -146,8 +147,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The design width, or its page's width where that is narrower.
+    void fitPage();
     void createChart();
     void createReadouts();
     void createSetupFrame();
