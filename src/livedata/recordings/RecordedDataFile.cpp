@@ -11,7 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace RecordedDataFile {
 
@@ -76,31 +75,41 @@ bool isFifteenDigitTie(double value)
     return digits >= kSixteenDigits / 10 && digits < kSixteenDigits && digits % 10 == 5;
 }
 
-// "%.15g" of a number from 1e-4 to below 1e15, the range that is written without an exponent,
-// through extended precision: the product of the number and a power of ten errs by less than
-// 1e-4 in the last place, so the digits are sure unless the fifteenth lies that near a tie.
-// None in that case and outside the range.
+// The fifteen significant digits of a number from 1e-4 to below 1e15 that is not whole, the
+// range written without an exponent, as the toolkit rounds them (a tie away from zero), worked out
+// exactly in whole numbers: the number is its 53-bit mantissa over a power of two, and that times
+// a power of ten fits 128 bits. Written in "%.15g" form; none outside the range.
 char *putFifteenDigits(char *out, double value, char point)
 {
-    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L}; // exact
-    static_assert(std::numeric_limits<long double>::digits >= 64);
-    const long double magnitude = std::fabs(static_cast<long double>(value));
-    if (!(magnitude >= 1e-4L && magnitude < 1e15L))
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return nullptr;
-    // The scale k that makes the digits a fifteen-digit whole number, and the exponent 14 - k.
-    int k = 0;
-    long double scaled = magnitude;
-    while ((scaled = magnitude * kPowers[k]) < 1e14L)
-        ++k;
-    const long double whole = std::floor(scaled);
-    const long double rest = scaled - whole; // exact: the scaled number has no more than 64 bits
-    if (std::fabs(rest - 0.5L) < 1e-3L)
+    const quint64 bits = std::bit_cast<quint64>(magnitude);
+    const int biased = int(bits >> 52);
+    const quint64 mantissa = (bits & ((quint64(1) << 52) - 1)) | (quint64(1) << 52);
+    const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
+    if (shift <= 0)
         return nullptr;
-    quint64 digits = quint64(whole) + (rest > 0.5L ? 1 : 0);
-    int exponent = 14 - k;
-    if (digits == 1'000'000'000'000'000ULL) { // rounded up to the next power of ten
+    static constexpr quint64 kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                          10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                          100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                          100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                          100000000000000000ULL, 1000000000000000000ULL,
+                                          10000000000000000000ULL};
+    constexpr quint64 kFifteenDigits = 1'000'000'000'000'000ULL;
+    // The decimal exponent is floor(e log10 2) for the binary exponent e, or one more.
+    int exponent = ((biased - 1023) * 78913) >> 18;
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowers[14 - exponent];
+    if ((scaled >> shift) >= kFifteenDigits) {
+        if (++exponent > 14)
+            return nullptr;
+        scaled = static_cast<unsigned __int128>(mantissa) * kPowers[14 - exponent];
+    }
+    quint64 digits = quint64(scaled >> shift);
+    const unsigned __int128 rest = scaled - (static_cast<unsigned __int128>(digits) << shift);
+    if (rest >= static_cast<unsigned __int128>(1) << (shift - 1))
+        ++digits; // the half and above rounds up
+    if (digits == kFifteenDigits) { // rounded up to the next power of ten
         digits /= 10;
         ++exponent;
     }
