@@ -1,7 +1,14 @@
-// Speed of a full recording of 32000 samples: writing and reading its file, the load window,
-// the recorded-data table and the chart through the live-data window, as a user opens the pages.
-// Run by hand (offscreen unless a display is asked for); each figure is the best and the median
-// of several runs in milliseconds.
+// Speed of a full recording of 32000 samples: writing and reading its file, the save and load
+// windows, the recorded-data table and the chart through the live-data window, as a user opens
+// the pages. Run by hand (offscreen unless a display is asked for); each figure is the best and
+// the median of several runs in milliseconds.
+//
+// The ratios are measured in pairs, one way right after the other in each round, so that both
+// see the shared machine in the same state; a ratio is the median of the pairs' ratios:
+// - the save and load windows, and the writer and reader alone, over writing (reading) the same
+//   bytes with one plain file call;
+// - the chart's redraw and paint with all 32000 samples shown over the one with 1000 shown;
+// - a cursor move over a full redraw with all 32000 shown.
 #include "BenchHome.h"
 
 #include "frame/frmMDI.h"
@@ -20,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -33,19 +41,37 @@
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kPairs = 9;
+constexpr int kChartPairs = 31; // a chart redraw takes milliseconds, a cursor move a fraction of one
 
 // Four channels of a logged run: sample j of channel c at j * cycle + 2c hundredths, values
-// moving between bounds, some of them below zero (the coolant).
+// moving between bounds, some of them below zero (the coolant) and some with decimals, as a
+// formula gives them.
 void fill(Recording &rec, double cycle)
 {
     for (int j = 1; j <= kMaxSamples; ++j)
         for (int c = 1; c <= kRecordedChannels; ++c) {
             RecordedChannel &channel = rec.channel(c);
             channel.time[j] = j * cycle + 2 * c;
-            channel.value[j] = std::round(100 * (100 * c + 80 * std::sin(j / (20.0 * c)) - 40 * (c == 2)));
+            const double value = 100 * c + 80 * std::sin(j / (20.0 * c)) - 40 * (c == 2);
+            channel.value[j] = c == 3 ? value * 100 : std::round(100 * value);
         }
     rec.sampleCount = kMaxSamples;
     rec.header = RecordedDataFile::header({"0C", "05", "0D", "10"}, {"A", "A", "A", "A"}, kMaxSamples);
+}
+
+double elapsedMs(const std::function<void()> &measured)
+{
+    QElapsedTimer timer;
+    timer.start();
+    measured();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void report(const char *what, const std::function<void()> &prepare, const std::function<void()> &measured)
@@ -54,13 +80,32 @@ void report(const char *what, const std::function<void()> &prepare, const std::f
     for (int run = 0; run < kRuns; ++run) {
         if (prepare)
             prepare();
-        QElapsedTimer timer;
-        timer.start();
-        measured();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+        ms.push_back(elapsedMs(measured));
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-58s best %8.1f ms   median %8.1f ms\n", what, ms.front(), ms[ms.size() / 2]);
+    std::printf("%-62s best %8.1f ms   median %8.1f ms\n", what, *std::min_element(ms.begin(), ms.end()), median(ms));
+}
+
+// A way to measure, with what must be set up before each run of it (not measured).
+struct Way
+{
+    std::function<void()> run;
+    std::function<void()> prepare = {};
+};
+
+// One way against its reference, in pairs: the reference first, then the way, in every round.
+void ratio(const char *what, const char *goal, const Way &reference, const Way &measured, int pairs = kPairs)
+{
+    std::vector<double> refs, ways, ratios;
+    for (int round = 0; round < pairs; ++round) {
+        for (const Way *way : {&reference, &measured}) {
+            if (way->prepare)
+                way->prepare();
+            (way == &reference ? refs : ways).push_back(elapsedMs(way->run));
+        }
+        ratios.push_back(ways.back() / refs.back());
+    }
+    std::printf("%-62s %7.2f ms / %7.2f ms   ratio of pairs %6.3f  (goal %s)\n", what, median(ways), median(refs),
+                median(ratios), goal);
 }
 
 void setZoom(RecordedChart &chart, int zoom)
@@ -82,20 +127,38 @@ int main(int argc, char **argv)
     rt.resize(rt.sizeHint().expandedTo(QSize(700, 560)));
     rt.show();
     const QString path = env.file("Data/Bench.obd2met");
+    const QString plainPath = env.file("Data/Plain.obd2met");
     QDir().mkpath(env.file("Data"));
     Settings::save("DataFileMet", "Bench.obd2met");
 
     auto source = std::make_unique<Recording>();
     fill(*source, 10); // a sample every 0.1 s: 3200 s in all
-    std::printf("Recording of %d samples on four channels, %d runs each\n\n", kMaxSamples, kRuns);
+    std::printf("Recording of %d samples on four channels, %d runs each, ratios of %d pairs (the chart's of %d)\n\n",
+                kMaxSamples, kRuns, kPairs, kChartPairs);
 
     report("file write (256001 lines, temporary name, rename)", {},
            [&] { RecordedDataFile::write(path, *source, source->header, kMaxSamples); });
-    std::printf("%-58s %8.1f MB\n", "file size", QFileInfo(path).size() / 1e6);
+    QByteArray bytes;
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
+    }
+    std::printf("%-62s %8.1f MB\n", "file size", bytes.size() / 1e6);
+    auto plainWrite = [&] {
+        QFile file(plainPath);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+    };
+    auto plainRead = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        file.readAll();
+    };
     Rec = *source;
     FileDialog::setInterceptor([&](const FileDialog::Request &) { return FileDialog::Result{path}; });
     env.nextAnswer = MessageBox::Answer::Yes; // replace the file of the run before
-    report("save window (progress bar once a sample)", {}, [] { frmSaveData::saveRecording(); });
+    report("save window", {}, [] { frmSaveData::saveRecording(); });
     auto target = std::make_unique<Recording>();
     report("file read into the arrays", {}, [&] { RecordedDataFile::read(path, *target); });
 
@@ -103,7 +166,17 @@ int main(int argc, char **argv)
         Rec.header = RecordedDataFile::firstLine(path);
         Rec.sampleCount = kMaxSamples;
     };
-    report("load window (progress bar, events every 100 lines)", opened, [] { frmLoadData::loadRecording(); });
+    report("load window", opened, [] { frmLoadData::loadRecording(); });
+    std::printf("\n");
+    ratio("file write over one plain write of its bytes", "-", {plainWrite},
+          {[&] { RecordedDataFile::write(path, *source, source->header, kMaxSamples); }});
+    ratio("save window over one plain write of its bytes", "<= 3", {plainWrite},
+          {[] { frmSaveData::saveRecording(); }, [&] { Rec = *source; }});
+    ratio("file read over one plain read of its bytes", "-", {plainRead},
+          {[&] { RecordedDataFile::read(path, *target); }});
+    ratio("load window over one plain read of its bytes", "<= 3", {plainRead},
+          {[] { frmLoadData::loadRecording(); }, opened});
+    std::printf("\n");
 
     RecordedTable &table = *rt.MSFlexGrid1;
     RecordedChart &chart = *rt.chart;
@@ -140,28 +213,35 @@ int main(int argc, char **argv)
         chart.Ausgabe->grab();
     });
 
+    auto fullRedraw = [&] {
+        chart.Command1_Click();
+        chart.Ausgabe->grab();
+    };
     auto redraw = [&](const char *what, int zoom) {
         setZoom(chart, zoom);
-        report(what, {}, [&] {
-            chart.Command1_Click();
-            chart.Ausgabe->grab();
-        });
+        report(what, {}, fullRedraw);
     };
     redraw("one chart redraw and paint, zoom 10 (1000 samples shown)", 10);
     redraw("one chart redraw and paint, zoom 100 (10000 samples shown)", 100);
 
-    // Every sample in the widest view: a sample every 0.03 s, 960 s in all.
+    // Every sample in the widest view: a sample every 0.03 s, 960 s in all. The same samples
+    // 1000 to a view: at zoom 3, 30 s wide.
     fill(*source, 3);
     RecordedDataFile::write(path, *source, source->header, kMaxSamples);
     cleared();
     rt.tabRealTime->setCurrentIndex(frmRealtime::kChartPage);
     redraw("one chart redraw and paint, zoom 100 (all 32000 shown)", 100);
     report("  of which the drawing commands", {}, [&] { chart.Command1_Click(); });
-    report("  of which the painting", {}, [&] { chart.Ausgabe->grab(); });
-    report("cursor slider moved: redraw and paint, zoom 100", {}, [&] {
+    report("  of which the painting", [&] { chart.Command1_Click(); }, [&] { chart.Ausgabe->grab(); });
+    auto cursorMove = [&] {
         chart.HScroll3->setValue(chart.HScroll3->value() == chart.HScroll3->minimum() ? chart.HScroll3->minimum() + 1
                                                                                        : chart.HScroll3->minimum());
         chart.Ausgabe->grab();
-    });
+    };
+    report("cursor slider moved: redraw and paint, zoom 100", {}, cursorMove);
+    std::printf("\n");
+    ratio("cursor move over a full redraw, all 32000 shown", "<= 0.1", {fullRedraw}, {cursorMove}, kChartPairs);
+    ratio("redraw with all 32000 shown over one with 1000 shown", "<= 1.5",
+          {fullRedraw, [&] { setZoom(chart, 3); }}, {fullRedraw, [&] { setZoom(chart, 100); }}, kChartPairs);
     return 0;
 }

@@ -1,9 +1,12 @@
 // The recorded-data chart as drawing commands: where samples land at two zooms, the dots and
 // lines each chart type draws, gaps for empty values, zero lines and zero labels, the grid and
-// its second labels, the visible range and the cursor with its readouts.
+// its second labels, the visible range and the cursor with its readouts, and a long recording
+// drawn with the extremes of each pixel column.
 #include "livedata/displays/ChartPlot.h"
 
 #include <QtTest>
+#include <cmath>
+#include <map>
 #include <memory>
 
 using namespace ChartPlot;
@@ -56,6 +59,7 @@ private slots:
     void viewStartBeyondTheLastSample();
     void topLabelValues();
     void equalBoundsDrawFlat();
+    void denseSamplesKeepEachColumnsExtremes();
 };
 
 void tst_ChartPlot::samplePositionsAtZoom10And1()
@@ -289,6 +293,65 @@ void tst_ChartPlot::equalBoundsDrawFlat()
     QCOMPARE(p.channels[1].factor, 0);
     QCOMPARE(p.channels[1].dots[0].y(), 65635.0);
     QCOMPARE(p.channels[0].dots.size(), size_t(2));
+}
+
+void tst_ChartPlot::denseSamplesKeepEachColumnsExtremes()
+{
+    // All 32000 samples in the widest view, 0.03 s apart (about 50 to a pixel column), the values
+    // jumping within each column; channel 2 has no value at sample 5000.
+    auto rec = std::make_unique<Recording>();
+    for (int j = 1; j <= kMaxSamples; ++j)
+        for (int c = 1; c <= 4; ++c)
+            put(*rec, c, j, 3.0 * j, 100.0 * ((j * 37 + c * 11) % 251));
+    rec->channel(2).value[5000] = std::nullopt;
+    rec->sampleCount = kMaxSamples;
+    View every;
+    every.zoom = 100;
+    View perColumn = every;
+    perColumn.columns = 658;
+    const Picture full = plot(*rec, every, kmh());
+    const Picture fewer = plot(*rec, perColumn, kmh());
+    QCOMPARE(fewer.range, full.range);
+    QCOMPARE(fewer.cursor->sample, full.cursor->sample);
+
+    // The lowest and highest y of each pixel column, over the given points.
+    using Extremes = std::map<long, std::pair<double, double>>;
+    auto add = [&](Extremes &e, QPointF p) {
+        const long column = std::lround(p.x() * (perColumn.columns / full.width));
+        auto [at, fresh] = e.try_emplace(column, p.y(), p.y());
+        at->second = {std::min(at->second.first, p.y()), std::max(at->second.second, p.y())};
+    };
+    auto sampleOf = [](QPointF p) { return int(std::lround(p.x() / 3)); };
+    for (int c = 0; c < 4; ++c) {
+        const ChannelDrawing &a = full.channels[c], &b = fewer.channels[c];
+        Extremes dots, keptDots, lines, keptLines;
+        for (QPointF p : a.dots)
+            add(dots, p);
+        for (QPointF p : b.dots)
+            add(keptDots, p);
+        for (const QLineF &l : b.dotStrokes) {
+            add(keptDots, l.p1());
+            add(keptDots, l.p2());
+        }
+        for (const QLineF &l : a.lines) {
+            add(lines, l.p1());
+            add(lines, l.p2());
+        }
+        for (const QLineF &l : b.lines) {
+            add(keptLines, l.p1());
+            add(keptLines, l.p2());
+            // Every line joins two samples of one run, earlier to later: none across the gap.
+            const int from = sampleOf(l.p1()), to = sampleOf(l.p2());
+            QVERIFY2(from < to, qPrintable(QStringLiteral("channel %1: %2 to %3").arg(c + 1).arg(from).arg(to)));
+            QVERIFY(c != 1 || to <= 4999 || from >= 5001);
+        }
+        QCOMPARE(keptDots, dots);
+        QCOMPARE(keptLines, lines);
+        // At most two points a column, and the line about three segments a column.
+        QVERIFY(b.dots.size() + b.dotStrokes.size() <= dots.size());
+        QVERIFY(b.lines.size() <= 3 * lines.size());
+    }
+    QCOMPARE(full.channels[0].dots.size(), size_t(kMaxSamples)); // without a width, every sample
 }
 
 QTEST_GUILESS_MAIN(tst_ChartPlot)

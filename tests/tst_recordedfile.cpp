@@ -1,6 +1,7 @@
 // The recorded-data file on files alone: the lines the writer puts down, what the reader accepts,
-// refuses and makes of short or broken files, the Data folder's names, and the channel names,
-// units and bounds of a header. Every text n of the table reads "<n>".
+// refuses and makes of short, broken or endless files, the separators of every region, the Data
+// folder's names, and the channel names, units and bounds of a header. Every text n of the table
+// reads "<n>".
 #include "frame/General.h"
 #include "livedata/displays/PIDMinMax.h"
 #include "livedata/recordings/RecordedChannels.h"
@@ -16,8 +17,13 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -59,13 +65,20 @@ private slots:
 
     void writesTheRunLineByLine();
     void writesTheRegionalSeparatorAndReadsBoth();
+    void everyRegionWritesASeparatorTheReaderTakes_data();
+    void everyRegionWritesASeparatorTheReaderTakes();
     void unusedChannelKeepsTheHeaderPlaces();
     void failedWriteKeepsTheOldFile();
     void readsAFileBackAsItWasWritten();
     void largestNumbersReadBack();
+    void numbersAsTheToolkitWritesThem_data();
+    void numbersAsTheToolkitWritesThem();
     void reads_data();
     void reads();
     void failedLoadShowsNoRecording();
+    void linesLongerThanTheFormatHoldsFail_data();
+    void linesLongerThanTheFormatHoldsFail();
+    void onlyRegularFilesAreOpened();
     void firstLine();
     void resolvesNamesInsideTheDataFolder_data();
     void resolvesNamesInsideTheDataFolder();
@@ -135,6 +148,33 @@ void tst_RecordedFile::writesTheRegionalSeparatorAndReadsBoth()
     QCOMPARE(m_rec->channel(4).value[1], std::nullopt); // not a number
 }
 
+void tst_RecordedFile::everyRegionWritesASeparatorTheReaderTakes_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QByteArray>("line"); // of 4530.5
+    QTest::newRow("C") << QLocale::c() << QByteArray("4530.5");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QByteArray("4530,5");
+    // Their separator is not a single-byte character: the point.
+    QTest::newRow("Persian") << QLocale(QLocale::Persian, QLocale::Iran) << QByteArray("4530.5");
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QByteArray("4530.5");
+}
+
+void tst_RecordedFile::everyRegionWritesASeparatorTheReaderTakes()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QByteArray, line);
+    QLocale::setDefault(locale);
+    m_rec->channel(1).time[1] = 12;
+    m_rec->channel(1).value[1] = 4530.5;
+    m_rec->channel(2).time[1] = 0.25;
+    QVERIFY(RecordedDataFile::write(path("r.obd2met"), *m_rec, "0DA11A14A06B1", 1).ok);
+    QCOMPARE(contents(path("r.obd2met")).split('\n').at(2), line + '\r');
+    Recording back;
+    QVERIFY(RecordedDataFile::read(path("r.obd2met"), back));
+    QCOMPARE(back.channel(1).value[1], std::optional<double>(4530.5));
+    QCOMPARE(back.channel(2).time[1], 0.25);
+}
+
 void tst_RecordedFile::unusedChannelKeepsTheHeaderPlaces()
 {
     const QString header = RecordedDataFile::header({"0C", "", "05", "10"}, {"A", "", "A", "A"}, 7);
@@ -196,6 +236,25 @@ void tst_RecordedFile::largestNumbersReadBack()
     QCOMPARE(back.sampleCount, 1);
     QCOMPARE(back.channel(1).time[1], 1.79769313486231e308);
     QCOMPARE(back.channel(1).value[1], -1.79769313486231e308);
+}
+
+void tst_RecordedFile::numbersAsTheToolkitWritesThem_data()
+{
+    QTest::addColumn<double>("value");
+    // Fifteen significant digits as files have always held them: the toolkit rounds a tie away
+    // from zero, where "%.15g" would round it to even.
+    for (double v : {1234.5, 1234.0000000000002, 0.1, 1.0 / 3, -12.25, 1e-4, 9.99999999999999e-5, 0.30000000000000004,
+                     123456789012345.6, 99999999999999.95, 999999999999999.4, 308589308733472.5, 4343106980632525.0,
+                     1e15, 1e21, -0.0, 3921.56862745098})
+        QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+}
+
+void tst_RecordedFile::numbersAsTheToolkitWritesThem()
+{
+    QFETCH(double, value);
+    QCOMPARE(RecordedDataFile::numberText(value), QString::number(value, 'g', 15));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(RecordedDataFile::numberText(value), QString::number(value, 'g', 15).replace('.', ','));
 }
 
 void tst_RecordedFile::reads_data()
@@ -261,6 +320,67 @@ void tst_RecordedFile::failedLoadShowsNoRecording()
     QCOMPARE(m_rec->sampleCount, 3);
     QCOMPARE(lines.size(), 25);
     QCOMPARE(lines.last(), 25);
+}
+
+void tst_RecordedFile::linesLongerThanTheFormatHoldsFail_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("ok");
+    // Lines of 64 and 65 bytes before the line feed, their carriage return counted.
+    const QString blanks(RecordedDataFile::kLongestLine - 2, QLatin1Char(' '));
+    auto with = [](int at, const QString &line) {
+        QStringList lines = sampleLines(1);
+        lines[at] = line;
+        return fileOf("0CA0DA05A10A1", lines);
+    };
+    QTest::newRow("value of 64 bytes") << with(1, "1" + blanks) << true;
+    QTest::newRow("value of 65 bytes") << with(1, "1 " + blanks) << false;
+    QTest::newRow("time of 80 digits") << with(2, QString(79, '0') + "1") << false;
+    QTest::newRow("header of 65 bytes") << fileOf("0CA0DA05A10A1" + QString(52, ' '), sampleLines(1)) << false;
+    QTest::newRow("last line, no line end") << fileOf("0CA0DA05A10A1", sampleLines(1)).append(QByteArray(65, '1'))
+                                            << false;
+    QTest::newRow("one line of 8 MB") << QByteArray(8 << 20, '7') << false;
+}
+
+void tst_RecordedFile::linesLongerThanTheFormatHoldsFail()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, ok);
+    writeFile(path("x.obd2met"), file);
+    QCOMPARE(RecordedDataFile::read(path("x.obd2met"), *m_rec), ok);
+    QCOMPARE(m_rec->sampleCount, ok ? 1 : 0);
+    // The header line is handed on cut: no more than the longest line and one byte.
+    QVERIFY(RecordedDataFile::firstLine(path("x.obd2met")).size() <= RecordedDataFile::kLongestLine + 1);
+}
+
+void tst_RecordedFile::onlyRegularFilesAreOpened()
+{
+    // A FIFO blocks its reader's open until a writer comes: here a writer brings a recording that
+    // would load, and is let go unread.
+    const QByteArray fifo = QFile::encodeName(path("Data/Trip.obd2met"));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    auto fromFifo = [&](const std::function<void()> &reader) {
+        std::thread writer([&] {
+            const int fd = ::open(fifo.constData(), O_WRONLY);
+            const QByteArray recording = fileOf("0CA0DA05A10A1", sampleLines(1));
+            (void)!::write(fd, recording.constData(), size_t(recording.size()));
+            ::close(fd);
+        });
+        reader();
+        const int release = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(release);
+    };
+    bool read = true;
+    QString first;
+    fromFifo([&] { read = RecordedDataFile::read(QFile::decodeName(fifo), *m_rec); });
+    fromFifo([&] { first = RecordedDataFile::firstLine(QFile::decodeName(fifo)); });
+    QVERIFY(!read);
+    QCOMPARE(first, kNoRecording);
+
+    // /dev/zero never ends its first line.
+    QVERIFY(!RecordedDataFile::read(QStringLiteral("/dev/zero"), *m_rec));
+    QCOMPARE(RecordedDataFile::firstLine(QStringLiteral("/dev/zero")), kNoRecording);
 }
 
 void tst_RecordedFile::firstLine()

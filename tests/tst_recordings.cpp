@@ -1,6 +1,7 @@
 // Recordings through the live-data window with the English table: saving a logged run, loading
 // the current recording into the chart and table pages, choosing another file, the chart's legend,
-// cursor and setup frame, the table's record marking, and the Lambda-Scope page.
+// cursor and setup frame, how both pages fit their page, the table's record marking, and the
+// Lambda-Scope page.
 #include "frame/General.h"
 #include "frame/frmMDI.h"
 #include "livedata/channels/LiveChannel.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -92,6 +94,10 @@ private slots:
     void missingFileLeavesThePagesUnbuilt();
     void chartLegendAndCursor();
     void chartBuiltOnceAndSharedWithTheTable();
+    void cursorMoveDrawsOverTheKeptCurves();
+    void zeroLabelsLieInsideTheChart_data();
+    void zeroLabelsLieInsideTheChart();
+    void pagesFitTheWindow();
     void tableCellsAndColumns();
     void markingRecordRanges_data();
     void markingRecordRanges();
@@ -272,6 +278,9 @@ void tst_Recordings::loads_data()
     QTest::newRow("count 99999") << fileOf("0CA05A0DAFFA99999", {"1", "2"}) << 1 << true;
     QTest::newRow("count -1") << fileOf("0CA05A0DAFFA-1", {"1", "2"}) << 1 << true;
     QTest::newRow("time not a number") << fileOf("0CA05A0DAFFA1", {"1,5s", "2"}) << 1 << true;
+    QStringList longLine = QString::fromLatin1(twoSamples()).split("\r\n").mid(1, 16);
+    longLine[1] = QString(70, '0') + "85000"; // the same number, longer than a line may be
+    QTest::newRow("line too long") << fileOf("0CA05A0DAFFA2", longLine) << 1 << true;
 }
 
 void tst_Recordings::loads()
@@ -397,6 +406,105 @@ void tst_Recordings::chartBuiltOnceAndSharedWithTheTable()
     selectPage(frmRealtime::kChartPage);
     QCOMPARE(rt().chart->HScroll3->value(), 2);
     QVERIFY(env->messages.isEmpty());
+}
+
+void tst_Recordings::cursorMoveDrawsOverTheKeptCurves()
+{
+    QStringList lines;
+    for (int j = 1; j <= 40; ++j)
+        for (int c = 0; c < 4; ++c)
+            lines << QString::number(100 * j + c) << QString::number(500 * (j % 9));
+    writeFile(data("Trip.obd2met"), fileOf("0CA0DA05A10A40", lines));
+    Settings::save("DataFileMet", "Trip.obd2met");
+    rt().show();
+    selectPage(frmRealtime::kChartPage);
+    RecordedChart &chart = *rt().chart;
+    const QColor cyan(0, 255, 255);
+    auto boxColumn = [&] { return qRound(chart.Ausgabe->toPixels(chart.picture().cursor->box.topLeft()).x()); };
+    auto cyanAt = [&](const QImage &image, int x) {
+        for (int at = x - 1; at <= x + 1; ++at)
+            if (image.pixelColor(at, image.height() / 2) == cyan)
+                return true;
+        return false;
+    };
+
+    const int before = boxColumn();
+    QVERIFY(cyanAt(chart.Ausgabe->grab().toImage(), before));
+    const std::vector<QPointF> dots = chart.picture().channels[0].dots;
+    chart.HScroll3->setValue(5);
+    QCOMPARE(chart.Text1[0]->text(), QStringLiteral("5.00 s"));
+    QCOMPARE(chart.picture().channels[0].dots, dots);
+    const QImage moved = chart.Ausgabe->grab().toImage();
+    QVERIFY(cyanAt(moved, boxColumn()));
+    QVERIFY(!cyanAt(moved, before)); // no cursor left behind in the kept picture
+
+    // A chart type set without a redraw is drawn with the cursor's next move.
+    QVERIFY(!chart.picture().channels[0].lines.empty());
+    chart.ChartType->setEditText(ChartPlot::kDot);
+    chart.HScroll3->setValue(6);
+    QVERIFY(chart.picture().channels[0].lines.empty());
+    QCOMPARE(chart.HScroll3->value(), 6);
+    chart.ChartType->setEditText(ChartPlot::kLineDot);
+}
+
+void tst_Recordings::zeroLabelsLieInsideTheChart_data()
+{
+    QTest::addColumn<QString>("header"); // of one sample
+    QTest::newRow("coolant alone") << "0CA05A0DAFFA1";
+    QTest::newRow("coolant and timing") << "0CA05A0DA0EA1";
+    QTest::newRow("all four below zero") << "05A0EA05A0EA1";
+}
+
+void tst_Recordings::zeroLabelsLieInsideTheChart()
+{
+    QFETCH(QString, header);
+    writeFile(data("Trip.obd2met"), fileOf(header, {"100", "0", "101", "0", "102", "0", "103", "0"}));
+    Settings::save("DataFileMet", "Trip.obd2met");
+    selectPage(frmRealtime::kChartPage);
+    RecordedChart &chart = *rt().chart;
+    for (int c = 0; c < 4; ++c) {
+        QLabel *zero = chart.Label25[4 + c];
+        if (!zero->isVisibleTo(&chart))
+            continue;
+        QVERIFY2(chart.Ausgabe->rect().contains(zero->geometry()), qPrintable(zero->text()));
+        QVERIFY(zero->width() >= zero->sizeHint().width()); // the whole caption
+    }
+}
+
+void tst_Recordings::pagesFitTheWindow()
+{
+    // A recording long enough for the table's scroll bar, on the window as the program shows it.
+    QStringList lines;
+    for (int j = 1; j <= 300; ++j)
+        for (int c = 0; c < 4; ++c)
+            lines << QString::number(100 * j + c) << QString::number(1000 * (j % 50) - 20000);
+    writeFile(data("Trip.obd2met"), fileOf("0CA05A0DA0EA300", lines));
+    Settings::save("DataFileMet", "Trip.obd2met");
+    frmMDI::instance().show();
+    rt().showWindow();
+    selectPage(frmRealtime::kChartPage);
+    QApplication::processEvents();
+    RecordedChart &chart = *rt().chart;
+    const QWidget *page = rt().tabRealTime->currentWidget();
+    QVERIFY(chart.geometry().right() < page->width());
+    for (QLabel *label : chart.Label25)
+        if (label->isVisibleTo(&chart))
+            QVERIFY2(chart.Ausgabe->rect().contains(label->geometry()), qPrintable(label->text()));
+    // "100s" is written at the strip's right end, where nothing else is.
+    const QImage strip = chart.XScale->grab().toImage();
+    bool lastLabel = false;
+    for (int x = strip.width() - 12; x < strip.width(); ++x)
+        for (int y = 0; y < strip.height(); ++y)
+            lastLabel = lastLabel || strip.pixelColor(x, y) == QColor(128, 128, 128);
+    QVERIFY(lastLabel);
+
+    selectPage(frmRealtime::kTablePage);
+    QApplication::processEvents();
+    RecordedTable &table = *rt().MSFlexGrid1;
+    QVERIFY(table.verticalScrollBar()->isVisible());
+    QVERIFY(table.geometry().right() < rt().tabRealTime->currentWidget()->width());
+    QVERIFY(table.columnViewportPosition(7) + table.columnWidth(7) <= table.viewport()->width());
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
 }
 
 void tst_Recordings::tableCellsAndColumns()

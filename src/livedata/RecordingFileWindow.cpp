@@ -7,6 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kFrameMs = 16;
+// Steps between two looks at the clock: a recording line takes tens of nanoseconds, a look at
+// the clock about as long.
+constexpr unsigned kStepsBetweenClockReads = 256;
+} // namespace
+
 RecordingFileWindow::RecordingFileWindow(const QString &caption)
     : m_bar(new QProgressBar(this))
 {
@@ -30,4 +37,14 @@ void RecordingFileWindow::showEvent(QShowEvent *event)
         m_activated = true;
         QTimer::singleShot(0, this, [this] { Form_Activate(); }); // once the window is on screen
     }
+}
+
+bool RecordingFileWindow::frameDue()
+{
+    if (++m_steps % kStepsBetweenClockReads != 0)
+        return false;
+    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs)
+        return false;
+    m_lastFrame.start();
+    return true;
 }

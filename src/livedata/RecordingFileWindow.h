@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QProgressBar;
 
@@ -17,8 +18,13 @@ protected:
     explicit RecordingFileWindow(const QString &caption);
     QProgressBar *progressBar() const { return m_bar; }
     void showEvent(QShowEvent *event) override;
+    // Whether the job, calling this at each of its steps, should show its progress now: once a
+    // frame (about 16 ms), so the bar moves at the screen's pace and costs next to nothing.
+    bool frameDue();
 
 private:
     QProgressBar *m_bar;
     bool m_activated = false;
+    QElapsedTimer m_lastFrame;
+    unsigned m_steps = 0;
 };

@@ -13,10 +13,6 @@
 #include <QRadioButton>
 #include <cmath>
 
-namespace {
-constexpr int kLinesBetweenEvents = 100;
-}
-
 frmLoadData::frmLoadData()
     : RecordingFileWindow(QStringLiteral("Load Data"))
     , DataProgress(progressBar())
@@ -36,11 +32,18 @@ void frmLoadData::Form_Activate()
 {
     const bool metric = frmUtil::instance().MetricOption->isChecked();
     DataProgress->setRange(0, qMax(1, RecHeader::sampleCount(Rec.header).value_or(0)));
-    m_loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [this](qint64 lines) {
+    qint64 read = 0;
+    auto show = [this](qint64 lines) {
         DataProgress->setValue(qMin(DataProgress->maximum(), int(std::nearbyint(lines / 8.0))));
-        if (lines % kLinesBetweenEvents == 0)
+    };
+    m_loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [&](qint64 lines) {
+        read = lines;
+        if (frameDue()) {
+            show(lines);
             EventPump::doEvents(); // keeps the screen painted
+        }
     });
+    show(read);
     RecTableLoaded = false;
     RecChartLoaded = false;
     const QString first = m_loaded ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ");

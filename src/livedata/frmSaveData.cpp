@@ -54,9 +54,8 @@ void frmSaveData::Form_Activate()
 
     // The old file is replaced only by a complete new one.
     const RecordedDataFile::Outcome outcome = RecordedDataFile::write(
-        path, Rec, Rec.header, count, [this](int line) {
-            // Once a sample: a bar redrawn for every line would take longer than the writing.
-            if (line % 8 == 0)
+        path, Rec, Rec.header, count, [this, count](int line) {
+            if (frameDue() || line == 8 * count)
                 SaveDataProgress->setValue(line);
         });
     if (outcome.ok)

@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -42,10 +43,14 @@ struct View
     QString chartType = kLineDot;
     // The surface's height over its width, for grid cells that come out square.
     double heightOverWidth = 5415.0 / 9870.0;
+    // The surface's width in pixels; when more samples are drawn than it has columns, each pixel
+    // column keeps only its lowest and highest point of each channel. 0 keeps every sample.
+    int columns = 0;
 
     double width() const { return 1000.0 * zoom; }
     double height() const { return valueScale / 10.0 * kFullHeight; }
     int viewStart() const { return zoom * scroll; } // T0 in whole seconds
+    bool operator==(const View &) const = default;
 };
 
 // A channel's bounds.
@@ -55,6 +60,7 @@ struct Scale
     double max = 255;
     // round(65635 / (max - min)); 0 for equal bounds, which draws the channel flat at the bottom.
     int factor() const;
+    bool operator==(const Scale &) const = default;
 };
 
 // Samples drawn (from drawFrom to lastVisible) and the cursor slider's range.
@@ -78,6 +84,8 @@ struct ChannelDrawing
     double zeroY = 0;                // where the value 0 lies; the zero label sits on it
     std::optional<double> zeroLine;  // drawn only below-zero bounds with the zero lines on
     std::vector<QPointF> dots;
+    // Dots of one pixel column from its highest to its lowest point, drawn with the dot's pen.
+    std::vector<QLineF> dotStrokes;
     std::vector<QLineF> lines;
 };
 
@@ -107,6 +115,7 @@ struct Channels
 {
     std::array<Scale, kRecordedChannels> scales;
     std::array<QString, kRecordedChannels> units;
+    bool operator==(const Channels &) const = default;
 };
 
 // The chart of samples 1 to rec.sampleCount. A redraw that keeps the range (the cursor slider
@@ -114,6 +123,14 @@ struct Channels
 // on the first visible sample. An empty value draws no dot and no line to or from it.
 Picture plot(const Recording &rec, const View &view, const Channels &channels, std::optional<Range> kept = {},
              int cursorSample = 0);
+// The same into a picture drawn before, whose storage it reuses.
+void plot(Picture &picture, const Recording &rec, const View &view, const Channels &channels,
+          std::optional<Range> kept = {}, int cursorSample = 0);
+
+// The cursor on sample j of a picture plot made of the same recording, view and channels; none
+// while the cursor is off or j lies outside the drawn samples.
+std::optional<Cursor> cursorAt(const Recording &rec, const View &view, const Channels &channels,
+                               const Picture &picture, int j);
 
 // Left edges of the zero labels, in chart units, for the channels whose label is shown; none for
 // a label that keeps its place. One label or none: all four at 0.9541 W. Two or more: the highest
@@ -124,8 +141,16 @@ std::array<std::optional<double>, kRecordedChannels> zeroLabelLefts(const std::a
 // The value at the chart's top edge at value scale V, as the top labels show it.
 double topValue(const Scale &scale, int valueScale);
 
-// round(x) with halves to the even neighbour.
-double roundEven(double x);
+// round(x) with halves to the even neighbour, as the processor rounds by default; inline, since
+// the chart rounds every sample twice.
+inline double roundEven(double x)
+{
+    constexpr double kWhole = 4503599627370496.0; // 2^52: from here on every double is whole
+    if (!(std::abs(x) < kWhole))
+        return x; // whole already, or not a number
+    const double r = x >= 0 ? (x + kWhole) - kWhole : (x - kWhole) + kWhole;
+    return std::copysign(r, x); // -0.3 rounds to -0
+}
 
 // How the cursor readouts write a time in hundredths and a value times 100.
 QString timeReadout(double hundredths);

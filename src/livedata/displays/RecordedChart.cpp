@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,7 +26,8 @@ namespace {
 // Design sizes in twips.
 constexpr int kChartWidth = 9870, kChartHeight = 5415;
 constexpr int kStripTwipsWidth = 9840;
-constexpr int kReadoutLefts[4] = {0, 2400, 4920, 7440};
+constexpr int kReadoutLefts[4] = {0, 2400, 4920, 7440}, kReadoutWidth = 2340;
+constexpr int kOpenerLeft = 8880, kSetupLeft = 5760;
 constexpr int kScaleLabelWidth = 1200, kScaleLabelHeight = 240;
 constexpr int kDotWidth = 5, kLineWidth = 2;
 
@@ -59,6 +61,29 @@ QPen cosmetic(quint32 bgr, int width, Qt::PenStyle style = Qt::SolidLine)
     return pen;
 }
 
+// The square a dot of the pen covers around its point, in pixels of a surface of that pixel
+// ratio: what the dot pen paints is measured once, so a column of dots can be filled at once.
+QRectF dotFootprint(const QPen &dot, qreal ratio)
+{
+    constexpr int kSide = 16;
+    QImage probe(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    probe.setDevicePixelRatio(ratio);
+    probe.fill(Qt::transparent);
+    const QPointF centre(kSide / 2 / ratio, kSide / 2 / ratio);
+    {
+        QPainter p(&probe);
+        p.setPen(dot);
+        p.drawPoint(centre);
+    }
+    QRect painted;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (qAlpha(probe.pixel(x, y)) != 0)
+                painted |= QRect(x, y, 1, 1);
+    return QRectF(painted.x() / ratio - centre.x(), painted.y() / ratio - centre.y(), painted.width() / ratio,
+                  painted.height() / ratio);
+}
+
 // The shapes mapped to whole pixels, without a shape equal to the one before it.
 template <class Pixels, class Shape, class Map>
 std::vector<Pixels> distinctPixels(const std::vector<Shape> &shapes, Map map)
@@ -80,7 +105,7 @@ std::vector<Pixels> distinctPixels(const std::vector<Shape> &shapes, Map map)
 ChartSurface::ChartSurface(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole surface
     setColour(this, QPalette::Window, 0x000000);
 }
 
@@ -88,7 +113,28 @@ void ChartSurface::setPicture(const Picture *picture, QString sampleWord)
 {
     m_picture = picture;
     m_sampleWord = std::move(sampleWord);
+    m_curves = QPixmap();
     update();
+}
+
+void ChartSurface::cursorMoved()
+{
+    update(m_cursorShown.united(cursorArea()));
+}
+
+QRect ChartSurface::cursorArea() const
+{
+    if (!m_picture || !m_picture->cursor)
+        return {};
+    const Cursor &cursor = *m_picture->cursor;
+    const QRectF box(toPixels(cursor.box.topLeft()), toPixels(cursor.box.bottomRight()));
+    const QRectF label(toPixels(cursor.labelAt), QSizeF(fontMetrics().size(0, cursorLabel())));
+    return box.toAlignedRect().united(label.toAlignedRect()).adjusted(-1, -1, 1, 1);
+}
+
+QString ChartSurface::cursorLabel() const
+{
+    return m_sampleWord + QLatin1Char(' ') + QString::number(m_picture->cursor->labelSample);
 }
 
 QPointF ChartSurface::toPixels(QPointF chart) const
@@ -110,10 +156,28 @@ double ChartSurface::unitsDown(int pixels) const
 
 void ChartSurface::paintEvent(QPaintEvent *)
 {
-    if (!m_picture)
+    if (!m_picture) {
+        QPainter(this).fillRect(rect(), colour(0x000000));
         return;
-    const Picture &pic = *m_picture;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_curves.isNull() || m_curves.size() != pixels) {
+        m_curves = QPixmap(pixels);
+        m_curves.setDevicePixelRatio(ratio);
+        m_curves.fill(colour(0x000000));
+        QPainter curves(&m_curves);
+        paintCurves(curves);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, m_curves);
+    paintCursor(p);
+    m_cursorShown = cursorArea();
+}
+
+void ChartSurface::paintCurves(QPainter &p) const
+{
+    const Picture &pic = *m_picture;
     p.setTransform(QTransform::fromScale(width() / pic.width, height() / pic.height));
 
     p.setPen(cosmetic(RecordedChart::kGridColour, 1, Qt::DotLine));
@@ -122,6 +186,7 @@ void ChartSurface::paintEvent(QPaintEvent *)
     for (double y : pic.rows)
         p.drawLine(QLineF(0, y, pic.width, y));
 
+    QRectF footprint;
     for (int c = 0; c < kRecordedChannels; ++c) {
         const ChannelDrawing &d = pic.channels[c];
         const quint32 bgr = RecordedChart::kChannelColours[c];
@@ -132,14 +197,13 @@ void ChartSurface::paintEvent(QPaintEvent *)
         // In whole pixels: a long recording puts many samples on one spot, drawn once in a row.
         const QTransform toScreen = p.transform();
         p.resetTransform();
+        auto toLine = [&](const QLineF &l) { return toScreen.map(l).toLine(); };
         if (!d.lines.empty()) {
             p.setPen(cosmetic(bgr, kLineWidth));
-            const std::vector<QLine> lines = distinctPixels<QLine>(d.lines, [&](const QLineF &l) {
-                return toScreen.map(l).toLine();
-            });
+            const std::vector<QLine> lines = distinctPixels<QLine>(d.lines, toLine);
             p.drawLines(lines.data(), int(lines.size()));
         }
-        if (!d.dots.empty()) {
+        if (!d.dots.empty() || !d.dotStrokes.empty()) {
             QPen dot = cosmetic(bgr, kDotWidth);
             dot.setCapStyle(Qt::RoundCap);
             p.setPen(dot);
@@ -147,20 +211,33 @@ void ChartSurface::paintEvent(QPaintEvent *)
                 return toScreen.map(point).toPoint();
             });
             p.drawPoints(dots.data(), int(dots.size()));
+            // A column of dots from its highest to its lowest point: the dot's square swept down,
+            // as the dots of the samples between painted it.
+            if (!d.dotStrokes.empty() && footprint.isNull())
+                footprint = dotFootprint(dot, p.device()->devicePixelRatioF());
+            for (const QLine &stroke : distinctPixels<QLine>(d.dotStrokes, toLine)) {
+                const QPointF top(stroke.x1(), std::min(stroke.y1(), stroke.y2()));
+                const double length = std::abs(stroke.y2() - stroke.y1());
+                p.fillRect(footprint.translated(top).adjusted(0, 0, 0, length), colour(bgr));
+            }
         }
         p.setTransform(toScreen);
     }
+}
 
-    if (const auto &cursor = pic.cursor) {
-        p.setPen(cosmetic(RecordedChart::kCursorColour, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(cursor->box);
-        // Text in pixels, its top left corner at the label's place.
-        p.resetTransform();
-        const QPointF at = toPixels(cursor->labelAt);
-        const QString text = m_sampleWord + QLatin1Char(' ') + QString::number(cursor->labelSample);
-        p.drawText(QRectF(at, QSizeF(width(), height())), Qt::AlignLeft | Qt::AlignTop, text);
-    }
+void ChartSurface::paintCursor(QPainter &p) const
+{
+    const auto &cursor = m_picture->cursor;
+    if (!cursor)
+        return;
+    p.setTransform(QTransform::fromScale(width() / m_picture->width, height() / m_picture->height));
+    p.setPen(cosmetic(RecordedChart::kCursorColour, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(cursor->box);
+    // Text in pixels, its top left corner at the label's place.
+    p.resetTransform();
+    const QPointF at = toPixels(cursor->labelAt);
+    p.drawText(QRectF(at, QSizeF(width(), height())), Qt::AlignLeft | Qt::AlignTop, cursorLabel());
 }
 
 ChartStrip::ChartStrip(QWidget *parent)
@@ -184,7 +261,9 @@ void ChartStrip::paintEvent(QPaintEvent *)
     p.setPen(colour(RecordedChart::kGridColour));
     const double top = height() / 3.0;
     for (const TimeLabel &label : m_picture->timeLabels) {
-        const double x = label.stripX * width() / kStripWidth;
+        // The label at the right edge ("100s") ends there, so it is read.
+        const double x = std::min(label.stripX * width() / kStripWidth,
+                                  double(width() - fontMetrics().horizontalAdvance(label.text)));
         p.drawText(QRectF(x, top, width(), height()), Qt::AlignLeft | Qt::AlignTop, label.text);
     }
 }
@@ -198,6 +277,8 @@ RecordedChart::RecordedChart(QWidget *parent)
     createReadouts();
     createSetupFrame();
     Command1_Click();
+    if (parent)
+        parent->installEventFilter(this); // its page's width
 }
 
 void RecordedChart::createChart()
@@ -222,7 +303,7 @@ void RecordedChart::createChart()
         Label25[i] = label;
     }
 
-    Label24 = at<QLabel>(Ausgabe, 8880, 5040, 855, 255, QStringLiteral("\"Setup\""));
+    Label24 = at<QLabel>(Ausgabe, kOpenerLeft, 5040, 855, 255, QStringLiteral("\"Setup\""));
     Label24->setAlignment(Qt::AlignCenter);
     setColour(Label24, QPalette::WindowText, kOpenerColour);
     Label24->installEventFilter(this);
@@ -237,14 +318,14 @@ void RecordedChart::createReadouts()
     QCheckBox **boxes[] = {&Check2, &Check3, &Check4, &Check5};
     for (int c = 0; c < 4; ++c) {
         const int left = kReadoutLefts[c];
-        Label21[c] = at<QLabel>(Picture10, left, 30, 2340, 255, QStringLiteral("PID%1").arg(c + 1));
-        Text1[c] = at<QLineEdit>(Picture10, left, 300, 2340, 285, QStringLiteral("NoData"));
-        Text2[c] = at<QLineEdit>(Picture10, left, 585, 2340, 285, QStringLiteral("NoData"));
+        Label21[c] = at<QLabel>(Picture10, left, 30, kReadoutWidth, 255, QStringLiteral("PID%1").arg(c + 1));
+        Text1[c] = at<QLineEdit>(Picture10, left, 300, kReadoutWidth, 285, QStringLiteral("NoData"));
+        Text2[c] = at<QLineEdit>(Picture10, left, 585, kReadoutWidth, 285, QStringLiteral("NoData"));
         for (QLineEdit *box : {Text1[c], Text2[c]}) {
             box->setReadOnly(true);
             setColour(box, QPalette::Base, 0x000000);
         }
-        QCheckBox *box = at<QCheckBox>(Picture10, left, 1140, 2340, 255, QStringLiteral("Draw PID%1").arg(c + 1));
+        QCheckBox *box = at<QCheckBox>(Picture10, left, 1140, kReadoutWidth, 255, QStringLiteral("Draw PID%1").arg(c + 1));
         box->setChecked(true);
         box->hide();
         setColour(box, QPalette::WindowText, kChannelColours[c]);
@@ -259,7 +340,7 @@ void RecordedChart::createReadouts()
 void RecordedChart::createSetupFrame()
 {
     // The frame's caption "Setup" lies under its title line Label22.
-    FRMSetup = at<QGroupBox>(Ausgabe, 5760, 480, 3015, 2175);
+    FRMSetup = at<QGroupBox>(Ausgabe, kSetupLeft, 480, 3015, 2175);
     FRMSetup->setAccessibleName(QStringLiteral("Setup"));
     FRMSetup->setAutoFillBackground(true);
     setColour(FRMSetup, QPalette::Window, kSetupBack);
@@ -312,6 +393,7 @@ void RecordedChart::setRecording(std::shared_ptr<const Recording> recording)
 void RecordedChart::clearChart()
 {
     m_recording.reset();
+    m_drawn.reset();
     Ausgabe->setPicture(nullptr, m_sampleWord);
 }
 
@@ -330,6 +412,7 @@ View RecordedChart::view() const
     v.chartType = ChartType->currentText();
     if (Ausgabe->width() > 0)
         v.heightOverWidth = double(Ausgabe->height()) / Ausgabe->width();
+    v.columns = Ausgabe->width();
     return v;
 }
 
@@ -338,8 +421,18 @@ void RecordedChart::Command1_Click()
     static const Recording kNone;
     const Recording &rec = m_recording ? *m_recording : kNone;
     const View v = view();
+    const Drawn drawn{m_recording.get(), v, m_channels};
+    if (RecCursorMoving && m_range && m_drawn == drawn) {
+        // Only the cursor moved: the curves, the grid and the labels stay as they were drawn.
+        RecCursorMoving = false;
+        m_picture.cursor = cursorAt(rec, v, m_channels, m_picture, HScroll3->value());
+        Ausgabe->cursorMoved();
+        showReadouts();
+        return;
+    }
     const std::optional<Range> kept = RecCursorMoving ? m_range : std::nullopt;
-    m_picture = plot(rec, v, m_channels, kept, HScroll3->value());
+    plot(m_picture, rec, v, m_channels, kept, HScroll3->value());
+    m_drawn = drawn;
     RecCursorMoving = false;
 
     Ausgabe->setPicture(&m_picture, m_sampleWord);
@@ -356,6 +449,11 @@ void RecordedChart::Command1_Click()
         HScroll3->setRange(m_range->firstVisible, m_range->lastVisible);
         HScroll3->setValue(m_range->firstVisible);
     }
+    showReadouts();
+}
+
+void RecordedChart::showReadouts()
+{
     if (const auto &cursor = m_picture.cursor)
         for (int c = 0; c < 4; ++c) {
             Text1[c]->setText(cursor->times[c]);
@@ -365,19 +463,57 @@ void RecordedChart::Command1_Click()
 
 void RecordedChart::placeZeroLabels()
 {
+    // The four zero labels are as wide as the widest of their captions, the width the places
+    // below are made for ("0°C" at 0.9541 of the width ends inside the chart); a label wider
+    // still, or one left where an earlier redraw put it, is kept inside the chart.
+    int width = 0;
     std::array<bool, 4> shown{};
     for (int c = 0; c < 4; ++c) {
         shown[c] = m_channels.scales[c].min < 0 && Check6->isChecked();
         Label25[4 + c]->setVisible(shown[c]);
+        width = std::max(width, Label25[4 + c]->sizeHint().width());
     }
-    const double labelWidth = Ausgabe->unitsAcross(Label25[5]->width());
+    for (int c = 0; c < 4; ++c)
+        Label25[4 + c]->resize(width, Label25[4 + c]->height());
+    const double labelWidth = Ausgabe->unitsAcross(width);
     const auto lefts = zeroLabelLefts(shown, m_picture.width, labelWidth);
     for (int c = 0; c < 4; ++c) {
         QLabel *label = Label25[4 + c];
         const double top = m_picture.channels[c].zeroY - Ausgabe->unitsDown(label->height());
-        const QPointF place = Ausgabe->toPixels({lefts[c].value_or(Ausgabe->unitsAcross(label->x())), top});
+        const double left = lefts[c].value_or(Ausgabe->unitsAcross(label->x()));
+        const QPointF place = Ausgabe->toPixels({std::clamp(left, 0.0, m_picture.width - labelWidth), top});
         label->move(qRound(place.x()), qRound(place.y()));
     }
+}
+
+void RecordedChart::fitPage()
+{
+    if (QWidget *page = parentWidget())
+        resize(std::min(Twips::toPx(kChartWidth), page->width()), height());
+}
+
+void RecordedChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Across the chart's width: the strip, the chart and the bars; the readout columns in their
+    // design proportions; the scale labels, the opener and the setup frame at their distance
+    // from the right edge.
+    const int w = width(), design = Twips::toPx(kChartWidth);
+    auto fromRight = [&](int twips) { return w - design + Twips::toPx(twips); };
+    auto across = [&](int twips) { return int(std::lround(double(Twips::toPx(twips)) * w / design)); };
+    XScale->resize(fromRight(kStripTwipsWidth), XScale->height());
+    for (QWidget *full : std::initializer_list<QWidget *>{Ausgabe, HScroll5, Picture10, HScroll3})
+        full->resize(w, full->height());
+    for (int c = 0; c < 4; ++c) {
+        const int left = across(kReadoutLefts[c]), right = across(kReadoutLefts[c] + kReadoutWidth);
+        for (QWidget *column : std::initializer_list<QWidget *>{Label21[c], Text1[c], Text2[c], m_draw[c]})
+            column->setGeometry(left, column->y(), right - left, column->height());
+    }
+    for (int i : {0, 1, 2, 3, 8, 9, 10, 11})
+        Label25[i]->move(fromRight(kChartWidth - (4 - i % 4) * kScaleLabelWidth), Label25[i]->y());
+    Label24->move(fromRight(kOpenerLeft), Label24->y());
+    FRMSetup->move(fromRight(kSetupLeft), FRMSetup->y());
+    placeZeroLabels();
 }
 
 void RecordedChart::showTopLabels()
@@ -489,6 +625,8 @@ void RecordedChart::ChartType_KeyUp()
 
 bool RecordedChart::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitPage();
     if (watched == Label24) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: setColour(Label24, QPalette::WindowText, kOpenerPressed); break;

@@ -4,11 +4,14 @@
 // value scale, grid spacing, grid, cursor, zero lines and chart type.
 //
 // The chart draws a recording it was handed (a copy, so the view keeps its samples while a new
-// run fills the program's arrays). Every option change redraws it from scratch (Command1_Click).
+// run fills the program's arrays). Every option change redraws it from scratch (Command1_Click);
+// a move of the cursor alone draws the cursor over the curves drawn before. On a page narrower
+// than its design width the chart narrows to the page.
 #pragma once
 
 #include "livedata/displays/ChartPlot.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -22,13 +25,17 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-// The chart's own drawing surface: black, in chart units (see ChartPlot).
+// The chart's own drawing surface: black, in chart units (see ChartPlot). The grid, the zero lines
+// and the curves are drawn once into a picture of the surface's size, which every paint copies;
+// the cursor and its label are drawn over it.
 class ChartSurface : public QWidget
 {
     Q_OBJECT
 public:
     explicit ChartSurface(QWidget *parent = nullptr);
     void setPicture(const ChartPlot::Picture *picture, QString sampleWord);
+    // Only the cursor of the picture changed: the curves are not drawn again.
+    void cursorMoved();
     // What the surface shows; none once cleared.
     const ChartPlot::Picture *picture() const { return m_picture; }
 
@@ -41,8 +48,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintCurves(QPainter &p) const;
+    void paintCursor(QPainter &p) const;
+    // The pixels the cursor's box and label cover, and the label's text.
+    QRect cursorArea() const;
+    QString cursorLabel() const;
+
     const ChartPlot::Picture *m_picture = nullptr;
     QString m_sampleWord;
+    QPixmap m_curves;   // null until painted after a new picture
+    QRect m_cursorShown; // where the cursor was last painted
 };
 
 // The strip above the chart with the second labels.
@@ -132,13 +147,27 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The design width, or its page's width where that is narrower.
+    void fitPage();
     void createChart();
     void createReadouts();
     void createSetupFrame();
     void placeZeroLabels();
     void showTopLabels();
+    void showReadouts();
+
+    // What the picture was last drawn from; a cursor move over the same leaves the curves.
+    struct Drawn
+    {
+        const Recording *recording = nullptr;
+        ChartPlot::View view;
+        ChartPlot::Channels channels;
+        bool operator==(const Drawn &) const = default;
+    };
+    std::optional<Drawn> m_drawn;
 
     std::shared_ptr<const Recording> m_recording;
     ChartPlot::Channels m_channels;

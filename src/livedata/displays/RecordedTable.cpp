@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <cmath>
 
 void RecordedTableModel::setRecording(std::shared_ptr<const Recording> recording, const std::array<Column, 4> &channels)
@@ -85,12 +87,16 @@ void RecordedTable::setRecording(std::shared_ptr<const Recording> recording,
 {
     m_model->setRecording(std::move(recording), channels);
     horizontalHeader()->show();
+    if (m_laidOut)
+        applyColumnLayout(); // the rows may have brought or taken the scroll bar
 }
 
 void RecordedTable::clear()
 {
     m_model->clear();
     horizontalHeader()->hide();
+    if (m_laidOut)
+        applyColumnLayout();
 }
 
 int RecordedTable::rowCount() const
@@ -105,7 +111,8 @@ QString RecordedTable::text(int row, int column) const
 
 void RecordedTable::applyColumnLayout()
 {
-    const double eighth = Twips::fromPx(width()) / 8.0;
+    m_laidOut = true;
+    const double eighth = Twips::fromPx(width() - (needsVerticalBar() ? verticalBarWidth() : 0)) / 8.0;
     for (int column = 0; column < kColumns; ++column) {
         const double twips = std::nearbyint(column < 6 ? eighth * 0.99 : eighth);
         setColumnWidth(column, int(std::nearbyint(twips / Twips::kPerPixel)));
@@ -138,6 +145,19 @@ void RecordedTable::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
     emit rowReleased(gridRowAt(event->position().toPoint().y()));
+}
+
+// Worked out from the rows rather than read off the bar, which a hidden table sets only once shown.
+bool RecordedTable::needsVerticalBar() const
+{
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int room = height() - 2 * frameWidth() - header;
+    return qint64(m_model->rowCount()) * verticalHeader()->defaultSectionSize() > room;
+}
+
+int RecordedTable::verticalBarWidth() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
 }
 
 bool RecordedTable::eventFilter(QObject *watched, QEvent *event)

@@ -54,8 +54,9 @@ public:
     int rowCount() const;
     QString text(int row, int column) const;
 
-    // Column widths from the table's width: six at 99 % of an eighth, the last two at an eighth;
-    // every column centred at the top.
+    // Column widths from the table's width beside its vertical scroll bar, so all eight lie in
+    // view: six at 99 % of an eighth, the last two at an eighth; every column centred at the top.
+    // Applied again when new rows bring or take the scroll bar.
     void applyColumnLayout();
     int columnWidthTwips(int column) const;
 
@@ -72,6 +73,9 @@ protected:
 
 private:
     int gridRowAt(int viewportY) const;
+    bool needsVerticalBar() const;
+    int verticalBarWidth() const;
 
     RecordedTableModel *m_model;
+    bool m_laidOut = false;
 };

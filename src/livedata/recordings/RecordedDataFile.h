@@ -23,7 +23,8 @@ QString header(const std::array<QString, kRecordedChannels> &codes,
                const std::array<QString, kRecordedChannels> &letters, int count);
 
 // A number as the file holds it: general format with at most 15 significant digits, no digit
-// grouping, the decimal separator of the user's region. A finite number always reads back.
+// grouping, the decimal separator of the user's region when it is one the reader takes ("," or
+// "."), else ".". A finite number always reads back.
 QString numberText(double value);
 // A line back to its number, with "." or "," as the decimal separator; none for an empty line or
 // one that is not a finite number.
@@ -43,8 +44,12 @@ Outcome write(const QString &path, const Recording &rec, const QString &header, 
 
 // Largest sample count a header may announce.
 inline constexpr int kMaxCount = kMaxSamples;
+// Most bytes a line may hold before its line feed: the header has at most 17 characters, a number
+// at most 23, so anything longer is not a recorded-data file.
+inline constexpr qsizetype kLongestLine = 64;
 
-// Reads the file at path into rec. The header's count must be a whole number from 0 to 32000, and
+// Reads the file at path into rec; only a regular file is opened, and a line longer than
+// kLongestLine fails the file without being read whole. The header's count must be a whole number from 0 to 32000, and
 // a file that runs longer than its count fails as soon as the lines read so far, divided by eight
 // and rounded to even, exceed the count. A file that ends early loads its complete samples, with
 // the count (in rec and in its header) set to them. An empty or non-numeric time line fails; a value
@@ -55,7 +60,8 @@ inline constexpr int kMaxCount = kMaxSamples;
 // recording that was not read. progress(lines) follows each line, the header counted.
 bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress = {});
 
-// The first line of the file without its line end; kNoRecording when the file cannot be read or is empty.
+// The first line of the file without its line end, cut after kLongestLine + 1 bytes; kNoRecording
+// when the file is not a regular file, cannot be read or is empty.
 QString firstLine(const QString &path);
 
 } // namespace RecordedDataFile

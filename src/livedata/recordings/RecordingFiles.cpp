@@ -89,7 +89,10 @@ QString nameToStore(const QString &path)
 
 void store(bool metric, const QString &path)
 {
-    Settings::save(settingKey(metric), nameToStore(path));
+    // Each save writes the settings file to the disk: not when it holds the name already.
+    const QString name = nameToStore(path);
+    if (Settings::get(settingKey(metric)) != name)
+        Settings::save(settingKey(metric), name);
 }
 
 } // namespace RecordingFiles
