@@ -1,5 +1,7 @@
 // Captions read whole: the measure of a caption against its control, the font fitting of a window,
 // and every window of the program after its load.
+#include "frame/General.h"
+#include "frame/UrlLabel.h"
 #include "frame/WaitBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
@@ -38,6 +40,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +61,8 @@ private slots:
     void gridClickNeverScrollsSideways_data();
     void gridClickNeverScrollsSideways();
     void dropDownAsWideAsItsLongestEntry();
+    void textsInTheChosenLanguage_data();
+    void textsInTheChosenLanguage();
     void windowsReadRight_data();
     void windowsReadRight();
 };
@@ -402,6 +407,41 @@ void tst_Captions::dropDownAsWideAsItsLongestEntry()
     QVERIFY(box->view()->width() >= box->view()->fontMetrics().horizontalAdvance(longest));
     box->hidePopup();
     QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void tst_Captions::textsInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("expected"); // Cancel, frame caption end, XP box, pictures, chart caption, Forum
+    QTest::newRow("German") << "German"
+                            << QStringList{"Abbrechen", "ELM327 Multiprotokoll-Interface 38400 Baud", "Windows-XP-Stil",
+                                           "Bilder :", "Werte von ANZEIGE 1 im Diagramm", "Forum"};
+    QTest::newRow("French") << "French"
+                            << QStringList{"Annuler", "Interface multiprotocole ELM327 38400 Baud", "Style Windows XP",
+                                           "Images :", "Graphique : AFFICHAGE 1 (valeurs)", "Forum"};
+    QTest::newRow("Czech") << "Czech"
+                           << QStringList{"Zrušit", "Víceprotokolové rozhraní ELM327 38400 Baud", "Styl Windows XP",
+                                          "Obrázky :", "Graf DISPLEJ 1 – hodnoty", "Fórum"};
+}
+
+void tst_Captions::textsInTheChosenLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, expected);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    frmMDI::instance();
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), expected[0]); // the toolkit's own words too
+    QVERIFY2(frmMDI::instance().windowTitle().endsWith(expected[1]), qPrintable(frmMDI::instance().windowTitle()));
+    QCOMPARE(frmUtil::instance().XPStyle->text(), expected[2]);
+    QCOMPARE(frmUtil::instance().fmeLiveLink->title(), expected[3]);
+    QCOMPARE(frmRealtime::instance().Label17->text(), expected[4]);
+    QCOMPARE(frmUtil::instance().UrlLabels[2]->Caption(), expected[5]);
+    QVERIFY(frmUtil::instance().Combo1->currentText() != language); // the list's own name for it
+    QVERIFY(!Lang[111].endsWith(QLatin1Char(':'))); // joined with " :" by the clear question
 }
 
 void tst_Captions::windowsReadRight_data()

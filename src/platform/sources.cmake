@@ -16,5 +16,6 @@ target_sources(kelvaro_core PRIVATE
     platform/ComPortTable.cpp platform/ComPortTable.h
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
+    platform/ToolkitTexts.cpp platform/ToolkitTexts.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h
 )
