@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/UrlLabel.h"
 #include "frame/WaitBox.h"
+#include "frame/frmInfo.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTabBar>
 #include <QtTest>
 
@@ -224,7 +226,7 @@ bool rowShown(const FlexGrid *grid, int row)
 
 // What is cut or hidden in the window: captions that do not fit (after the load also none that
 // only a tool tip shows whole), grid cells likewise, and scroll bars on grids whose design rows
-// or columns fit them.
+// or columns fit them. Later, fields the user types in or picks for are left out.
 QStringList unreadable(QWidget *window, bool afterLoad)
 {
     QStringList found;
@@ -233,6 +235,10 @@ QStringList unreadable(QWidget *window, bool afterLoad)
         if (c->parentWidget() && c->parentWidget()->layout())
             continue;
         c->grab(); // drawn once, as a shown window is
+        const auto *typed = qobject_cast<const QLineEdit *>(c);
+        const auto *list = qobject_cast<const QComboBox *>(c);
+        if (!afterLoad && ((typed && !typed->isReadOnly()) || (list && list->isEditable())))
+            continue; // what the user typed or picked there, no longer the window's own text
         if (!(afterLoad ? CaptionFit::fits(c) : CaptionFit::readable(c)))
             found << QStringLiteral("%1 %2 \"%3\"").arg(name, QString::fromLatin1(c->metaObject()->className()),
                                                       captionText(c));
@@ -466,6 +472,41 @@ void tst_Captions::windowsReadRight()
     for (QWidget *window : programWindows())
         found << unreadable(window, true);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+    // The texts the main paths set: the simulated car connected and its codes read, a code looked
+    // up, a live run, the hints and the clear question.
+    frmUtil::instance().cmdDebugON_Click();
+    frmDemo::instance().cmdInsDTC_Click();
+    frmDemo::instance().cmdInsPDTC_Click();
+    frmUtil &util = frmUtil::instance();
+    util.Combo2->setCurrentIndex(util.Combo2->count() / 2);
+    util.cmdFindDTC_Click();
+    frmRealtime &live = frmRealtime::instance();
+    live.chkFastMode->setChecked(true);
+    ScanDelay = 0;
+    QTimer::singleShot(300, &live, [&live] { live.cmdStop_Click(); });
+    live.cmdStart_Click();
+    live.HScroll6->setValue(32000); // the longest record length caption
+    for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
+        QTimer::singleShot(0, [&found, n] {
+            if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
+                found << unreadable(&frmInfo::instance(), false).replaceInStrings("frmInfo", QStringLiteral("hint %1").arg(n));
+                frmInfo::instance().reject();
+            }
+        });
+        ShowHint(n);
+    }
+    env.nextAnswer = MessageBox::Answer::Cancel;
+    frmDTC::instance().cmdClear_Click();
+    for (QWidget *window : programWindows())
+        found << unreadable(window, false);
+    static const QRegularExpression doubled(QStringLiteral(":\\s*:"));
+    for (const MessageBox::Request &message : env.messages)
+        if (message.text.contains(doubled))
+            found << QStringLiteral("message \"%1\"").arg(message.text);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY2(!live.lblFrequency->text().contains(QLocale().groupSeparator()), qPrintable(live.lblFrequency->text()));
+    SimulationMode = false;
 }
 
 QTEST_MAIN(tst_Captions)

@@ -20,6 +20,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTextDocument>
 
 namespace CaptionFit {
 
@@ -177,11 +178,12 @@ bool textBoxFits(const QPlainTextEdit *text)
     if (text->toPlainText().isEmpty())
         return true;
     const int frame = 2 * text->frameWidth();
-    const int margin = 2 * int(text->document()->documentMargin());
-    const QRect room(0, 0, text->width() - frame - margin, text->height() - frame - margin);
-    const QRect needed = text->fontMetrics().boundingRect(room.adjusted(0, 0, 0, 100000), Qt::TextWordWrap,
-                                                          text->toPlainText());
-    return needed.height() <= room.height();
+    QTextDocument laidOut;
+    laidOut.setDefaultFont(text->font());
+    laidOut.setDocumentMargin(text->document()->documentMargin());
+    laidOut.setPlainText(text->toPlainText());
+    laidOut.setTextWidth(text->width() - frame);
+    return laidOut.size().height() <= text->height() - frame;
 }
 
 // A group's smaller title font is not handed down to the controls inside it.
@@ -364,7 +366,7 @@ bool fits(const QWidget *control)
     if (const auto *bar = qobject_cast<const QTabBar *>(control))
         return tabsFit(bar);
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
-        return lineEditFits(edit);
+        return !showsCaption(edit) || lineEditFits(edit);
     if (const auto *list = qobject_cast<const QComboBox *>(control))
         return comboFits(list);
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(control))
