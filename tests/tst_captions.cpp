@@ -63,6 +63,7 @@ private slots:
     void gridClickNeverScrollsSideways_data();
     void gridClickNeverScrollsSideways();
     void dropDownAsWideAsItsLongestEntry();
+    void supportedPidGridsShowEveryRow();
     void textsInTheChosenLanguage_data();
     void textsInTheChosenLanguage();
     void windowsReadRight_data();
@@ -413,6 +414,30 @@ void tst_Captions::dropDownAsWideAsItsLongestEntry()
     QVERIFY(box->view()->width() >= box->view()->fontMetrics().horizontalAdvance(longest));
     box->hidePopup();
     QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void tst_Captions::supportedPidGridsShowEveryRow()
+{
+    TestEnvironment env;
+    frmMDI::instance().show();
+    frmRealtime &live = frmRealtime::instance();
+    live.showWindow();
+    live.tabRealTime->setCurrentIndex(0);
+    QTimer hints; // a click without a connection gives a hint: answered at once
+    connect(&hints, &QTimer::timeout, [] {
+        if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
+            frmInfo::instance().reject();
+    });
+    hints.start(5);
+    for (FlexGrid *grid : {live.fgdSupPID1Fa, live.fgdSupPID1Fb}) {
+        QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+        for (int row = 1; row <= 16; ++row)
+            QVERIFY2(rowShown(grid, row), qPrintable(grid->text(row, 0)));
+        QVERIFY(!grid->verticalScrollBar()->isVisibleTo(grid) && !grid->horizontalScrollBar()->isVisibleTo(grid));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(13, 2)).center());
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QVERIFY(grid->visualItemRect(grid->item(1, 0)).left() >= 0 && rowShown(grid, 1)); // "$01" still reads whole
+    }
 }
 
 void tst_Captions::textsInTheChosenLanguage_data()
