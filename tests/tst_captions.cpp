@@ -1,27 +1,53 @@
 // Captions read whole: the measure of a caption against its control, the font fitting of a window,
 // and every window of the program after its load.
+#include "frame/General.h"
+#include "frame/UrlLabel.h"
+#include "frame/WaitBox.h"
+#include "frame/frmInfo.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/frmCalibrate.h"
 #include "link/frmClosePort.h"
 #include "link/frmCounter.h"
+#include "livedata/SelectPIDValue.h"
+#include "livedata/frmLoadData.h"
+#include "livedata/frmRealtime.h"
+#include "livedata/frmSaveData.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
 #include "platform/CaptionFit.h"
+#include "platform/FlexGrid.h"
+#include "platform/Settings.h"
+#include "platform/WindowHelpers.h"
 #include "support/TestEnvironment.h"
+#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/frmASCIITable.h"
+#include "tools/calculator/frmCalculator.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/frmPrint.h"
+#include "tools/reports/frmPrintNew.h"
+#include "tools/reports/frmSettings.h"
+#include "tools/simulation/frmDemo.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmEingabeManu.h"
 #include "vehicle/frmMode5.h"
 #include "vehicle/frmOBDInfo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTabBar>
 #include <QtTest>
 
 class tst_Captions : public QObject
@@ -31,7 +57,17 @@ private slots:
     void measure_data();
     void measure();
     void fittingShrinksOnlyWhatIsCut();
-    void windowsShowWholeCaptions();
+    void tabsFitTheirTabControl();
+    void laterCaptionsFitOrShowWholeInToolTip();
+    void gridRowsAndCells();
+    void gridClickNeverScrollsSideways_data();
+    void gridClickNeverScrollsSideways();
+    void dropDownAsWideAsItsLongestEntry();
+    void supportedPidGridsShowEveryRow();
+    void textsInTheChosenLanguage_data();
+    void textsInTheChosenLanguage();
+    void windowsReadRight_data();
+    void windowsReadRight();
 };
 
 namespace {
@@ -66,6 +102,24 @@ std::unique_ptr<QWidget> group(const QString &title, int width)
     auto box = std::make_unique<QGroupBox>(title);
     box->setFont(designFont());
     box->resize(width, 60);
+    return box;
+}
+
+std::unique_ptr<QWidget> list(const QString &entry, int width)
+{
+    auto box = std::make_unique<QComboBox>();
+    box->setFont(designFont());
+    box->addItem(entry);
+    box->resize(width, 22);
+    return box;
+}
+
+std::unique_ptr<QWidget> textBox(const QString &text, int width, int height)
+{
+    auto box = std::make_unique<QPlainTextEdit>(text);
+    box->setFont(designFont());
+    box->setReadOnly(true);
+    box->resize(width, height);
     return box;
 }
 
@@ -104,6 +158,18 @@ void tst_Captions::measure_data()
     QTest::newRow("group title wide")
         << ControlMaker([] { return group(QStringLiteral("Non Continuous monitoring tests"), 400); }) << true;
     QTest::newRow("no caption") << ControlMaker([] { return control<QPushButton>(QString(), 1); }) << true;
+    QTest::newRow("text field cut")
+        << ControlMaker([] { return control<QLineEdit>(QStringLiteral("Click on one number !"), 60); }) << false;
+    QTest::newRow("text field wide")
+        << ControlMaker([] { return control<QLineEdit>(QStringLiteral("Click on one number !"), 200); }) << true;
+    QTest::newRow("list box cut") << ControlMaker([] { return list(QStringLiteral("Please select a sensor"), 60); })
+                                  << false;
+    QTest::newRow("list box wide") << ControlMaker([] { return list(QStringLiteral("Please select a sensor"), 300); })
+                                   << true;
+    QTest::newRow("text box too low")
+        << ControlMaker([] { return textBox(QStringLiteral("Please help us.\nSend the file to us."), 400, 24); }) << false;
+    QTest::newRow("text box tall")
+        << ControlMaker([] { return textBox(QStringLiteral("Please help us.\nSend the file to us."), 400, 80); }) << true;
 }
 
 void tst_Captions::measure()
@@ -136,25 +202,336 @@ void tst_Captions::fittingShrinksOnlyWhatIsCut()
     QCOMPARE(hopeless->font().pointSizeF(), 6.0); // shrunk no further than six points
 }
 
-void tst_Captions::windowsShowWholeCaptions()
+namespace {
+
+QString captionText(const QWidget *c)
+{
+    if (const auto *bar = qobject_cast<const QTabBar *>(c)) {
+        QStringList tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            tabs << bar->tabText(i);
+        return tabs.join(QLatin1Char('|'));
+    }
+    for (const char *name : {"text", "title", "currentText", "plainText"})
+        if (const QVariant v = c->property(name); v.isValid() && !v.toString().isEmpty())
+            return v.toString();
+    return {};
+}
+
+// Whether the row lies wholly inside the grid's viewport at its present scroll position.
+bool rowShown(const FlexGrid *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    return grid->viewport()->rect().contains(QRect(0, cell.top(), 1, cell.height()));
+}
+
+// What is cut or hidden in the window: captions that do not fit (after the load also none that
+// only a tool tip shows whole), grid cells likewise, and scroll bars on grids whose design rows
+// or columns fit them. Later, fields the user types in or picks for are left out.
+QStringList unreadable(QWidget *window, bool afterLoad)
+{
+    QStringList found;
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        if (c->parentWidget() && c->parentWidget()->layout())
+            continue;
+        c->grab(); // drawn once, as a shown window is
+        const auto *typed = qobject_cast<const QLineEdit *>(c);
+        const auto *list = qobject_cast<const QComboBox *>(c);
+        if (!afterLoad && ((typed && !typed->isReadOnly()) || (list && list->isEditable())))
+            continue; // what the user typed or picked there, no longer the window's own text
+        if (!(afterLoad ? CaptionFit::fits(c) : CaptionFit::readable(c)))
+            found << QStringLiteral("%1 %2 \"%3\"").arg(name, QString::fromLatin1(c->metaObject()->className()),
+                                                      captionText(c));
+        auto *grid = qobject_cast<FlexGrid *>(c);
+        if (!grid)
+            continue;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                if (!CaptionFit::cellFits(grid, row, column)
+                    && (afterLoad || grid->item(row, column)->toolTip() != grid->text(row, column)))
+                    found << QStringLiteral("%1 grid cell \"%2\"").arg(name, grid->text(row, column));
+        const int designRows = grid->rowCount() * Twips::toPx(240);
+        if (designRows <= grid->height() - 2 * grid->frameWidth()) {
+            bool allShown = !grid->verticalScrollBar()->isVisibleTo(grid);
+            for (int row = 0; row < grid->rowCount(); ++row)
+                allShown = allShown && rowShown(grid, row);
+            if (!allShown)
+                found << QStringLiteral("%1 grid of %2 rows scrolls").arg(name).arg(grid->rowCount());
+        }
+        if (grid->horizontalHeader()->length() <= grid->width() && grid->horizontalScrollBar()->isVisibleTo(grid))
+            found << QStringLiteral("%1 grid scrolls sideways").arg(name);
+    }
+    return found;
+}
+
+QList<QWidget *> programWindows()
+{
+    return {
+        &frmControl::instance(),  &frmMain::instance(),           &frmDTC::instance(),
+        &frmECU::instance(),      &frmManuellProtocol::instance(), &frmCalibrate::instance(),
+        &frmCounter::instance(),  &frmClosePort::instance(),      &frmUtil::instance(),
+        &frmMode5::instance(),    &frmAcceleration::instance(),   &frmOBDInfo::instance(),
+        &frmEingabeManu::instance(), &frmRealtime::instance(),    &frmDemo::instance(),
+        &frmCalculator::instance(), &frmASCIITable::instance(),   &PrefencesBinary::instance(),
+        &frmPrint::instance(),    &frmSettings::instance(),       &frmPrintNew::instance(),
+        &SelectPIDValue::instance(), &frmLoadData::instance(),    &frmSaveData::instance(),
+        &WaitBox::instance(),
+    };
+}
+
+} // namespace
+
+void tst_Captions::tabsFitTheirTabControl()
+{
+    QTabWidget tabs;
+    tabs.setFont(designFont());
+    for (const char *caption : {"Real Time Main", "Realtime Gauge", "Logged Data Table"})
+        tabs.addTab(new QWidget, QString::fromLatin1(caption));
+    tabs.resize(400, 100);
+    QVERIFY(CaptionFit::fits(tabs.tabBar()));
+    tabs.resize(150, 100);
+    QVERIFY(!CaptionFit::fits(tabs.tabBar())); // the tab bar would scroll
+}
+
+void tst_Captions::laterCaptionsFitOrShowWholeInToolTip()
+{
+    QWidget window;
+    window.setFont(designFont());
+    const QString connecting = QStringLiteral("Connecting ...");
+    auto *status = new QLabel(QStringLiteral("Ready"), &window);
+    status->setGeometry(0, 0, QFontMetrics(designFont()).horizontalAdvance(connecting) - 4, 20);
+    status->setToolTip(QStringLiteral("Link state"));
+    auto *typed = new QLineEdit(&window);
+    typed->setGeometry(0, 40, 40, 20);
+    CaptionFit::fitCaptions(&window);
+
+    status->setText(connecting);
+    status->grab(); // fitted before it is drawn
+    QVERIFY(CaptionFit::fits(status));
+    QVERIFY(status->font().pointSizeF() < 8 && status->font().pointSizeF() >= 6);
+    QCOMPARE(status->toolTip(), QStringLiteral("Link state"));
+
+    const QString hopeless = QStringLiteral("No interface answered on any of the ports");
+    status->setText(hopeless);
+    const QImage elided = status->grab().toImage();
+    QVERIFY(!CaptionFit::fits(status) && CaptionFit::readable(status));
+    QCOMPARE(status->toolTip(), hopeless);
+    QCOMPARE(status->font().pointSizeF(), 6.0);
+    QLabel clipped(hopeless);
+    clipped.setFont(status->font());
+    clipped.resize(status->size());
+    QVERIFY(elided != clipped.grab().toImage()); // drawn with its end elided, not cut off
+
+    status->setText(QStringLiteral("Ready"));
+    status->grab();
+    QCOMPARE(status->font().pointSizeF(), 8.0);
+    QCOMPARE(status->toolTip(), QStringLiteral("Link state"));
+
+    typed->setText(QStringLiteral("what the user types is left alone"));
+    typed->grab();
+    QCOMPARE(typed->font().pointSizeF(), 8.0);
+}
+
+void tst_Captions::gridRowsAndCells()
+{
+    FlexGrid grid(18, 2);
+    QFont large = designFont();
+    large.setPointSize(12);
+    grid.setFont(large);
+    grid.setColumnWidthTwips(0, 750);
+    grid.setColumnWidthTwips(1, 3000);
+    placeTwips(&grid, 0, 0, 3900, 4575);
+    const QString name = QStringLiteral("Vehicle speed");
+    const QString longName = QStringLiteral("Intake manifold absolute pressure");
+    const QString hopeless = QStringLiteral("Powertrain Control Module, Engine Control Module or Transmission Control "
+                                            "Module Internal Communication Fault");
+    grid.setText(1, 1, name);
+    grid.setText(2, 1, longName);
+    grid.setText(3, 1, hopeless);
+    grid.grab();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        QCOMPARE(grid.rowHeight(row), Twips::toPx(240));
+    QVERIFY(!grid.verticalScrollBar()->isVisibleTo(&grid) && !grid.horizontalScrollBar()->isVisibleTo(&grid));
+    QVERIFY(CaptionFit::cellFits(&grid, 1, 1) && CaptionFit::cellFits(&grid, 2, 1));
+    QVERIFY(grid.item(1, 1)->font().pointSizeF() < 12); // a font that fits the row
+    QVERIFY(grid.item(2, 1)->font().pointSizeF() < grid.item(1, 1)->font().pointSizeF());
+    QVERIFY(grid.item(1, 1)->toolTip().isEmpty());
+    QVERIFY(!CaptionFit::cellFits(&grid, 3, 1));
+    QCOMPARE(grid.item(3, 1)->toolTip(), hopeless);
+    QCOMPARE(grid.item(3, 1)->font().pointSizeF(), 6.0);
+
+    grid.setColumnWidthTwips(1, 6000); // the name column now fits the long text
+    QVERIFY(CaptionFit::cellFits(&grid, 3, 1) || grid.item(3, 1)->toolTip() == hopeless);
+    QVERIFY(grid.item(1, 1)->toolTip().isEmpty());
+}
+
+void tst_Captions::gridClickNeverScrollsSideways_data()
+{
+    QTest::addColumn<bool>("scrollsSideways");
+    QTest::newRow("scrolling sideways") << true;
+    QTest::newRow("no sideways scrolling") << false;
+}
+
+void tst_Captions::gridClickNeverScrollsSideways()
+{
+    QFETCH(bool, scrollsSideways);
+    QWidget window;
+    auto *grid = new FlexGrid(18, 3, &window);
+    grid->setScrollsSideways(scrollsSideways);
+    placeTwips(grid, 0, 0, 4005, 4575);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnWidthTwips(column, column == 2 ? 3200 : 500); // wider than the grid
+    for (int row = 1; row < 18; ++row) {
+        grid->setText(row, 0, QStringLiteral("$%1").arg(row, 2, 16, QLatin1Char('0')).toUpper());
+        grid->setText(row, 2, QStringLiteral("Vehicle speed"));
+    }
+    window.resize(300, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(grid->horizontalScrollBar()->isVisibleTo(grid), scrollsSideways);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(13, 2)).center());
+    QCOMPARE(grid->currentRow(), 13);
+    QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+    QVERIFY(grid->visualItemRect(grid->item(1, 0)).left() >= 0); // the code column reads "$01"
+}
+
+void tst_Captions::dropDownAsWideAsItsLongestEntry()
+{
+    QApplication::setStyle(QStringLiteral("Windows")); // a style that opens a list at its box's width
+    QWidget window;
+    window.setFont(designFont());
+    auto *box = new QComboBox(&window);
+    box->setGeometry(10, 10, 100, 22);
+    const QString longest = QStringLiteral("0C Engine RPM and another long description");
+    box->addItems({QStringLiteral("none"), longest});
+    CaptionFit::fitCaptions(&window);
+    window.resize(400, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(box->view()->width() >= box->view()->fontMetrics().horizontalAdvance(longest));
+    box->hidePopup();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void tst_Captions::supportedPidGridsShowEveryRow()
 {
     TestEnvironment env;
     frmMDI::instance().show();
-    const QList<QWidget *> windows = {
-        &frmControl::instance(),      &frmMain::instance(),      &frmDTC::instance(),
-        &frmECU::instance(),          &frmManuellProtocol::instance(), &frmCalibrate::instance(),
-        &frmCounter::instance(),      &frmClosePort::instance(), &frmUtil::instance(),
-        &frmMode5::instance(),        &frmAcceleration::instance(), &frmOBDInfo::instance(),
-        &frmEingabeManu::instance(),
-    };
-    QStringList cut;
-    for (QWidget *window : windows)
-        for (const QWidget *c : window->findChildren<QWidget *>())
-            if (!(c->parentWidget() && c->parentWidget()->layout()) && !CaptionFit::fits(c))
-                cut << QStringLiteral("%1 %2 \"%3\"")
-                           .arg(window->metaObject()->className(), c->metaObject()->className(),
-                                c->property("text").toString() + c->property("title").toString());
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    frmRealtime &live = frmRealtime::instance();
+    live.showWindow();
+    live.tabRealTime->setCurrentIndex(0);
+    QTimer hints; // a click without a connection gives a hint: answered at once
+    connect(&hints, &QTimer::timeout, [] {
+        if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
+            frmInfo::instance().reject();
+    });
+    hints.start(5);
+    for (FlexGrid *grid : {live.fgdSupPID1Fa, live.fgdSupPID1Fb}) {
+        QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+        for (int row = 1; row <= 16; ++row)
+            QVERIFY2(rowShown(grid, row), qPrintable(grid->text(row, 0)));
+        QVERIFY(!grid->verticalScrollBar()->isVisibleTo(grid) && !grid->horizontalScrollBar()->isVisibleTo(grid));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(13, 2)).center());
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QVERIFY(grid->visualItemRect(grid->item(1, 0)).left() >= 0 && rowShown(grid, 1)); // "$01" still reads whole
+    }
+}
+
+void tst_Captions::textsInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("expected"); // Cancel, frame caption end, XP box, pictures, chart caption, Forum
+    QTest::newRow("German") << "German"
+                            << QStringList{"Abbrechen", "ELM327 Multiprotokoll-Interface 38400 Baud", "Windows-XP-Stil",
+                                           "Bilder :", "Werte von ANZEIGE 1 im Diagramm", "Forum"};
+    QTest::newRow("French") << "French"
+                            << QStringList{"Annuler", "Interface multiprotocole ELM327 38400 Baud", "Style Windows XP",
+                                           "Images :", "Graphique : AFFICHAGE 1 (valeurs)", "Forum"};
+    QTest::newRow("Czech") << "Czech"
+                           << QStringList{"Zrušit", "Víceprotokolové rozhraní ELM327 38400 Baud", "Styl Windows XP",
+                                          "Obrázky :", "Graf DISPLEJ 1 – hodnoty", "Fórum"};
+}
+
+void tst_Captions::textsInTheChosenLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, expected);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+    frmMDI::instance();
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), expected[0]); // the toolkit's own words too
+    QVERIFY2(frmMDI::instance().windowTitle().endsWith(expected[1]), qPrintable(frmMDI::instance().windowTitle()));
+    QCOMPARE(frmUtil::instance().XPStyle->text(), expected[2]);
+    QCOMPARE(frmUtil::instance().fmeLiveLink->title(), expected[3]);
+    QCOMPARE(frmRealtime::instance().Label17->text(), expected[4]);
+    QCOMPARE(frmUtil::instance().UrlLabels[2]->Caption(), expected[5]);
+    QVERIFY(frmUtil::instance().Combo1->currentText() != language); // the list's own name for it
+    QVERIFY(!Lang[111].endsWith(QLatin1Char(':'))); // joined with " :" by the clear question
+}
+
+void tst_Captions::windowsReadRight_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("style");
+    // The program's two window styles: "Windows" unless the user chose the other.
+    for (const char *style : {"Windows", "Fusion"})
+        for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+            QTest::addRow("%s %s", language, style) << QString::fromLatin1(language) << QString::fromLatin1(style);
+}
+
+void tst_Captions::windowsReadRight()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, style);
+    QApplication::setStyle(style);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance().show();
+    QStringList found;
+    for (QWidget *window : programWindows())
+        found << unreadable(window, true);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+    // The texts the main paths set: the simulated car connected and its codes read, a code looked
+    // up, a live run, the hints and the clear question.
+    frmUtil::instance().cmdDebugON_Click();
+    frmDemo::instance().cmdInsDTC_Click();
+    frmDemo::instance().cmdInsPDTC_Click();
+    frmUtil &util = frmUtil::instance();
+    util.Combo2->setCurrentIndex(util.Combo2->count() / 2);
+    util.cmdFindDTC_Click();
+    frmRealtime &live = frmRealtime::instance();
+    live.chkFastMode->setChecked(true);
+    ScanDelay = 0;
+    QTimer::singleShot(300, &live, [&live] { live.cmdStop_Click(); });
+    live.cmdStart_Click();
+    live.HScroll6->setValue(32000); // the longest record length caption
+    for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
+        QTimer::singleShot(0, [&found, n] {
+            if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
+                found << unreadable(&frmInfo::instance(), false).replaceInStrings("frmInfo", QStringLiteral("hint %1").arg(n));
+                frmInfo::instance().reject();
+            }
+        });
+        ShowHint(n);
+    }
+    env.nextAnswer = MessageBox::Answer::Cancel;
+    frmDTC::instance().cmdClear_Click();
+    for (QWidget *window : programWindows())
+        found << unreadable(window, false);
+    static const QRegularExpression doubled(QStringLiteral(":\\s*:"));
+    for (const MessageBox::Request &message : env.messages)
+        if (message.text.contains(doubled))
+            found << QStringLiteral("message \"%1\"").arg(message.text);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY2(!live.lblFrequency->text().contains(QLocale().groupSeparator()), qPrintable(live.lblFrequency->text()));
+    SimulationMode = false;
 }
 
 QTEST_MAIN(tst_Captions)

@@ -323,12 +323,12 @@ void tst_Utilities::confirmedLanguageIsUsedAtTheNextStart()
     frmUtil::unload();
     QCOMPARE(util().Frame2->title(), QStringLiteral("German 673 :"));
     QCOMPARE(util().cmdDebugON->text(), QStringLiteral("German 700"));
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch")); // the list's name for it
     QCOMPARE(util().Combo1->count(), 7);
     QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
     util().Combo1->setEditText("x");
     util().Combo1_KeyUp();
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
 }
 
 // The delivered German table: accepted by the start-up's file check and read by every window.
@@ -348,7 +348,7 @@ void tst_Utilities::germanChoiceStartsTheNextRunInGerman()
     QCOMPARE(frmMain::instance().caption(), QStringLiteral(" Hauptfenster"));
     QCOMPARE(util().Frame2->title(), QStringLiteral("Programmeinstellungen :"));
     QCOMPARE(util().lblDebugMode->text(), QStringLiteral("AUS"));
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("German"));
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
     QCOMPARE(util().Combo1->count(), 14);
     QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
 }

@@ -15,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
+#include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
@@ -185,6 +186,7 @@ void frmMDI::MDIForm_Load()
         copyLanguageBackup();
     }
     LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+    ToolkitTexts::useLanguage(Language);
 
     WriteLog(QStringLiteral("MDI: Show User-Start-Wait-Screen"));
     WaitBox::instance().showStartUp();
@@ -276,21 +278,22 @@ void frmMDI::InitMDIForm()
 
 void frmMDI::FormMdiCaption(const QString &baud)
 {
-    const QString head = QStringLiteral(" Kelvaro v") + versionText();
+    // Texts 243 and 244 name the interface around its chip, in the language's word order.
+    const QString head = QStringLiteral(" Kelvaro v") + versionText() + QStringLiteral(" - ");
     switch (SelIF) {
     case 0:
-        setWindowTitle(head + QStringLiteral(" - ELM320/322/323 Interface"));
+        setWindowTitle(head + Lang[243].arg(QStringLiteral("ELM320/322/323")));
         break;
     case 1:
         // An open network port has no speed to show.
         if (Comm1 && Comm1->isOpen() && Comm1->isNetwork())
-            setWindowTitle(head + QStringLiteral(" - ELM327 Multi Protocol Interface - ") + Lang[799] + QStringLiteral(" = ")
-                           + Lang[826]);
+            setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[799]
+                           + QStringLiteral(" = ") + Lang[826]);
         else
-            setWindowTitle(head + QStringLiteral(" - ELM327 Multi Protocol Interface ") + baud + QStringLiteral(" Baud"));
+            setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QLatin1Char(' ') + baud + QStringLiteral(" Baud"));
         break;
     case 2:
-        setWindowTitle(head + QStringLiteral(" - mOByDic Multi Protocol Interface"));
+        setWindowTitle(head + Lang[244].arg(QStringLiteral("mOByDic")));
         break;
     default:
         break;

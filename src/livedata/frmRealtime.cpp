@@ -41,6 +41,7 @@ void frmRealtime::Form_Load()
 {
     WriteLog(QStringLiteral("Start loading Realtime form !"));
     tabRealTime->setTabEnabled(kLambdaScopePage, false);
+    tabRealTime->setTabVisible(kLambdaScopePage, false); // never switched on again: its tab only takes room
     LoadWindowTexts(QStringLiteral("REALTIME"), 436);
     applyTexts();
     placeBesideControlPanel();

@@ -49,6 +49,7 @@ FlexGrid *supportedPidGrid(QWidget *page, int left, int width)
     auto *grid = new FlexGrid(PidCatalogue::kGridRows, 3, page);
     placeTwips(grid, left, 2160, width, 4575);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setScrollsSideways(false); // the names' column reaches a little beyond three of the grids
     setColour(grid, QPalette::Base, kGridCells);
     setColour(grid, QPalette::Button, kGridFixed);
     setColour(grid, QPalette::Highlight, kGridCells);

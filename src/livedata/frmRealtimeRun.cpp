@@ -17,6 +17,7 @@
 #include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
+#include "platform/RegionalNumbers.h"
 #include "platform/SerialPortControl.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/simulation/frmDemo.h"
@@ -25,7 +26,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,7 +134,9 @@ private:
             m_count.reset();
         }
         if (m_perSecond) {
-            m_w.lblFrequency->setText(QLocale().toString(*m_perSecond, 'f', 1));
+            // "0.0" with the regional decimal sign and no digit grouping: "11239.8".
+            m_w.lblFrequency->setText(
+                QString::number(*m_perSecond, 'f', 1).replace(QLatin1Char('.'), RegionalNumbers::decimalPoint()));
             m_perSecond.reset();
         }
         if (m_legendPending) {

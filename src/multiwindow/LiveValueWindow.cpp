@@ -29,6 +29,7 @@ LiveValueWindow &LiveValueWindow::instance(int number)
         slot = new LiveValueWindow(number);
         Forms::registerUnloader(&slot, [number] { unload(number); });
         slot->Form_Load();
+        CaptionFit::fitCaptions(slot);
     }
     return *slot;
 }

@@ -1,14 +1,18 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/CaptionFit.h"
 #include "platform/WindowHelpers.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int kAlignmentRole = Qt::UserRole + 1;
+constexpr double kSmallestPoints = 6.0;
 
 // Aligns each cell by its column and draws row 0 as a fixed header row.
 class GridDelegate : public QStyledItemDelegate
@@ -48,11 +52,21 @@ FlexGrid::FlexGrid(int rows, int columns, QWidget *parent)
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // The header's own minimum follows the font and would make the rows taller than designed.
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(Twips::toPx(240));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new GridDelegate(this));
     for (int column = 0; column < columns; ++column)
         setHorizontalHeaderItem(column, new QTableWidgetItem);
+    const auto refit = [this] {
+        updateScrollBarPolicy();
+        fitAll();
+    };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, refit);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, refit);
+    updateScrollBarPolicy();
 }
 
 void FlexGrid::setFixedRows(int rows)
@@ -64,6 +78,13 @@ void FlexGrid::setFixedRows(int rows)
 void FlexGrid::setColumnWidthTwips(int column, int twips)
 {
     setColumnWidth(column, Twips::toPx(twips));
+}
+
+void FlexGrid::setScrollsSideways(bool scrolls)
+{
+    m_scrollsSideways = scrolls;
+    updateScrollBarPolicy();
+    fitAll();
 }
 
 void FlexGrid::setColumnAlignment(int column, Alignment alignment)
@@ -87,9 +108,93 @@ void FlexGrid::setText(int row, int column, const QString &text)
         cell->setText(text);
     else
         setItem(row, column, new QTableWidgetItem(text));
+    fitCell(row, column);
 }
 
 void FlexGrid::clearCells()
 {
     clearContents();
+}
+
+int FlexGrid::shownColumnWidth(int column) const
+{
+    const int width = columnWidth(column);
+    if (m_scrollsSideways && !columnsFit())
+        return width; // the grid scrolls sideways to show it
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += columnWidth(c);
+    int inner = this->width() - 2 * frameWidth();
+    if (!rowsFit())
+        inner -= verticalScrollBar()->sizeHint().width();
+    return qBound(0, inner - left, width);
+}
+
+bool FlexGrid::columnsFit() const
+{
+    return horizontalHeader()->length() <= width();
+}
+
+bool FlexGrid::rowsFit() const
+{
+    return verticalHeader()->length() <= height() - 2 * frameWidth();
+}
+
+void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int sideways = horizontalScrollBar()->value();
+    QTableWidget::scrollTo(index, hint);
+    if (m_pressed || !m_scrollsSideways)
+        horizontalScrollBar()->setValue(sideways);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    QTableWidget::mousePressEvent(event);
+    m_pressed = false;
+}
+
+void FlexGrid::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitAll();
+}
+
+void FlexGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    updateScrollBarPolicy();
+    fitAll();
+}
+
+void FlexGrid::fitCell(int row, int column)
+{
+    QTableWidgetItem *cell = item(row, column);
+    if (!cell)
+        return;
+    QFont font = this->font();
+    if (cell->data(Qt::FontRole).isValid())
+        cell->setData(Qt::FontRole, QVariant());
+    while (!CaptionFit::cellFits(this, row, column) && font.pointSizeF() - 0.5 >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        cell->setData(Qt::FontRole, font);
+    }
+    // What no font fits is elided in the cell and read whole in its tool tip.
+    const QVariant tip = CaptionFit::cellFits(this, row, column) ? QVariant() : QVariant(cell->text());
+    if (cell->data(Qt::ToolTipRole) != tip)
+        cell->setData(Qt::ToolTipRole, tip);
+}
+
+void FlexGrid::fitAll()
+{
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            fitCell(row, column);
+}
+
+void FlexGrid::updateScrollBarPolicy()
+{
+    setHorizontalScrollBarPolicy(m_scrollsSideways && !columnsFit() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }

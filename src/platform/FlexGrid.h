@@ -1,5 +1,10 @@
 // A grid in the manner of the program's tables: a fixed number of rows with row 0 as the header
 // row (or no header row), column widths in twips and one alignment per column, cells addressed by row and column.
+//
+// Rows keep their design height of 240 twips. A cell whose text is wider than its column gets a
+// smaller font of its own, no smaller than six points; a text that no such font fits is elided and
+// shown whole in the cell's tool tip. A click never scrolls the grid sideways, and a grid whose
+// columns fit its width has no horizontal scroll bar.
 #pragma once
 
 #include <QTableWidget>
@@ -18,6 +23,9 @@ public:
     int fixedRows() const { return m_fixedRows; }
 
     void setColumnWidthTwips(int column, int twips);
+    // Whether columns wider than the grid give it a horizontal scroll bar (the default); without
+    // one, the texts of a column are fitted to the part of it that shows.
+    void setScrollsSideways(bool scrolls);
     void setColumnAlignment(int column, Alignment alignment);
 
     // "" for an empty cell or one outside the grid.
@@ -27,6 +35,27 @@ public:
     // Empties every cell, the header row too; rows, columns, widths and alignments stay.
     void clearCells();
 
+    // The width of the column that the grid shows: without sideways scrolling, the part left of
+    // the grid's inner right edge.
+    int shownColumnWidth(int column) const;
+    // Whether the grid's columns fit its width.
+    bool columnsFit() const;
+    // Whether the grid's rows fit its height, so that it needs no vertical scroll bar.
+    bool rowsFit() const;
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitCell(int row, int column);
+    void fitAll();
+    void updateScrollBarPolicy();
+
     int m_fixedRows = 1;
+    bool m_pressed = false; // a click is being handled
+    bool m_scrollsSideways = true;
 };

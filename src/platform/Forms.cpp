@@ -1,6 +1,6 @@
 #include "platform/Forms.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 
 namespace {
@@ -29,6 +29,17 @@ void unloadAll()
     for (const auto &unload : all)
         unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void useDesignFont()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFont font = QApplication::font();
+    font.setPointSizeF(kDesignPoints);
+    QApplication::setFont(font);
 }
 
 } // namespace Forms

@@ -1,7 +1,8 @@
 // "One instance, made on first use" for the program's windows, written once.
 //
 // A window class W derives from FirstUse<W> and has a Form_Load(). The first call of
-// W::instance() creates the window hidden, runs its load and fits its captions (CaptionFit);
+// W::instance() creates the window hidden in the design font, runs its load and fits its
+// captions (CaptionFit);
 // later calls return it. unload() discards it, so the next touch loads it afresh (the window's
 // load runs again).
 #pragma once
@@ -17,6 +18,11 @@ namespace Forms {
 void registerUnloader(void *key, std::function<void()> unloader);
 void forgetUnloader(void *key);
 void unloadAll();
+
+// The windows' design font: the platform's font at 8 points, the size the twips layout was drawn
+// for. Made the application font once, before the first window is created.
+constexpr double kDesignPoints = 8.0;
+void useDesignFont();
 } // namespace Forms
 
 template <class W>
@@ -26,6 +32,7 @@ public:
     static W &instance()
     {
         if (!s_instance) {
+            Forms::useDesignFont();
             W *w = new W();
             s_instance = w;
             Forms::registerUnloader(&s_instance, [] { unload(); });

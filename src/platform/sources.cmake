@@ -17,6 +17,7 @@ target_sources(kelvaro_core PRIVATE
     platform/NetworkEndpoint.cpp platform/NetworkEndpoint.h
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
+    platform/ToolkitTexts.cpp platform/ToolkitTexts.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h
     platform/WindowPlacement.cpp platform/WindowPlacement.h
 )

@@ -258,6 +258,11 @@ void frmUtil::setLoadedCaptions()
     const int headingTexts[] = {696, 697, 698, 747};
     for (int i = 0; i < 4; ++i)
         headings[i]->setText(Lang[headingTexts[i]] + kColon);
+    // Design captions that the language tables translate too.
+    XPStyle->setText(Lang[846]);
+    XPStyle->setToolTip(Lang[847]);
+    UrlLabels[2]->setCaption(Lang[848]);
+    UrlLabels[3]->setCaption(Lang[849]);
 }
 
 QString frmUtil::storedLanguage() const
@@ -271,11 +276,18 @@ void frmUtil::loadLanguageList()
     QStringList texts;
     for (const QString &row : rows.value_or(QStringList()))
         texts << (LangTextsScrambled ? UnscrambleText(row) : row);
-    const QString shown = Combo1->currentText();
     Combo1->clear();
     Combo1->addItems(LanguageList::entries(texts));
     Combo1->setCurrentIndex(-1);
-    Combo1->setEditText(shown);
+    Combo1->setEditText(shownLanguage());
+}
+
+QString frmUtil::shownLanguage() const
+{
+    QStringList shown;
+    for (int i = 0; i < Combo1->count(); ++i)
+        shown << Combo1->itemText(i);
+    return LanguageList::entryOf(storedLanguage(), shown);
 }
 
 void frmUtil::LoadPropertySettings()
@@ -325,21 +337,22 @@ void frmUtil::discard()
 void frmUtil::Combo1_Click(int position)
 {
     const QString stored = storedLanguage();
+    const QString shown = shownLanguage();
     const std::optional<QString> table = LanguageList::tableAt(position, Combo1->count());
     if (!table) {
         MessageBox::show(Lang[713] + QStringLiteral(" , ") + Lang[714] + kCrLf + Lang[715] + QStringLiteral(" Kelvaro !"),
                          MessageBox::Icon::Information, MessageBox::Buttons::Ok);
-        Combo1->setEditText(stored);
+        Combo1->setEditText(shown);
         return;
     }
     if (*table == stored) {
-        Combo1->setEditText(stored);
+        Combo1->setEditText(shown);
         return;
     }
     const MessageBox::Answer answer = MessageBox::show(
         QStringLiteral("Kelvaro ") + Lang[716] + kCrLf + Lang[717], MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
     if (answer != MessageBox::Answer::Ok) {
-        Combo1->setEditText(stored);
+        Combo1->setEditText(shown);
         return;
     }
     Settings::save(QStringLiteral("Language"), *table);
@@ -348,7 +361,7 @@ void frmUtil::Combo1_Click(int position)
 
 void frmUtil::Combo1_KeyUp()
 {
-    Combo1->setEditText(storedLanguage());
+    Combo1->setEditText(shownLanguage());
 }
 
 void frmUtil::Check1_Click()

@@ -146,6 +146,8 @@ private:
     void selectUnit(bool metric);
     void storeUnits(const QString &value);
     QString storedLanguage() const;
+    // The stored language as the language list names it.
+    QString shownLanguage() const;
 
     bool m_metricBeforeSimulation = true;
     quint32 m_lineColour = 0;

@@ -112,6 +112,8 @@ void frmOBDInfo::layOut()
     Frame1->setTitle(QStringLiteral("Info"));
     Text1 = placedTwips<QPlainTextEdit>(Frame1, 120, 270, 10440, 720);
     Text1->setReadOnly(true);
+    // No scroll bar: its two lines are fitted to the box by their font (CaptionFit).
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The selection lists on the left, the connection's boxes beside them.
     const struct {

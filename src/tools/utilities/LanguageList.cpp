@@ -28,4 +28,12 @@ std::optional<QString> tableAt(int position, int count)
     return std::nullopt;
 }
 
+QString entryOf(const QString &table, const QStringList &shown)
+{
+    for (int position = 0; position < shown.size(); ++position)
+        if (tableAt(position, int(shown.size())) == table)
+            return shown.at(position);
+    return table;
+}
+
 } // namespace LanguageList

@@ -15,4 +15,7 @@ QStringList entries(const QStringList &rows);
 // language without a table, for no choice (-1) and for a position beyond the list.
 std::optional<QString> tableAt(int position, int count);
 
+// The entry that names the table in the shown list; the table's own name when no entry does.
+QString entryOf(const QString &table, const QStringList &shown);
+
 } // namespace LanguageList
