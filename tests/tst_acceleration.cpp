@@ -26,6 +26,7 @@ using namespace sim;
 
 namespace {
 
+// (program milliseconds since the first speed request, km/h): the ramp runs at the test's time scale.
 using Ramp = QList<QPair<int, int>>;
 
 frmAcceleration &accel() { return frmAcceleration::instance(); }
@@ -91,7 +92,10 @@ void tst_Acceleration::cleanup()
 void tst_Acceleration::connect(const Ramp &ramp)
 {
     Car car = presets::can11();
-    car.speedRamp = std::make_shared<SpeedRamp>(ramp);
+    Ramp scaled;
+    for (const auto &[ms, kmh] : ramp)
+        scaled.append({int(ms * QuarterMile::TimeScale), kmh});
+    car.speedRamp = std::make_shared<SpeedRamp>(scaled);
     QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
     frmUtil::instance().chkShowReply->setChecked(false);
     frmControl::instance().cmdConnect_Click();
@@ -186,8 +190,11 @@ void tst_Acceleration::fullRun_data()
 void tst_Acceleration::fullRun()
 {
     QFETCH(bool, us);
+    // Its times are checked to half a second, and the start's plausibility counts 50 ms ticks: at a
+    // tenth of real time a loaded machine's pauses between two samples or two ticks come near that.
+    QuarterMile::TimeScale = 0.25;
     // Standing 2.5 s after the go, 0 to 100 km/h in 5 s, then 8 km/h a second.
-    connect({{0, 0}, {250, 0}, {750, 100}, {1750, 180}});
+    connect({{0, 0}, {2500, 0}, {7500, 100}, {17500, 180}});
     (us ? frmUtil::instance().USOption : frmUtil::instance().MetricOption)->setChecked(true);
     frmAcceleration &w = accel();
     w.Form_Activate();
@@ -222,7 +229,7 @@ void tst_Acceleration::fullRun()
 
 void tst_Acceleration::falseStartIsTimed()
 {
-    connect({{0, 20}, {600, 140}});
+    connect({{0, 20}, {6000, 140}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QCOMPARE(w.Picture8->shown(), QStringLiteral("XERR"));
@@ -234,7 +241,7 @@ void tst_Acceleration::falseStartIsTimed()
 
 void tst_Acceleration::implausibleStartIsInvalid()
 {
-    connect({{0, 0}, {150, 0}, {160, 120}});
+    connect({{0, 0}, {1500, 0}, {1600, 120}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QTRY_COMPARE_WITH_TIMEOUT(w.Label3->text(), Lang[264] + "\r\n" + Lang[265], 10000);
@@ -249,7 +256,7 @@ void tst_Acceleration::implausibleStartIsInvalid()
 void tst_Acceleration::standstillStartsANewWait()
 {
     // Off after 1.5 s, up to 70 km/h, stopped again 3.5 s later.
-    connect({{0, 0}, {150, 0}, {400, 70}, {500, 0}});
+    connect({{0, 0}, {1500, 0}, {4000, 70}, {5000, 0}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QTRY_VERIFY_WITH_TIMEOUT(w.Timer4->isActive(), 10000);
