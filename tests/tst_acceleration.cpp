@@ -26,7 +26,13 @@ using namespace sim;
 
 namespace {
 
+// (program milliseconds since the first speed request, km/h): the ramp runs at the test's time scale.
 using Ramp = QList<QPair<int, int>>;
+
+// For runs that reach 100 km/h: their times are checked to half a second, and the start's
+// plausibility counts the 50 ms ticks of the first second; at a tenth of real time a loaded
+// machine's pause between two samples or two ticks comes near that.
+constexpr double kRunScale = 0.25;
 
 frmAcceleration &accel() { return frmAcceleration::instance(); }
 
@@ -91,7 +97,10 @@ void tst_Acceleration::cleanup()
 void tst_Acceleration::connect(const Ramp &ramp)
 {
     Car car = presets::can11();
-    car.speedRamp = std::make_shared<SpeedRamp>(ramp);
+    Ramp scaled;
+    for (const auto &[ms, kmh] : ramp)
+        scaled.append({int(ms * QuarterMile::TimeScale), kmh});
+    car.speedRamp = std::make_shared<SpeedRamp>(scaled);
     QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
     frmUtil::instance().chkShowReply->setChecked(false);
     frmControl::instance().cmdConnect_Click();
@@ -186,8 +195,9 @@ void tst_Acceleration::fullRun_data()
 void tst_Acceleration::fullRun()
 {
     QFETCH(bool, us);
+    QuarterMile::TimeScale = kRunScale;
     // Standing 2.5 s after the go, 0 to 100 km/h in 5 s, then 8 km/h a second.
-    connect({{0, 0}, {250, 0}, {750, 100}, {1750, 180}});
+    connect({{0, 0}, {2500, 0}, {7500, 100}, {17500, 180}});
     (us ? frmUtil::instance().USOption : frmUtil::instance().MetricOption)->setChecked(true);
     frmAcceleration &w = accel();
     w.Form_Activate();
@@ -195,21 +205,39 @@ void tst_Acceleration::fullRun()
     QCOMPARE(w.Label1[1]->text(), us ? QStringLiteral("0 - 62 (mph)") : QStringLiteral("0 - 100 (km/h)"));
     QCOMPARE(w.Label1[3]->text(), Lang[267] + (us ? " (ft)" : " (m)"));
 
+    // When the chip hears each speed request, on the test's clock.
+    QList<double> heard;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (fromProgram && bytes.contains('\r'))
+            heard << QuarterMile::clock();
+    });
     startAndWaitForTheGo();
     QTRY_COMPARE_WITH_TIMEOUT(w.Label3->text(), Lang[259] + "\r\n" + Lang[260], 10000);
     QVERIFY(!w.Timer3->isActive() && !w.Timer4->isActive());
     QVERIFY(w.running()); // the results stay until the stop
 
+    // The program can time no closer than its samples: a busy machine's longest pause between two
+    // of them (and so between two of its ticks) widens each bound, by nothing to speak of on an
+    // idle one.
+    double gap = 0;
+    for (qsizetype i = 1; i < heard.size(); ++i)
+        gap = qMax(gap, heard[i] - heard[i - 1]);
+    const QString detail = QStringLiteral(" (longest pause between samples %1 s)").arg(gap);
+    auto shows = [&](const LedReadout *display) { return display->shown() + detail; };
     // The run starts at the last wait tick before the car moved (2 s after the go): 60 km/h
     // 3.5 s and 100 km/h 5.5 s later, the quarter mile after 14.3 s.
-    QVERIFY2(qAbs(seconds(w.Picture8) - 2.55) < 0.5, qPrintable(w.Picture8->shown()));
-    QVERIFY2(qAbs(seconds(w.Picture4) - 3.5) < 0.5, qPrintable(w.Picture4->shown()));
-    QVERIFY2(qAbs(seconds(w.Picture6) - 5.5) < 0.5, qPrintable(w.Picture6->shown()));
-    QVERIFY2(qAbs(seconds(w.Picture1) - 14.34) < 1.0, qPrintable(w.Picture1->shown()));
+    QVERIFY2(qAbs(seconds(w.Picture8) - 2.55) < 0.5 + gap, qPrintable(shows(w.Picture8)));
+    QVERIFY2(qAbs(seconds(w.Picture4) - 3.5) < 0.5 + gap, qPrintable(shows(w.Picture4)));
+    QVERIFY2(qAbs(seconds(w.Picture6) - 5.5) < 0.5 + gap, qPrintable(shows(w.Picture6)));
+    QVERIFY2(qAbs(seconds(w.Picture1) - 14.34) < 1.0 + gap, qPrintable(shows(w.Picture1)));
+    // Past the mark by what the car covers between two samples, at most 190 km/h.
+    const double overshoot = 190 / 3.6 * gap / (us ? 0.3048 : 1.0);
     const int distance = w.Picture10->shown().toInt();
-    QVERIFY2(distance >= (us ? 1320 : 402) && distance < (us ? 1360 : 415), qPrintable(w.Picture10->shown()));
+    QVERIFY2(distance >= (us ? 1320 : 402) && distance < (us ? 1360 : 415) + overshoot, qPrintable(shows(w.Picture10)));
     const int speed = w.Picture2->shown().toInt();
-    QVERIFY2(us ? speed > 93 && speed < 118 : speed > 150 && speed < 190, qPrintable(w.Picture2->shown())); // 171 km/h
+    const double faster = 8 * gap * (us ? 0.621 : 1.0); // 8 km/h a second
+    QVERIFY2(us ? speed > 93 && speed < 118 + faster : speed > 150 && speed < 190 + faster,
+             qPrintable(shows(w.Picture2))); // 171 km/h
     QVERIFY(link.env().messages.isEmpty());
 
     w.StartAccel_Click(); // stop
@@ -222,7 +250,8 @@ void tst_Acceleration::fullRun()
 
 void tst_Acceleration::falseStartIsTimed()
 {
-    connect({{0, 20}, {600, 140}});
+    QuarterMile::TimeScale = kRunScale;
+    connect({{0, 20}, {6000, 140}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QCOMPARE(w.Picture8->shown(), QStringLiteral("XERR"));
@@ -234,7 +263,7 @@ void tst_Acceleration::falseStartIsTimed()
 
 void tst_Acceleration::implausibleStartIsInvalid()
 {
-    connect({{0, 0}, {150, 0}, {160, 120}});
+    connect({{0, 0}, {1500, 0}, {1600, 120}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QTRY_COMPARE_WITH_TIMEOUT(w.Label3->text(), Lang[264] + "\r\n" + Lang[265], 10000);
@@ -249,7 +278,7 @@ void tst_Acceleration::implausibleStartIsInvalid()
 void tst_Acceleration::standstillStartsANewWait()
 {
     // Off after 1.5 s, up to 70 km/h, stopped again 3.5 s later.
-    connect({{0, 0}, {150, 0}, {400, 70}, {500, 0}});
+    connect({{0, 0}, {1500, 0}, {4000, 70}, {5000, 0}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
     QTRY_VERIFY_WITH_TIMEOUT(w.Timer4->isActive(), 10000);

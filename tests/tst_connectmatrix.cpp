@@ -30,9 +30,9 @@ using namespace sim;
 
 namespace {
 
-// A bound against a hanging connect, not a speed figure: a loaded machine stretches the STN's
-// pauses between requests.
-constexpr qint64 kCaseLimitMs = 8000;
+// A bound against a hanging connect, not a speed figure: far above the slowest connect on a
+// machine busy with other builds, which stretches every exchange and the STN's pauses.
+constexpr qint64 kCaseLimitMs = 60000;
 constexpr int kClose = -1; // the protocol dialog's close box
 
 // The protocol dialog answered at once, in this order; once the list is used up the default

@@ -330,8 +330,11 @@ void tst_Link::noiseBeforeARequestIsDropped()
     start(elm327("ELM327 v1.1"), presets::can11WithCodes(), 1);
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    // Read into the line, which no carriage return ends: the request starts after the port's
+    // receive event (the frame's handler runs before the spy's).
+    QSignalSpy received(frmMDI::instance().Comm1, &SerialPortControl::onComm);
     link.simulator().inject("\x91\xA3\xB7");
-    QTest::qWait(50); // read into the line, which no carriage return ends
+    QTRY_VERIFY(!received.isEmpty());
     DecodedAnswers.clear();
     SendCommand(true, QStringLiteral("03"));
     QVERIFY(!TimeoutFlag);

@@ -424,7 +424,12 @@ void tst_Moby::closeWhileARequestWaitsResetsMode2600()
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     link.simulator().moby()->config().acknowledges = false; // the request waits for its acknowledge
     link.simulator().clearRecord();
-    QTimer::singleShot(50, [] { frmControl::instance().cmdClosePort->click(); });
+    // The close comes once the chip has heard the start byte, while the request waits for its
+    // acknowledge.
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (fromProgram && bytes.contains('\x02'))
+            QTimer::singleShot(0, [] { frmControl::instance().cmdClosePort->click(); });
+    });
     SendCommand(true, QStringLiteral("0105"));
 
     QVERIFY(TimeoutFlag);
@@ -713,14 +718,12 @@ void tst_Moby::requestLengths()
     QTest::qWait(50);
     QVERIFY(link.simulator().receivedBytes().isEmpty());
     SendCommand(true, QString(28, QLatin1Char('1'))); // the longest that fits goes out whole
-    QTest::qWait(50);
-    QCOMPARE(link.simulator().receivedBytes(), QByteArray(1, '\x02') + QByteArray(14, '\x11'));
+    QTRY_COMPARE(link.simulator().receivedBytes(), QByteArray(1, '\x02') + QByteArray(14, '\x11'));
     QCOMPARE(SendBuf[27], quint8(0x11));
 
     link.simulator().clearRecord();
     SendCommand(true, QStringLiteral("015")); // a lone last digit is a byte of its own
-    QTest::qWait(50);
-    QCOMPARE(link.simulator().receivedBytes(), hex("02 01 05"));
+    QTRY_COMPARE(link.simulator().receivedBytes(), hex("02 01 05"));
 }
 
 QTEST_MAIN(tst_Moby)

@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
+#include "link/frmClosePort.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "obd/frmECU.h"
@@ -57,6 +58,7 @@ LinkBench &LinkBench::instance()
     static LinkBench *bench = [] {
         startApplication(QStringLiteral("1=") + pty().slavePath());
         TimeoutScale = 0.0001; // waits inside the program (the closing "08") end at once
+        ClosePauseScale = 0;   // and the close after a bus error does not pause for a second
         return new LinkBench(program());
     }();
     return *bench;

@@ -142,8 +142,9 @@ void frmMDI::ClosePort()
         Comm1->close();
         Timer1->stop();
         if (ClosePortRequested) {
-            for (int i = 1; i <= 500; ++i) {
-                frmClosePort::instance().ProgressBar1->setValue(i);
+            const int steps = qMax(1, int(kClosePauseSteps * ClosePauseScale));
+            for (int i = 1; i <= steps; ++i) {
+                frmClosePort::instance().ProgressBar1->setValue(i * kClosePauseSteps / steps);
                 Delay(1);
             }
             ClosePortRequested = false;

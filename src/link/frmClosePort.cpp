@@ -11,7 +11,7 @@ frmClosePort::frmClosePort()
     , ProgressBar1(new QProgressBar(this))
 {
     setWindowTitle(QStringLiteral("Close Port"));
-    ProgressBar1->setRange(1, 500);
+    ProgressBar1->setRange(1, kClosePauseSteps);
     ProgressBar1->setTextVisible(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ProgressBar1);

@@ -6,7 +6,9 @@ namespace sim {
 
 namespace {
 
-// A framed request has neither length nor terminator: the line going quiet ends it.
+// A framed request has neither length nor terminator: the line going quiet after its bytes ends
+// it. The quiet counts from the last byte, never from the acknowledge, however long the program
+// takes to answer that.
 constexpr int kRequestQuietMs = 15;
 constexpr int kSplitDelayMs = 30;
 
@@ -62,7 +64,6 @@ void MobyChip::receive(const QByteArray &bytes, qint32 baud)
             m_inRequest = true;
             m_request.clear();
             send(QByteArray(1, '\x06'));
-            m_requestEnd.start();
         } else {
             command(byte);
         }
