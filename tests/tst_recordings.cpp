@@ -495,7 +495,7 @@ void tst_Recordings::pagesFitTheWindow()
     bool lastLabel = false;
     for (int x = strip.width() - 12; x < strip.width(); ++x)
         for (int y = 0; y < strip.height(); ++y)
-            lastLabel = lastLabel || strip.pixelColor(x, y) == QColor(128, 128, 128);
+            lastLabel = lastLabel || strip.pixelColor(x, y) != QColor(Qt::black); // text, smoothed or not
     QVERIFY(lastLabel);
 
     selectPage(frmRealtime::kTablePage);
