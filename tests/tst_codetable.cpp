@@ -6,7 +6,7 @@
 // their umlauts and accents.
 #include "frame/General.h"
 #include "obd/DTCText.h"
-#include "support/TestEnvironment.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QFile>
 #include <QHash>
@@ -579,7 +579,7 @@ void tst_CodeTable::translatedTitlesReachTheLookup()
     QFETCH(QString, dtc);
     QFETCH(QString, language);
     QFETCH(QString, text);
-    TestEnvironment env;
+    CoreTestEnvironment env;
     ResetDTCTexts();
     DTCTextsScrambled = true;
     QCOMPARE(GetDTCText(dtc, "GENERIC", language, "UNKNOWN"), text);

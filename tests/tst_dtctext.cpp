@@ -5,7 +5,7 @@
 #include "obd/DTCTextSelectors.h"
 #include "platform/DbfTable.h"
 #include "platform/TextScramble.h"
-#include "support/TestEnvironment.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -26,7 +26,7 @@ QString scrambled(const QString &text)
 
 // Replaces the program folder's Codes.dbf by these records (code, language, maker, fuel, stored
 // comment) and drops the index.
-void writeCodes(TestEnvironment &env, const QList<QStringList> &records)
+void writeCodes(CoreTestEnvironment &env, const QList<QStringList> &records)
 {
     DbfTable table;
     QVERIFY(table.create(env.file(QStringLiteral("Codes.dbf")),
@@ -57,12 +57,12 @@ private slots:
     void tableReadOnceUntilReset();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<CoreTestEnvironment> m_env;
 };
 
 void tst_DTCText::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<CoreTestEnvironment>();
     ResetDTCTexts();
     DTCTextsScrambled = true;
     Lang[769] = kNoText;

@@ -4,7 +4,7 @@
 #include "frame/General.h"
 #include "frame/TextLoader.h"
 #include "platform/CodePage.h"
-#include "support/TestEnvironment.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,7 +211,7 @@ void tst_LanguageTables::builtTableReadsBackAsWritten()
 {
     QFETCH(int, index);
     const LanguageSource &table = sources[index];
-    TestEnvironment env;
+    CoreTestEnvironment env;
     QStringList keys;
     for (const SourceRow &row : table.rows)
         if (!keys.contains(row.key))

@@ -5,7 +5,7 @@
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "platform/Settings.h"
-#include "support/TestEnvironment.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -51,12 +51,12 @@ private slots:
     void commaLocaleSeparator();
 
 private:
-    TestEnvironment *m_env = nullptr;
+    CoreTestEnvironment *m_env = nullptr;
 };
 
 void tst_PIDCalcs::init()
 {
-    m_env = new TestEnvironment;
+    m_env = new CoreTestEnvironment;
     RxBuf.fill(0);
     DecodeFirstValue = true;
     CalculatorMode = false;

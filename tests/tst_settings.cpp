@@ -1,6 +1,6 @@
 // The settings store: case-insensitive keys, defaults, Boolean texts, written at once.
 #include "platform/Settings.h"
-#include "support/TestEnvironment.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,7 +19,7 @@ private slots:
 
 void tst_Settings::keysIgnoreCase()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("us"));
     QCOMPARE(Settings::get(QStringLiteral("US_Metric"), QStringLiteral("metric")), QStringLiteral("us"));
     Settings::save(QStringLiteral("us_metric"), QStringLiteral("metric"));
@@ -28,14 +28,14 @@ void tst_Settings::keysIgnoreCase()
 
 void tst_Settings::absentKeyGivesDefault()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     QCOMPARE(Settings::get(QStringLiteral("Log")), QString());
     QCOMPARE(Settings::get(QStringLiteral("Language"), QStringLiteral("English")), QStringLiteral("English"));
 }
 
 void tst_Settings::writtenToDiskAtOnce()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("3"));
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                          + QStringLiteral("/Kelvaro/Kelvaro.ini");

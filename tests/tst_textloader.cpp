@@ -4,7 +4,7 @@
 #include "platform/DbfTable.h"
 #include "platform/Settings.h"
 #include "platform/TextScramble.h"
-#include "support/TestEnvironment.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QtTest>
 
@@ -19,7 +19,7 @@ QString scrambled(const QString &text)
 }
 
 // A language table "Test" with the given rows (window key, plain text), stored scrambled.
-void writeTable(const TestEnvironment &env, const QList<std::pair<QString, QString>> &rows)
+void writeTable(const CoreTestEnvironment &env, const QList<std::pair<QString, QString>> &rows)
 {
     DbfTable table;
     QVERIFY(table.create(env.file(QStringLiteral("Test.dbf")),
@@ -46,7 +46,7 @@ private slots:
 
 void tst_TextLoader::controlPanelContinuesAt663()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     QList<std::pair<QString, QString>> rows;
     rows.append({QStringLiteral("Main"), QStringLiteral("other window")});
     for (int k = 1; k <= 35; ++k)
@@ -68,7 +68,7 @@ void tst_TextLoader::controlPanelContinuesAt663()
 
 void tst_TextLoader::keyWithoutRowsLeavesRange()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     writeTable(env, {{QStringLiteral("Main"), QStringLiteral("x")}});
     Settings::save(QStringLiteral("Language"), QStringLiteral("Test"));
     Lang.fill(QString());
@@ -80,7 +80,7 @@ void tst_TextLoader::keyWithoutRowsLeavesRange()
 
 void tst_TextLoader::unscrambledTablesTakenAsStored()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     writeTable(env, {{QStringLiteral("Main"), QStringLiteral("Events")}});
     Settings::save(QStringLiteral("Language"), QStringLiteral("Test"));
     LangTextsScrambled = false;
@@ -101,7 +101,7 @@ void tst_TextLoader::badNamesAreFailedQueries_data()
 void tst_TextLoader::badNamesAreFailedQueries()
 {
     QFETCH(QString, language);
-    TestEnvironment env;
+    CoreTestEnvironment env;
     Settings::save(QStringLiteral("Language"), language);
     QVERIFY(!LoadWindowTexts(QStringLiteral("Main"), 30));
     QVERIFY(LoadWindowTextsWithFallback(QStringLiteral("Main"), 30));
@@ -111,7 +111,7 @@ void tst_TextLoader::badNamesAreFailedQueries()
 
 void tst_TextLoader::sliceStopsAtItsEnd()
 {
-    TestEnvironment env;
+    CoreTestEnvironment env;
     QList<std::pair<QString, QString>> rows;
     for (int k = 1; k <= 60; ++k)
         rows.append({QStringLiteral("PRINT"), QStringLiteral("row %1").arg(k)});
@@ -143,7 +143,7 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce()
     QFETCH(bool, switching);
     QFETCH(bool, englishPresent);
     QFETCH(QString, storedAfter);
-    TestEnvironment env;
+    CoreTestEnvironment env;
     if (!englishPresent)
         QVERIFY(QFile::remove(env.file(QStringLiteral("English.dbf"))));
     Settings::save(QStringLiteral("Language"), QStringLiteral("Nowhere"));

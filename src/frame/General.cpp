@@ -1,7 +1,6 @@
 #include "frame/General.h"
 
 #include "platform/TextScramble.h"
-#include "platform/WindowHelpers.h"
 
 #include <stdexcept>
 
@@ -64,12 +63,4 @@ QString UnscrambleText(const QString &text)
         if (c.unicode() <= 0xFF)
             c = QChar(TextScramble::unscramble(static_cast<unsigned char>(c.unicode())));
     return plain;
-}
-
-void SetProgressBarColors(QProgressBar *bar, quint32 barColour, quint32 backColour)
-{
-    if (!bar)
-        return;
-    WindowHelpers::setProgressBarColours(bar, WindowHelpers::fromBgr(barColour),
-                                         WindowHelpers::fromBgr(backColour));
 }

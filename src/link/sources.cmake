@@ -1,16 +1,19 @@
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_diag PRIVATE
     link/LinkState.cpp link/LinkState.h
+    link/ElmAnswers.cpp link/ElmAnswers.h
+    link/ElmLineAssembler.cpp link/ElmLineAssembler.h
+    link/ElmDataLines.cpp link/ElmDataLines.h
+    link/PortChoice.cpp link/PortChoice.h
+)
+
+target_sources(kelvaro_core PRIVATE
     link/SendCommand.cpp link/SendCommand.h
     link/SerialDispatch.cpp
     link/InitInterface.cpp
     link/SpeedSwitch.cpp
     link/ElmComms.cpp
-    link/ElmAnswers.cpp link/ElmAnswers.h
-    link/ElmLineAssembler.cpp link/ElmLineAssembler.h
-    link/ElmDataLines.cpp link/ElmDataLines.h
     link/MobyAnswers.cpp link/MobyAnswers.h
     link/MobyFrames.cpp link/MobyFrames.h
-    link/PortChoice.cpp link/PortChoice.h
     link/PortSelection.cpp
     link/InterfaceSearch.cpp
     link/frmCounter.cpp link/frmCounter.h

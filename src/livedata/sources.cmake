@@ -1,3 +1,16 @@
+target_sources(kelvaro_diag PRIVATE
+    livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
+    livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
+    livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
+    livedata/channels/Recording.cpp livedata/channels/Recording.h
+    livedata/channels/RefreshPacer.cpp livedata/channels/RefreshPacer.h
+    livedata/displays/PIDMinMax.cpp livedata/displays/PIDMinMax.h
+    livedata/recordings/RecordedChannels.cpp livedata/recordings/RecordedChannels.h
+    livedata/recordings/RecordedDataFile.cpp livedata/recordings/RecordedDataFile.h
+    livedata/recordings/RecordingFiles.cpp livedata/recordings/RecordingFiles.h
+    livedata/recordings/ReplacingFile.cpp livedata/recordings/ReplacingFile.h
+)
+
 target_sources(kelvaro_core PRIVATE
     livedata/frmRealtime.cpp livedata/frmRealtime.h
     livedata/frmRealtimeLayout.cpp livedata/frmRealtimeChannels.cpp livedata/frmRealtimeGrids.cpp
@@ -7,12 +20,7 @@ target_sources(kelvaro_core PRIVATE
     livedata/SelectPIDValue.cpp livedata/SelectPIDValue.h
     livedata/frmRealtimeRun.cpp livedata/frmRealtimeViews.cpp livedata/frmRealtimeGauges.cpp
     livedata/frmRealtimeReset.cpp
-    livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
-    livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
-    livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
     livedata/channels/PaintPacer.cpp livedata/channels/PaintPacer.h
-    livedata/channels/Recording.cpp livedata/channels/Recording.h
-    livedata/channels/RefreshPacer.cpp livedata/channels/RefreshPacer.h
     livedata/displays/AnalogGauges.cpp livedata/displays/AnalogGauges.h
     livedata/displays/ChartPlot.cpp livedata/displays/ChartPlot.h
     livedata/displays/RecordedChart.cpp livedata/displays/RecordedChart.h
@@ -22,10 +30,5 @@ target_sources(kelvaro_core PRIVATE
     livedata/displays/GaugeGeometry.cpp livedata/displays/GaugeGeometry.h
     livedata/displays/LedReadout.cpp livedata/displays/LedReadout.h
     livedata/displays/LedShape.cpp livedata/displays/LedShape.h
-    livedata/displays/PIDMinMax.cpp livedata/displays/PIDMinMax.h
     livedata/displays/StripGraph.cpp livedata/displays/StripGraph.h
-    livedata/recordings/RecordedChannels.cpp livedata/recordings/RecordedChannels.h
-    livedata/recordings/RecordedDataFile.cpp livedata/recordings/RecordedDataFile.h
-    livedata/recordings/RecordingFiles.cpp livedata/recordings/RecordingFiles.h
-    livedata/recordings/ReplacingFile.cpp livedata/recordings/ReplacingFile.h
 )

@@ -1,21 +1,24 @@
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_diag PRIVATE
     obd/ObdState.h
-    obd/frmDTC.cpp obd/frmDTC.h
-    obd/DTCClear.cpp
     obd/DTCTextSelectors.cpp obd/DTCTextSelectors.h
-    obd/FreezeFrame.cpp obd/FreezeFrame.h
-    obd/DecodeAnswer.cpp obd/DecodeAnswer.h
-    obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/TroubleCodes.cpp obd/TroubleCodes.h
     obd/MonitorStatus.cpp obd/MonitorStatus.h
     obd/VehicleInfo.cpp obd/VehicleInfo.h
+    obd/EcuNames.cpp obd/EcuNames.h
+    obd/PIDCalcs.cpp obd/PIDCalcs.h
+    obd/DTCText.cpp obd/DTCText.h
+    obd/CodeFinder.cpp obd/CodeFinder.h
+)
+
+target_sources(kelvaro_core PRIVATE
+    obd/frmDTC.cpp obd/frmDTC.h
+    obd/DTCClear.cpp
+    obd/FreezeFrame.cpp obd/FreezeFrame.h
+    obd/DecodeAnswer.cpp obd/DecodeAnswer.h
+    obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/frmECU.cpp obd/frmECU.h
     obd/DialogLook.cpp obd/DialogLook.h
     obd/Refresh.cpp
     obd/Discovery.h obd/EcuSearch.cpp obd/ProtocolSearch.cpp
-    obd/EcuNames.cpp obd/EcuNames.h
     obd/frmManuellProtocol.cpp obd/frmManuellProtocol.h
-    obd/PIDCalcs.cpp obd/PIDCalcs.h
-    obd/DTCText.cpp obd/DTCText.h
-    obd/CodeFinder.cpp obd/CodeFinder.h
 )

@@ -1,5 +1,7 @@
 #include "platform/WindowHelpers.h"
 
+#include "frame/General.h" // declares SetProgressBarColors
+
 #include <QPalette>
 #include <QProgressBar>
 #include <QWidget>
@@ -53,3 +55,11 @@ void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QCo
 }
 
 } // namespace WindowHelpers
+
+void SetProgressBarColors(QProgressBar *bar, quint32 barColour, quint32 backColour)
+{
+    if (!bar)
+        return;
+    WindowHelpers::setProgressBarColours(bar, WindowHelpers::fromBgr(barColour),
+                                         WindowHelpers::fromBgr(backColour));
+}

@@ -1,22 +1,26 @@
-target_sources(kelvaro_core PRIVATE
-    platform/CaptionFit.cpp platform/CaptionFit.h
-    platform/DesktopOpen.cpp platform/DesktopOpen.h
+target_sources(kelvaro_diag PRIVATE
     platform/EventPump.cpp platform/EventPump.h
-    platform/FileDialog.cpp platform/FileDialog.h
-    platform/FlexGrid.cpp platform/FlexGrid.h
-    platform/Forms.cpp platform/Forms.h
-    platform/MousePointer.cpp platform/MousePointer.h
-    platform/MessageBox.cpp platform/MessageBox.h
     platform/ProgramEnd.cpp platform/ProgramEnd.h
     platform/ProgramFolder.cpp platform/ProgramFolder.h
     platform/RegionalNumbers.cpp platform/RegionalNumbers.h
-    platform/Printing.cpp platform/Printing.h
-    platform/PropertyBag.cpp platform/PropertyBag.h
     platform/Settings.cpp platform/Settings.h
     platform/ComPortTable.cpp platform/ComPortTable.h
     platform/NetworkEndpoint.cpp platform/NetworkEndpoint.h
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
+    platform/TextScramble.h
+)
+
+target_sources(kelvaro_core PRIVATE
+    platform/CaptionFit.cpp platform/CaptionFit.h
+    platform/DesktopOpen.cpp platform/DesktopOpen.h
+    platform/FileDialog.cpp platform/FileDialog.h
+    platform/FlexGrid.cpp platform/FlexGrid.h
+    platform/Forms.cpp platform/Forms.h
+    platform/MousePointer.cpp platform/MousePointer.h
+    platform/MessageBox.cpp platform/MessageBox.h
+    platform/Printing.cpp platform/Printing.h
+    platform/PropertyBag.cpp platform/PropertyBag.h
     platform/ToolkitTexts.cpp platform/ToolkitTexts.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h
     platform/WindowPlacement.cpp platform/WindowPlacement.h

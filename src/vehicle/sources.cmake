@@ -1,3 +1,8 @@
+target_sources(kelvaro_diag PRIVATE
+    vehicle/SupportTable.cpp vehicle/SupportTable.h
+    vehicle/VehicleTable.cpp vehicle/VehicleTable.h
+)
+
 target_sources(kelvaro_core PRIVATE
     vehicle/frmAcceleration.cpp vehicle/frmAcceleration.h
     vehicle/QuarterMile.cpp vehicle/QuarterMile.h
@@ -5,6 +10,4 @@ target_sources(kelvaro_core PRIVATE
     vehicle/OxygenSensorDiagram.cpp vehicle/OxygenSensorDiagram.h
     vehicle/frmOBDInfo.cpp vehicle/frmOBDInfo.h
     vehicle/frmEingabeManu.cpp vehicle/frmEingabeManu.h
-    vehicle/SupportTable.cpp vehicle/SupportTable.h
-    vehicle/VehicleTable.cpp vehicle/VehicleTable.h
 )

@@ -1,0 +1,49 @@
+#include "support/CoreTestEnvironment.h"
+
+#include "obd/DTCText.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile::copy(info.filePath(), to + QLatin1Char('/') + info.fileName());
+    }
+}
+} // namespace
+
+CoreTestEnvironment::CoreTestEnvironment()
+    : m_dir(std::make_unique<QTemporaryDir>())
+{
+    copyFolder(QStringLiteral(KELVARO_APP_DIR), m_dir->path());
+    ProgramFolder::setPath(m_dir->path());
+    ResetDTCTexts(); // the code texts of this folder's table
+    Settings::clearAll();
+    ProgramEnd::setHandler([] { throw ProgramEnded{}; });
+}
+
+CoreTestEnvironment::~CoreTestEnvironment()
+{
+    ProgramEnd::setHandler({});
+    Settings::clearAll();
+}
+
+QString CoreTestEnvironment::programFolder() const
+{
+    return m_dir->path();
+}
+
+QString CoreTestEnvironment::file(const QString &name) const
+{
+    return m_dir->path() + QLatin1Char('/') + name;
+}
