@@ -367,7 +367,7 @@ void tst_InterfaceSearch::cancelDuringFirstMobyProbe()
     // Cancel while the first port's mOByDic probe waits.
     TrafficListBox *list = frmMain::instance().lstDataTraffic;
     QString caption;
-    connect(list->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+    connect(list, &TrafficListBox::lineAdded, this, [&] {
         if (list->text(list->count() - 1).endsWith(QStringLiteral("> Search on COM1")))
             QTimer::singleShot(0, this, [&] {
                 frmCounter &counter = frmCounter::instance();

@@ -248,7 +248,7 @@ void tst_Link::silentElm32xTimesOutAfter12s()
         if (fromProgram && sent < 0 && bytes.contains('\r'))
             sent = clock.elapsed();
     });
-    QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+    QObject::connect(frmMain::instance().lstDataTraffic, &TrafficListBox::lineAdded, this, [&] {
         if (timedOut < 0 && traffic().contains(QStringLiteral("Connection Timeout !")))
             timedOut = clock.elapsed();
     });
@@ -271,7 +271,7 @@ void tst_Link::searchingThenSilenceTimesOutAfter8s()
     start(elm327("ELM327 v1.1"), presets::can11(), 1, 1.0);
     link.simulator().chip().setFault(QStringLiteral("0100"), raw("SEARCHING...\r"));
     qint64 timedOut = -1;
-    QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+    QObject::connect(frmMain::instance().lstDataTraffic, &TrafficListBox::lineAdded, this, [&] {
         if (timedOut < 0 && traffic().contains(QStringLiteral("Connection Timeout !")))
             timedOut = clock.elapsed();
     });

@@ -38,6 +38,7 @@ private slots:
     void trafficListKeys();
     void trafficListFullFollowsNewest();
     void trafficListLinesFitAndClicksHold();
+    void trafficListTellsItsViewOnceAFrame();
     void terminalBuildsRequests();
     void terminalTypedBytes();
     void terminalSendRules();
@@ -184,13 +185,67 @@ void tst_MainWindow::trafficListLinesFitAndClicksHold()
                  qPrintable(line));
     }
     // A click on a line right after lines came selects the line clicked, and its tip shows it.
-    QCoreApplication::processEvents();
-    for (int i = 0; i < 2; ++i) // the second within the frame of the first
+    QTRY_COMPARE(list->model()->rowCount(), list->count()); // the lines are in view
+    for (int i = 0; i < 2; ++i) // both within the frame that follows
         AddTraffic(QStringLiteral("came just before the click"));
     const QRect second = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(list->toolTip(), list->text(1));
+}
+
+void tst_MainWindow::trafficListTellsItsViewOnceAFrame()
+{
+    frmMain &main = frmMain::instance();
+    frmMDI::instance().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frmMDI::instance()));
+    TrafficListBox *list = main.lstDataTraffic;
+    QAbstractItemModel *model = list->model();
+    QTRY_COMPARE(model->rowCount(), list->count());
+    using Rows = QList<std::pair<int, int>>;
+    Rows inserted, removed;
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &, int first, int last) { removed.append({first, last}); });
+    int heard = 0;
+    bool readable = true; // each line is the list's newest when it is heard of
+    connect(list, &TrafficListBox::lineAdded, this, [&](const QString &line) {
+        ++heard;
+        readable = readable && list->text(list->count() - 1) == line;
+    });
+    auto viewMatches = [&] {
+        const int last = list->count() - 1;
+        return model->rowCount() == list->count() && model->index(0, 0).data().toString() == list->text(0)
+               && model->index(last, 0).data().toString() == list->text(last)
+               && list->currentIndex().row() == last;
+    };
+
+    // More lines in one pass than the list holds: those never shown give way unseen.
+    const int before = list->count();
+    for (int i = 0; i < TrafficLines::kMaxLines + 2; ++i)
+        AddTraffic(QString::number(i));
+    QCOMPARE(heard, TrafficLines::kMaxLines + 2);
+    QVERIFY(readable);
+    QVERIFY(list->text(0).endsWith(QStringLiteral("> 2")));
+    QVERIFY(inserted.isEmpty() && removed.isEmpty()); // the view hears of them with the frame
+    QTRY_VERIFY(!inserted.isEmpty());
+    QCOMPARE(removed, (before > 0 ? Rows{{0, before - 1}} : Rows{}));
+    QCOMPARE(inserted, (Rows{{0, TrafficLines::kMaxLines - 1}}));
+    QVERIFY(viewMatches());
+
+    // A full list: the oldest shown lines go in one removal, the new ones come in one insert.
+    inserted.clear();
+    removed.clear();
+    for (const char *line : {"a", "b", "c"})
+        AddTraffic(QString::fromLatin1(line));
+    QCOMPARE(list->count(), TrafficLines::kMaxLines);
+    QVERIFY(list->text(0).endsWith(QStringLiteral("> 5")));
+    QVERIFY(list->text(list->count() - 1).endsWith(QStringLiteral("> c")));
+    QTRY_VERIFY(!inserted.isEmpty());
+    QCOMPARE(removed, (Rows{{0, 2}}));
+    QCOMPARE(inserted, (Rows{{TrafficLines::kMaxLines - 3, TrafficLines::kMaxLines - 1}}));
+    QVERIFY(viewMatches());
 }
 
 void tst_MainWindow::terminalBuildsRequests()

@@ -636,7 +636,7 @@ void tst_Moby::nestedReceiveEventDecodesOnce()
     // A receive event that comes while the frame is being handled (here from the trace line
     // written before the records) must not take the same frame a second time.
     bool nested = false;
-    QObject::connect(frmMain::instance().lstDataTraffic->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+    QObject::connect(frmMain::instance().lstDataTraffic, &TrafficListBox::lineAdded, this, [&] {
         if (!nested && traffic().last() == QLatin1String("TX: 03")) {
             nested = true;
             frmMDI::instance().Comm1_OnComm(SerialLine::Receive);

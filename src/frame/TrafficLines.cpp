@@ -2,7 +2,7 @@
 
 int TrafficLines::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_lines.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 QVariant TrafficLines::data(const QModelIndex &index, int role) const
@@ -19,20 +19,38 @@ Qt::ItemFlags TrafficLines::flags(const QModelIndex &index) const
 
 void TrafficLines::append(const QString &line)
 {
-    if (m_lines.size() >= kMaxLines) {
-        beginRemoveRows({}, 0, 0);
-        m_lines.removeFirst();
-        endRemoveRows();
+    if (count() >= kMaxLines) {
+        if (m_gone < m_shown) {
+            ++m_gone; // the views still show it until show()
+        } else {
+            m_lines.removeAt(m_gone); // never shown: nothing to tell
+        }
     }
-    const int row = int(m_lines.size());
-    beginInsertRows({}, row, row);
     m_lines.append(line);
-    endInsertRows();
+    emit appended(line);
 }
 
 void TrafficLines::clear()
 {
     beginResetModel();
     m_lines.clear();
+    m_shown = 0;
+    m_gone = 0;
     endResetModel();
+}
+
+void TrafficLines::show()
+{
+    if (m_gone > 0) {
+        beginRemoveRows({}, 0, m_gone - 1);
+        m_lines.remove(0, m_gone);
+        m_shown -= m_gone;
+        m_gone = 0;
+        endRemoveRows();
+    }
+    if (m_shown < m_lines.size()) {
+        beginInsertRows({}, m_shown, int(m_lines.size()) - 1);
+        m_shown = int(m_lines.size());
+        endInsertRows();
+    }
 }

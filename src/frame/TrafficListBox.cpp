@@ -11,8 +11,11 @@ TrafficListBox::TrafficListBox(QWidget *parent)
     : QTableView(parent)
     , m_lines(new TrafficLines(this))
     , m_delegate(new TrafficLineDelegate(this))
-    , m_follow([this] { followNewest(); }, PaintPacer::kFrameMs)
 {
+    m_follow.setSingleShot(true);
+    m_follow.setInterval(PaintPacer::kFrameMs);
+    connect(&m_follow, &QTimer::timeout, this, [this] { followNewest(); });
+    connect(m_lines, &TrafficLines::appended, this, &TrafficListBox::lineAdded);
     setModel(m_lines);
     m_delegate->setFont(font());
     setItemDelegate(m_delegate);
@@ -63,15 +66,16 @@ void TrafficListBox::clear()
 
 void TrafficListBox::addLine(const QString &line)
 {
-    m_lines->append(line);
     const int width = m_delegate->lineWidth(line);
     if (width > m_widest) {
         m_widest = width;
         fitColumn();
     }
-    // Selecting scrolls, and scrolling lays out the view: once a frame is enough.
+    // Inserting, selecting and scrolling each lay out the view: once a frame is enough.
     m_newestPending = true;
-    m_follow.changed();
+    if (!m_follow.isActive())
+        m_follow.start();
+    m_lines->append(line);
 }
 
 void TrafficListBox::doItemsLayout()
@@ -124,6 +128,8 @@ void TrafficListBox::followNewest() const
         return;
     m_newestPending = false;
     auto *self = const_cast<TrafficListBox *>(this);
+    self->m_follow.stop();
+    m_lines->show();
     self->doItemsLayout();
     self->setCurrentIndex(m_lines->index(count() - 1));
     self->scrollToBottom();
