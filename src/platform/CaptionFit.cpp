@@ -34,6 +34,7 @@ constexpr char kDesignPoints[] = "captionFitPoints";  // its font size at the lo
 constexpr char kFittedCaption[] = "captionFitCaption"; // the caption last fitted
 constexpr char kFittedFont[] = "captionFitFont";       // its font then, at the design size
 constexpr char kFittedRoom[] = "captionFitRoom";       // its size then (a tab bar's: its tab control's)
+constexpr char kFittedWhole[] = "captionFitWhole";     // whether the caption then fitted
 constexpr char kOwnToolTip[] = "captionFitOwnTip";     // its tool tip before a cut caption took it
 
 // The caption as drawn: "&&" is an ampersand, a single "&" marks the mnemonic and is not drawn.
@@ -207,14 +208,18 @@ void setPoints(QWidget *control, double points)
     control->setFont(font);
 }
 
-// From the design size down, half a point at a time, to the first size that fits.
-void shrink(QWidget *control, double from)
+// From the design size down, half a point at a time, to the first size that fits; whether one
+// did.
+bool shrink(QWidget *control, double from)
 {
     setPoints(control, from);
-    for (double points = from; !fits(control) && points - 0.5 >= kSmallestPoints;) {
+    bool whole = fits(control);
+    for (double points = from; !whole && points - 0.5 >= kSmallestPoints;) {
         points -= 0.5;
         setPoints(control, points);
+        whole = fits(control);
     }
+    return whole;
 }
 
 QFont designSized(const QWidget *control)
@@ -232,11 +237,12 @@ QSize roomOf(const QWidget *control)
     return control->size();
 }
 
-void remember(QWidget *control)
+void remember(QWidget *control, bool whole)
 {
     control->setProperty(kFittedCaption, captionOf(control));
     control->setProperty(kFittedFont, designSized(control));
     control->setProperty(kFittedRoom, roomOf(control));
+    control->setProperty(kFittedWhole, whole);
 }
 
 // Lays the window out as it will be shown: controls in layouts take their final sizes.
@@ -254,14 +260,13 @@ void layOut(QWidget *window)
 
 // A caption that no font fits is read in the tool tip; the control's own tip comes back once
 // its caption fits again.
-void showWholeInToolTip(QWidget *control)
+void showWholeInToolTip(QWidget *control, bool fitted)
 {
-    const QString whole = shownText(captionOf(control));
     const QVariant own = control->property(kOwnToolTip);
-    if (!fits(control)) {
+    if (!fitted) {
         if (!own.isValid())
             control->setProperty(kOwnToolTip, control->toolTip());
-        control->setToolTip(whole);
+        control->setToolTip(shownText(captionOf(control)));
     } else if (own.isValid()) {
         control->setToolTip(own.toString());
         control->setProperty(kOwnToolTip, QVariant());
@@ -292,7 +297,8 @@ void paintElided(QLabel *label)
                                  label->foregroundRole());
 }
 
-// Fits the captions that change after the load before they are drawn.
+// Fits the captions that change after the load before they are drawn. A live display repaints
+// its labels many times a second: a caption is measured when it, its font or its room changed.
 class LaterCaptions : public QObject
 {
 public:
@@ -304,15 +310,18 @@ protected:
         if (event->type() != QEvent::Paint)
             return false;
         auto *control = static_cast<QWidget *>(watched);
+        bool whole;
         if (control->property(kFittedCaption).toString() != captionOf(control)
             || control->property(kFittedFont).value<QFont>() != designSized(control)
             || control->property(kFittedRoom).toSize() != roomOf(control)) {
-            shrink(control, control->property(kDesignPoints).toDouble());
-            showWholeInToolTip(control);
-            remember(control);
+            whole = shrink(control, control->property(kDesignPoints).toDouble());
+            showWholeInToolTip(control, whole);
+            remember(control, whole);
+        } else {
+            whole = control->property(kFittedWhole).toBool();
         }
         auto *label = qobject_cast<QLabel *>(control);
-        if (label && !label->wordWrap() && !fits(label)) {
+        if (label && !label->wordWrap() && !whole) {
             paintElided(label);
             return true;
         }
@@ -406,9 +415,7 @@ void fitCaptions(QWidget *window)
         if (points <= 0)
             continue;
         control->setProperty(kDesignPoints, points);
-        if (!fits(control))
-            shrink(control, points);
-        remember(control);
+        remember(control, fits(control) || shrink(control, points));
         if (shownOnly(control))
             control->installEventFilter(later);
         if (auto *list = qobject_cast<QComboBox *>(control)) {
