@@ -9,6 +9,9 @@
 
 MdiChild::MdiChild()
 {
+    // The window paints its own background, as its sub-window would: a control repainted with
+    // each value then repaints no title bar and frame of the sub-window beneath it.
+    setAutoFillBackground(true);
     QMdiArea *area = frmMDI::instance().mdiArea();
     m_sub = new QMdiSubWindow(area, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_sub->setWidget(this);
