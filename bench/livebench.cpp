@@ -151,13 +151,16 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("only"),
                       QStringLiteral("One measurement alone, for a profiler: client, qt, fast, traffic, four or link."),
                       QStringLiteral("what")});
+    parser.addOption({QStringLiteral("delay"),
+                      QStringLiteral("With --only: the chip's delay before each answer, in milliseconds."),
+                      QStringLiteral("ms"), QStringLiteral("0")});
     parser.process(app);
     const QString only = parser.value(QStringLiteral("only"));
     const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
     const int rounds = qMax(1, parser.value(QStringLiteral("rounds")).toInt());
 
     sim::ChipConfig chip = sim::presets::elm327v21();
-    chip.answerDelayMs = 0;
+    chip.answerDelayMs = only.isEmpty() ? 0 : qMax(0, parser.value(QStringLiteral("delay")).toInt());
     SimulatorThread simulator(chip, sim::presets::liveCan11());
     const BenchConnection connection(simulator);
     if (!connection.error().isEmpty()) {
