@@ -34,6 +34,8 @@ void tst_TrafficText::trafficLine()
     QFETCH(QString, line);
     QCOMPARE(::trafficLine(QTime(14, 3, 7), text), line);
     QCOMPARE(::trafficLine(QTime(9, 5, 3), QStringLiteral("x")), QStringLiteral("09:05:03> x"));
+    QCOMPARE(::trafficLine(QTime(0, 0, 0, 999), QStringLiteral("x")), QStringLiteral("00:00:00> x"));
+    QCOMPARE(::trafficLine(QTime(23, 59, 59), QStringLiteral("x")), QStringLiteral("23:59:59> x"));
 }
 
 void tst_TrafficText::terminalRequest_data()

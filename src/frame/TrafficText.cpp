@@ -4,12 +4,28 @@
 
 QString trafficLine(const QTime &time, const QString &text)
 {
-    QString shown = text;
-    if (shown.endsWith(QLatin1Char('\r'))) {
-        shown.chop(1);
-        shown += QStringLiteral("<CR>");
-    }
-    return time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("> ") + shown;
+    const bool carriageReturn = text.endsWith(QLatin1Char('\r'));
+    const QStringView shown = QStringView(text).first(text.size() - (carriageReturn ? 1 : 0));
+    if (!time.isValid()) // no time stamp
+        return QStringLiteral("> ") + shown.toString() + (carriageReturn ? QStringLiteral("<CR>") : QString());
+    // The stamp is put together by hand: a live run adds a line with every request and answer,
+    // and a format string would be read anew for each.
+    QString line;
+    line.reserve(10 + shown.size() + 4);
+    const auto twoDigits = [&line](int n) {
+        line += QChar(u'0' + n / 10);
+        line += QChar(u'0' + n % 10);
+    };
+    twoDigits(time.hour());
+    line += QLatin1Char(':');
+    twoDigits(time.minute());
+    line += QLatin1Char(':');
+    twoDigits(time.second());
+    line += QLatin1String("> ");
+    line += shown;
+    if (carriageReturn)
+        line += QLatin1String("<CR>");
+    return line;
 }
 
 QString terminalRequest(int service, const QString &d1, const QString &d2)
