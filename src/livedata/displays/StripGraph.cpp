@@ -14,6 +14,8 @@ StripGraph::StripGraph(QWidget *parent)
     : QWidget(parent), m_moveTimer(new QTimer(this))
 {
     setAutoFillBackground(true);
+    // The paint covers the whole chart with its background picture: no fill is needed beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
@@ -88,23 +90,27 @@ void StripGraph::setTraceColour(const QColor &colour)
     update();
 }
 
-const QPixmap &StripGraph::grid()
+const QPixmap &StripGraph::background()
 {
     const qreal ratio = devicePixelRatioF();
-    if (m_gridPicture.deviceIndependentSize() != QSizeF(size()) || m_gridPicture.devicePixelRatio() != ratio
-        || m_gridPictureSize != m_grid) {
-        m_gridPicture = QPixmap(size() * ratio);
-        m_gridPicture.setDevicePixelRatio(ratio);
-        m_gridPicture.fill(Qt::transparent);
-        QPainter p(&m_gridPicture);
-        p.setPen(QPen(kGridColour, 1));
-        for (int x = width() - 1; x >= 0; x -= m_grid)
-            p.drawLine(x, 0, x, height());
-        for (int y = height() - 1; y >= 0; y -= m_grid)
-            p.drawLine(0, y, width(), y);
-        m_gridPictureSize = m_grid;
+    const QColor colour = palette().color(QPalette::Window);
+    if (m_background.deviceIndependentSize() != QSizeF(size()) || m_background.devicePixelRatio() != ratio
+        || m_backgroundGrid != m_grid || m_backgroundColour != colour) {
+        m_background = QPixmap(size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+        m_background.fill(colour);
+        if (m_grid > 0) {
+            QPainter p(&m_background);
+            p.setPen(QPen(kGridColour, 1));
+            for (int x = width() - 1; x >= 0; x -= m_grid)
+                p.drawLine(x, 0, x, height());
+            for (int y = height() - 1; y >= 0; y -= m_grid)
+                p.drawLine(0, y, width(), y);
+        }
+        m_backgroundGrid = m_grid;
+        m_backgroundColour = colour;
     }
-    return m_gridPicture;
+    return m_background;
 }
 
 void StripGraph::move()
@@ -123,16 +129,15 @@ void StripGraph::mousePressEvent(QMouseEvent *event)
 void StripGraph::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_grid > 0)
-        p.drawPixmap(0, 0, grid());
+    p.drawPixmap(0, 0, background());
     if (m_points.size() < 2 || m_upper <= m_lower)
         return;
     p.setPen(QPen(m_trace, 1));
     const double span = m_upper - m_lower;
     const double step = double(width()) / (m_visible - 1);
     const double x0 = width() - step * (m_points.size() - 1);
-    QPolygonF line;
+    m_line.resize(m_points.size());
     for (int i = 0; i < m_points.size(); ++i)
-        line << QPointF(x0 + i * step, height() - (m_points[i] - m_lower) / span * height());
-    p.drawPolyline(line);
+        m_line[i] = QPointF(x0 + i * step, height() - (m_points[i] - m_lower) / span * height());
+    p.drawPolyline(m_line);
 }

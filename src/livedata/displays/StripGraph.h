@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QVector>
 #include <QWidget>
 
@@ -56,9 +57,9 @@ protected:
 
 private:
     void move();
-    // The grid lines, painted once for a size and kept: a live graph repaints many times a
-    // second, and its grid does not move.
-    const QPixmap &grid();
+    // The background and its grid lines, painted once for a size and kept: a live graph repaints
+    // many times a second, and its grid does not move.
+    const QPixmap &background();
 
     QVector<double> m_points;
     int m_lower = 0;
@@ -69,6 +70,9 @@ private:
     QTimer *m_moveTimer = nullptr;
     int m_grid = 0;
     QColor m_trace = Qt::green;
-    QPixmap m_gridPicture;
-    int m_gridPictureSize = 0;
+    QPixmap m_background;
+    int m_backgroundGrid = -1;
+    QColor m_backgroundColour;
+    QPolygonF m_line; // the trace's points, kept for the next paint's
+
 };
