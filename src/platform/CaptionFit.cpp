@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -29,13 +30,7 @@ namespace {
 constexpr double kSmallestPoints = 6.0;
 constexpr int kGroupTitleMargins = 16; // the group box's frame and the blanks beside its title
 
-// What a control remembers of its fitting, as dynamic properties.
-constexpr char kDesignPoints[] = "captionFitPoints";  // its font size at the load
-constexpr char kFittedCaption[] = "captionFitCaption"; // the caption last fitted
-constexpr char kFittedFont[] = "captionFitFont";       // its font then, at the design size
-constexpr char kFittedRoom[] = "captionFitRoom";       // its size then (a tab bar's: its tab control's)
-constexpr char kFittedWhole[] = "captionFitWhole";     // whether the caption then fitted
-constexpr char kOwnToolTip[] = "captionFitOwnTip";     // its tool tip before a cut caption took it
+constexpr char kOwnToolTip[] = "captionFitOwnTip"; // a control's tool tip before a cut caption took it
 
 // The caption as drawn: "&&" is an ampersand, a single "&" marks the mnemonic and is not drawn.
 QString shownText(const QString &caption)
@@ -222,10 +217,10 @@ bool shrink(QWidget *control, double from)
     return whole;
 }
 
-QFont designSized(const QWidget *control)
+QFont designSized(const QWidget *control, double designPoints)
 {
     QFont font = control->font();
-    font.setPointSizeF(control->property(kDesignPoints).toDouble());
+    font.setPointSizeF(designPoints);
     return font;
 }
 
@@ -237,13 +232,25 @@ QSize roomOf(const QWidget *control)
     return control->size();
 }
 
-void remember(QWidget *control, bool whole)
+// What a control's caption was fitted to.
+struct Fitted
 {
-    control->setProperty(kFittedCaption, captionOf(control));
-    control->setProperty(kFittedFont, designSized(control));
-    control->setProperty(kFittedRoom, roomOf(control));
-    control->setProperty(kFittedWhole, whole);
-}
+    double designPoints; // its font size at the load
+    QString caption;
+    QFont font; // its font then, at the design size
+    QSize room; // its size then (a tab bar's: its tab control's)
+    bool whole; // whether the caption then fitted
+
+    static Fitted now(const QWidget *control, double designPoints, bool whole)
+    {
+        return {designPoints, captionOf(control), designSized(control, designPoints), roomOf(control), whole};
+    }
+    bool holds(const QWidget *control) const
+    {
+        return caption == captionOf(control) && font == designSized(control, designPoints)
+               && room == roomOf(control);
+    }
+};
 
 // Lays the window out as it will be shown: controls in layouts take their final sizes.
 void layOut(QWidget *window)
@@ -304,21 +311,29 @@ class LaterCaptions : public QObject
 public:
     using QObject::QObject;
 
+    // Watches a control fitted at the load.
+    void watch(QWidget *control, const Fitted &fitted)
+    {
+        m_fitted.insert(control, fitted);
+        connect(control, &QObject::destroyed, this, [this, control] { m_fitted.remove(control); });
+        control->installEventFilter(this);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Paint)
             return false;
+        const auto known = m_fitted.constFind(watched);
+        if (known == m_fitted.constEnd())
+            return false;
         auto *control = static_cast<QWidget *>(watched);
-        bool whole;
-        if (control->property(kFittedCaption).toString() != captionOf(control)
-            || control->property(kFittedFont).value<QFont>() != designSized(control)
-            || control->property(kFittedRoom).toSize() != roomOf(control)) {
-            whole = shrink(control, control->property(kDesignPoints).toDouble());
+        bool whole = known->whole;
+        if (!known->holds(control)) {
+            const double designPoints = known->designPoints;
+            whole = shrink(control, designPoints);
             showWholeInToolTip(control, whole);
-            remember(control, whole);
-        } else {
-            whole = control->property(kFittedWhole).toBool();
+            m_fitted.insert(control, Fitted::now(control, designPoints, whole));
         }
         auto *label = qobject_cast<QLabel *>(control);
         if (label && !label->wordWrap() && !whole) {
@@ -327,6 +342,9 @@ protected:
         }
         return false;
     }
+
+private:
+    QHash<const QObject *, Fitted> m_fitted;
 };
 
 // Makes a drop-down list as wide as its longest entry before it opens (the list is never
@@ -414,10 +432,9 @@ void fitCaptions(QWidget *window)
         const double points = control->font().pointSizeF();
         if (points <= 0)
             continue;
-        control->setProperty(kDesignPoints, points);
-        remember(control, fits(control) || shrink(control, points));
+        const bool whole = fits(control) || shrink(control, points);
         if (shownOnly(control))
-            control->installEventFilter(later);
+            later->watch(control, Fitted::now(control, points, whole));
         if (auto *list = qobject_cast<QComboBox *>(control)) {
             list->installEventFilter(wide);
             if (list->lineEdit())
