@@ -14,7 +14,7 @@ StripGraph::StripGraph(QWidget *parent)
     : QWidget(parent), m_moveTimer(new QTimer(this))
 {
     setAutoFillBackground(true);
-    // The paint covers the whole chart with its background picture: no fill is needed beneath.
+    // The paint covers the whole chart with its background: no fill is needed beneath.
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -99,14 +99,12 @@ const QPixmap &StripGraph::background()
         m_background = QPixmap(size() * ratio);
         m_background.setDevicePixelRatio(ratio);
         m_background.fill(colour);
-        if (m_grid > 0) {
-            QPainter p(&m_background);
-            p.setPen(QPen(kGridColour, 1));
-            for (int x = width() - 1; x >= 0; x -= m_grid)
-                p.drawLine(x, 0, x, height());
-            for (int y = height() - 1; y >= 0; y -= m_grid)
-                p.drawLine(0, y, width(), y);
-        }
+        QPainter p(&m_background);
+        p.setPen(QPen(kGridColour, 1));
+        for (int x = width() - 1; x >= 0; x -= m_grid)
+            p.drawLine(x, 0, x, height());
+        for (int y = height() - 1; y >= 0; y -= m_grid)
+            p.drawLine(0, y, width(), y);
         m_backgroundGrid = m_grid;
         m_backgroundColour = colour;
     }
@@ -129,7 +127,10 @@ void StripGraph::mousePressEvent(QMouseEvent *event)
 void StripGraph::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, background());
+    if (m_grid > 0)
+        p.drawPixmap(0, 0, background());
+    else
+        p.fillRect(rect(), palette().brush(backgroundRole()));
     if (m_points.size() < 2 || m_upper <= m_lower)
         return;
     p.setPen(QPen(m_trace, 1));

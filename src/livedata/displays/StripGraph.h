@@ -57,8 +57,8 @@ protected:
 
 private:
     void move();
-    // The background and its grid lines, painted once for a size and kept: a live graph repaints
-    // many times a second, and its grid does not move.
+    // The background with its grid lines, painted once for a size and kept: a live graph
+    // repaints many times a second, and its grid does not move.
     const QPixmap &background();
 
     QVector<double> m_points;
