@@ -8,17 +8,13 @@
 #pragma once
 
 #include "platform/CaptionFit.h"
+#include "platform/OneInstance.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 namespace Forms {
-// Called by FirstUse on every creation so that tests can unload all windows between cases.
-void registerUnloader(void *key, std::function<void()> unloader);
-void forgetUnloader(void *key);
-void unloadAll();
-
 // The windows' design font: the platform's font at 8 points, the size the twips layout was drawn
 // for. Made the application font once, before the first window is created.
 constexpr double kDesignPoints = 8.0;
