@@ -92,8 +92,10 @@ frmMDI::frmMDI()
         m_panels[i] = label;
     }
 
-    Comm1 = new SerialPortControl(this);
-    connect(Comm1, &SerialPortControl::onComm, this, &frmMDI::Comm1_OnComm);
+    Link &link = Link::instance();
+    Comm1 = link.Comm1;
+    Timer1 = link.Timer1;
+    Timer4 = link.Timer4;
     // An adapter pulled out while connecting or connected: say so and return every window to the
     // idle state (during a connect the close button is still disabled). The interface search
     // closes the ports it opens itself.
@@ -104,17 +106,10 @@ frmMDI::frmMDI()
                 frmControl::instance().cmdClosePort_Click();
         });
     });
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(false);
-    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
-    connect(Timer1, &QTimer::timeout, this, &frmMDI::Timer1_Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(10000);
     connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);
     Timer2->start();
-    Timer4 = new QTimer(this);
-    Timer4->setInterval(1000);
-    connect(Timer4, &QTimer::timeout, this, &frmMDI::Timer4_Timer);
 
     WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
@@ -305,9 +300,4 @@ void frmMDI::Timer2_Timer()
     setPanelText(stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
     if (frmRealtime::instance().tabRealTime->currentIndex() == 4)
         frmRealtime::instance().DrawGauge2();
-}
-
-void frmMDI::Timer4_Timer()
-{
-    Timer4->stop();
 }

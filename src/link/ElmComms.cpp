@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "frame/frmMain.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
@@ -31,7 +32,7 @@ QString ecuChoice()
 
 } // namespace
 
-void frmMDI::ELM_Comms()
+void Link::ELM_Comms()
 {
     if (Comm1->commEvent() != SerialLine::Receive)
         return;
@@ -55,7 +56,7 @@ void frmMDI::ELM_Comms()
     } while (Comm1->hasBuffered()); // the rest comes with its own receive event
 }
 
-void frmMDI::processLine(QString line)
+void Link::processLine(QString line)
 {
     if (BaudSwitchPending) {
         if (line.left(2) == QLatin1String("OK")) {
@@ -156,7 +157,7 @@ void frmMDI::processLine(QString line)
     ErrorFlag = false;
 }
 
-bool frmMDI::ecuMatch() const
+bool Link::ecuMatch() const
 {
     const QString ecu = ecuChoice();
     if (ecu.isEmpty())
@@ -184,7 +185,7 @@ bool frmMDI::ecuMatch() const
     return false;
 }
 
-void frmMDI::interpretDataLine(QString &line)
+void Link::interpretDataLine(QString &line)
 {
     if (!frmMain::instance().DecodeInfo->isChecked())
         return;

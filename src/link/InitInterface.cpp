@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -48,7 +49,7 @@ void takeElm327Family()
 
 } // namespace
 
-void frmMDI::InitInterface()
+void Link::InitInterface()
 {
     frmControl &control = frmControl::instance();
     if (!FinderRunning)
@@ -98,7 +99,7 @@ void frmMDI::InitInterface()
 }
 
 // False when the operation has ended (the port closed or the discovery done).
-bool frmMDI::initElm()
+bool Link::initElm()
 {
     auto failed = [this](bool withCounter = false) {
         if (!Comm1->isOpen())
@@ -175,7 +176,7 @@ bool frmMDI::initElm()
     const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
     if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && !network) {
         for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
-            frmMain::instance().ELM327Baudrate();
+            ELM327Baudrate();
     }
     if (!Comm1->isOpen())
         return false;
@@ -213,7 +214,7 @@ bool frmMDI::initElm()
     return failed(true);
 }
 
-void frmMDI::initMoby()
+void Link::initMoby()
 {
     // The mOByDic answers are interpreted by their own handler; this is the command sequence.
     // An interface that stops answering after its identification is let go: the port closes and

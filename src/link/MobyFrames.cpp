@@ -6,7 +6,7 @@
 #include "link/MobyFrames.h"
 
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
@@ -246,10 +246,10 @@ void shortFrame(int n)
     RxTrace.clear();
 }
 
-void ready(frmMDI &mdi)
+void ready(Link &link)
 {
     ReadyFlag = true;
-    mdi.Timer1->stop();
+    link.Timer1->stop();
     AckFlag = false;
 }
 
@@ -309,9 +309,9 @@ int recordLength(const QString &command, const QString &protocolClass)
     return 14;
 }
 
-void frameAnswer(frmMDI &mdi)
+void frameAnswer(Link &link)
 {
-    SerialPortControl *port = mdi.Comm1;
+    SerialPortControl *port = link.Comm1;
     const bool show = ShowAllComData();
     if (!AckFlag) {
         const quint8 first = readByte(port);
@@ -358,7 +358,7 @@ void frameAnswer(frmMDI &mdi)
         }
         RxTrace.clear();
     }
-    ready(mdi);
+    ready(link);
 }
 
 } // namespace Moby

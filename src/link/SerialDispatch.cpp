@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
@@ -43,17 +44,17 @@ QString networkFailure(const SerialPortControl &port)
 
 } // namespace
 
-int frmMDI::commPort() const
+int Link::commPort() const
 {
     return Comm1->commPort();
 }
 
-QString frmMDI::shownSettings() const
+QString Link::shownSettings() const
 {
     return Comm1->isNetwork() ? Lang[826] : Comm1->settings().toUpper();
 }
 
-void frmMDI::OpenComPort()
+void Link::OpenComPort()
 {
     Comm1->setSettings(SerialSettings);
     Comm1->setCommPort(BPortSelected);
@@ -94,7 +95,7 @@ void frmMDI::OpenComPort()
     RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
-void frmMDI::OpenPort()
+void Link::OpenPort()
 {
     if (SimulationMode) {
         frmControl &control = frmControl::instance();
@@ -106,7 +107,7 @@ void frmMDI::OpenPort()
     InitInterface();
 }
 
-void frmMDI::ClosePort()
+void Link::ClosePort()
 {
     frmControl &control = frmControl::instance();
     if (!SimulationMode && control.cmdConnect->text() == Lang[10]) {
@@ -181,7 +182,7 @@ void frmMDI::ClosePort()
         frmClosePort::instance().hide();
 }
 
-void frmMDI::Comm1_OnComm(int event)
+void Link::Comm1_OnComm(int event)
 {
     if (event == SerialLine::Receive) {
         if (MobyChip)
@@ -205,7 +206,7 @@ void frmMDI::Comm1_OnComm(int event)
         speedSwitchFallBack();
 }
 
-void frmMDI::speedSwitchFallBack()
+void Link::speedSwitchFallBack()
 {
     if (MobyChip || !BaudSwitchPending)
         return;
@@ -219,12 +220,12 @@ void frmMDI::speedSwitchFallBack()
     m_lines.clear();
 }
 
-void frmMDI::dropPartialAnswer()
+void Link::dropPartialAnswer()
 {
     m_lines.clear();
 }
 
-void frmMDI::Timer1_Timer()
+void Link::Timer1_Timer()
 {
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;

@@ -7,6 +7,7 @@ target_sources(kelvaro_diag PRIVATE
 )
 
 target_sources(kelvaro_core PRIVATE
+    link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h
     link/SerialDispatch.cpp
     link/InitInterface.cpp

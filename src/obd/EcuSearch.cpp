@@ -1,7 +1,7 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -67,11 +67,11 @@ bool SearchControlUnits()
 
         if (SelIF == 1) {
             SendCommand(true, QStringLiteral("ATDP"));
-            if (!frmMDI::instance().Comm1->isOpen()) {
+            if (!Link::instance().Comm1->isOpen()) {
                 StopClosing(); // closed under the request: no further pass on a closed port
                 return false;
             }
-            const QString shown = frmMDI::instance().panelText(frmMDI::stbLineFeed);
+            const QString shown = Link::instance().panelText(Link::stbLineFeed);
             if (shown != SavedPanelText) {
                 SavedPanelText = shown;
                 continue; // the protocol is known now: search again with its header layout

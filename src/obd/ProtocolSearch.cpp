@@ -1,7 +1,7 @@
 // One turn of the protocol search: after a control-unit search pass without an answer, the
 // user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
@@ -17,7 +17,7 @@ namespace {
 // An "ATSP" that came back on a closed port (a bus error, a pulled adapter) ends the search.
 bool portClosed()
 {
-    if (frmMDI::instance().Comm1->isOpen())
+    if (Link::instance().Comm1->isOpen())
         return false;
     Discovery::StopClosing();
     return true;

@@ -2,7 +2,7 @@
 // units are known, and the final block that turns the connect button into the refresh button.
 #include "frame/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -36,7 +36,7 @@ bool failed()
 // A request that came back on a closed port (the link closed it on a bus error) ends the run.
 bool portGone()
 {
-    return !frmMDI::instance().Comm1->isOpen();
+    return !Link::instance().Comm1->isOpen();
 }
 
 void stnPause()
@@ -276,9 +276,9 @@ void AdvanceProgress()
 
 void StopClosing()
 {
-    frmMDI &mdi = frmMDI::instance();
-    if (mdi.Comm1->isOpen())
-        mdi.ClosePort();
+    Link &link = Link::instance();
+    if (link.Comm1->isOpen())
+        link.ClosePort();
     if (frmCounter::isLoaded())
         frmCounter::instance().stop();
     MousePointer::setNormal();
@@ -286,7 +286,7 @@ void StopClosing()
 
 } // namespace Discovery
 
-void frmMDI::Refresh()
+void Link::Refresh()
 {
     // The frame selector and the clear button are enabled while the last requests of a run are
     // still out; a click there must not start a second run whose requests the waiting one
