@@ -23,15 +23,6 @@
 #include <QGroupBox>
 #include <QTimer>
 
-namespace {
-
-QString ecuChoice()
-{
-    return frmECU::instance().Combo1->currentText();
-}
-
-} // namespace
-
 void Link::ELM_Comms()
 {
     if (Comm1->commEvent() != SerialLine::Receive)
@@ -135,9 +126,9 @@ void Link::processLine(QString line)
     LastReplyLine = line;
 
     if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
-        const bool terminal = frmMain::instance().FrameTerminal->isVisible();
+        const bool terminal = TerminalShown;
         const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
-        const QString ecu = ecuChoice();
+        const QString &ecu = ECUChoice;
         if (!HeadersOn) {
             AddTraffic(line);
         } else if (ProtocolClass == QLatin1String("NOCAN")) {
@@ -159,7 +150,7 @@ void Link::processLine(QString line)
 
 bool Link::ecuMatch() const
 {
-    const QString ecu = ecuChoice();
+    const QString &ecu = ECUChoice;
     if (ecu.isEmpty())
         return true; // no unit chosen: every answer counts rather than none
     const int slot = qBound(0, int(ECUCount), kMaxUnits);
@@ -168,7 +159,7 @@ bool Link::ecuMatch() const
         if (choice.mid(2, 2) != ECUHeader3[slot])
             return false;
         if (LastCommand.left(2) == QLatin1String("02")) {
-            const QString frame = frmDTC::instance().chosenFrame();
+            const QString frame = chosenFreezeFrame();
             return RxBuf[3] == HexToByte(frame);
         }
         return true;
@@ -187,7 +178,7 @@ bool Link::ecuMatch() const
 
 void Link::interpretDataLine(QString &line)
 {
-    if (!frmMain::instance().DecodeInfo->isChecked())
+    if (!DecodeData)
         return;
     RxString = line.left(line.size() - 1);
     if (line.isEmpty() || !line.at(0).isDigit()) {

@@ -64,7 +64,7 @@ void Link::InitInterface()
     AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
     AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
 
-    const bool connected = control.cmdConnect->text() != Lang[1];
+    const bool connected = LinkConnected;
     if (connected) {
         AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
         FormMdiCaption(speedOf(Comm1->settings()));

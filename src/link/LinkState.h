@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -50,6 +51,16 @@ inline QString MobyVersion; // the chip version a mOByDic reported
 inline QString LastReplyLine;
 inline QString ChipIdReply;
 inline QString SavedPanelText;
+
+// ---- What the windows set and the link reads -----------------------------------------------
+// Each holds its control's state while the window is loaded and its initial state otherwise.
+inline bool ShowAllComDataOn = false; // "Show all COM data": every line and trace goes to the traffic
+inline bool DecodeData = true;     // the terminal's "Decode data": data lines reach the decoder
+inline bool TerminalShown = false; // the terminal is on screen
+inline QStringList ECUEntries;     // the control-unit list, "&H" & address & "-" & name
+inline QString ECUChoice;          // its selected entry: the unit whose answers count
+// Set by the discovery's end (the connect button offers the refresh), cleared by the close.
+inline bool LinkConnected = false;
 
 // Header fields of the control units, entries 0 to 16, and the search that fills them.
 inline std::array<QString, 17> ECUHeader1;

@@ -12,11 +12,8 @@
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
-#include "obd/frmDTC.h"
-#include "obd/frmECU.h"
 #include "platform/SerialPortControl.h"
 
-#include <QComboBox>
 #include <QTimer>
 #include <initializer_list>
 
@@ -195,9 +192,9 @@ void records(int n)
     FrameCarry.clear();
 
     const Layout layout = layoutOf(cls, RecordLen);
-    const QString chosen = frmECU::instance().Combo1->currentText();
+    const QString &chosen = ECUChoice;
     const bool freezeFrame = LastCommand.startsWith(QLatin1String("02"));
-    const quint8 chosenFrame = freezeFrame ? HexToByte(frmDTC::instance().chosenFrame()) : 0;
+    const quint8 chosenFrame = freezeFrame ? HexToByte(chosenFreezeFrame()) : 0;
     const bool show = ShowAllComData();
     for (int i = layout.first; i <= 2 * n; i += layout.step) {
         const QString address = digits(i, layout.addressLen);
@@ -216,9 +213,7 @@ void records(int n)
             DecodeAnswer();
         }
         if (show) {
-            QComboBox *units = frmECU::instance().Combo1;
-            for (int k = 0; k < units->count(); ++k) {
-                const QString entry = units->itemText(k);
+            for (const QString &entry : ECUEntries) {
                 if (entry.mid(2, layout.addressLen) == address)
                     AddTraffic(QStringLiteral("Data ") + entry + QStringLiteral(" ") + digits(d, RecordLen));
             }

@@ -9,9 +9,7 @@
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -119,5 +117,5 @@ void SendCommand(bool framed, const QString &request)
 
 bool ShowAllComData()
 {
-    return frmUtil::instance().chkShowReply->isChecked();
+    return ShowAllComDataOn;
 }

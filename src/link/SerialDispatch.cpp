@@ -100,6 +100,7 @@ void Link::OpenPort()
     if (SimulationMode) {
         frmControl &control = frmControl::instance();
         control.cmdConnect->setText(Lang[10]);
+        LinkConnected = true;
         control.cmdClosePort->setEnabled(true);
         MousePointer::setNormal();
         return;
@@ -110,7 +111,7 @@ void Link::OpenPort()
 void Link::ClosePort()
 {
     frmControl &control = frmControl::instance();
-    if (!SimulationMode && control.cmdConnect->text() == Lang[10]) {
+    if (!SimulationMode && LinkConnected) {
         frmClosePort::instance().ProgressBar1->setValue(1);
         frmClosePort::instance().show();
     }

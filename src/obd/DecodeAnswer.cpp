@@ -98,6 +98,7 @@ void monitorStatus()
     const quint8 a = RxBuf[3];
     const bool lampOn = a >= 128;
     const int codes = lampOn ? a - 128 : a;
+    StoredCodeCount = codes;
     control.lblDTC->setText(QString::number(codes));
     control.lblMIL->setText(lampOn ? Lang[165] : Lang[178]);
     control.showLamp(lampOn);

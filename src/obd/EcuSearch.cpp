@@ -90,9 +90,8 @@ bool SearchControlUnits()
     frmECU &dialog = frmECU::instance();
     dialog.exec();
     MousePointer::setBusy();
-    QComboBox *units = frmECU::instance().Combo1;
-    for (int i = 0; i < units->count(); ++i)
-        AddTraffic(QStringLiteral("Found: ") + units->itemText(i));
+    for (const QString &entry : ECUEntries)
+        AddTraffic(QStringLiteral("Found: ") + entry);
     return true;
 }
 

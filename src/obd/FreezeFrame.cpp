@@ -30,6 +30,7 @@ void freezeFrameCode()
     QLabel *state = frmControl::instance().lblFFData;
     const quint8 a = RxBuf[4], b = RxBuf[5];
     if (!isCodePair(a, b)) {
+        FreezeFrameStored = FreezeFrameState::None;
         state->setText(Lang[171]);
         dtc.fgdFFData->setText(2, 2, Lang[171]);
         return;
@@ -38,6 +39,7 @@ void freezeFrameCode()
     dtc.fgdFFData->setText(2, 3, code);
     dtc.fgdFFData->setText(2, 2, Lang[172]);
     dtc.showFreezeFrameCode(code);
+    FreezeFrameStored = FreezeFrameState::Stored;
     state->setText(Lang[172]);
 }
 

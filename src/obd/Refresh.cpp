@@ -71,7 +71,7 @@ bool stopsOnClosedPort()
 
 void enableClearWhenCodes()
 {
-    if (frmControl::instance().codeCount() != 0)
+    if (StoredCodeCount != 0)
         frmDTC::instance().cmdClear->setEnabled(true);
 }
 
@@ -104,10 +104,9 @@ bool rangeRequests(const std::array<bool, 257> &supported, const QString &servic
 bool freezeFrame()
 {
     frmDTC &dtc = frmDTC::instance();
-    QLabel *ffData = frmControl::instance().lblFFData;
-    const QString frame = dtc.chosenFrame();
+    const QString frame = chosenFreezeFrame();
     stnPause();
-    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + dtc.Combo1->currentText() + QStringLiteral("..."),
+    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
             QStringLiteral("0202") + frame);
     if (stopsOnClosedPort())
         return false;
@@ -118,10 +117,10 @@ bool freezeFrame()
         return true;
     }
     Discovery::AdvanceProgress();
-    if (ffData->text() != Lang[171] && ffData->text() != QLatin1String("?"))
+    if (FreezeFrameStored == FreezeFrameState::Stored)
         dtc.cmdClearFF->setEnabled(true);
     stnPause();
-    if (ffData->text() != Lang[172]) {
+    if (FreezeFrameStored != FreezeFrameState::Stored) {
         dtc.showNoFreezeFrameCode();
         return true;
     }
@@ -131,7 +130,7 @@ bool freezeFrame()
     Discovery::AdvanceProgress();
     if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[239]))
         return false;
-    if (ffData->text() == Lang[172]) {
+    if (FreezeFrameStored == FreezeFrameState::Stored) {
         FFGridRow = 4;
         for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid) {
             if (!FFSupported[pid])
@@ -209,7 +208,7 @@ bool readServices()
         return false;
     frmDTC::instance().Combo1->setEnabled(true);
 
-    if (frmControl::instance().codeCount() > 0) {
+    if (StoredCodeCount > 0) {
         DTCCount = 0;
         request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
         if (stopsOnClosedPort())
@@ -248,6 +247,7 @@ void finalBlock()
     frmMode5::instance().UpdateTIDSupported();
     frmControl &control = frmControl::instance();
     control.cmdConnect->setText(Lang[10]);
+    LinkConnected = true;
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
     AddTraffic(Lang[797]);
@@ -297,6 +297,8 @@ void Link::Refresh()
 
     MousePointer::setBusy();
     frmDTC::instance().InitDTCForm();
+    StoredCodeCount = 0;
+    FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
     frmMain::instance().ProgressBar1->setValue(0);
     if (!SimulationMode) {

@@ -21,6 +21,17 @@ constexpr double kDesignPoints = 8.0;
 void useDesignFont();
 } // namespace Forms
 
+// Runs reset when the window w goes and no new one of its class has taken its place: a value
+// the window keeps while it is loaded goes back to its initial state.
+template <class W>
+void resetWhenUnloaded(W *w, void (*reset)())
+{
+    QObject::connect(w, &QObject::destroyed, [reset] {
+        if (!W::isLoaded())
+            reset();
+    });
+}
+
 template <class W>
 class FirstUse
 {
