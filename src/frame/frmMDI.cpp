@@ -38,19 +38,18 @@ namespace {
 
 struct PanelDesign {
     const char *key;
-    const char *text;
     const char *tooltip;
 };
 
 constexpr PanelDesign kPanels[8] = {
-    {"", "", ""},
-    {"stbPort", "Port: Com?", "Current selected port & status"},
-    {"stbChip", "Chip: ?", "Currently connected interface"},
-    {"stbEcho", "Echo: ON", "Interface Echo setting"},
-    {"stbLineFeed", "LineFeed: ON", "Interface LineFeed setting"},
-    {"stbInterface", "IF: Not Ready", "Interface status"},
-    {"stbECU", "ECU: Not Connected", "ECU status"},
-    {"stbTime", "", "Guess what, this is a clock!"},
+    {"", ""},
+    {"stbPort", "Current selected port & status"},
+    {"stbChip", "Currently connected interface"},
+    {"stbEcho", "Interface Echo setting"},
+    {"stbLineFeed", "Interface LineFeed setting"},
+    {"stbInterface", "Interface status"},
+    {"stbECU", "ECU status"},
+    {"stbTime", "Guess what, this is a clock!"},
 };
 
 constexpr int kFrameWidthTwips = 12000;
@@ -83,8 +82,9 @@ frmMDI::frmMDI()
     QFont arial(QStringLiteral("Arial"));
     statusBar()->setFont(arial);
     statusBar()->setSizeGripEnabled(false);
+    Link &link = Link::instance();
     for (int i = 1; i <= 7; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(kPanels[i].text));
+        auto *label = new QLabel(link.panelText(i));
         label->setObjectName(QString::fromLatin1(kPanels[i].key));
         label->setToolTip(QString::fromLatin1(kPanels[i].tooltip));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -92,7 +92,6 @@ frmMDI::frmMDI()
         m_panels[i] = label;
     }
 
-    Link &link = Link::instance();
     Comm1 = link.Comm1;
     Timer1 = link.Timer1;
     Timer4 = link.Timer4;
@@ -126,13 +125,7 @@ QLabel *frmMDI::panel(int index) const
     return (index >= 1 && index <= 7) ? m_panels[index] : nullptr;
 }
 
-QString frmMDI::panelText(int index) const
-{
-    QLabel *p = panel(index);
-    return p ? p->text() : QString();
-}
-
-void frmMDI::setPanelText(int index, const QString &text)
+void frmMDI::showPanelText(int index, const QString &text)
 {
     if (QLabel *p = panel(index))
         p->setText(text);
@@ -258,17 +251,6 @@ void frmMDI::closeEvent(QCloseEvent *event)
 {
     // The program ends through the control panel's exit only.
     event->ignore();
-}
-
-void frmMDI::InitMDIForm()
-{
-    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
-                              + QStringLiteral("- ") + Lang[164]);
-    setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
-    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
-    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
-    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
-    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
 }
 
 void frmMDI::FormMdiCaption(const QString &baud)

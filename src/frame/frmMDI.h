@@ -28,14 +28,16 @@ public:
         stbECU = Link::stbECU,
         stbTime = Link::stbTime
     };
-    QString panelText(int index) const;
-    void setPanelText(int index, const QString &text);
+    // The fields are the link's; the frame shows them.
+    QString panelText(int index) const { return Link::instance().panelText(index); }
+    void setPanelText(int index, const QString &text) { Link::instance().setPanelText(index, text); }
     QLabel *panel(int index) const;
+    void showPanelText(int index, const QString &text);
 
     void Form_Load() { MDIForm_Load(); }
     void MDIForm_Load();
     void MDIForm_Unload();
-    void InitMDIForm();
+    void InitMDIForm() { Link::instance().InitMDIForm(); }
     void FormMdiCaption(const QString &baud);
     void Timer2_Timer();
 

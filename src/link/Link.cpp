@@ -1,12 +1,17 @@
 #include "link/Link.h"
 
+#include "frame/General.h"
 #include "frame/frmMDI.h"
+#include "link/DiagView.h"
+#include "link/PortChoice.h"
 #include "platform/SerialPortControl.h"
 
-#include <QLabel>
 #include <QTimer>
 
 Link::Link()
+    : m_panels{QString(), QStringLiteral("Port: Com?"), QStringLiteral("Chip: ?"), QStringLiteral("Echo: ON"),
+               QStringLiteral("LineFeed: ON"), QStringLiteral("IF: Not Ready"), QStringLiteral("ECU: Not Connected"),
+               QString()}
 {
     Comm1 = new SerialPortControl(this);
     connect(Comm1, &SerialPortControl::onComm, this, &Link::Comm1_OnComm);
@@ -26,22 +31,32 @@ void Link::Timer4_Timer()
 
 QString Link::panelText(int index) const
 {
-    return frmMDI::instance().panelText(index);
+    return index >= stbPort && index <= stbTime ? m_panels[index] : QString();
 }
 
 void Link::setPanelText(int index, const QString &text)
 {
-    frmMDI::instance().setPanelText(index, text);
+    if (index < stbPort || index > stbTime)
+        return;
+    m_panels[index] = text;
+    view().panelChanged(index, text);
 }
 
 void Link::setPanelToolTip(int index, const QString &tip)
 {
-    frmMDI::instance().panel(index)->setToolTip(tip);
+    if (index >= stbPort && index <= stbTime)
+        view().panelToolTip(index, tip);
 }
 
 void Link::InitMDIForm()
 {
-    frmMDI::instance().InitMDIForm();
+    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
+                              + QStringLiteral("- ") + Lang[164]);
+    setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
+    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
+    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
+    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
+    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
 }
 
 void Link::FormMdiCaption(const QString &baud)

@@ -8,6 +8,7 @@
 #include "platform/OneInstance.h"
 
 #include <QObject>
+#include <array>
 
 class QTimer;
 class SerialPortControl;
@@ -65,6 +66,7 @@ private:
     void interpretDataLine(QString &line);
     bool ecuMatch() const;
 
+    std::array<QString, 8> m_panels; // fields 1 to 7
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
 };
