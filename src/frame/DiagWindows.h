@@ -8,4 +8,10 @@ class DiagWindows : public DiagView
 public:
     void panelChanged(int index, const QString &text) override;
     void panelToolTip(int index, const QString &tip) override;
+    void traffic(const QString &text) override;
+    void clearTraffic() override;
+    void speedCaption(const QString &baud) override;
+    void pointerBusy(bool busy) override;
+    void hint(int number) override;
+    MessageBox::Answer message(const MessageBox::Request &request) override;
 };

@@ -17,8 +17,8 @@
 #include "platform/Settings.h"
 #include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"
-#include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/frmPrint.h"
 #include "vehicle/frmMode5.h"
 
 #include <QCloseEvent>

@@ -33,11 +33,6 @@ constexpr int kListHeightClosed = 6150;
 constexpr int kListHeightOpen = 5100;
 } // namespace
 
-void AddTraffic(const QString &text)
-{
-    frmMain::instance().addTrafficLine(trafficLine(QTime::currentTime(), text));
-}
-
 void frmMain::buildTrafficSide()
 {
     Label12 = new QLabel(this);

@@ -3,10 +3,11 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "link/Link.h"
 #include "frame/frmMain.h"
+#include "link/DiagView.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
@@ -72,7 +73,7 @@ void Link::processLine(QString line)
                 AddTraffic(QStringLiteral("TX:OK<CR>"));
             BaudSettings[9] = Comm1->settings();
             AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
-            FormMdiCaption(speedOf(Comm1->settings()));
+            view().speedCaption(speedOf(Comm1->settings()));
             return;
         }
     }

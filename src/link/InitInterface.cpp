@@ -3,8 +3,9 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "link/Link.h"
 #include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
@@ -12,7 +13,6 @@
 #include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
-#include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "tools/frmUtil.h"
@@ -53,7 +53,7 @@ void Link::InitInterface()
 {
     frmControl &control = frmControl::instance();
     if (!FinderRunning)
-        frmMain::instance().ClearEvents_Click();
+        view().clearTraffic();
 
     static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
     AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
@@ -67,7 +67,7 @@ void Link::InitInterface()
     const bool connected = LinkConnected;
     if (connected) {
         AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
-        FormMdiCaption(speedOf(Comm1->settings()));
+        view().speedCaption(speedOf(Comm1->settings()));
     }
     frmRealtime::instance().InitRealTimeForm();
     if (connected) {
@@ -137,7 +137,7 @@ bool Link::initElm()
             return false;
         }
         Comm1->setSettings(BaudSettings[i]);
-        FormMdiCaption(speedOf(BaudSettings[i]));
+        view().speedCaption(speedOf(BaudSettings[i]));
     }
 
     if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
@@ -151,7 +151,7 @@ bool Link::initElm()
         return false;
     if (Comm1->settings().toUpper() != BaudSettings[0])
         frmUtil::instance().OptionBaud[4]->setChecked(true);
-    FormMdiCaption(speedOf(Comm1->settings()));
+    view().speedCaption(speedOf(Comm1->settings()));
 
     AddTraffic(QStringLiteral("Request Chip-ID !"));
     STNChip = false;
@@ -254,9 +254,9 @@ void Link::initMoby()
         return;
     }
     auto noLinkBox = [] {
-        MessageBox::show(Lang[187] + QStringLiteral("\n") + Lang[188]
-                             + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
-                         MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[189]);
+        view().message({Lang[187] + QStringLiteral("\n") + Lang[188]
+                            + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
+                        Lang[189], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         AddTraffic(Lang[190]);
     };
     // One protocol search with the progress window up; an empty command only shows the window.

@@ -1,7 +1,6 @@
 #include "link/Link.h"
 
 #include "frame/General.h"
-#include "frame/frmMDI.h"
 #include "link/DiagView.h"
 #include "link/PortChoice.h"
 #include "platform/SerialPortControl.h"
@@ -57,9 +56,4 @@ void Link::InitMDIForm()
     setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
     setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
     setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
-}
-
-void Link::FormMdiCaption(const QString &baud)
-{
-    frmMDI::instance().FormMdiCaption(baud);
 }

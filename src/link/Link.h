@@ -30,7 +30,6 @@ public:
     void setPanelToolTip(int index, const QString &tip);
     // The idle texts of fields 1 to 6.
     void InitMDIForm();
-    void FormMdiCaption(const QString &baud);
 
     // Connection steps of the interface link.
     void Refresh();

@@ -3,8 +3,9 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "link/Link.h"
 #include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
@@ -14,8 +15,6 @@
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
-#include "platform/MessageBox.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
@@ -77,11 +76,11 @@ void Link::OpenComPort()
                 message += QStringLiteral("\n") + Lang[830];
         }
         if (!FinderRunning)
-            MessageBox::show(message);
+            view().message({message});
         closing = Lang[195];
         frmControl::instance().cmdConnect->setEnabled(true);
         frmUtil::instance().cmdDebugON->setEnabled(true);
-        MousePointer::setNormal();
+        view().pointerBusy(false);
     } else {
         closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
         // An open network port shows the network's word in place of "open": the panel has no room
@@ -102,7 +101,7 @@ void Link::OpenPort()
         control.cmdConnect->setText(Lang[10]);
         LinkConnected = true;
         control.cmdClosePort->setEnabled(true);
-        MousePointer::setNormal();
+        view().pointerBusy(false);
         return;
     }
     InitInterface();
@@ -153,13 +152,13 @@ void Link::ClosePort()
         }
         if (SelIF == 1) {
             SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-            FormMdiCaption(ELM327Baud);
+            view().speedCaption(ELM327Baud);
         }
         AddTraffic(Lang[198]);
     } else if (SelIF == 1 && !ELM327Baud.isEmpty() && speedOf(SerialSettings) != ELM327Baud) {
         // The port was lost under a switched speed: the next connect starts at the chosen one.
         SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-        FormMdiCaption(ELM327Baud);
+        view().speedCaption(ELM327Baud);
     }
     // A close through the control panel that found the port closed still ends its request.
     ClosePortRequested = false;
@@ -178,7 +177,7 @@ void Link::ClosePort()
     frmMain::instance().InitMainForm();
     frmRealtime::instance().InitRealTimeForm();
     frmUtil::instance().cmdDebugON->setEnabled(true);
-    MousePointer::setNormal();
+    view().pointerBusy(false);
     if (!SimulationMode && frmClosePort::isLoaded())
         frmClosePort::instance().hide();
 }

@@ -3,6 +3,7 @@
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "link/DiagView.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "obd/DTCText.h"
@@ -13,7 +14,6 @@
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
 #include "obd/frmDTC.h"
-#include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmMode5.h"
 
@@ -250,7 +250,7 @@ void ShowDecodedMessages()
     if (!g_refusedClearPending || RequestWaiting())
         return;
     g_refusedClearPending = false;
-    MessageBox::show(QStringLiteral("Please stop engine and turn ignition ON !"));
+    view().message({QStringLiteral("Please stop engine and turn ignition ON !")});
 }
 
 void DecodeAnswer()

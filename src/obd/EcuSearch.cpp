@@ -1,8 +1,9 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "frame/General.h"
-#include "link/Link.h"
 #include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
@@ -10,7 +11,6 @@
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "obd/frmECU.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 
 #include <QComboBox>
@@ -86,10 +86,10 @@ bool SearchControlUnits()
 
     if (frmCounter::isLoaded())
         frmCounter::instance().stop();
-    MousePointer::setNormal();
+    view().pointerBusy(false);
     frmECU &dialog = frmECU::instance();
     dialog.exec();
-    MousePointer::setBusy();
+    view().pointerBusy(true);
     for (const QString &entry : ECUEntries)
         AddTraffic(QStringLiteral("Found: ") + entry);
     return true;

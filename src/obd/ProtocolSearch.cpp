@@ -1,13 +1,13 @@
 // One turn of the protocol search: after a control-unit search pass without an answer, the
 // user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
 #include "frame/General.h"
+#include "link/DiagView.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
 #include "obd/Discovery.h"
 #include "obd/frmManuellProtocol.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 
 #include <QComboBox>
@@ -39,10 +39,10 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         frmCounter::instance().stop();
     AddTraffic(QStringLiteral("No valid protocol found !"));
     if (!state.choiceMade) {
-        MousePointer::setNormal();
-        ShowHint(14);
+        view().pointerBusy(false);
+        view().hint(14);
         frmManuellProtocol::instance().exec();
-        MousePointer::setBusy();
+        view().pointerBusy(true);
         if (state.next == 1)
             showCounter();
     }

@@ -2,8 +2,9 @@
 // units are known, and the final block that turns the connect button into the refresh button.
 #include "frame/General.h"
 #include "frame/frmControl.h"
-#include "link/Link.h"
 #include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/frmCounter.h"
@@ -12,7 +13,6 @@
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/EventPump.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 #include "vehicle/frmMode5.h"
 
@@ -251,7 +251,7 @@ void finalBlock()
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
     AddTraffic(Lang[797]);
-    MousePointer::setNormal();
+    view().pointerBusy(false);
     if (!SimulationMode)
         frmMain::instance().cmdHelpus->setEnabled(true);
 }
@@ -281,7 +281,7 @@ void StopClosing()
         link.ClosePort();
     if (frmCounter::isLoaded())
         frmCounter::instance().stop();
-    MousePointer::setNormal();
+    view().pointerBusy(false);
 }
 
 } // namespace Discovery
@@ -295,7 +295,7 @@ void Link::Refresh()
         return;
     const QScopedValueRollback<bool> guard(g_running, true);
 
-    MousePointer::setBusy();
+    view().pointerBusy(true);
     frmDTC::instance().InitDTCForm();
     StoredCodeCount = 0;
     FreezeFrameStored = FreezeFrameState::Unknown;

@@ -10,6 +10,7 @@ target_sources(kelvaro_diag PRIVATE
     platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/TextScramble.h
     platform/OneInstance.cpp platform/OneInstance.h
+    platform/MessageBoxTypes.h
 )
 
 target_sources(kelvaro_core PRIVATE
