@@ -1,6 +1,5 @@
 #include "frame/General.h"
 
-#include "link/DiagView.h"
 #include "platform/TextScramble.h"
 
 #include <stdexcept>
@@ -64,9 +63,4 @@ QString UnscrambleText(const QString &text)
         if (c.unicode() <= 0xFF)
             c = QChar(TextScramble::unscramble(static_cast<unsigned char>(c.unicode())));
     return plain;
-}
-
-void AddTraffic(const QString &text)
-{
-    view().traffic(text);
 }

@@ -95,16 +95,6 @@ frmMDI::frmMDI()
     Comm1 = link.Comm1;
     Timer1 = link.Timer1;
     Timer4 = link.Timer4;
-    // An adapter pulled out while connecting or connected: say so and return every window to the
-    // idle state (during a connect the close button is still disabled). The interface search
-    // closes the ports it opens itself.
-    connect(Comm1, &SerialPortControl::lost, this, [this] {
-        AddTraffic(Comm1->errorText());
-        QTimer::singleShot(0, this, [] {
-            if (frmControl::isLoaded() && !InterfaceSearchRunning)
-                frmControl::instance().cmdClosePort_Click();
-        });
-    });
     Timer2 = new QTimer(this);
     Timer2->setInterval(10000);
     connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);

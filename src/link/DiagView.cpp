@@ -1,5 +1,10 @@
 #include "link/DiagView.h"
 
+#include "frame/General.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+
 namespace {
 DiagView g_headless;
 DiagView *g_view = nullptr;
@@ -23,6 +28,47 @@ MessageBox::Answer DiagView::message(const MessageBox::Request &request)
     case MessageBox::Buttons::RetryCancel: return MessageBox::Answer::Retry;
     }
     return MessageBox::Answer::Ok;
+}
+
+void DiagView::portOpened(bool) {}
+void DiagView::connecting() {}
+void DiagView::simulationConnected() {}
+void DiagView::searchCounter(bool) {}
+void DiagView::channelListsStale() {}
+
+void DiagView::elm327FamilyTaken()
+{
+    PortChoice::chooseInterface(1);
+    PortChoice::chooseElm327Speed(QStringLiteral("9600"));
+}
+
+void DiagView::elm327SpeedChosen(const QString &speed)
+{
+    PortChoice::chooseElm327Speed(speed);
+}
+
+void DiagView::closeStarted(bool) {}
+void DiagView::closeTitle(const QString &) {}
+void DiagView::closeStep(int) {}
+void DiagView::closeFinished() {}
+void DiagView::supportedPidsChanged() {}
+void DiagView::supportedTestsChanged(bool) {}
+void DiagView::portClosed() {}
+
+void DiagView::closeAfterLinkError()
+{
+    ClosePortRequested = true;
+    Link::instance().ClosePort();
+}
+
+void DiagView::linkLost()
+{
+    closeAfterLinkError();
+}
+
+void AddTraffic(const QString &text)
+{
+    view().traffic(text);
 }
 
 DiagView &view()

@@ -1,9 +1,6 @@
 // The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
 #include "link/DiagView.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
@@ -14,14 +11,8 @@
 #include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
-#include "obd/frmDTC.h"
-#include "obd/frmECU.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QTimer>
 
 void Link::ELM_Comms()
@@ -145,7 +136,7 @@ void Link::processLine(QString line)
     }
 
     if (ErrorFlag && !NoDataReply)
-        frmControl::instance().cmdClosePort_Click();
+        view().closeAfterLinkError();
     ErrorFlag = false;
 }
 

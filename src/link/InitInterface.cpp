@@ -1,25 +1,16 @@
 // Connecting: the settings header, the port, the speed search, chip identification, echo and
 // line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
 #include "link/DiagView.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
-#include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
-#include "tools/frmUtil.h"
 
-#include <QApplication>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <stdexcept>
@@ -35,23 +26,14 @@ constexpr int kProtocolRounds = 3;
 void takeElm327Family()
 {
     AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !"));
-    frmUtil &util = frmUtil::instance();
-    if (util.optInterface[1]->isChecked())
-        util.optInterface_Click(1);
-    else
-        util.optInterface[1]->setChecked(true);
-    if (util.OptionBaud[3]->isChecked())
-        util.OptionBaud_Click(3);
-    else
-        util.OptionBaud[3]->setChecked(true);
-    frmRealtime::instance().InitRealTimeForm(); // its channel lists depend on the interface type
+    view().elm327FamilyTaken();
+    view().channelListsStale(); // the channel lists depend on the interface type
 }
 
 } // namespace
 
 void Link::InitInterface()
 {
-    frmControl &control = frmControl::instance();
     if (!FinderRunning)
         view().clearTraffic();
 
@@ -69,14 +51,14 @@ void Link::InitInterface()
         AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
         view().speedCaption(speedOf(Comm1->settings()));
     }
-    frmRealtime::instance().InitRealTimeForm();
+    view().channelListsStale();
     if (connected) {
         Refresh();
         return;
     }
 
     ReadyFlag = false;
-    control.cmdConnect->setEnabled(false);
+    view().connecting();
     BusInitOK = false;
     if (!Comm1->isOpen())
         OpenComPort();
@@ -106,8 +88,8 @@ bool Link::initElm()
             return false; // closed under the request: the close has reset everything
         AddTraffic(Lang[176]);
         ClosePort();
-        if (withCounter && frmCounter::isLoaded())
-            frmCounter::instance().stop();
+        if (withCounter)
+            view().searchCounter(false);
         return false;
     };
 
@@ -150,7 +132,7 @@ bool Link::initElm()
     if (!Comm1->isOpen())
         return false;
     if (Comm1->settings().toUpper() != BaudSettings[0])
-        frmUtil::instance().OptionBaud[4]->setChecked(true);
+        view().elm327SpeedChosen(QStringLiteral("38400"));
     view().speedCaption(speedOf(Comm1->settings()));
 
     AddTraffic(QStringLiteral("Request Chip-ID !"));
@@ -196,7 +178,7 @@ bool Link::initElm()
         AutoProtocolSet = false;
         AddTraffic(Lang[180]);
         SearchByFinder = false;
-        frmCounter::instance().showCounter();
+        view().searchCounter(true);
         SendCommand(true, QStringLiteral("ATDP"));
         if (TimeoutFlag)
             return failed(true);
@@ -262,10 +244,10 @@ void Link::initMoby()
     // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
         SearchByFinder = false;
-        frmCounter::instance().showCounter();
+        view().searchCounter(true);
         if (!command.isEmpty())
             SendCommand(false, command);
-        frmCounter::instance().stop();
+        view().searchCounter(false);
     };
     const bool mode2800 = MobyMode == QLatin1String("2800");
     if (mode2800 || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {

@@ -2,6 +2,7 @@
 
 #include "frame/General.h"
 #include "link/DiagView.h"
+#include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "platform/SerialPortControl.h"
 
@@ -14,6 +15,16 @@ Link::Link()
 {
     Comm1 = new SerialPortControl(this);
     connect(Comm1, &SerialPortControl::onComm, this, &Link::Comm1_OnComm);
+    // An adapter pulled out while connecting or connected: say so and close as a user would
+    // (during a connect the close button is still disabled). The interface search closes the
+    // ports it opens itself.
+    connect(Comm1, &SerialPortControl::lost, this, [this] {
+        AddTraffic(Comm1->errorText());
+        QTimer::singleShot(0, this, [] {
+            if (!InterfaceSearchRunning)
+                view().linkLost();
+        });
+    });
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(false);
     Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early

@@ -75,6 +75,11 @@ inline constexpr int kSearchingTimeoutMs = 8000;
 inline double TimeoutScale = 1.0;
 int scaledTimeout(int ms);
 
+// The close button's pause once the port is closed: 500 steps of the bar, a Delay(1) each. The
+// fuzz targets shorten it; the program never does.
+inline constexpr int kClosePauseSteps = 500;
+inline double ClosePauseScale = 1.0;
+
 // Each request gets a number; the time-out tick notes the number it ended.
 inline quint64 RequestNumber = 0;
 inline quint64 TimedOutRequest = 0;

@@ -9,9 +9,7 @@
 #include "link/SendCommand.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
 #include <QTimer>
 
 namespace {

@@ -1,29 +1,16 @@
 // The frame's serial port: opening, closing with the reset of every connection window, the
 // receive dispatch and the request time-out.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
 #include "link/DiagView.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
-#include "link/frmClosePort.h"
-#include "link/frmCounter.h"
-#include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
-#include "vehicle/frmAcceleration.h"
-#include "vehicle/frmMode5.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -78,16 +65,14 @@ void Link::OpenComPort()
         if (!FinderRunning)
             view().message({message});
         closing = Lang[195];
-        frmControl::instance().cmdConnect->setEnabled(true);
-        frmUtil::instance().cmdDebugON->setEnabled(true);
-        view().pointerBusy(false);
+        view().portOpened(false);
     } else {
         closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
         // An open network port shows the network's word in place of "open": the panel has no room
         // for both, nor for the whole "serial settings = network" that the caption shows.
         setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
                                   + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
-        frmUtil::instance().cmdDebugON->setEnabled(false);
+        view().portOpened(true);
         Comm1->clearInput();
     }
     AddTraffic(closing);
@@ -97,11 +82,8 @@ void Link::OpenComPort()
 void Link::OpenPort()
 {
     if (SimulationMode) {
-        frmControl &control = frmControl::instance();
-        control.cmdConnect->setText(Lang[10]);
         LinkConnected = true;
-        control.cmdClosePort->setEnabled(true);
-        view().pointerBusy(false);
+        view().simulationConnected();
         return;
     }
     InitInterface();
@@ -109,33 +91,28 @@ void Link::OpenPort()
 
 void Link::ClosePort()
 {
-    frmControl &control = frmControl::instance();
-    if (!SimulationMode && LinkConnected) {
-        frmClosePort::instance().ProgressBar1->setValue(1);
-        frmClosePort::instance().show();
-    }
+    view().closeStarted(!SimulationMode && LinkConnected);
 
     for (int pid = 1; pid <= 255; ++pid) {
         PIDSupported[pid] = false;
         FFSupported[pid] = false;
     }
-    frmRealtime::instance().UpdatePIDSupported();
+    view().supportedPidsChanged();
     for (auto &sensor : TIDSupported)
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
-    frmMode5::instance().UpdateTIDSupported();
-    frmMode5::instance().InitMode5Grid();
+    view().supportedTestsChanged(true);
 
     if (Comm1->isOpen()) {
         {
             const QScopedValueRollback<bool> closing(ClosingReset, true);
             if (MobyChip) {
-                frmClosePort::instance().setWindowTitle(Lang[805]);
+                view().closeTitle(Lang[805]);
                 if (MobyMode == QLatin1String("2600"))
                     SendCommand(false, QStringLiteral("08"));
             } else {
-                frmClosePort::instance().setWindowTitle(Lang[804]);
+                view().closeTitle(Lang[804]);
                 ResetPending = true;
                 SendCommand(false, QStringLiteral("ATZ"));
             }
@@ -145,7 +122,7 @@ void Link::ClosePort()
         if (ClosePortRequested) {
             const int steps = qMax(1, int(kClosePauseSteps * ClosePauseScale));
             for (int i = 1; i <= steps; ++i) {
-                frmClosePort::instance().ProgressBar1->setValue(i * kClosePauseSteps / steps);
+                view().closeStep(i * kClosePauseSteps / steps);
                 Delay(1);
             }
             ClosePortRequested = false;
@@ -167,19 +144,11 @@ void Link::ClosePort()
     m_canFrames.clear();
     RxTrace.clear();
 
-    frmAcceleration::instance().setCaption(Lang[250]);
-    frmMode5::instance().setCaption(Lang[902]);
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
-    frmMain::instance().ProgressBar1->setValue(0);
     InitMDIForm();
-    control.InitControlForm();
-    frmMain::instance().InitMainForm();
-    frmRealtime::instance().InitRealTimeForm();
-    frmUtil::instance().cmdDebugON->setEnabled(true);
-    view().pointerBusy(false);
-    if (!SimulationMode && frmClosePort::isLoaded())
-        frmClosePort::instance().hide();
+    LinkConnected = false;
+    view().portClosed();
+    if (!SimulationMode)
+        view().closeFinished();
 }
 
 void Link::Comm1_OnComm(int event)

@@ -4,11 +4,12 @@ target_sources(kelvaro_diag PRIVATE
     link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/PortChoice.cpp link/PortChoice.h
-    link/DiagView.cpp link/DiagView.h
+    link/DiagView.h
 )
 
 target_sources(kelvaro_core PRIVATE
     link/Link.cpp link/Link.h
+    link/DiagView.cpp
     link/SendCommand.cpp link/SendCommand.h
     link/SerialDispatch.cpp
     link/InitInterface.cpp
