@@ -31,4 +31,19 @@ public:
     void portClosed() override;
     void closeAfterLinkError() override;
     void linkLost() override;
+
+    void monitorStatus(const MonitorReport &report) override;
+    void fuelSystemStatus(quint8 first, quint8 second) override;
+    void obdStandard(const QString &text) override;
+    void vehicleIdFrame(bool first, const QString &characters) override;
+    void infoListFrame(InfoList list, bool first, const InfoFrame &bytes) override;
+    void troubleCode(bool pending, int row, const QString &code) override;
+    void codesClearOffered() override;
+    void freezeFrameCode(const std::optional<QString> &code) override;
+    void freezeFrameRow(int row, const std::array<QString, 5> &cells) override;
+    void liveTextsNeeded() override;
+    void oxygenSensorsListed(const QList<QPair<QString, int>> &sensors) override;
+    void oxygenTestsStarted() override;
+    void oxygenTestsSupported(int count) override;
+    void oxygenTestResult(int tid, const QStringList &results) override;
 };

@@ -1,6 +1,7 @@
 #include "link/DiagView.h"
 
 #include "frame/General.h"
+#include "frame/TextLoader.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -70,6 +71,27 @@ void AddTraffic(const QString &text)
 {
     view().traffic(text);
 }
+
+void DiagView::monitorStatus(const MonitorReport &) {}
+void DiagView::fuelSystemStatus(quint8, quint8) {}
+void DiagView::obdStandard(const QString &) {}
+void DiagView::vehicleIdFrame(bool, const QString &) {}
+void DiagView::infoListFrame(InfoList, bool, const InfoFrame &) {}
+void DiagView::troubleCode(bool, int, const QString &) {}
+void DiagView::codesClearOffered() {}
+void DiagView::freezeFrameCode(const std::optional<QString> &) {}
+void DiagView::freezeFrameRow(int, const std::array<QString, 5> &) {}
+
+void DiagView::liveTextsNeeded()
+{
+    if (Lang[436].isEmpty())
+        LoadWindowTexts(QStringLiteral("REALTIME"), 436);
+}
+
+void DiagView::oxygenSensorsListed(const QList<QPair<QString, int>> &) {}
+void DiagView::oxygenTestsStarted() {}
+void DiagView::oxygenTestsSupported(int) {}
+void DiagView::oxygenTestResult(int, const QStringList &) {}
 
 DiagView &view()
 {

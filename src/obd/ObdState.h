@@ -22,6 +22,8 @@ inline bool CalculatorMode = false;  // PID values read their data bytes from th
 inline std::array<std::array<bool, 11>, 9> TIDSupported{};
 // The sensor (1 to 8) whose tests the oxygen-sensor window shows; 0 before the first choice.
 inline qint16 SelectedO2Sensor = 0;
+// Rows of the trouble-code and freeze-frame grids; row 0 holds the headers.
+inline constexpr int kCodeGridRows = 100;
 
 // The freeze frame the trouble-code window's selector names, "Frame #" & two hex digits.
 inline QString FreezeFrameSelection = QStringLiteral("Frame #00");

@@ -18,6 +18,7 @@ target_sources(kelvaro_core PRIVATE
     obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/frmECU.cpp obd/frmECU.h
     obd/DialogLook.cpp obd/DialogLook.h
+    obd/DiagWindowsDecoded.cpp
     obd/Refresh.cpp
     obd/Discovery.h obd/EcuSearch.cpp obd/ProtocolSearch.cpp
     obd/frmManuellProtocol.cpp obd/frmManuellProtocol.h
