@@ -8,13 +8,18 @@
 #include "link/frmClosePort.h"
 #include "link/frmCounter.h"
 #include "livedata/frmRealtime.h"
-#include "tools/frmUtil.h"
-#include "vehicle/frmAcceleration.h"
-#include "vehicle/frmMode5.h"
+#include "obd/frmDTC.h"
+#include "obd/frmECU.h"
+#include "obd/frmManuellProtocol.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "tools/frmUtil.h"
+#include "vehicle/frmAcceleration.h"
+#include "vehicle/frmMode5.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -194,4 +199,92 @@ void DiagWindows::linkLost()
 {
     if (frmControl::isLoaded())
         frmControl::instance().cmdClosePort_Click();
+}
+
+void DiagWindows::discoveryStarted()
+{
+    frmDTC::instance().InitDTCForm();
+    frmMain::instance().ProgressBar1->setValue(0);
+}
+
+void DiagWindows::discoveryProgress(bool full)
+{
+    QProgressBar *bar = frmMain::instance().ProgressBar1;
+    if (full)
+        bar->setValue(bar->maximum());
+    else if (bar->value() < bar->maximum())
+        bar->setValue(bar->value() + 1);
+}
+
+void DiagWindows::unitsListed(const QStringList &entries)
+{
+    frmECU &dialog = frmECU::instance();
+    dialog.Combo1->clear();
+    frmMain::instance().InitMainForm();
+    for (const QString &entry : entries)
+        dialog.addEntry(entry);
+    dialog.Combo1->setCurrentIndex(0);
+}
+
+void DiagWindows::chooseUnit()
+{
+    frmECU::instance().exec();
+}
+
+QString DiagWindows::chooseProtocol()
+{
+    frmManuellProtocol::instance().exec();
+    return ProtocolChoice; // the dialog's OK or its unload sets it
+}
+
+QStringList DiagWindows::offeredProtocols()
+{
+    QComboBox *list = frmManuellProtocol::instance().Automatic;
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
+void DiagWindows::freezeFrameClearOffered()
+{
+    frmDTC::instance().cmdClearFF->setEnabled(true);
+}
+
+void DiagWindows::freezeFrameMissing()
+{
+    frmDTC::instance().showNoFreezeFrameCode();
+}
+
+void DiagWindows::frameSelectorEnabled()
+{
+    frmDTC::instance().Combo1->setEnabled(true);
+}
+
+void DiagWindows::oxygenSensorsReset()
+{
+    frmMode5 &mode5 = frmMode5::instance();
+    mode5.ProgressBar1->setValue(mode5.ProgressBar1->maximum());
+    mode5.O2Sensor->clear();
+    mode5.InitMode5Grid();
+    mode5.UpdateTIDSupported();
+}
+
+void DiagWindows::oxygenSensorPrompt(const QString &prompt)
+{
+    frmMode5::instance().O2Sensor->setEditText(prompt);
+}
+
+void DiagWindows::linkReady()
+{
+    frmRealtime &realtime = frmRealtime::instance();
+    realtime.UpdatePIDSupported();
+    realtime.CheckGauge->setEnabled(true);
+    frmMode5::instance().UpdateTIDSupported();
+    frmControl &control = frmControl::instance();
+    control.cmdConnect->setText(Lang[10]);
+    control.cmdConnect->setEnabled(true);
+    control.cmdClosePort->setEnabled(true);
+    if (!SimulationMode)
+        frmMain::instance().cmdHelpus->setEnabled(true);
 }

@@ -46,4 +46,17 @@ public:
     void oxygenTestsStarted() override;
     void oxygenTestsSupported(int count) override;
     void oxygenTestResult(int tid, const QStringList &results) override;
+
+    void discoveryStarted() override;
+    void discoveryProgress(bool full) override;
+    void unitsListed(const QStringList &entries) override;
+    void chooseUnit() override;
+    QString chooseProtocol() override;
+    QStringList offeredProtocols() override;
+    void freezeFrameClearOffered() override;
+    void freezeFrameMissing() override;
+    void frameSelectorEnabled() override;
+    void oxygenSensorsReset() override;
+    void oxygenSensorPrompt(const QString &prompt) override;
+    void linkReady() override;
 };

@@ -5,6 +5,9 @@
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "obd/ProtocolChoice.h"
+
+#include <algorithm>
 
 namespace {
 DiagView g_headless;
@@ -92,6 +95,42 @@ void DiagView::oxygenSensorsListed(const QList<QPair<QString, int>> &) {}
 void DiagView::oxygenTestsStarted() {}
 void DiagView::oxygenTestsSupported(int) {}
 void DiagView::oxygenTestResult(int, const QStringList &) {}
+
+void DiagView::discoveryStarted() {}
+void DiagView::discoveryProgress(bool) {}
+
+void DiagView::unitsListed(const QStringList &entries)
+{
+    QStringList sorted;
+    for (const QString &entry : entries) {
+        // Each at its sorted place after the entries that compare equal, as the unit list sorts.
+        auto at = std::upper_bound(sorted.begin(), sorted.end(), entry, [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        sorted.insert(at, entry);
+    }
+    ECUEntries = sorted;
+    ECUChoice = sorted.value(0);
+}
+
+void DiagView::chooseUnit() {}
+
+QString DiagView::chooseProtocol()
+{
+    return QStringLiteral("Close");
+}
+
+QStringList DiagView::offeredProtocols()
+{
+    return protocolItems(MobyChip || knowsExtendedProtocols(ChipIdReply));
+}
+
+void DiagView::freezeFrameClearOffered() {}
+void DiagView::freezeFrameMissing() {}
+void DiagView::frameSelectorEnabled() {}
+void DiagView::oxygenSensorsReset() {}
+void DiagView::oxygenSensorPrompt(const QString &) {}
+void DiagView::linkReady() {}
 
 DiagView &view()
 {

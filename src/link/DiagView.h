@@ -108,6 +108,31 @@ public:
     virtual void oxygenTestsStarted();
     virtual void oxygenTestsSupported(int count);
     virtual void oxygenTestResult(int tid, const QStringList &results);
+
+    // ---- Discovery ----
+    // A discovery starts: the code and freeze-frame results emptied, its progress at 0.
+    virtual void discoveryStarted();
+    // One step of the discovery's progress; full: the last.
+    virtual void discoveryProgress(bool full);
+    // The control units that answered, as the unit list holds them ("&H" & address & "-" & name).
+    // Headless: ECUEntries sorted as the list sorts them, the first one chosen.
+    virtual void unitsListed(const QStringList &entries);
+    // The user chooses the unit to work with (ECUChoice). Headless: the first one stays chosen.
+    virtual void chooseUnit();
+    // No protocol answered: the choice, "S" & item (semi-automatic), a protocol code & item, or
+    // "Close". Headless: "Close".
+    virtual QString chooseProtocol();
+    // The protocol list the choice was made from. Headless: protocolItems for the chip.
+    virtual QStringList offeredProtocols();
+    // The freeze frame can be cleared; no freeze-frame code was read; the frame choice is open.
+    virtual void freezeFrameClearOffered();
+    virtual void freezeFrameMissing();
+    virtual void frameSelectorEnabled();
+    // The oxygen-sensor list emptied before the layout request, then its prompt.
+    virtual void oxygenSensorsReset();
+    virtual void oxygenSensorPrompt(const QString &prompt);
+    // The discovery is done: the supported tables are known and the link is connected.
+    virtual void linkReady();
 };
 
 // The installed view, else the headless one.

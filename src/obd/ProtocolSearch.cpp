@@ -5,12 +5,10 @@
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
 #include "obd/Discovery.h"
-#include "obd/frmManuellProtocol.h"
+#include "obd/ProtocolChoice.h"
 #include "platform/SerialPortControl.h"
 
-#include <QComboBox>
 
 namespace {
 
@@ -26,7 +24,7 @@ bool portClosed()
 void showCounter()
 {
     SearchByFinder = false;
-    frmCounter::instance().showCounter();
+    view().searchCounter(true);
 }
 
 } // namespace
@@ -35,13 +33,13 @@ namespace Discovery {
 
 bool ProtocolSearchTurn(ProtocolSearch &state)
 {
-    if (state.next == 1 && frmCounter::isLoaded())
-        frmCounter::instance().stop();
+    if (state.next == 1)
+        view().searchCounter(false);
     AddTraffic(QStringLiteral("No valid protocol found !"));
     if (!state.choiceMade) {
         view().pointerBusy(false);
         view().hint(14);
-        frmManuellProtocol::instance().exec();
+        ProtocolChoice = view().chooseProtocol();
         view().pointerBusy(true);
         if (state.next == 1)
             showCounter();
@@ -57,13 +55,13 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         state.choiceMade = true;
         if (state.next == 1)
             AddTraffic(QStringLiteral(">>> Protocol Semi-Automatic ! <<<"));
-        QComboBox *list = frmManuellProtocol::instance().Automatic;
-        AddTraffic(QStringLiteral("Set ") + list->itemText(state.next + 1) + QStringLiteral(" protocol !"));
+        const QStringList list = view().offeredProtocols();
+        AddTraffic(QStringLiteral("Set ") + list.value(state.next + 1) + QStringLiteral(" protocol !"));
         SendCommand(true, QStringLiteral("ATSP") + QString::number(state.next, 16).toUpper());
         if (portClosed())
             return false;
         ++state.next;
-        if (state.next == list->count() - 1) {
+        if (state.next == list.size() - 1) {
             state.next = 1;
             state.choiceMade = false;
             showCounter();

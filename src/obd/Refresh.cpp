@@ -1,27 +1,15 @@
 // Discovery after connect: the start, the fixed series of service requests once the control
 // units are known, and the final block that turns the connect button into the refresh button.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMain.h"
 #include "link/DiagView.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
-#include "livedata/frmRealtime.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
-#include "obd/frmDTC.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
-#include "vehicle/frmMode5.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScopedValueRollback>
 
 namespace {
@@ -72,7 +60,7 @@ bool stopsOnClosedPort()
 void enableClearWhenCodes()
 {
     if (StoredCodeCount != 0)
-        frmDTC::instance().cmdClear->setEnabled(true);
+        view().codesClearOffered();
 }
 
 // " PIDs &H21-&H40..." for the bitmap of base 0x20.
@@ -103,7 +91,6 @@ bool rangeRequests(const std::array<bool, 257> &supported, const QString &servic
 // Step 6: the freeze frame of the chosen frame number. False when discovery has ended.
 bool freezeFrame()
 {
-    frmDTC &dtc = frmDTC::instance();
     const QString frame = chosenFreezeFrame();
     stnPause();
     request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
@@ -113,15 +100,15 @@ bool freezeFrame()
     if (ErrorFlag)
         return true;
     if (TimeoutFlag) {
-        dtc.showNoFreezeFrameCode();
+        view().freezeFrameMissing();
         return true;
     }
     Discovery::AdvanceProgress();
     if (FreezeFrameStored == FreezeFrameState::Stored)
-        dtc.cmdClearFF->setEnabled(true);
+        view().freezeFrameClearOffered();
     stnPause();
     if (FreezeFrameStored != FreezeFrameState::Stored) {
-        dtc.showNoFreezeFrameCode();
+        view().freezeFrameMissing();
         return true;
     }
     request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
@@ -148,25 +135,21 @@ bool freezeFrame()
 void oxygenSensors()
 {
     stnPause();
-    frmMode5 &mode5 = frmMode5::instance();
-    mode5.ProgressBar1->setValue(mode5.ProgressBar1->maximum());
-    mode5.O2Sensor->clear();
     for (auto &sensor : TIDSupported)
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
-    mode5.InitMode5Grid();
-    mode5.UpdateTIDSupported();
+    view().oxygenSensorsReset();
     const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[937] + kQuote + QStringLiteral(" ");
     if (PIDSupported[0x13] || PIDSupported[0x1D]) {
         AddTraffic(head + Lang[938] + QStringLiteral(" !"));
         AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
-        mode5.O2Sensor->setEditText(Lang[940]);
+        view().oxygenSensorPrompt(Lang[940]);
         SendCommand(true, PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
     } else {
         AddTraffic(head + Lang[941] + QStringLiteral(" !"));
-        mode5.O2Sensor->setEditText(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
-                                    + Lang[943]);
+        view().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
+                                  + Lang[943]);
     }
     Discovery::AdvanceProgress();
 }
@@ -206,7 +189,7 @@ bool readServices()
 
     if (!freezeFrame())
         return false;
-    frmDTC::instance().Combo1->setEnabled(true);
+    view().frameSelectorEnabled();
 
     if (StoredCodeCount > 0) {
         DTCCount = 0;
@@ -234,26 +217,16 @@ bool readServices()
     Discovery::AdvanceProgress();
 
     stnPause();
-    QProgressBar *bar = frmMain::instance().ProgressBar1;
-    bar->setValue(bar->maximum());
+    view().discoveryProgress(true);
     return true;
 }
 
 void finalBlock()
 {
-    frmRealtime &realtime = frmRealtime::instance();
-    realtime.UpdatePIDSupported();
-    realtime.CheckGauge->setEnabled(true);
-    frmMode5::instance().UpdateTIDSupported();
-    frmControl &control = frmControl::instance();
-    control.cmdConnect->setText(Lang[10]);
     LinkConnected = true;
-    control.cmdConnect->setEnabled(true);
-    control.cmdClosePort->setEnabled(true);
+    view().linkReady();
     AddTraffic(Lang[797]);
     view().pointerBusy(false);
-    if (!SimulationMode)
-        frmMain::instance().cmdHelpus->setEnabled(true);
 }
 
 bool g_running = false;
@@ -269,9 +242,7 @@ bool Running()
 
 void AdvanceProgress()
 {
-    QProgressBar *bar = frmMain::instance().ProgressBar1;
-    if (bar->value() < bar->maximum())
-        bar->setValue(bar->value() + 1);
+    view().discoveryProgress(false);
 }
 
 void StopClosing()
@@ -279,8 +250,7 @@ void StopClosing()
     Link &link = Link::instance();
     if (link.Comm1->isOpen())
         link.ClosePort();
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
+    view().searchCounter(false);
     view().pointerBusy(false);
 }
 
@@ -296,11 +266,10 @@ void Link::Refresh()
     const QScopedValueRollback<bool> guard(g_running, true);
 
     view().pointerBusy(true);
-    frmDTC::instance().InitDTCForm();
     StoredCodeCount = 0;
     FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
-    frmMain::instance().ProgressBar1->setValue(0);
+    view().discoveryStarted();
     if (!SimulationMode) {
         Discovery::AdvanceProgress();
         if (!Discovery::SearchControlUnits() || !readServices())
