@@ -14,6 +14,7 @@ target_sources(kelvaro_diag PRIVATE
     obd/Refresh.cpp
     obd/Discovery.h obd/EcuSearch.cpp obd/ProtocolSearch.cpp
     obd/ProtocolChoice.cpp obd/ProtocolChoice.h
+    obd/CodeClear.cpp obd/CodeClear.h
 )
 
 target_sources(kelvaro_core PRIVATE
