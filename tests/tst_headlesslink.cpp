@@ -90,11 +90,7 @@ void tst_HeadlessLink::connect(const sim::Car &car)
     LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
     LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
     FillSpeedTables();
-    BPortSelected = PortChoice::storedCommPort();
-    SelIF = PortChoice::storedInterfaceType();
-    MobyChip = false;
-    ELM327Baud = PortChoice::storedElm327Baud();
-    SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+    PortChoice::loadStored();
 
     PIDSupported.fill(false);
     FFSupported.fill(false);
