@@ -4,9 +4,8 @@ target_sources(kelvaro_diag PRIVATE
     link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/PortChoice.cpp link/PortChoice.h
-)
-
-target_sources(kelvaro_core PRIVATE
+    link/DiagView.cpp link/DiagView.h
+    link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h
     link/SerialDispatch.cpp
     link/InitInterface.cpp
@@ -14,8 +13,12 @@ target_sources(kelvaro_core PRIVATE
     link/ElmComms.cpp
     link/MobyAnswers.cpp link/MobyAnswers.h
     link/MobyFrames.cpp link/MobyFrames.h
+    link/InterfaceSearch.cpp link/InterfaceSearch.h
+)
+
+target_sources(kelvaro_core PRIVATE
     link/PortSelection.cpp
-    link/InterfaceSearch.cpp
+    link/InterfaceSearchWindow.cpp
     link/frmCounter.cpp link/frmCounter.h
     link/frmClosePort.cpp link/frmClosePort.h
     link/frmCalibrate.cpp link/frmCalibrate.h
