@@ -4,6 +4,7 @@ target_sources(kelvaro_diag PRIVATE
     link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/PortChoice.cpp link/PortChoice.h
+    link/PortProbe.cpp link/PortProbe.h
 )
 
 target_sources(kelvaro_core PRIVATE
