@@ -9,6 +9,7 @@ target_sources(kelvaro_diag PRIVATE
     livedata/recordings/RecordedDataFile.cpp livedata/recordings/RecordedDataFile.h
     livedata/recordings/RecordingFiles.cpp livedata/recordings/RecordingFiles.h
     livedata/recordings/ReplacingFile.cpp livedata/recordings/ReplacingFile.h
+    livedata/recordings/RecordingCsv.cpp livedata/recordings/RecordingCsv.h
 )
 
 target_sources(kelvaro_core PRIVATE
