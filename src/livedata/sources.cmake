@@ -1,5 +1,6 @@
 target_sources(kelvaro_diag PRIVATE
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
+    livedata/channels/LiveAnswer.cpp livedata/channels/LiveAnswer.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
