@@ -67,6 +67,7 @@ frmControl::frmControl()
     cmdExit = button(4440);
     cmdClosePort->setEnabled(false);
     cmdMainScreen->setEnabled(false);
+    resetWhenUnloaded(this, [] { LinkConnected = false; });
 
     fmeDTCStatus = new QGroupBox(this);
     placeTwips(fmeDTCStatus, 60, 5160, 1820, 2400);
@@ -149,6 +150,7 @@ void frmControl::showLamp(bool on)
 void frmControl::InitControlForm()
 {
     cmdConnect->setText(Lang[1]);
+    LinkConnected = false;
     // The live-value windows hold the connection buttons until their Close All gives them back,
     // also when the link is lost under them.
     cmdConnect->setEnabled(!LiveWin[1].open);

@@ -17,8 +17,8 @@
 #include "platform/Settings.h"
 #include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"
-#include "tools/reports/frmPrint.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/frmPrint.h"
 #include "vehicle/frmMode5.h"
 
 #include <QCloseEvent>
@@ -38,19 +38,18 @@ namespace {
 
 struct PanelDesign {
     const char *key;
-    const char *text;
     const char *tooltip;
 };
 
 constexpr PanelDesign kPanels[8] = {
-    {"", "", ""},
-    {"stbPort", "Port: Com?", "Current selected port & status"},
-    {"stbChip", "Chip: ?", "Currently connected interface"},
-    {"stbEcho", "Echo: ON", "Interface Echo setting"},
-    {"stbLineFeed", "LineFeed: ON", "Interface LineFeed setting"},
-    {"stbInterface", "IF: Not Ready", "Interface status"},
-    {"stbECU", "ECU: Not Connected", "ECU status"},
-    {"stbTime", "", "Guess what, this is a clock!"},
+    {"", ""},
+    {"stbPort", "Current selected port & status"},
+    {"stbChip", "Currently connected interface"},
+    {"stbEcho", "Interface Echo setting"},
+    {"stbLineFeed", "Interface LineFeed setting"},
+    {"stbInterface", "Interface status"},
+    {"stbECU", "ECU status"},
+    {"stbTime", "Guess what, this is a clock!"},
 };
 
 constexpr int kFrameWidthTwips = 12000;
@@ -83,8 +82,9 @@ frmMDI::frmMDI()
     QFont arial(QStringLiteral("Arial"));
     statusBar()->setFont(arial);
     statusBar()->setSizeGripEnabled(false);
+    Link &link = Link::instance();
     for (int i = 1; i <= 7; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(kPanels[i].text));
+        auto *label = new QLabel(link.panelText(i));
         label->setObjectName(QString::fromLatin1(kPanels[i].key));
         label->setToolTip(QString::fromLatin1(kPanels[i].tooltip));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -92,29 +92,13 @@ frmMDI::frmMDI()
         m_panels[i] = label;
     }
 
-    Comm1 = new SerialPortControl(this);
-    connect(Comm1, &SerialPortControl::onComm, this, &frmMDI::Comm1_OnComm);
-    // An adapter pulled out while connecting or connected: say so and return every window to the
-    // idle state (during a connect the close button is still disabled). The interface search
-    // closes the ports it opens itself.
-    connect(Comm1, &SerialPortControl::lost, this, [this] {
-        AddTraffic(Comm1->errorText());
-        QTimer::singleShot(0, this, [] {
-            if (frmControl::isLoaded() && !InterfaceSearchRunning)
-                frmControl::instance().cmdClosePort_Click();
-        });
-    });
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(false);
-    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
-    connect(Timer1, &QTimer::timeout, this, &frmMDI::Timer1_Timer);
+    Comm1 = link.Comm1;
+    Timer1 = link.Timer1;
+    Timer4 = link.Timer4;
     Timer2 = new QTimer(this);
     Timer2->setInterval(10000);
     connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);
     Timer2->start();
-    Timer4 = new QTimer(this);
-    Timer4->setInterval(1000);
-    connect(Timer4, &QTimer::timeout, this, &frmMDI::Timer4_Timer);
 
     WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
@@ -131,13 +115,7 @@ QLabel *frmMDI::panel(int index) const
     return (index >= 1 && index <= 7) ? m_panels[index] : nullptr;
 }
 
-QString frmMDI::panelText(int index) const
-{
-    QLabel *p = panel(index);
-    return p ? p->text() : QString();
-}
-
-void frmMDI::setPanelText(int index, const QString &text)
+void frmMDI::showPanelText(int index, const QString &text)
 {
     if (QLabel *p = panel(index))
         p->setText(text);
@@ -265,17 +243,6 @@ void frmMDI::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-void frmMDI::InitMDIForm()
-{
-    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
-                              + QStringLiteral("- ") + Lang[164]);
-    setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
-    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
-    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
-    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
-    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
-}
-
 void frmMDI::FormMdiCaption(const QString &baud)
 {
     // Texts 243 and 244 name the interface around its chip, in the language's word order.
@@ -305,9 +272,4 @@ void frmMDI::Timer2_Timer()
     setPanelText(stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
     if (frmRealtime::instance().tabRealTime->currentIndex() == 4)
         frmRealtime::instance().DrawGauge2();
-}
-
-void frmMDI::Timer4_Timer()
-{
-    Timer4->stop();
 }

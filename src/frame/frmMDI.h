@@ -1,8 +1,7 @@
 // The frame window: fixed size, holds the child windows, the status bar and the request timers.
 #pragma once
 
-#include "link/ElmDataLines.h"
-#include "link/ElmLineAssembler.h"
+#include "link/Link.h"
 #include "platform/Forms.h"
 
 #include <QMainWindow>
@@ -20,30 +19,37 @@ public:
     frmMDI();
 
     // Status-bar panels 1 to 7 (stbPort, stbChip, stbEcho, stbLineFeed, stbInterface, stbECU, stbTime).
-    enum Panel { stbPort = 1, stbChip, stbEcho, stbLineFeed, stbInterface, stbECU, stbTime };
-    QString panelText(int index) const;
-    void setPanelText(int index, const QString &text);
+    enum Panel {
+        stbPort = Link::stbPort,
+        stbChip = Link::stbChip,
+        stbEcho = Link::stbEcho,
+        stbLineFeed = Link::stbLineFeed,
+        stbInterface = Link::stbInterface,
+        stbECU = Link::stbECU,
+        stbTime = Link::stbTime
+    };
+    // The fields are the link's; the frame shows them.
+    QString panelText(int index) const { return Link::instance().panelText(index); }
+    void setPanelText(int index, const QString &text) { Link::instance().setPanelText(index, text); }
     QLabel *panel(int index) const;
+    void showPanelText(int index, const QString &text);
 
     void Form_Load() { MDIForm_Load(); }
     void MDIForm_Load();
     void MDIForm_Unload();
-    void InitMDIForm();
+    void InitMDIForm() { Link::instance().InitMDIForm(); }
     void FormMdiCaption(const QString &baud);
     void Timer2_Timer();
-    void Timer4_Timer();
 
-    // Connection steps of the interface link.
-    void Refresh();
-    void OpenPort();
-    void OpenComPort();
-    void ClosePort();
-    // Receive side: the serial control's events, the request time-out and the ELM/STN answers.
-    void Comm1_OnComm(int event);
-    void Timer1_Timer();
-    void ELM_Comms();
-    void Moby_Comms();
+    // The link's steps, kept here for the windows and tests that call them on the frame.
+    void Refresh() { Link::instance().Refresh(); }
+    void OpenPort() { Link::instance().OpenPort(); }
+    void OpenComPort() { Link::instance().OpenComPort(); }
+    void ClosePort() { Link::instance().ClosePort(); }
+    void Comm1_OnComm(int event) { Link::instance().Comm1_OnComm(event); }
+    void Timer1_Timer() { Link::instance().Timer1_Timer(); }
 
+    // The link's serial control and timers, made by the link.
     SerialPortControl *Comm1 = nullptr;
 
     QMdiArea *mdiArea() const { return m_area; }
@@ -53,19 +59,13 @@ public:
     QTimer *Timer2 = nullptr; // status-bar clock
     QTimer *Timer4 = nullptr; // bound of the wait for the port to open
 
-    // The COM number the serial control holds at present.
-    int commPort() const;
-    // The port's settings as the traffic list shows them: upper case, or the network's word for a
-    // port without a speed.
-    QString shownSettings() const;
+    int commPort() const { return Link::instance().commPort(); }
+    QString shownSettings() const { return Link::instance().shownSettings(); }
 
     static QString versionText(); // "major.minor" & "revision", e.g. "1.00"
 
-    // An "AT BRD" step failed: back to the speed before it, and the climb ends.
-    void speedSwitchFallBack();
-    // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
-    // is no part of the next answer.
-    void dropPartialAnswer();
+    void speedSwitchFallBack() { Link::instance().speedSwitchFallBack(); }
+    void dropPartialAnswer() { Link::instance().dropPartialAnswer(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,13 +73,4 @@ protected:
 private:
     QMdiArea *m_area = nullptr;
     std::array<QLabel *, 8> m_panels{};
-    void InitInterface();
-    bool initElm();
-    void initMoby();
-    void processLine(QString line);
-    void interpretDataLine(QString &line);
-    bool ecuMatch() const;
-
-    ElmLineAssembler m_lines;           // the answer line being received
-    ElmDataLines::CanAssembler m_canFrames;
 };

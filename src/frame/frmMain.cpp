@@ -322,3 +322,8 @@ void frmMain::Command4_Click()
     table.raise();
     table.activateWindow();
 }
+
+void frmMain::ELM327Baudrate()
+{
+    Link::instance().ELM327Baudrate();
+}

@@ -6,6 +6,7 @@
 #include "frame/TrafficText.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -31,11 +32,6 @@ namespace {
 constexpr int kListHeightClosed = 6150;
 constexpr int kListHeightOpen = 5100;
 } // namespace
-
-void AddTraffic(const QString &text)
-{
-    frmMain::instance().addTrafficLine(trafficLine(QTime::currentTime(), text));
-}
 
 void frmMain::buildTrafficSide()
 {
@@ -98,6 +94,14 @@ void frmMain::buildTrafficSide()
     placeTwips(ComboData2, 2840, 200, 600, 315);
     DecodeInfo = new QCheckBox(FrameTerminal);
     DecodeInfo->setChecked(true);
+    DecodeData = true;
+    TerminalShown = false;
+    connect(DecodeInfo, &QCheckBox::toggled, this, [](bool on) { DecodeData = on; });
+    FrameTerminal->installEventFilter(this); // its showing and hiding, for the link's traffic lines
+    resetWhenUnloaded(this, [] {
+        DecodeData = true;
+        TerminalShown = false;
+    });
     placeTwips(DecodeInfo, 3480, 230, 1190, 255);
     Text1 = new QLineEdit(FrameTerminal);
     placeTwips(Text1, 60, 620, 2160, 315);
@@ -142,7 +146,10 @@ void frmMain::addTrafficLine(const QString &line)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lstDataTraffic && event->type() == QEvent::KeyPress) {
+    if (watched == FrameTerminal) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            TerminalShown = FrameTerminal->isVisible();
+    } else if (watched == lstDataTraffic && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
         if (typed == QLatin1String("-") || typed == QLatin1String("+")) {

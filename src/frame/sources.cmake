@@ -8,6 +8,7 @@ target_sources(kelvaro_diag PRIVATE
 
 target_sources(kelvaro_core PRIVATE
     frame/DataFileCheck.cpp
+    frame/DiagWindows.cpp frame/DiagWindows.h
     frame/MdiChild.cpp frame/MdiChild.h
     frame/TrafficLineDelegate.cpp frame/TrafficLineDelegate.h
     frame/TrafficLines.cpp frame/TrafficLines.h

@@ -1,37 +1,21 @@
 // The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
+#include "link/DiagView.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
-#include "obd/frmDTC.h"
-#include "obd/frmECU.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QTimer>
 
-namespace {
-
-QString ecuChoice()
-{
-    return frmECU::instance().Combo1->currentText();
-}
-
-} // namespace
-
-void frmMDI::ELM_Comms()
+void Link::ELM_Comms()
 {
     if (Comm1->commEvent() != SerialLine::Receive)
         return;
@@ -55,7 +39,7 @@ void frmMDI::ELM_Comms()
     } while (Comm1->hasBuffered()); // the rest comes with its own receive event
 }
 
-void frmMDI::processLine(QString line)
+void Link::processLine(QString line)
 {
     if (BaudSwitchPending) {
         if (line.left(2) == QLatin1String("OK")) {
@@ -80,7 +64,7 @@ void frmMDI::processLine(QString line)
                 AddTraffic(QStringLiteral("TX:OK<CR>"));
             BaudSettings[9] = Comm1->settings();
             AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
-            FormMdiCaption(speedOf(Comm1->settings()));
+            view().speedCaption(speedOf(Comm1->settings()));
             return;
         }
     }
@@ -134,9 +118,9 @@ void frmMDI::processLine(QString line)
     LastReplyLine = line;
 
     if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
-        const bool terminal = frmMain::instance().FrameTerminal->isVisible();
+        const bool terminal = TerminalShown;
         const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
-        const QString ecu = ecuChoice();
+        const QString &ecu = ECUChoice;
         if (!HeadersOn) {
             AddTraffic(line);
         } else if (ProtocolClass == QLatin1String("NOCAN")) {
@@ -152,13 +136,13 @@ void frmMDI::processLine(QString line)
     }
 
     if (ErrorFlag && !NoDataReply)
-        frmControl::instance().cmdClosePort_Click();
+        view().closeAfterLinkError();
     ErrorFlag = false;
 }
 
-bool frmMDI::ecuMatch() const
+bool Link::ecuMatch() const
 {
-    const QString ecu = ecuChoice();
+    const QString &ecu = ECUChoice;
     if (ecu.isEmpty())
         return true; // no unit chosen: every answer counts rather than none
     const int slot = qBound(0, int(ECUCount), kMaxUnits);
@@ -167,7 +151,7 @@ bool frmMDI::ecuMatch() const
         if (choice.mid(2, 2) != ECUHeader3[slot])
             return false;
         if (LastCommand.left(2) == QLatin1String("02")) {
-            const QString frame = frmDTC::instance().chosenFrame();
+            const QString frame = chosenFreezeFrame();
             return RxBuf[3] == HexToByte(frame);
         }
         return true;
@@ -184,9 +168,9 @@ bool frmMDI::ecuMatch() const
     return false;
 }
 
-void frmMDI::interpretDataLine(QString &line)
+void Link::interpretDataLine(QString &line)
 {
-    if (!frmMain::instance().DecodeInfo->isChecked())
+    if (!DecodeData)
         return;
     RxString = line.left(line.size() - 1);
     if (line.isEmpty() || !line.at(0).isDigit()) {

@@ -1,24 +1,16 @@
 // Connecting: the settings header, the port, the speed search, chip identification, echo and
 // line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
-#include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
-#include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
-#include "tools/frmUtil.h"
 
-#include <QApplication>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <stdexcept>
@@ -34,25 +26,16 @@ constexpr int kProtocolRounds = 3;
 void takeElm327Family()
 {
     AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !"));
-    frmUtil &util = frmUtil::instance();
-    if (util.optInterface[1]->isChecked())
-        util.optInterface_Click(1);
-    else
-        util.optInterface[1]->setChecked(true);
-    if (util.OptionBaud[3]->isChecked())
-        util.OptionBaud_Click(3);
-    else
-        util.OptionBaud[3]->setChecked(true);
-    frmRealtime::instance().InitRealTimeForm(); // its channel lists depend on the interface type
+    view().elm327FamilyTaken();
+    view().channelListsStale(); // the channel lists depend on the interface type
 }
 
 } // namespace
 
-void frmMDI::InitInterface()
+void Link::InitInterface()
 {
-    frmControl &control = frmControl::instance();
     if (!FinderRunning)
-        frmMain::instance().ClearEvents_Click();
+        view().clearTraffic();
 
     static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
     AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
@@ -63,19 +46,19 @@ void frmMDI::InitInterface()
     AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
     AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
 
-    const bool connected = control.cmdConnect->text() != Lang[1];
+    const bool connected = LinkConnected;
     if (connected) {
         AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
-        FormMdiCaption(speedOf(Comm1->settings()));
+        view().speedCaption(speedOf(Comm1->settings()));
     }
-    frmRealtime::instance().InitRealTimeForm();
+    view().channelListsStale();
     if (connected) {
         Refresh();
         return;
     }
 
     ReadyFlag = false;
-    control.cmdConnect->setEnabled(false);
+    view().connecting();
     BusInitOK = false;
     if (!Comm1->isOpen())
         OpenComPort();
@@ -98,15 +81,15 @@ void frmMDI::InitInterface()
 }
 
 // False when the operation has ended (the port closed or the discovery done).
-bool frmMDI::initElm()
+bool Link::initElm()
 {
     auto failed = [this](bool withCounter = false) {
         if (!Comm1->isOpen())
             return false; // closed under the request: the close has reset everything
         AddTraffic(Lang[176]);
         ClosePort();
-        if (withCounter && frmCounter::isLoaded())
-            frmCounter::instance().stop();
+        if (withCounter)
+            view().searchCounter(false);
         return false;
     };
 
@@ -136,7 +119,7 @@ bool frmMDI::initElm()
             return false;
         }
         Comm1->setSettings(BaudSettings[i]);
-        FormMdiCaption(speedOf(BaudSettings[i]));
+        view().speedCaption(speedOf(BaudSettings[i]));
     }
 
     if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
@@ -149,8 +132,8 @@ bool frmMDI::initElm()
     if (!Comm1->isOpen())
         return false;
     if (Comm1->settings().toUpper() != BaudSettings[0])
-        frmUtil::instance().OptionBaud[4]->setChecked(true);
-    FormMdiCaption(speedOf(Comm1->settings()));
+        view().elm327SpeedChosen(QStringLiteral("38400"));
+    view().speedCaption(speedOf(Comm1->settings()));
 
     AddTraffic(QStringLiteral("Request Chip-ID !"));
     STNChip = false;
@@ -175,7 +158,7 @@ bool frmMDI::initElm()
     const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
     if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && !network) {
         for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
-            frmMain::instance().ELM327Baudrate();
+            ELM327Baudrate();
     }
     if (!Comm1->isOpen())
         return false;
@@ -195,7 +178,7 @@ bool frmMDI::initElm()
         AutoProtocolSet = false;
         AddTraffic(Lang[180]);
         SearchByFinder = false;
-        frmCounter::instance().showCounter();
+        view().searchCounter(true);
         SendCommand(true, QStringLiteral("ATDP"));
         if (TimeoutFlag)
             return failed(true);
@@ -213,7 +196,7 @@ bool frmMDI::initElm()
     return failed(true);
 }
 
-void frmMDI::initMoby()
+void Link::initMoby()
 {
     // The mOByDic answers are interpreted by their own handler; this is the command sequence.
     // An interface that stops answering after its identification is let go: the port closes and
@@ -253,18 +236,18 @@ void frmMDI::initMoby()
         return;
     }
     auto noLinkBox = [] {
-        MessageBox::show(Lang[187] + QStringLiteral("\n") + Lang[188]
-                             + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
-                         MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[189]);
+        view().message({Lang[187] + QStringLiteral("\n") + Lang[188]
+                            + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
+                        Lang[189], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         AddTraffic(Lang[190]);
     };
     // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
         SearchByFinder = false;
-        frmCounter::instance().showCounter();
+        view().searchCounter(true);
         if (!command.isEmpty())
             SendCommand(false, command);
-        frmCounter::instance().stop();
+        view().searchCounter(false);
     };
     const bool mode2800 = MobyMode == QLatin1String("2800");
     if (mode2800 || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {

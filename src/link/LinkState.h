@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -51,6 +52,16 @@ inline QString LastReplyLine;
 inline QString ChipIdReply;
 inline QString SavedPanelText;
 
+// ---- What the windows set and the link reads -----------------------------------------------
+// Each holds its control's state while the window is loaded and its initial state otherwise.
+inline bool ShowAllComDataOn = false; // "Show all COM data": every line and trace goes to the traffic
+inline bool DecodeData = true;     // the terminal's "Decode data": data lines reach the decoder
+inline bool TerminalShown = false; // the terminal is on screen
+inline QStringList ECUEntries;     // the control-unit list, "&H" & address & "-" & name
+inline QString ECUChoice;          // its selected entry: the unit whose answers count
+// Set by the discovery's end (the connect button offers the refresh), cleared by the close.
+inline bool LinkConnected = false;
+
 // Header fields of the control units, entries 0 to 16, and the search that fills them.
 inline std::array<QString, 17> ECUHeader1;
 inline std::array<QString, 17> ECUHeader2;
@@ -63,6 +74,11 @@ inline constexpr int kRequestTimeoutMs = 12000;
 inline constexpr int kSearchingTimeoutMs = 8000;
 inline double TimeoutScale = 1.0;
 int scaledTimeout(int ms);
+
+// The close button's pause once the port is closed: 500 steps of the bar, a Delay(1) each. The
+// fuzz targets shorten it; the program never does.
+inline constexpr int kClosePauseSteps = 500;
+inline double ClosePauseScale = 1.0;
 
 // Each request gets a number; the time-out tick notes the number it ended.
 inline quint64 RequestNumber = 0;

@@ -3,16 +3,13 @@
 #include "link/MobyAnswers.h"
 
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyFrames.h"
 #include "link/SendCommand.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -39,29 +36,29 @@ QString statusLine(const char *done, const char *failed)
     return QString::fromLatin1(RxBuf[1] == 0x06 ? done : failed);
 }
 
-void protocolAnswer(frmMDI &mdi)
+void protocolAnswer(Link &link)
 {
     BusInitOK = true;
     const Moby::ProtocolFound found = Moby::protocolFound(RxBuf[1], RxBuf[2]);
     if (found.panel)
-        mdi.setPanelText(frmMDI::stbLineFeed, *found.panel);
+        link.setPanelText(Link::stbLineFeed, *found.panel);
     if (found.protocolClass)
         ProtocolClass = *found.protocolClass;
     if (!found.linkFound)
         BusInitOK = false;
-    mdi.panel(frmMDI::stbLineFeed)->setToolTip(Lang[217]);
-    AddTraffic(QStringLiteral("Protocol found: ") + mdi.panelText(frmMDI::stbLineFeed));
+    link.setPanelToolTip(Link::stbLineFeed, Lang[217]);
+    AddTraffic(QStringLiteral("Protocol found: ") + link.panelText(Link::stbLineFeed));
 }
 
-void interpret(frmMDI &mdi)
+void interpret(Link &link)
 {
     switch (RxBuf[0]) {
     case 0x06: {
         MobyMode = QString::number(word(1, 2));
         if (MobyMode == QLatin1String("2642")) // 0x0A 0x8C through the code page
             MobyMode = QStringLiteral("2700");
-        mdi.setPanelText(frmMDI::stbChip, Lang[169] + QStringLiteral(": OE90C") + MobyMode);
-        mdi.setPanelText(frmMDI::stbInterface, QStringLiteral("IF: ") + Lang[218]);
+        link.setPanelText(Link::stbChip, Lang[169] + QStringLiteral(": OE90C") + MobyMode);
+        link.setPanelText(Link::stbInterface, QStringLiteral("IF: ") + Lang[218]);
         AddTraffic(QStringLiteral("MobyChip ") + MobyMode + QStringLiteral(" found !"));
         break;
     }
@@ -78,8 +75,8 @@ void interpret(frmMDI &mdi)
     case 0x04: {
         const QString version = QString::number(word(1, 2));
         MobyVersion = version;
-        mdi.setPanelText(frmMDI::stbEcho, Lang[214] + QStringLiteral(" ") + version);
-        mdi.panel(frmMDI::stbEcho)->setToolTip(Lang[215]);
+        link.setPanelText(Link::stbEcho, Lang[214] + QStringLiteral(" ") + version);
+        link.setPanelToolTip(Link::stbEcho, Lang[215]);
         AddTraffic(QStringLiteral("Chip version: ") + version + QStringLiteral(" found !"));
         break;
     }
@@ -91,16 +88,16 @@ void interpret(frmMDI &mdi)
         if (MobyMode == QLatin1String("2700"))
             AddTraffic(statusLine("2700 Soft Reset !", "2700 Soft Reset , ERROR !"));
         else
-            protocolAnswer(mdi);
+            protocolAnswer(link);
         break;
     case 0x07:
         if (MobyMode == QLatin1String("2800"))
             AddTraffic(statusLine("2600 Mode set !", "2600 Mode not set , ERROR !"));
         else
-            protocolAnswer(mdi);
+            protocolAnswer(link);
         break;
     case 0x05:
-        protocolAnswer(mdi);
+        protocolAnswer(link);
         break;
     default:
         break;
@@ -175,9 +172,9 @@ ProtocolFound protocolFound(quint8 first, quint8 second)
     }
 }
 
-void commandAnswer(frmMDI &mdi)
+void commandAnswer(Link &link)
 {
-    SerialPortControl *port = mdi.Comm1;
+    SerialPortControl *port = link.Comm1;
     storeByte(readByte(port));
     if (RxBuf[0] != LastByteSent)
         return; // not the echo: the request ends by its time-out
@@ -190,18 +187,18 @@ void commandAnswer(frmMDI &mdi)
     if (MobyRxPos == 1 && RxBuf[1] == 0)
         RxTrace = Lang[213] + QStringLiteral(" ") + QString::number(RxBuf[0]);
     else
-        interpret(mdi);
+        interpret(link);
     if (ShowAllComData())
         AddTraffic(QStringLiteral("Rx: ") + RxTrace);
     RxTrace.clear();
     ReadyFlag = true;
-    mdi.Timer1->stop();
+    link.Timer1->stop();
     AckFlag = false;
 }
 
 } // namespace Moby
 
-void frmMDI::Moby_Comms()
+void Link::Moby_Comms()
 {
     // The handler reads every byte waiting; an event that comes while it runs (through events
     // processed by what it calls) leaves its bytes to the running call.

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-class frmMDI;
+class Link;
 class SerialPortControl;
 
 // Position in RxBuf where the next received byte goes; counts on past the end of RxBuf so that
@@ -34,6 +34,6 @@ quint8 readByte(SerialPortControl *port);
 
 // The answer to a single command byte: identify, serial number, version, mode changes and
 // protocol searches. Called for a receive event while no framed request is under way.
-void commandAnswer(frmMDI &mdi);
+void commandAnswer(Link &link);
 
 } // namespace Moby

@@ -6,17 +6,14 @@
 #include "link/MobyFrames.h"
 
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
-#include "obd/frmDTC.h"
-#include "obd/frmECU.h"
 #include "platform/SerialPortControl.h"
 
-#include <QComboBox>
 #include <QTimer>
 #include <initializer_list>
 
@@ -195,9 +192,9 @@ void records(int n)
     FrameCarry.clear();
 
     const Layout layout = layoutOf(cls, RecordLen);
-    const QString chosen = frmECU::instance().Combo1->currentText();
+    const QString &chosen = ECUChoice;
     const bool freezeFrame = LastCommand.startsWith(QLatin1String("02"));
-    const quint8 chosenFrame = freezeFrame ? HexToByte(frmDTC::instance().chosenFrame()) : 0;
+    const quint8 chosenFrame = freezeFrame ? HexToByte(chosenFreezeFrame()) : 0;
     const bool show = ShowAllComData();
     for (int i = layout.first; i <= 2 * n; i += layout.step) {
         const QString address = digits(i, layout.addressLen);
@@ -216,9 +213,7 @@ void records(int n)
             DecodeAnswer();
         }
         if (show) {
-            QComboBox *units = frmECU::instance().Combo1;
-            for (int k = 0; k < units->count(); ++k) {
-                const QString entry = units->itemText(k);
+            for (const QString &entry : ECUEntries) {
                 if (entry.mid(2, layout.addressLen) == address)
                     AddTraffic(QStringLiteral("Data ") + entry + QStringLiteral(" ") + digits(d, RecordLen));
             }
@@ -246,10 +241,10 @@ void shortFrame(int n)
     RxTrace.clear();
 }
 
-void ready(frmMDI &mdi)
+void ready(Link &link)
 {
     ReadyFlag = true;
-    mdi.Timer1->stop();
+    link.Timer1->stop();
     AckFlag = false;
 }
 
@@ -309,9 +304,9 @@ int recordLength(const QString &command, const QString &protocolClass)
     return 14;
 }
 
-void frameAnswer(frmMDI &mdi)
+void frameAnswer(Link &link)
 {
-    SerialPortControl *port = mdi.Comm1;
+    SerialPortControl *port = link.Comm1;
     const bool show = ShowAllComData();
     if (!AckFlag) {
         const quint8 first = readByte(port);
@@ -358,7 +353,7 @@ void frameAnswer(frmMDI &mdi)
         }
         RxTrace.clear();
     }
-    ready(mdi);
+    ready(link);
 }
 
 } // namespace Moby

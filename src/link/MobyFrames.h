@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class frmMDI;
+class Link;
 
 // The frame's data bytes as hexadecimal text, two digits per byte.
 inline QString FrameHex;
@@ -22,6 +22,6 @@ bool isListed(const QString &command);
 int recordLength(const QString &command, const QString &protocolClass);
 
 // The acknowledge and the frame of a framed request; a frame may come over several events.
-void frameAnswer(frmMDI &mdi);
+void frameAnswer(Link &link);
 
 } // namespace Moby

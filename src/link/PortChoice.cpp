@@ -1,6 +1,7 @@
 #include "link/PortChoice.h"
 
 #include "frame/General.h"
+#include "link/LinkState.h"
 #include "platform/ComPortTable.h"
 #include "platform/Settings.h"
 
@@ -77,6 +78,27 @@ QString searchHint()
 {
     const QString quote = QStringLiteral("\"");
     return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728];
+}
+
+
+void chooseInterface(quint8 type)
+{
+    SelIF = type;
+    MobyChip = type == 2;
+    if (type != 2)
+        ELM327Baud = storedElm327Baud();
+    SerialSettings = type == 1 ? ELM327Baud + QStringLiteral(",N,8,1") : QStringLiteral("9600,N,8,1");
+    Settings::save(QStringLiteral("MobyChip"), Settings::boolText(MobyChip));
+    Settings::save(QStringLiteral("SelIF"), QString::number(SelIF));
+}
+
+void chooseElm327Speed(const QString &speed)
+{
+    if (SelIF != 1 || ELM327Baud == speed)
+        return;
+    ELM327Baud = speed;
+    SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+    Settings::save(QStringLiteral("ELM327Baud"), ELM327Baud);
 }
 
 } // namespace PortChoice

@@ -22,6 +22,12 @@ quint8 storedInterfaceType(quint8 otherwise = 0);
 // "ELM327Baud" as "9600" or "38400"; absent or anything else reads as "38400".
 QString storedElm327Baud();
 
+// The interface type chosen (0 ELM320/322/323, 1 ELM327, 2 mOByDic) and stored, with the serial
+// settings it starts at; the ELM327 at its stored speed.
+void chooseInterface(quint8 type);
+// The ELM327's speed, "9600" or "38400", chosen and stored; only while the ELM327 is chosen.
+void chooseElm327Speed(const QString &speed);
+
 // The COM number of a list entry: the digits after "COM", 0 when there are none.
 int listedNumber(const QString &entry);
 

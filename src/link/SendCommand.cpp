@@ -3,15 +3,13 @@
 #include "link/SendCommand.h"
 
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
 
-#include <QCheckBox>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -33,8 +31,8 @@ bool RequestWaiting() { return g_waiting; }
 
 void SendCommand(bool framed, const QString &request)
 {
-    frmMDI &mdi = frmMDI::instance();
-    SerialPortControl *port = mdi.Comm1;
+    Link &link = Link::instance();
+    SerialPortControl *port = link.Comm1;
     // Only the port close's own reset goes without waiting: the flag stays set after the close,
     // and a later "ATZ" typed in the terminal waits for its answer like any request.
     const bool closingReset = !MobyChip && ClosingReset && ResetPending && request == QLatin1String("ATZ");
@@ -60,10 +58,10 @@ void SendCommand(bool framed, const QString &request)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     port->clearInput();
-    mdi.dropPartialAnswer();
+    link.dropPartialAnswer();
     LastCommand = request;
     quint64 number = ++RequestNumber;
-    mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+    link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
     TimeoutFlag = false;
     AckFlag = false;
     ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
@@ -90,7 +88,7 @@ void SendCommand(bool framed, const QString &request)
         // belongs to the acknowledge wait.
         port->clearInput();
         number = ++RequestNumber;
-        mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+        link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
         TimeoutFlag = false;
         // Two digits a byte; a lone last digit is a byte of its own.
         for (int i = 0; i < request.size(); i += 2) {
@@ -113,11 +111,11 @@ void SendCommand(bool framed, const QString &request)
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();
     if (TimeoutFlag && port->isOpen() == false)
-        mdi.Timer1->stop();
+        link.Timer1->stop();
     ReadyFlag = false;
 }
 
 bool ShowAllComData()
 {
-    return frmUtil::instance().chkShowReply->isChecked();
+    return ShowAllComDataOn;
 }

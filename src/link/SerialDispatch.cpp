@@ -1,29 +1,16 @@
 // The frame's serial port: opening, closing with the reset of every connection window, the
 // receive dispatch and the request time-out.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
-#include "link/frmClosePort.h"
-#include "link/frmCounter.h"
-#include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
-#include "platform/MessageBox.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
-#include "tools/frmUtil.h"
-#include "vehicle/frmAcceleration.h"
-#include "vehicle/frmMode5.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -43,17 +30,17 @@ QString networkFailure(const SerialPortControl &port)
 
 } // namespace
 
-int frmMDI::commPort() const
+int Link::commPort() const
 {
     return Comm1->commPort();
 }
 
-QString frmMDI::shownSettings() const
+QString Link::shownSettings() const
 {
     return Comm1->isNetwork() ? Lang[826] : Comm1->settings().toUpper();
 }
 
-void frmMDI::OpenComPort()
+void Link::OpenComPort()
 {
     Comm1->setSettings(SerialSettings);
     Comm1->setCommPort(BPortSelected);
@@ -76,65 +63,56 @@ void frmMDI::OpenComPort()
                 message += QStringLiteral("\n") + Lang[830];
         }
         if (!FinderRunning)
-            MessageBox::show(message);
+            view().message({message});
         closing = Lang[195];
-        frmControl::instance().cmdConnect->setEnabled(true);
-        frmUtil::instance().cmdDebugON->setEnabled(true);
-        MousePointer::setNormal();
+        view().portOpened(false);
     } else {
         closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
         // An open network port shows the network's word in place of "open": the panel has no room
         // for both, nor for the whole "serial settings = network" that the caption shows.
         setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
                                   + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
-        frmUtil::instance().cmdDebugON->setEnabled(false);
+        view().portOpened(true);
         Comm1->clearInput();
     }
     AddTraffic(closing);
     RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
-void frmMDI::OpenPort()
+void Link::OpenPort()
 {
     if (SimulationMode) {
-        frmControl &control = frmControl::instance();
-        control.cmdConnect->setText(Lang[10]);
-        control.cmdClosePort->setEnabled(true);
-        MousePointer::setNormal();
+        LinkConnected = true;
+        view().simulationConnected();
         return;
     }
     InitInterface();
 }
 
-void frmMDI::ClosePort()
+void Link::ClosePort()
 {
-    frmControl &control = frmControl::instance();
-    if (!SimulationMode && control.cmdConnect->text() == Lang[10]) {
-        frmClosePort::instance().ProgressBar1->setValue(1);
-        frmClosePort::instance().show();
-    }
+    view().closeStarted(!SimulationMode && LinkConnected);
 
     for (int pid = 1; pid <= 255; ++pid) {
         PIDSupported[pid] = false;
         FFSupported[pid] = false;
     }
-    frmRealtime::instance().UpdatePIDSupported();
+    view().supportedPidsChanged();
     for (auto &sensor : TIDSupported)
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
-    frmMode5::instance().UpdateTIDSupported();
-    frmMode5::instance().InitMode5Grid();
+    view().supportedTestsChanged(true);
 
     if (Comm1->isOpen()) {
         {
             const QScopedValueRollback<bool> closing(ClosingReset, true);
             if (MobyChip) {
-                frmClosePort::instance().setWindowTitle(Lang[805]);
+                view().closeTitle(Lang[805]);
                 if (MobyMode == QLatin1String("2600"))
                     SendCommand(false, QStringLiteral("08"));
             } else {
-                frmClosePort::instance().setWindowTitle(Lang[804]);
+                view().closeTitle(Lang[804]);
                 ResetPending = true;
                 SendCommand(false, QStringLiteral("ATZ"));
             }
@@ -144,20 +122,20 @@ void frmMDI::ClosePort()
         if (ClosePortRequested) {
             const int steps = qMax(1, int(kClosePauseSteps * ClosePauseScale));
             for (int i = 1; i <= steps; ++i) {
-                frmClosePort::instance().ProgressBar1->setValue(i * kClosePauseSteps / steps);
+                view().closeStep(i * kClosePauseSteps / steps);
                 Delay(1);
             }
             ClosePortRequested = false;
         }
         if (SelIF == 1) {
             SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-            FormMdiCaption(ELM327Baud);
+            view().speedCaption(ELM327Baud);
         }
         AddTraffic(Lang[198]);
     } else if (SelIF == 1 && !ELM327Baud.isEmpty() && speedOf(SerialSettings) != ELM327Baud) {
         // The port was lost under a switched speed: the next connect starts at the chosen one.
         SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-        FormMdiCaption(ELM327Baud);
+        view().speedCaption(ELM327Baud);
     }
     // A close through the control panel that found the port closed still ends its request.
     ClosePortRequested = false;
@@ -166,22 +144,14 @@ void frmMDI::ClosePort()
     m_canFrames.clear();
     RxTrace.clear();
 
-    frmAcceleration::instance().setCaption(Lang[250]);
-    frmMode5::instance().setCaption(Lang[902]);
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
-    frmMain::instance().ProgressBar1->setValue(0);
     InitMDIForm();
-    control.InitControlForm();
-    frmMain::instance().InitMainForm();
-    frmRealtime::instance().InitRealTimeForm();
-    frmUtil::instance().cmdDebugON->setEnabled(true);
-    MousePointer::setNormal();
-    if (!SimulationMode && frmClosePort::isLoaded())
-        frmClosePort::instance().hide();
+    LinkConnected = false;
+    view().portClosed();
+    if (!SimulationMode)
+        view().closeFinished();
 }
 
-void frmMDI::Comm1_OnComm(int event)
+void Link::Comm1_OnComm(int event)
 {
     if (event == SerialLine::Receive) {
         if (MobyChip)
@@ -205,7 +175,7 @@ void frmMDI::Comm1_OnComm(int event)
         speedSwitchFallBack();
 }
 
-void frmMDI::speedSwitchFallBack()
+void Link::speedSwitchFallBack()
 {
     if (MobyChip || !BaudSwitchPending)
         return;
@@ -219,12 +189,12 @@ void frmMDI::speedSwitchFallBack()
     m_lines.clear();
 }
 
-void frmMDI::dropPartialAnswer()
+void Link::dropPartialAnswer()
 {
     m_lines.clear();
 }
 
-void frmMDI::Timer1_Timer()
+void Link::Timer1_Timer()
 {
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;

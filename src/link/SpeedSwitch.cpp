@@ -1,14 +1,13 @@
-// One step of the ELM327 serial speed climb: "AT BRD" with the divisor of the next speed.
+// One step of the ELM327 serial speed climb.
 #include "frame/General.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "platform/SerialPortControl.h"
 
-void frmMain::ELM327Baudrate()
+void Link::ELM327Baudrate()
 {
-    SerialPortControl *port = frmMDI::instance().Comm1;
+    SerialPortControl *port = Comm1;
     BaudSwitchPending = true;
     BaudSettings[9] = port->settings().toUpper();
     AddTraffic(QStringLiteral("ELM327: ") + Lang[825] + QStringLiteral("..."));
@@ -21,7 +20,7 @@ void frmMain::ELM327Baudrate()
         // error that told the fall-back: the chip is still at the old speed, so the port goes
         // back there and the climb ends, as for a refused step.
         if (BaudSwitchPending && port->isOpen()) {
-            frmMDI::instance().speedSwitchFallBack();
+            speedSwitchFallBack();
             SerialSettings = BaudSettings[9];
         }
         return;

@@ -5,9 +5,8 @@ target_sources(kelvaro_diag PRIVATE
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/PortChoice.cpp link/PortChoice.h
     link/PortProbe.cpp link/PortProbe.h
-)
-
-target_sources(kelvaro_core PRIVATE
+    link/DiagView.cpp link/DiagView.h
+    link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h
     link/SerialDispatch.cpp
     link/InitInterface.cpp
@@ -15,6 +14,9 @@ target_sources(kelvaro_core PRIVATE
     link/ElmComms.cpp
     link/MobyAnswers.cpp link/MobyAnswers.h
     link/MobyFrames.cpp link/MobyFrames.h
+)
+
+target_sources(kelvaro_core PRIVATE
     link/PortSelection.cpp
     link/InterfaceSearch.cpp
     link/frmCounter.cpp link/frmCounter.h

@@ -1,12 +1,13 @@
-// Clearing the trouble codes and the freeze frame: the question, the request "04", its outcome
-// and a new discovery after a confirmed clear.
+// Clearing the trouble codes and the freeze frame: the question, the request and its outcome
+// (CodeClear), the boxes and a new discovery after a confirmed clear.
 #include "obd/frmDTC.h"
 
 #include "frame/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
-#include "link/SendCommand.h"
+#include "link/SendCommand.h" // RequestWaiting
+#include "obd/CodeClear.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "platform/MessageBox.h"
@@ -40,9 +41,7 @@ void frmDTC::cmdClear_Click()
     AddTraffic(HeadingText[12]);
 
     if (!SimulationMode) {
-        DTCCleared = false; // only the answer to this request may confirm the clear
-        SendCommand(true, QStringLiteral("04"));
-        if (TimeoutFlag) {
+        if (ClearTroubleCodes() == ClearOutcome::NoAnswer) {
             AddTraffic(HeadingText[13]);
             MessageBox::show(HeadingText[14], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[15]);
             return;

@@ -1,8 +1,7 @@
 #include "obd/DecodeAnswer.h"
 
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMain.h"
+#include "link/DiagView.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "obd/DTCText.h"
@@ -12,15 +11,7 @@
 #include "obd/OxygenSensorTests.h"
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
-#include "obd/frmDTC.h"
-#include "platform/MessageBox.h"
-#include "platform/WindowHelpers.h"
-#include "vehicle/frmMode5.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <cstring>
 
 namespace {
@@ -46,42 +37,9 @@ void record()
     DecodedAnswers.append(std::move(answer));
 }
 
-void setLook(QLabel *label, quint32 colour, bool bold)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, WindowHelpers::fromBgr(colour));
-    label->setPalette(p);
-    QFont f = label->font();
-    f.setBold(bold);
-    label->setFont(f);
-}
-
-void showMonitor(QLabel *supported, QLabel *complete, bool isSupported, bool incomplete)
-{
-    const MonitorCells cells = monitorCells(isSupported, incomplete);
-    supported->setText(cells.supported);
-    complete->setText(cells.complete);
-    setLook(complete, cells.colour, cells.bold);
-}
-
-void showFuelStatus(QLabel *label, const std::array<QCheckBox *, 6> &states, quint8 value)
-{
-    const FuelStatusText status = fuelStatusText(value);
-    label->setText(status.caption);
-    label->setToolTip(status.toolTip);
-    setLook(label, status.colour, status.bold);
-    // Only ever ticked here; the trouble-code window's reset clears them.
-    if (status.checkItem > 0 && states[status.checkItem])
-        states[status.checkItem]->setChecked(true);
-}
-
 void fuelSystemStatus()
 {
-    frmDTC &dtc = frmDTC::instance();
-    dtc.fgdFFData->setText(3, 3, ByteToHex(RxBuf[3]) + ByteToHex(RxBuf[4]));
-    frmMain &main = frmMain::instance();
-    showFuelStatus(main.lblFuelStatus1, dtc.chkFuel1, RxBuf[3]);
-    showFuelStatus(main.lblFuelStatus2, dtc.chkFuel2, RxBuf[4]);
+    view().fuelSystemStatus(RxBuf[3], RxBuf[4]);
 }
 
 void supportedBitmap(int base)
@@ -93,26 +51,17 @@ void supportedBitmap(int base)
 
 void monitorStatus()
 {
-    frmDTC &dtc = frmDTC::instance(); // loaded first: its reset writes the lamp labels
-    frmControl &control = frmControl::instance();
     const quint8 a = RxBuf[3];
-    const bool lampOn = a >= 128;
-    const int codes = lampOn ? a - 128 : a;
-    control.lblDTC->setText(QString::number(codes));
-    control.lblMIL->setText(lampOn ? Lang[165] : Lang[178]);
-    control.showLamp(lampOn);
-    dtc.fgdFFData->setText(1, 2, lampOn ? Lang[767] : Lang[768]);
-    dtc.fgdFFData->setText(1, 3, lampOn ? Lang[165] : Lang[178]);
-    // A count of 0 leaves the clear button as it was.
-    if (lampOn || codes > 0)
-        dtc.cmdClear->setEnabled(true);
-
-    frmMain &main = frmMain::instance();
+    MonitorReport report;
+    report.lampOn = a >= 128;
+    report.codes = report.lampOn ? a - 128 : a;
+    StoredCodeCount = report.codes;
     const quint8 b = RxBuf[4], c = RxBuf[5], d = RxBuf[6];
     for (int k = 0; k < 4; ++k)
-        showMonitor(main.lblCM[k], main.lblCM[k + 4], (b >> k) & 1, (b >> (k + 4)) & 1);
+        report.continuous[k] = monitorCells((b >> k) & 1, (b >> (k + 4)) & 1);
     for (int k = 0; k < 8; ++k)
-        showMonitor(main.lblNCMSup[k], main.lblNCMComp[k], (c >> k) & 1, (d >> k) & 1);
+        report.nonContinuous[k] = monitorCells((c >> k) & 1, (d >> k) & 1);
+    view().monitorStatus(report);
 }
 
 void oxygenSensorLayout()
@@ -122,17 +71,11 @@ void oxygenSensorLayout()
     for (int i = 0; i < 8; ++i)
         O2SensorBits[i] = (a >> i) & 1;
     const QStringList names = o2SensorNames(PIDSupported[0x1D]);
-    QComboBox *list = frmMode5::instance().O2Sensor;
-    // The first item put into an empty list would become its choice and replace the prompt.
-    const bool chosen = list->currentIndex() >= 0;
-    const QString shown = list->currentText();
+    QList<QPair<QString, int>> sensors;
     for (int n = 1; n <= 8; ++n)
         if (O2SensorBits[n - 1])
-            list->addItem(names[n - 1], n); // the entry knows its sensor number
-    if (!chosen && list->currentIndex() >= 0) {
-        list->setCurrentIndex(-1);
-        list->setEditText(shown);
-    }
+            sensors.append({names[n - 1], n});
+    view().oxygenSensorsListed(sensors);
 }
 
 void service01()
@@ -151,7 +94,7 @@ void service01()
         oxygenSensorLayout();
         break;
     case 0x1C:
-        frmMain::instance().lblOBD->setText(obdStandardText(RxBuf[3]));
+        view().obdStandard(obdStandardText(RxBuf[3]));
         break;
     default:
         break;
@@ -169,29 +112,9 @@ void vin()
     const bool nocan = ProtocolClass == QLatin1String("NOCAN");
     if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
         return;
-    QLabel *label = frmMain::instance().lblVIN;
-    QString caption = RxBuf[3] == 1 ? QString() : label->text();
     // A NOCAN VIN starts with padding zeros, which are left out like those of the CAL IDs.
-    caption += nocan ? infoCharacters(rxBytes(4, 4), true) : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false);
-    label->setText(caption);
-}
-
-// Info types 04, 06 and 08: one frame of a list read across frames.
-void infoList(QComboBox *list, QStringList (*frame)(int &, QString &, const InfoFrame &), bool emptyEdit)
-{
-    if (RxBuf[3] == 1) {
-        InfoItemCounter = 1;
-        list->clear();
-        if (emptyEdit)
-            list->setEditText(QString());
-    }
-    int counter = InfoItemCounter;
-    QString edit = list->currentText();
-    const QStringList items = frame(counter, edit, {RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]});
-    InfoItemCounter = qint16(counter);
-    for (const QString &item : items)
-        list->addItem(item);
-    list->setEditText(edit);
+    view().vehicleIdFrame(RxBuf[3] == 1, nocan ? infoCharacters(rxBytes(4, 4), true)
+                                                : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false));
 }
 
 void service09()
@@ -202,11 +125,14 @@ void service09()
     }
     if (ProtocolClass != QLatin1String("NOCAN"))
         return;
-    frmMain &main = frmMain::instance();
+    const InfoFrame bytes{RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]};
+    const bool first = RxBuf[3] == 1;
+    if (first && (RxBuf[2] == 0x04 || RxBuf[2] == 0x06 || RxBuf[2] == 0x08))
+        InfoItemCounter = 1;
     switch (RxBuf[2]) {
-    case 0x04: infoList(main.CALIDCombo, calIdFrame, false); break;
-    case 0x06: infoList(main.CALVERNOCombo, cvnFrame, false); break;
-    case 0x08: infoList(main.INUSEPCombo, inUseFrame, true); break;
+    case 0x04: view().infoListFrame(InfoList::CalibrationIds, first, bytes); break;
+    case 0x06: view().infoListFrame(InfoList::Cvns, first, bytes); break;
+    case 0x08: view().infoListFrame(InfoList::InUse, first, bytes); break;
     default: break;
     }
 }
@@ -214,19 +140,16 @@ void service09()
 // Stored (0x43) and pending (0x47) codes: every code pair continues in the row after DTCCount.
 void troubleCodes(bool pending)
 {
-    frmDTC &dtc = frmDTC::instance();
-    FlexGrid *grid = pending ? dtc.fgdPDTC : dtc.fgdDTC;
     const int dataBytes = qBound(0, int(RxString.size() / 2) - 1, 255);
     const QStringList names = codeNames(rxBytes(2, dataBytes));
     for (const QString &name : names) {
-        if (DTCCount >= frmDTC::kGridRows - 1)
+        if (DTCCount >= kCodeGridRows - 1)
             break; // the grid is full
         ++DTCCount;
-        grid->setText(DTCCount, 0, name);
-        grid->setText(DTCCount, 1, dtc.codeText(name));
+        view().troubleCode(pending, DTCCount, name);
     }
     if (pending && DTCCount != 0)
-        dtc.cmdClear->setEnabled(true);
+        view().codesClearOffered();
 }
 
 bool g_refusedClearPending = false; // a refused clear waits for its request to return
@@ -249,7 +172,7 @@ void ShowDecodedMessages()
     if (!g_refusedClearPending || RequestWaiting())
         return;
     g_refusedClearPending = false;
-    MessageBox::show(QStringLiteral("Please stop engine and turn ignition ON !"));
+    view().message({QStringLiteral("Please stop engine and turn ignition ON !")});
 }
 
 void DecodeAnswer()

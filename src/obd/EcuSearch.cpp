@@ -1,36 +1,30 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "frame/General.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
 #include "obd/Discovery.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
-#include "obd/frmECU.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
 
-#include <QComboBox>
 
 namespace {
 
 // The list of the unit dialog rebuilt from the units of the last pass, the first one selected.
 void listUnits()
 {
-    frmECU &dialog = frmECU::instance();
-    dialog.Combo1->clear();
-    frmMain::instance().InitMainForm();
+    QStringList entries;
     for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k) {
         const std::optional<QString> address = unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]);
         if (!address)
             continue;
-        if (const std::optional<QString> entry = unitEntry(ProtocolClass, *address, dialog.Combo1->count()))
-            dialog.addEntry(*entry);
+        if (const std::optional<QString> entry = unitEntry(ProtocolClass, *address, int(entries.size())))
+            entries << *entry;
     }
-    dialog.Combo1->setCurrentIndex(0);
+    view().unitsListed(entries);
 }
 
 } // namespace
@@ -67,11 +61,11 @@ bool SearchControlUnits()
 
         if (SelIF == 1) {
             SendCommand(true, QStringLiteral("ATDP"));
-            if (!frmMDI::instance().Comm1->isOpen()) {
+            if (!Link::instance().Comm1->isOpen()) {
                 StopClosing(); // closed under the request: no further pass on a closed port
                 return false;
             }
-            const QString shown = frmMDI::instance().panelText(frmMDI::stbLineFeed);
+            const QString shown = Link::instance().panelText(Link::stbLineFeed);
             if (shown != SavedPanelText) {
                 SavedPanelText = shown;
                 continue; // the protocol is known now: search again with its header layout
@@ -84,15 +78,12 @@ bool SearchControlUnits()
         break;
     }
 
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
-    MousePointer::setNormal();
-    frmECU &dialog = frmECU::instance();
-    dialog.exec();
-    MousePointer::setBusy();
-    QComboBox *units = frmECU::instance().Combo1;
-    for (int i = 0; i < units->count(); ++i)
-        AddTraffic(QStringLiteral("Found: ") + units->itemText(i));
+    view().searchCounter(false);
+    view().pointerBusy(false);
+    view().chooseUnit();
+    view().pointerBusy(true);
+    for (const QString &entry : ECUEntries)
+        AddTraffic(QStringLiteral("Found: ") + entry);
     return true;
 }
 

@@ -1,16 +1,13 @@
 #include "obd/FreezeFrame.h"
 
 #include "frame/General.h"
-#include "frame/frmControl.h"
+#include "link/DiagView.h"
 #include "link/LinkState.h"
 #include "livedata/catalogue/PidCatalogue.h"
-#include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "obd/TroubleCodes.h"
-#include "obd/frmDTC.h"
 
-#include <QLabel>
 
 namespace {
 
@@ -26,36 +23,26 @@ void freezeFrameBitmap(quint8 base)
 
 void freezeFrameCode()
 {
-    frmDTC &dtc = frmDTC::instance();
-    QLabel *state = frmControl::instance().lblFFData;
     const quint8 a = RxBuf[4], b = RxBuf[5];
     if (!isCodePair(a, b)) {
-        state->setText(Lang[171]);
-        dtc.fgdFFData->setText(2, 2, Lang[171]);
+        FreezeFrameStored = FreezeFrameState::None;
+        view().freezeFrameCode(std::nullopt);
         return;
     }
-    const QString code = dtcName(a, b);
-    dtc.fgdFFData->setText(2, 3, code);
-    dtc.fgdFFData->setText(2, 2, Lang[172]);
-    dtc.showFreezeFrameCode(code);
-    state->setText(Lang[172]);
+    FreezeFrameStored = FreezeFrameState::Stored;
+    view().freezeFrameCode(dtcName(a, b));
 }
 
 void valueRows(quint8 pid)
 {
-    FlexGrid *grid = frmDTC::instance().fgdFFData;
     const QStringList names = FreezeFrame::rowNames(pid);
     const bool two = names.size() == 2;
     if (two)
         DecodeFirstValue = true;
     for (const QString &name : names) {
-        if (FFGridRow >= 1 && FFGridRow < frmDTC::kGridRows) { // a full grid takes no more rows
-            const int row = FFGridRow;
-            grid->setText(row, 0, FreezeFrame::pidCell(pid));
-            grid->setText(row, 1, name);
-            grid->setText(row, 2, Lang[172]);
-            grid->setText(row, 3, PIDValue(LastCommand));
-            grid->setText(row, 4, PIDUnit(LastCommand));
+        if (FFGridRow >= 1 && FFGridRow < kCodeGridRows) { // a full grid takes no more rows
+            view().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[172], PIDValue(LastCommand),
+                                              PIDUnit(LastCommand)});
             ++FFGridRow;
         }
         if (two)
@@ -79,7 +66,7 @@ bool hasRows(quint8 pid)
 
 QStringList rowNames(quint8 pid)
 {
-    frmRealtime::instance(); // its load brings the texts of the names
+    view().liveTextsNeeded();
     const PidCatalogue::Layout layout = PidCatalogue::currentLayout();
     if (const auto values = PidCatalogue::valueNames(pid, layout))
         return {values->first, values->second};

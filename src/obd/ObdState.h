@@ -22,3 +22,15 @@ inline bool CalculatorMode = false;  // PID values read their data bytes from th
 inline std::array<std::array<bool, 11>, 9> TIDSupported{};
 // The sensor (1 to 8) whose tests the oxygen-sensor window shows; 0 before the first choice.
 inline qint16 SelectedO2Sensor = 0;
+// Rows of the trouble-code and freeze-frame grids; row 0 holds the headers.
+inline constexpr int kCodeGridRows = 100;
+
+// The freeze frame the trouble-code window's selector names, "Frame #" & two hex digits.
+inline QString FreezeFrameSelection = QStringLiteral("Frame #00");
+// Its two hex digits.
+inline QString chosenFreezeFrame() { return FreezeFrameSelection.mid(7, 2); }
+// The stored-code count of the last monitor status; 0 from the start of a discovery.
+inline int StoredCodeCount = 0;
+// Whether the last freeze-frame code answer named a code; unknown from the start of a discovery.
+enum class FreezeFrameState { Unknown, None, Stored };
+inline FreezeFrameState FreezeFrameStored = FreezeFrameState::Unknown;

@@ -1,13 +1,11 @@
 #include "obd/OxygenSensorTests.h"
 
 #include "frame/General.h"
+#include "link/DiagView.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
-#include "vehicle/frmMode5.h"
 
-#include <QLineEdit>
 #include <QLocale>
-#include <QProgressBar>
 
 namespace OxygenSensorTests {
 
@@ -63,7 +61,7 @@ std::optional<int> sensorNumber(int data)
 
 namespace {
 
-void supportedTestsAnswer(frmMode5 &window)
+void supportedTestsAnswer()
 {
     // A sensor number outside 1 to 8 has no row in the table: the answer changes nothing.
     const std::optional<int> sensor = OxygenSensorTests::sensorNumber(RxBuf[3]);
@@ -78,33 +76,29 @@ void supportedTestsAnswer(frmMode5 &window)
             ++count;
         }
     }
-    window.ProgressBar1->setMaximum(count + 1);
-    window.ProgressBar1->setValue(1);
+    view().oxygenTestsSupported(count);
 }
 
-void testResultAnswer(frmMode5 &window)
+void testResultAnswer()
 {
     const int tid = RxBuf[2];
     if (tid > OxygenSensorTests::kTests)
         return; // no grid row and no field for it
-    window.MSFlexGrid1->setText(tid, 2, Lang[945]);
-    QProgressBar *bar = window.ProgressBar1;
-    if (bar->value() < bar->maximum())
-        bar->setValue(bar->value() + 1);
     const QString point = QLocale().decimalPoint();
+    QStringList results;
     for (int column = 3; column <= 5; ++column)
-        window.MSFlexGrid1->setText(tid, column, OxygenSensorTests::resultText(tid, RxBuf[column + 1], point));
-    window.resultField(tid)->setText(window.MSFlexGrid1->text(tid, 3));
+        results << OxygenSensorTests::resultText(tid, RxBuf[column + 1], point);
+    view().oxygenTestResult(tid, results);
 }
 
 } // namespace
 
 void DecodeOxygenSensorTest()
 {
-    frmMode5 &window = frmMode5::instance();
+    view().oxygenTestsStarted();
     if (RxBuf[2] == 0)
-        supportedTestsAnswer(window);
+        supportedTestsAnswer();
     else
-        testResultAnswer(window);
-    window.UpdateTIDSupported();
+        testResultAnswer();
+    view().supportedTestsChanged(false);
 }

@@ -1,23 +1,21 @@
 // One turn of the protocol search: after a control-unit search pass without an answer, the
 // user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
 #include "frame/General.h"
-#include "frame/frmMDI.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
 #include "obd/Discovery.h"
-#include "obd/frmManuellProtocol.h"
-#include "platform/MousePointer.h"
+#include "obd/ProtocolChoice.h"
 #include "platform/SerialPortControl.h"
 
-#include <QComboBox>
 
 namespace {
 
 // An "ATSP" that came back on a closed port (a bus error, a pulled adapter) ends the search.
 bool portClosed()
 {
-    if (frmMDI::instance().Comm1->isOpen())
+    if (Link::instance().Comm1->isOpen())
         return false;
     Discovery::StopClosing();
     return true;
@@ -26,7 +24,7 @@ bool portClosed()
 void showCounter()
 {
     SearchByFinder = false;
-    frmCounter::instance().showCounter();
+    view().searchCounter(true);
 }
 
 } // namespace
@@ -35,14 +33,14 @@ namespace Discovery {
 
 bool ProtocolSearchTurn(ProtocolSearch &state)
 {
-    if (state.next == 1 && frmCounter::isLoaded())
-        frmCounter::instance().stop();
+    if (state.next == 1)
+        view().searchCounter(false);
     AddTraffic(QStringLiteral("No valid protocol found !"));
     if (!state.choiceMade) {
-        MousePointer::setNormal();
-        ShowHint(14);
-        frmManuellProtocol::instance().exec();
-        MousePointer::setBusy();
+        view().pointerBusy(false);
+        view().hint(14);
+        ProtocolChoice = view().chooseProtocol();
+        view().pointerBusy(true);
         if (state.next == 1)
             showCounter();
     }
@@ -57,13 +55,13 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         state.choiceMade = true;
         if (state.next == 1)
             AddTraffic(QStringLiteral(">>> Protocol Semi-Automatic ! <<<"));
-        QComboBox *list = frmManuellProtocol::instance().Automatic;
-        AddTraffic(QStringLiteral("Set ") + list->itemText(state.next + 1) + QStringLiteral(" protocol !"));
+        const QStringList list = view().offeredProtocols();
+        AddTraffic(QStringLiteral("Set ") + list.value(state.next + 1) + QStringLiteral(" protocol !"));
         SendCommand(true, QStringLiteral("ATSP") + QString::number(state.next, 16).toUpper());
         if (portClosed())
             return false;
         ++state.next;
-        if (state.next == list->count() - 1) {
+        if (state.next == list.size() - 1) {
             state.next = 1;
             state.choiceMade = false;
             showCounter();

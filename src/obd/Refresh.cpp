@@ -1,27 +1,15 @@
 // Discovery after connect: the start, the fixed series of service requests once the control
 // units are known, and the final block that turns the connect button into the refresh button.
 #include "frame/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/frmCounter.h"
-#include "livedata/frmRealtime.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
-#include "obd/frmDTC.h"
 #include "platform/EventPump.h"
-#include "platform/MousePointer.h"
 #include "platform/SerialPortControl.h"
-#include "vehicle/frmMode5.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScopedValueRollback>
 
 namespace {
@@ -36,7 +24,7 @@ bool failed()
 // A request that came back on a closed port (the link closed it on a bus error) ends the run.
 bool portGone()
 {
-    return !frmMDI::instance().Comm1->isOpen();
+    return !Link::instance().Comm1->isOpen();
 }
 
 void stnPause()
@@ -71,8 +59,8 @@ bool stopsOnClosedPort()
 
 void enableClearWhenCodes()
 {
-    if (frmControl::instance().codeCount() != 0)
-        frmDTC::instance().cmdClear->setEnabled(true);
+    if (StoredCodeCount != 0)
+        view().codesClearOffered();
 }
 
 // " PIDs &H21-&H40..." for the bitmap of base 0x20.
@@ -103,26 +91,24 @@ bool rangeRequests(const std::array<bool, 257> &supported, const QString &servic
 // Step 6: the freeze frame of the chosen frame number. False when discovery has ended.
 bool freezeFrame()
 {
-    frmDTC &dtc = frmDTC::instance();
-    QLabel *ffData = frmControl::instance().lblFFData;
-    const QString frame = dtc.chosenFrame();
+    const QString frame = chosenFreezeFrame();
     stnPause();
-    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + dtc.Combo1->currentText() + QStringLiteral("..."),
+    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
             QStringLiteral("0202") + frame);
     if (stopsOnClosedPort())
         return false;
     if (ErrorFlag)
         return true;
     if (TimeoutFlag) {
-        dtc.showNoFreezeFrameCode();
+        view().freezeFrameMissing();
         return true;
     }
     Discovery::AdvanceProgress();
-    if (ffData->text() != Lang[171] && ffData->text() != QLatin1String("?"))
-        dtc.cmdClearFF->setEnabled(true);
+    if (FreezeFrameStored == FreezeFrameState::Stored)
+        view().freezeFrameClearOffered();
     stnPause();
-    if (ffData->text() != Lang[172]) {
-        dtc.showNoFreezeFrameCode();
+    if (FreezeFrameStored != FreezeFrameState::Stored) {
+        view().freezeFrameMissing();
         return true;
     }
     request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
@@ -131,7 +117,7 @@ bool freezeFrame()
     Discovery::AdvanceProgress();
     if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[239]))
         return false;
-    if (ffData->text() == Lang[172]) {
+    if (FreezeFrameStored == FreezeFrameState::Stored) {
         FFGridRow = 4;
         for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid) {
             if (!FFSupported[pid])
@@ -149,25 +135,21 @@ bool freezeFrame()
 void oxygenSensors()
 {
     stnPause();
-    frmMode5 &mode5 = frmMode5::instance();
-    mode5.ProgressBar1->setValue(mode5.ProgressBar1->maximum());
-    mode5.O2Sensor->clear();
     for (auto &sensor : TIDSupported)
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
-    mode5.InitMode5Grid();
-    mode5.UpdateTIDSupported();
+    view().oxygenSensorsReset();
     const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[937] + kQuote + QStringLiteral(" ");
     if (PIDSupported[0x13] || PIDSupported[0x1D]) {
         AddTraffic(head + Lang[938] + QStringLiteral(" !"));
         AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
-        mode5.O2Sensor->setEditText(Lang[940]);
+        view().oxygenSensorPrompt(Lang[940]);
         SendCommand(true, PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
     } else {
         AddTraffic(head + Lang[941] + QStringLiteral(" !"));
-        mode5.O2Sensor->setEditText(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
-                                    + Lang[943]);
+        view().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
+                                  + Lang[943]);
     }
     Discovery::AdvanceProgress();
 }
@@ -207,9 +189,9 @@ bool readServices()
 
     if (!freezeFrame())
         return false;
-    frmDTC::instance().Combo1->setEnabled(true);
+    view().frameSelectorEnabled();
 
-    if (frmControl::instance().codeCount() > 0) {
+    if (StoredCodeCount > 0) {
         DTCCount = 0;
         request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
         if (stopsOnClosedPort())
@@ -235,25 +217,16 @@ bool readServices()
     Discovery::AdvanceProgress();
 
     stnPause();
-    QProgressBar *bar = frmMain::instance().ProgressBar1;
-    bar->setValue(bar->maximum());
+    view().discoveryProgress(true);
     return true;
 }
 
 void finalBlock()
 {
-    frmRealtime &realtime = frmRealtime::instance();
-    realtime.UpdatePIDSupported();
-    realtime.CheckGauge->setEnabled(true);
-    frmMode5::instance().UpdateTIDSupported();
-    frmControl &control = frmControl::instance();
-    control.cmdConnect->setText(Lang[10]);
-    control.cmdConnect->setEnabled(true);
-    control.cmdClosePort->setEnabled(true);
+    LinkConnected = true;
+    view().linkReady();
     AddTraffic(Lang[797]);
-    MousePointer::setNormal();
-    if (!SimulationMode)
-        frmMain::instance().cmdHelpus->setEnabled(true);
+    view().pointerBusy(false);
 }
 
 bool g_running = false;
@@ -269,24 +242,21 @@ bool Running()
 
 void AdvanceProgress()
 {
-    QProgressBar *bar = frmMain::instance().ProgressBar1;
-    if (bar->value() < bar->maximum())
-        bar->setValue(bar->value() + 1);
+    view().discoveryProgress(false);
 }
 
 void StopClosing()
 {
-    frmMDI &mdi = frmMDI::instance();
-    if (mdi.Comm1->isOpen())
-        mdi.ClosePort();
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
-    MousePointer::setNormal();
+    Link &link = Link::instance();
+    if (link.Comm1->isOpen())
+        link.ClosePort();
+    view().searchCounter(false);
+    view().pointerBusy(false);
 }
 
 } // namespace Discovery
 
-void frmMDI::Refresh()
+void Link::Refresh()
 {
     // The frame selector and the clear button are enabled while the last requests of a run are
     // still out; a click there must not start a second run whose requests the waiting one
@@ -295,10 +265,11 @@ void frmMDI::Refresh()
         return;
     const QScopedValueRollback<bool> guard(g_running, true);
 
-    MousePointer::setBusy();
-    frmDTC::instance().InitDTCForm();
+    view().pointerBusy(true);
+    StoredCodeCount = 0;
+    FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
-    frmMain::instance().ProgressBar1->setValue(0);
+    view().discoveryStarted();
     if (!SimulationMode) {
         Discovery::AdvanceProgress();
         if (!Discovery::SearchControlUnits() || !readServices())

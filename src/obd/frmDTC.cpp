@@ -6,6 +6,7 @@
 #include "frame/frmMDI.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
+#include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/MousePointer.h"
 #include "platform/WindowHelpers.h"
@@ -67,6 +68,9 @@ frmDTC::frmDTC()
     connect(cmdClearFF, &QPushButton::clicked, this, &frmDTC::cmdClearFF_Click);
     connect(RefreshButton, &QPushButton::clicked, this, &frmDTC::RefreshButton_Click);
     connect(Combo1, &QComboBox::activated, this, &frmDTC::Combo1_Click);
+    FreezeFrameSelection = Combo1->currentText();
+    connect(Combo1, &QComboBox::currentTextChanged, this, [](const QString &text) { FreezeFrameSelection = text; });
+    resetWhenUnloaded(this, [] { FreezeFrameSelection = QStringLiteral("Frame #00"); });
     connect(ManCombo, &QComboBox::editTextChanged, this, &frmDTC::ManCombo_Change);
     connect(ManCombo, &QComboBox::currentTextChanged, this, &frmDTC::ManCombo_Change);
     connect(ManCombo, &QComboBox::activated, this, &frmDTC::ManCombo_Change);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/MdiChild.h"
+#include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "platform/Forms.h"
 
@@ -19,7 +20,7 @@ class frmDTC : public MdiChild, public FirstUse<frmDTC>
 {
     Q_OBJECT
 public:
-    static constexpr int kGridRows = 100; // row 0 holds the headers
+    static constexpr int kGridRows = kCodeGridRows; // row 0 holds the headers
 
     frmDTC();
     void discard() { MdiChild::discard(); }

@@ -77,6 +77,26 @@ frmECU::frmECU()
     connect(Combo2, &QComboBox::activated, this, &frmECU::Combo2_Click);
     connect(Timer1, &QTimer::timeout, this, &frmECU::Timer1_Timer);
     Timer1->start();
+
+    // The link filters answers by the list and its selection, however they change.
+    auto push = [this] {
+        QStringList entries;
+        for (int i = 0; i < Combo1->count(); ++i)
+            entries << Combo1->itemText(i);
+        ECUEntries = entries;
+        ECUChoice = Combo1->currentText();
+    };
+    push();
+    QAbstractItemModel *units = Combo1->model();
+    connect(units, &QAbstractItemModel::rowsInserted, this, push);
+    connect(units, &QAbstractItemModel::rowsRemoved, this, push);
+    connect(units, &QAbstractItemModel::modelReset, this, push);
+    connect(units, &QAbstractItemModel::dataChanged, this, push);
+    connect(Combo1, &QComboBox::currentTextChanged, this, push);
+    resetWhenUnloaded(this, [] {
+        ECUEntries.clear();
+        ECUChoice.clear();
+    });
 }
 
 void frmECU::Form_Load()

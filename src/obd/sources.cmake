@@ -8,17 +8,20 @@ target_sources(kelvaro_diag PRIVATE
     obd/PIDCalcs.cpp obd/PIDCalcs.h
     obd/DTCText.cpp obd/DTCText.h
     obd/CodeFinder.cpp obd/CodeFinder.h
+    obd/FreezeFrame.cpp obd/FreezeFrame.h
+    obd/DecodeAnswer.cpp obd/DecodeAnswer.h
+    obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
+    obd/Refresh.cpp
+    obd/Discovery.h obd/EcuSearch.cpp obd/ProtocolSearch.cpp
+    obd/ProtocolChoice.cpp obd/ProtocolChoice.h
+    obd/CodeClear.cpp obd/CodeClear.h
 )
 
 target_sources(kelvaro_core PRIVATE
     obd/frmDTC.cpp obd/frmDTC.h
     obd/DTCClear.cpp
-    obd/FreezeFrame.cpp obd/FreezeFrame.h
-    obd/DecodeAnswer.cpp obd/DecodeAnswer.h
-    obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/frmECU.cpp obd/frmECU.h
     obd/DialogLook.cpp obd/DialogLook.h
-    obd/Refresh.cpp
-    obd/Discovery.h obd/EcuSearch.cpp obd/ProtocolSearch.cpp
+    obd/DiagWindowsDecoded.cpp
     obd/frmManuellProtocol.cpp obd/frmManuellProtocol.h
 )

@@ -8,22 +8,31 @@
 #pragma once
 
 #include "platform/CaptionFit.h"
+#include "platform/OneInstance.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 namespace Forms {
-// Called by FirstUse on every creation so that tests can unload all windows between cases.
-void registerUnloader(void *key, std::function<void()> unloader);
-void forgetUnloader(void *key);
-void unloadAll();
-
 // The windows' design font: the platform's font at 8 points, the size the twips layout was drawn
 // for. Made the application font once, before the first window is created.
 constexpr double kDesignPoints = 8.0;
 void useDesignFont();
+// The windows become the link's view (DiagWindows); every window's creation makes sure of it.
+void installWindowsView();
 } // namespace Forms
+
+// Runs reset when the window w goes and no new one of its class has taken its place: a value
+// the window keeps while it is loaded goes back to its initial state.
+template <class W>
+void resetWhenUnloaded(W *w, void (*reset)())
+{
+    QObject::connect(w, &QObject::destroyed, [reset] {
+        if (!W::isLoaded())
+            reset();
+    });
+}
 
 template <class W>
 class FirstUse
@@ -32,6 +41,7 @@ public:
     static W &instance()
     {
         if (!s_instance) {
+            Forms::installWindowsView();
             Forms::useDesignFont();
             W *w = new W();
             s_instance = w;

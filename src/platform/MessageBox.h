@@ -1,23 +1,14 @@
 // Message boxes with the icons and buttons the program uses, under the program's default title.
 #pragma once
 
+#include "platform/MessageBoxTypes.h"
+
 #include <QString>
 #include <functional>
 
 class QWidget;
 
 namespace MessageBox {
-
-enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class Answer { Ok, Cancel, Yes, No, Retry };
-
-struct Request {
-    QString text;
-    QString title;
-    Icon icon = Icon::None;
-    Buttons buttons = Buttons::Ok;
-};
 
 // The program's default message-box title.
 QString defaultTitle();

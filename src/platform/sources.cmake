@@ -9,6 +9,8 @@ target_sources(kelvaro_diag PRIVATE
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/TextScramble.h
+    platform/OneInstance.cpp platform/OneInstance.h
+    platform/MessageBoxTypes.h
 )
 
 target_sources(kelvaro_core PRIVATE

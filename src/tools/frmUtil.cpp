@@ -111,6 +111,9 @@ void frmUtil::createProgramSettings()
     chkPicUpdate = box(570, "Auto Live Link update");
     Check1 = box(870, "");
     chkShowReply = box(1170, "Show all COM data");
+    ShowAllComDataOn = chkShowReply->isChecked();
+    connect(chkShowReply, &QCheckBox::toggled, this, [](bool on) { ShowAllComDataOn = on; });
+    resetWhenUnloaded(this, [] { ShowAllComDataOn = false; });
 
     Frame3 = group(Frame2, 120, 1500, 3060, 1680, "");
     auto *interfaces = new QButtonGroup(this);

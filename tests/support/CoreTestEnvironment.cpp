@@ -1,6 +1,7 @@
 #include "support/CoreTestEnvironment.h"
 
 #include "obd/DTCText.h"
+#include "platform/OneInstance.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -34,6 +35,7 @@ CoreTestEnvironment::CoreTestEnvironment()
 
 CoreTestEnvironment::~CoreTestEnvironment()
 {
+    Forms::unloadAll(); // the link and whatever else was made once goes with the case
     ProgramEnd::setHandler({});
     Settings::clearAll();
 }

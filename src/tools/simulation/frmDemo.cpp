@@ -4,6 +4,7 @@
 #include "frame/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
@@ -156,6 +157,7 @@ void frmDemo::Form_Shown()
 {
     frmControl &control = frmControl::instance();
     control.cmdConnect->setText(Lang[10]);
+    LinkConnected = true;
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
     AddTraffic(Lang[797]);

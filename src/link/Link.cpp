@@ -1,0 +1,70 @@
+#include "link/Link.h"
+
+#include "frame/General.h"
+#include "link/DiagView.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "platform/SerialPortControl.h"
+
+#include <QTimer>
+
+Link::Link()
+    : m_panels{QString(), QStringLiteral("Port: Com?"), QStringLiteral("Chip: ?"), QStringLiteral("Echo: ON"),
+               QStringLiteral("LineFeed: ON"), QStringLiteral("IF: Not Ready"), QStringLiteral("ECU: Not Connected"),
+               QString()}
+{
+    Comm1 = new SerialPortControl(this);
+    connect(Comm1, &SerialPortControl::onComm, this, &Link::Comm1_OnComm);
+    // An adapter pulled out while connecting or connected: say so and close as a user would
+    // (during a connect the close button is still disabled). The interface search closes the
+    // ports it opens itself.
+    connect(Comm1, &SerialPortControl::lost, this, [this] {
+        AddTraffic(Comm1->errorText());
+        QTimer::singleShot(0, this, [] {
+            if (!InterfaceSearchRunning)
+                view().linkLost();
+        });
+    });
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(false);
+    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
+    connect(Timer1, &QTimer::timeout, this, &Link::Timer1_Timer);
+    Timer4 = new QTimer(this);
+    Timer4->setInterval(1000);
+    connect(Timer4, &QTimer::timeout, this, &Link::Timer4_Timer);
+}
+
+void Link::Timer4_Timer()
+{
+    Timer4->stop();
+}
+
+QString Link::panelText(int index) const
+{
+    return index >= stbPort && index <= stbTime ? m_panels[index] : QString();
+}
+
+void Link::setPanelText(int index, const QString &text)
+{
+    if (index < stbPort || index > stbTime)
+        return;
+    m_panels[index] = text;
+    view().panelChanged(index, text);
+}
+
+void Link::setPanelToolTip(int index, const QString &tip)
+{
+    if (index >= stbPort && index <= stbTime)
+        view().panelToolTip(index, tip);
+}
+
+void Link::InitMDIForm()
+{
+    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
+                              + QStringLiteral("- ") + Lang[164]);
+    setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
+    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
+    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
+    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
+    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
+}

@@ -1,0 +1,71 @@
+// The link to the interface: the serial control, the request time-out, the line assembly and
+// the connect, close and receive steps. One object, made on first use and discarded with the
+// windows (the unloader registry), so that every test starts with a fresh port.
+#pragma once
+
+#include "link/ElmDataLines.h"
+#include "link/ElmLineAssembler.h"
+#include "platform/OneInstance.h"
+
+#include <QObject>
+#include <array>
+
+class QTimer;
+class SerialPortControl;
+
+class Link : public QObject, public OneInstance<Link>
+{
+    Q_OBJECT
+public:
+    Link();
+
+    SerialPortControl *Comm1 = nullptr;
+    QTimer *Timer1 = nullptr; // request time-out
+    QTimer *Timer4 = nullptr; // bound of the wait for the port to open
+
+    // Status fields 1 to 7, as the frame's status bar shows them.
+    enum Panel { stbPort = 1, stbChip, stbEcho, stbLineFeed, stbInterface, stbECU, stbTime };
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString &text);
+    void setPanelToolTip(int index, const QString &tip);
+    // The idle texts of fields 1 to 6.
+    void InitMDIForm();
+
+    // Connection steps of the interface link.
+    void Refresh();
+    void OpenPort();
+    void OpenComPort();
+    void ClosePort();
+    // Receive side: the serial control's events, the request time-out and the ELM/STN answers.
+    void Comm1_OnComm(int event);
+    void Timer1_Timer();
+    void Timer4_Timer();
+    void ELM_Comms();
+    void Moby_Comms();
+    // One step of the ELM327 serial speed climb: "AT BRD" with the divisor of the next speed.
+    void ELM327Baudrate();
+
+    // The COM number the serial control holds at present.
+    int commPort() const;
+    // The port's settings as the traffic list shows them: upper case, or the network's word for a
+    // port without a speed.
+    QString shownSettings() const;
+
+    // An "AT BRD" step failed: back to the speed before it, and the climb ends.
+    void speedSwitchFallBack();
+    // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
+    // is no part of the next answer.
+    void dropPartialAnswer();
+
+private:
+    void InitInterface();
+    bool initElm();
+    void initMoby();
+    void processLine(QString line);
+    void interpretDataLine(QString &line);
+    bool ecuMatch() const;
+
+    std::array<QString, 8> m_panels; // fields 1 to 7
+    ElmLineAssembler m_lines; // the answer line being received
+    ElmDataLines::CanAssembler m_canFrames;
+};
