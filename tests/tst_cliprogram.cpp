@@ -1,5 +1,7 @@
 // The built kelvaro-cli as a script runs it: its exit status, standard output and standard error.
+#include "sim/Presets.h"
 #include "sim/Pty.h"
+#include "sim/Simulator.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -36,6 +38,7 @@ private slots:
     void helpNamesEveryCommandAndOption();
     void badArgumentExitsFourWithOneLine();
     void listsThePortsOfTheTable();
+    void infoOfASimulatedCar();
 };
 
 void tst_CliProgram::helpNamesEveryCommandAndOption()
@@ -43,7 +46,8 @@ void tst_CliProgram::helpNamesEveryCommandAndOption()
     const Outcome run = runProgram({"--help"});
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
-    for (const char *word : {"ports", "export", "--csv", "--units", "--language", "--version"})
+    for (const char *word : {"ports", "info", "codes", "clear", "live", "raw", "export", "--port", "--interface", "--speed",
+                             "--units", "--language", "--csv", "--seconds", "--count", "--yes", "--version"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 
@@ -65,6 +69,17 @@ void tst_CliProgram::listsThePortsOfTheTable()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("COM2 = %1\n").arg(pty.slavePath()));
     QVERIFY(run.err.isEmpty());
+}
+
+void tst_CliProgram::infoOfASimulatedCar()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    const Outcome run = runProgram({"info", "--port", simulator.devicePath(), "--interface", "elm327"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith("Chip: ELM327v2.1\n"), qPrintable(run.out));
+    QVERIFY(run.out.contains("\nVIN: " + sim::presets::kVin + "\n"));
+    QVERIFY(simulator.receivedLines().contains("0100"));
 }
 
 QTEST_MAIN(tst_CliProgram)

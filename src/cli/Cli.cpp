@@ -4,6 +4,8 @@
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 
+#include <QHash>
+
 namespace Cli {
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -23,11 +25,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     const Options &options = std::get<Options>(parsed);
     const Session session(options);
-    int status = Failed;
-    if (options.command == QLatin1String("ports"))
-        status = listPorts(options, out, err);
-    else if (options.command == QLatin1String("export"))
-        status = exportRecording(options, out, err);
+    using Command = int (*)(const Options &, QTextStream &, QTextStream &);
+    static const QHash<QString, Command> commands{
+        {QStringLiteral("ports"), listPorts},  {QStringLiteral("info"), showInfo},   {QStringLiteral("codes"), listCodes},
+        {QStringLiteral("clear"), clearCodes}, {QStringLiteral("live"), pollLive},    {QStringLiteral("raw"), sendRaw},
+        {QStringLiteral("export"), exportRecording},
+    };
+    const int status = commands.value(options.command)(options, out, err);
     out.flush();
     return status;
 }

@@ -21,5 +21,10 @@ void fail(QTextStream &err, const QString &message);
 
 int listPorts(const Options &options, QTextStream &out, QTextStream &err);
 int exportRecording(const Options &options, QTextStream &out, QTextStream &err);
+int showInfo(const Options &options, QTextStream &out, QTextStream &err);
+int listCodes(const Options &options, QTextStream &out, QTextStream &err);
+int clearCodes(const Options &options, QTextStream &out, QTextStream &err);
+int pollLive(const Options &options, QTextStream &out, QTextStream &err);
+int sendRaw(const Options &options, QTextStream &out, QTextStream &err);
 
 } // namespace Cli

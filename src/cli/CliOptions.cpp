@@ -26,6 +26,11 @@ const QList<Command> &commands()
 {
     static const QList<Command> list{
         {"ports", {}, 0, 0},
+        {"info", kConnection, 0, 0},
+        {"codes", kConnection, 0, 0},
+        {"clear", kConnection + QSet<QString>{QStringLiteral("yes")}, 0, 0},
+        {"live", kConnection + QSet<QString>{QStringLiteral("csv"), QStringLiteral("seconds"), QStringLiteral("count")}, 1, -1},
+        {"raw", kConnection, 1, -1},
         {"export", {QStringLiteral("csv")}, 1, 1},
     };
     return list;
@@ -41,12 +46,13 @@ const Command *commandNamed(const QString &name)
 
 bool validPort(const QString &text)
 {
-    static const QRegularExpression comNumber(QStringLiteral("^COM[1-9][0-9]*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comNumber(QStringLiteral("^COM[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
     if (comNumber.match(text).hasMatch())
-        return true;
+        return text.mid(3).toInt() >= 1;
     if (text.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
         return NetworkEndpoint::parse(text).has_value();
-    return !text.trimmed().isEmpty();
+    // A device path goes into the port table's list, where a comma or "=" would start an entry.
+    return text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('='));
 }
 
 std::optional<int> positiveNumber(const QString &text)
@@ -113,7 +119,7 @@ Parsed parse(const QStringList &arguments)
     if (parser.isSet(port)) {
         options.port = parser.value(port);
         if (!validPort(*options.port))
-            return bad(QStringLiteral("--port '%1' is no COM number, device or tcp:HOST:PORT").arg(*options.port));
+            return bad(QStringLiteral("--port '%1' is no COM number, absolute device path or tcp:HOST:PORT").arg(*options.port));
     }
     const auto oneOf = [&](const QCommandLineOption &option, const QStringList &values,
                            std::optional<QString> &into) -> std::optional<ParseError> {
@@ -152,6 +158,23 @@ Parsed parse(const QStringList &arguments)
     if (options.seconds && options.count)
         return bad(QStringLiteral("--seconds and --count exclude each other"));
     options.yes = parser.isSet(yes);
+    if (options.command == QLatin1String("clear") && !options.yes)
+        return bad(QStringLiteral("clear erases the stored codes and freeze frame: give --yes to confirm"));
+    if (options.command == QLatin1String("live")) {
+        static const QRegularExpression request(QStringLiteral("^01[0-9A-F]{2}(:B)?$"), QRegularExpression::CaseInsensitiveOption);
+        for (QString &r : options.arguments) {
+            if (!request.match(r).hasMatch())
+                return bad(QStringLiteral("'%1' is no live request: 01 and a PID in hex, :B for its second value").arg(r));
+            r = r.toUpper();
+        }
+    }
+    if (options.command == QLatin1String("raw")) {
+        // One argument is one request: a line break or other control character would send more.
+        static const QRegularExpression printable(QStringLiteral("^[\\x20-\\x7E]+$"));
+        for (const QString &r : options.arguments)
+            if (!printable.match(r).hasMatch())
+                return bad(QStringLiteral("'%1' is no request: printable ASCII characters only").arg(r));
+    }
     return options;
 }
 
@@ -163,12 +186,26 @@ QString helpText()
         "\n"
         "Commands:\n"
         "  ports                       list the COM ports as the program's port list shows them\n"
+        "  info                        connect and show chip, protocol, control units, VIN, calibration IDs,\n"
+        "                              OBD standard, monitor status and the supported PIDs\n"
+        "  codes                       stored and pending trouble codes with their titles, and the freeze frame\n"
+        "  clear --yes                 clear the trouble codes and the freeze frame (refused without --yes)\n"
+        "  live REQ... [--seconds N | --count N] [--csv FILE]\n"
+        "                              poll values, REQ as 010C, or 0114:B for the second value of a PID;\n"
+        "                              until N seconds or cycles have passed or Ctrl+C\n"
+        "  raw CMD...                  send each command and print its answer lines (ATRV, 0100, ...)\n"
         "  export FILE [--csv OUT]     write a recorded-data file (.obd2met, .obd2us) as CSV\n"
         "\n"
         "Options:\n"
-        "  --csv FILE                  write the CSV to FILE instead of standard output (- is standard output)\n"
+        "  --port COMn|DEVICE|tcp:HOST:PORT   the adapter's port: a COM number of the port list, a device\n"
+        "                              path (/dev/ttyUSB0) or a Wi-Fi adapter's address\n"
+        "  --interface elm32x|elm327|moby     the adapter type: ELM320/322/323, ELM327 or STN, mOByDic\n"
+        "  --speed 9600|38400          the ELM327's serial speed\n"
         "  --units metric|us           unit system of the values (a recording's file ending decides for export)\n"
         "  --language NAME             language of names and titles: English, German, Italiano, French, Czech, Rumanian\n"
+        "  --csv FILE                  live, export: write CSV to FILE (- is standard output)\n"
+        "  --seconds N, --count N      live: stop after N seconds or N cycles\n"
+        "  --yes                       clear: confirm clearing the codes\n"
         "  -h, --help                  show this text\n"
         "  --version                   show the program's version\n"
         "\n"
@@ -176,7 +213,9 @@ QString helpText()
         "\n"
         "Exit status:\n"
         "  0  success\n"
-        "  1  any other failure (a file that cannot be read or written)\n"
+        "  1  any other failure (a file that cannot be read or written, a clear the car refused)\n"
+        "  2  the adapter or the car does not answer, or the link was lost\n"
+        "  3  the port cannot be opened\n"
         "  4  bad arguments\n"
         "Errors are written to standard error in one line.\n");
 }

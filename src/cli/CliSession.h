@@ -5,7 +5,9 @@
 
 #include "cli/CliOptions.h"
 
+#include <QByteArray>
 #include <QLocale>
+#include <optional>
 
 namespace Cli {
 
@@ -18,7 +20,13 @@ public:
     Session &operator=(const Session &) = delete;
 
 private:
+    void choosePort(const QString &port);
+    void loadPortChoice();
+
     QLocale m_locale;
+    // The port table's variable as the run found it, once the run has replaced it.
+    bool m_tableReplaced = false;
+    std::optional<QByteArray> m_comPorts;
 };
 
 } // namespace Cli

@@ -3,7 +3,10 @@ add_library(kelvaro_cli STATIC
     cli/Cli.cpp cli/Cli.h
     cli/CliOptions.cpp cli/CliOptions.h
     cli/CliSession.cpp cli/CliSession.h
-    cli/CliCommands.cpp cli/CliCommands.h)
+    cli/CliCommands.cpp cli/CliCommands.h
+    cli/LiveTable.cpp cli/LiveTable.h
+    cli/CliView.cpp cli/CliView.h
+    cli/CliLinkCommands.cpp)
 target_link_libraries(kelvaro_cli PUBLIC kelvaro_diag)
 target_compile_options(kelvaro_cli PRIVATE -Wall -Wextra)
 
