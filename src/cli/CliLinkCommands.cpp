@@ -64,11 +64,18 @@ int connectFailed(Outcome outcome, const CliView &view, QTextStream &err)
     const int number = BPortSelected;
     const QString port = QStringLiteral("COM%1").arg(number);
     const QString path = ComPortTable::shownPath(ComPortTable::devicePath(number));
-    const QString named = path.isEmpty() ? port + QStringLiteral(" (not in the port table)") : port + QStringLiteral(" = ") + path;
+    const QString named = path.isEmpty() ? port : port + QStringLiteral(" = ") + path;
     switch (outcome) {
-    case Outcome::PortNotOpened:
-        fail(err, QStringLiteral("%1 cannot be opened%2").arg(named, view.lastMessage.isEmpty() ? QString() : QStringLiteral(": ") + view.lastMessage.section(QLatin1Char('\n'), 1).simplified()));
+    case Outcome::PortNotOpened: {
+        // The network's reason follows the message's first line; a serial port's is the system's.
+        QString reason = view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
+        if (reason.isEmpty())
+            reason = Link::instance().Comm1->errorText();
+        if (reason.isEmpty() && path.isEmpty())
+            reason = QStringLiteral("no such COM number");
+        fail(err, QStringLiteral("%1 cannot be opened").arg(named) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
         return PortNotOpened;
+    }
     case Outcome::AdapterSilent:
         fail(err, QStringLiteral("no adapter answers on %1").arg(named));
         return NoAnswer;
