@@ -183,33 +183,10 @@ void frmMDI::MDIForm_Load()
     frmUtil::instance().saveDefaultPicture(ProgramFolder::file(QStringLiteral("Default.jpg")));
 
     WriteLog(QStringLiteral("MDI: Retrieve last port settings"));
-    // The port probe has left the serial control at its last number: the default is the table's
-    // first port, the one the status bar and the port list show.
-    BPortSelected = PortChoice::storedCommPort();
-
     WriteLog(QStringLiteral("MDI: Retrieve last Chipset selected settings"));
-    MobyChip = Settings::toBool(Settings::get(QStringLiteral("MobyChip"), QStringLiteral("0")));
-
     WriteLog(QStringLiteral("MDI: Retrieve last saved interface type"));
-    SelIF = PortChoice::storedInterfaceType();
-    switch (SelIF) {
-    case 0:
-        MobyChip = false;
-        SerialSettings = QStringLiteral("9600,N,8,1");
-        FormMdiCaption(QStringLiteral("9600"));
-        break;
-    case 1:
-        MobyChip = false;
-        ELM327Baud = PortChoice::storedElm327Baud();
-        SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-        FormMdiCaption(ELM327Baud);
-        break;
-    case 2:
-        MobyChip = true;
-        SerialSettings = QStringLiteral("9600,N,8,1");
-        FormMdiCaption(QStringLiteral("9600"));
-        break;
-    }
+    PortChoice::loadStored();
+    FormMdiCaption(SelIF == 1 ? ELM327Baud : QStringLiteral("9600"));
 
     if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric"))
         frmUtil::instance().MetricOption->click();

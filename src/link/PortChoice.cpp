@@ -81,6 +81,18 @@ QString searchHint()
 }
 
 
+void loadStored()
+{
+    // The port probe has left the serial control at its last number: the default is the table's
+    // first port, the one the status bar and the port list show.
+    BPortSelected = storedCommPort();
+    SelIF = storedInterfaceType();
+    MobyChip = SelIF == 2;
+    if (SelIF == 1)
+        ELM327Baud = storedElm327Baud();
+    SerialSettings = SelIF == 1 ? ELM327Baud + QStringLiteral(",N,8,1") : QStringLiteral("9600,N,8,1");
+}
+
 void chooseInterface(quint8 type)
 {
     SelIF = type;

@@ -22,6 +22,10 @@ quint8 storedInterfaceType(quint8 otherwise = 0);
 // "ELM327Baud" as "9600" or "38400"; absent or anything else reads as "38400".
 QString storedElm327Baud();
 
+// The stored port, interface type and ELM327 speed become the link's choice (BPortSelected, SelIF,
+// MobyChip, ELM327Baud, SerialSettings), as the program's start reads them.
+void loadStored();
+
 // The interface type chosen (0 ELM320/322/323, 1 ELM327, 2 mOByDic) and stored, with the serial
 // settings it starts at; the ELM327 at its stored speed.
 void chooseInterface(quint8 type);

@@ -14,11 +14,12 @@ target_sources(kelvaro_diag PRIVATE
     link/ElmComms.cpp
     link/MobyAnswers.cpp link/MobyAnswers.h
     link/MobyFrames.cpp link/MobyFrames.h
+    link/InterfaceSearch.cpp link/InterfaceSearch.h
 )
 
 target_sources(kelvaro_core PRIVATE
     link/PortSelection.cpp
-    link/InterfaceSearch.cpp
+    link/InterfaceSearchWindow.cpp
     link/frmCounter.cpp link/frmCounter.h
     link/frmClosePort.cpp link/frmClosePort.h
     link/frmCalibrate.cpp link/frmCalibrate.h

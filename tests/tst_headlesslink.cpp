@@ -1,0 +1,140 @@
+// The link, the decoder and discovery without windows: the connect runs to its end against the
+// simulator with only the core's headless choices, and a view of its own sees the results.
+#include "frame/General.h"
+#include "frame/TextLoader.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "link/SendCommand.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/CoreTestEnvironment.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct RecordingView : DiagView
+{
+    QStringList lines, storedCodes;
+    QString vin;
+    int monitorCodes = -1;
+    void traffic(const QString &text) override { lines << text; }
+    void vehicleIdFrame(bool first, const QString &characters) override { vin = (first ? QString() : vin) + characters; }
+    void troubleCode(bool pending, int, const QString &code) override
+    {
+        if (!pending)
+            storedCodes << code;
+    }
+    void monitorStatus(const MonitorReport &report) override { monitorCodes = report.codes; }
+};
+
+} // namespace
+
+class tst_HeadlessLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void discoveryRunsToItsEndWithoutWindows();
+    void silentCarEndsTheConnectWithThePortClosed();
+
+private:
+    void connect(const sim::Car &car);
+
+    std::unique_ptr<sim::Simulator> m_sim;
+    std::unique_ptr<CoreTestEnvironment> m_env;
+    RecordingView m_view;
+};
+
+void tst_HeadlessLink::init()
+{
+    m_view = RecordingView();
+    setView(&m_view);
+}
+
+void tst_HeadlessLink::cleanup()
+{
+    m_env.reset();
+    m_sim.reset();
+    setView(nullptr);
+    qputenv(ComPortTable::kVariable, QByteArray());
+    TimeoutScale = 1.0;
+}
+
+// What the frame's load and the connect button do for the link, without either.
+void tst_HeadlessLink::connect(const sim::Car &car)
+{
+    m_sim = std::make_unique<sim::Simulator>(sim::presets::elm327v21(), car);
+    QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
+    qputenv(ComPortTable::kVariable, m_sim->comPortEntry(1).toLocal8Bit());
+    m_env = std::make_unique<CoreTestEnvironment>();
+    TimeoutScale = 0.05;
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+    MobyMode.clear();
+    ChipIdReply.clear();
+    ProtocolClass = QStringLiteral("NOCAN");
+    ECUEntries.clear();
+    ECUChoice.clear();
+    LinkConnected = false;
+    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
+    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+    FillSpeedTables();
+    PortChoice::loadStored();
+
+    PIDSupported.fill(false);
+    FFSupported.fill(false);
+    Link::instance().OpenPort();
+}
+
+void tst_HeadlessLink::discoveryRunsToItsEndWithoutWindows()
+{
+    connect(sim::presets::fullCan11());
+    Link &link = Link::instance();
+    QVERIFY(LinkConnected);
+    QVERIFY(link.Comm1->isOpen());
+    QVERIFY(ChipIdReply.startsWith(QLatin1String("ELM327")));
+    QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
+    // Both units listed in the unit list's order, the first one chosen.
+    QCOMPARE(ECUEntries.size(), 2);
+    QVERIFY(QString::compare(ECUEntries[0], ECUEntries[1], Qt::CaseInsensitive) <= 0);
+    QCOMPARE(ECUChoice, ECUEntries[0]);
+    QVERIFY(m_view.lines.contains(QStringLiteral("Found: ") + ECUEntries[1]));
+    QVERIFY(m_view.lines.contains(Lang[797]));
+    QVERIFY(PIDSupported[0x0C]);
+    QCOMPARE(m_view.vin, sim::presets::kVin);
+    QCOMPARE(m_view.monitorCodes, StoredCodeCount);
+    QCOMPARE(m_view.storedCodes.size(), StoredCodeCount);
+
+    SendCommand(true, QStringLiteral("010C"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.last().lastCommand, QStringLiteral("010C"));
+
+    link.ClosePort();
+    QVERIFY(!link.Comm1->isOpen());
+    QVERIFY(!LinkConnected);
+    QCOMPARE(link.panelText(Link::stbChip), Lang[169] + QStringLiteral(": ?"));
+}
+
+void tst_HeadlessLink::silentCarEndsTheConnectWithThePortClosed()
+{
+    // No protocol answers: the headless protocol choice closes, as the dialog's close box does.
+    connect(sim::presets::noCar());
+    QVERIFY(m_view.lines.contains(QStringLiteral("No valid protocol found !")));
+    QVERIFY(!ChipIdReply.isEmpty());
+    QVERIFY(!LinkConnected);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+QTEST_MAIN(tst_HeadlessLink)
+#include "tst_headlesslink.moc"
