@@ -30,17 +30,7 @@ Session::Session(const Options &options)
     LogEnabled = QStringLiteral("False");
     FillSpeedTables();
     LoadCoreTexts();
-    loadPortChoice();
-}
-
-void Session::loadPortChoice()
-{
-    // As the frame reads them at start-up, without its caption.
-    BPortSelected = PortChoice::storedCommPort();
-    SelIF = PortChoice::storedInterfaceType();
-    MobyChip = SelIF == 2;
-    ELM327Baud = SelIF == 1 ? PortChoice::storedElm327Baud() : QString();
-    SerialSettings = (SelIF == 1 ? ELM327Baud : QStringLiteral("9600")) + QStringLiteral(",N,8,1");
+    PortChoice::loadStored();
 }
 
 Session::~Session()

@@ -21,7 +21,6 @@ public:
 
 private:
     void choosePort(const QString &port);
-    void loadPortChoice();
 
     QLocale m_locale;
     // The port table's variable as the run found it, once the run has replaced it.
