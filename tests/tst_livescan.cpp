@@ -1,7 +1,10 @@
 // The live-data run on its own, against a scripted host: what it sends in each mode, what it
 // shows, draws and records, how it treats answers without a value, and how it ends.
+#include "link/LinkState.h"
+#include "livedata/channels/LiveAnswer.h"
 #include "livedata/channels/LiveScan.h"
 #include "livedata/channels/RefreshPacer.h"
+#include "support/CoreTestEnvironment.h"
 
 #include <QtTest>
 #include <functional>
@@ -109,6 +112,8 @@ private slots:
     void cycleWithoutChannelsStillPauses();
     void simulationTakesTheInputs();
     void figuresArePacedToTheScreen();
+    void answerGivesAValueOnlyForItsPid_data();
+    void answerGivesAValueOnlyForItsPid();
 };
 
 void tst_LiveScan::fourChannelsInTurnUntilStop()
@@ -366,6 +371,38 @@ void tst_LiveScan::figuresArePacedToTheScreen()
     figure = 7;
     pacer.changed();
     QCOMPARE(written, (QList<int>{1, 5, 6, 7}));
+}
+
+void tst_LiveScan::answerGivesAValueOnlyForItsPid_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("answer"); // RxBuf from 1 on
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<bool>("firstValue");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("engine speed") << "010C" << QByteArray::fromHex("410C1AF8") << false << true << "1726";
+    QTest::newRow("oxygen sensor, first") << "0114" << QByteArray::fromHex("41145AC0") << false << true << "0.45";
+    QTest::newRow("oxygen sensor, second") << "0114" << QByteArray::fromHex("41145AC0") << false << false << "50.00";
+    QTest::newRow("answer to another PID") << "010D" << QByteArray::fromHex("410C1AF8") << false << true << "";
+    QTest::newRow("another service") << "010C" << QByteArray::fromHex("7F0112") << false << true << "";
+    QTest::newRow("time-out") << "010C" << QByteArray::fromHex("410C1AF8") << true << true << "";
+    QTest::newRow("cleared buffer") << "010C" << QByteArray() << false << true << "";
+}
+
+void tst_LiveScan::answerGivesAValueOnlyForItsPid()
+{
+    QFETCH(QString, request);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, timedOut);
+    QFETCH(bool, firstValue);
+    QFETCH(QString, value);
+    CoreTestEnvironment env;
+    RxBuf.fill(0);
+    for (int i = 0; i < answer.size(); ++i)
+        RxBuf[i + 1] = quint8(answer[i]);
+    TimeoutFlag = timedOut;
+    QCOMPARE(LiveAnswer::value(request, firstValue), value);
+    TimeoutFlag = false;
 }
 
 QTEST_GUILESS_MAIN(tst_LiveScan)

@@ -20,6 +20,7 @@
 #include "support/TestFiles.h"
 #include "tools/frmUtil.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -99,6 +100,7 @@ private slots:
     void zeroLabelsLieInsideTheChart();
     void pagesFitTheWindow();
     void tableCellsAndColumns();
+    void tableContextMenuExportsCsv();
     void markingRecordRanges_data();
     void markingRecordRanges();
     void loadFileButton_data();
@@ -538,6 +540,44 @@ void tst_Recordings::tableCellsAndColumns()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(table.text(1, 2), QStringLiteral("12,34s"));
     QLocale::setDefault(QLocale::c());
+}
+
+void tst_Recordings::tableContextMenuExportsCsv()
+{
+    QAction *exportCsv = rt().ExportCsv;
+    QVERIFY(rt().MSFlexGrid1->actions().contains(exportCsv));
+    QCOMPARE(rt().MSFlexGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(exportCsv->text(), QStringLiteral("Export as CSV..."));
+    rt().resetRecordedPages();
+    QVERIFY(!exportCsv->isEnabled()); // no recording listed
+
+    writeFile(data("Trip.obd2met"), twoSamples());
+    Settings::save("DataFileMet", "Trip.obd2met");
+    selectPage(frmRealtime::kTablePage);
+    QVERIFY(exportCsv->isEnabled());
+    // A new run fills the program's recording; the export writes the one the table lists.
+    Rec.channel(1).value[1] = 0;
+    dialogAnswer = env->file("trip.csv");
+    exportCsv->trigger();
+
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first().mode, FileDialog::Mode::Save);
+    QCOMPARE(dialogs.first().folder, env->file("Data"));
+    QCOMPARE(dialogs.first().fileName, QStringLiteral("Trip.csv"));
+    QCOMPARE(dialogs.first().defaultSuffix, QStringLiteral("csv"));
+    QVERIFY(dialogs.first().confirmOverwrite);
+    QCOMPARE(QString::fromUtf8(contents(env->file("trip.csv"))),
+             QString::fromUtf8("time 1 (s),0C Engine RPM (U/min),time 2 (s),05 Engine coolant temperature (°C),"
+                               "time 3 (s),0D Vehicle speed (km/h),time 4 (s),FF Battery voltage (Volt)\n"
+                               "1.50,850,1.60,-12.5,1.70,50,0.00,12.34\n"
+                               "2.50,900,2.60,,2.70,52,0.00,12.5\n"));
+    QVERIFY(env->messages.isEmpty());
+
+    // A file that cannot be written: the error box, as for a recording.
+    dialogAnswer = env->file("no/such/folder/trip.csv");
+    exportCsv->trigger();
+    QCOMPARE(env->messages.size(), 1);
+    QVERIFY(env->messages.first().text.startsWith(Lang[434] + " : "));
 }
 
 void tst_Recordings::markingRecordRanges_data()

@@ -15,6 +15,7 @@ private slots:
     void writtenToDiskAtOnce();
     void booleanTexts_data();
     void booleanTexts();
+    void sessionLeavesStoreAsItWas();
 };
 
 void tst_Settings::keysIgnoreCase()
@@ -60,6 +61,40 @@ void tst_Settings::booleanTexts()
     QFETCH(bool, value);
     QCOMPARE(Settings::toBool(text), value);
     QCOMPARE(Settings::boolText(value), value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void tst_Settings::sessionLeavesStoreAsItWas()
+{
+    CoreTestEnvironment env;
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("3"));
+    Settings::save(QStringLiteral("Language"), QStringLiteral("French"));
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                         + QStringLiteral("/Kelvaro/Kelvaro.ini");
+    const auto onDisk = [&path](const char *key) {
+        return QSettings(path, QSettings::IniFormat).value(QStringLiteral("Properties/") + QLatin1String(key));
+    };
+
+    Settings::setSessionValue(QStringLiteral("commport"), QStringLiteral("7"));
+    Settings::keepChangesInMemory(true);
+    const quint64 before = Settings::generation();
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::remove(QStringLiteral("Language"));
+    Settings::saveList(QStringLiteral("NetworkPorts"), {QStringLiteral("127.0.0.1:35000")});
+    QVERIFY(Settings::generation() > before);
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("7"));
+    QCOMPARE(Settings::get(QStringLiteral("SelIF")), QStringLiteral("1"));
+    QCOMPARE(Settings::get(QStringLiteral("Language"), QStringLiteral("English")), QStringLiteral("English"));
+    QCOMPARE(Settings::getList(QStringLiteral("NetworkPorts")), QStringList{QStringLiteral("127.0.0.1:35000")});
+    QCOMPARE(onDisk("CommPort").toString(), QStringLiteral("3"));
+    QCOMPARE(onDisk("Language").toString(), QStringLiteral("French"));
+    QVERIFY(!onDisk("SelIF").isValid());
+    QVERIFY(!onDisk("NetworkPorts").isValid());
+
+    Settings::endSession();
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("3"));
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("French"));
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
+    QCOMPARE(onDisk("SelIF").toString(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(tst_Settings)

@@ -1,5 +1,6 @@
 target_sources(kelvaro_diag PRIVATE
     frame/TextLoader.cpp frame/TextLoader.h
+    frame/CoreTexts.cpp frame/CoreTexts.h
     frame/TrafficText.cpp frame/TrafficText.h
     frame/General.cpp frame/General.h
     frame/LogFile.cpp frame/LogFile.h

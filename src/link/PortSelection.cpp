@@ -5,6 +5,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "link/PortProbe.h"
 #include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
@@ -112,43 +113,22 @@ void frmUtil::paintEvent(QPaintEvent *event)
 
 void frmUtil::cmdFindOnlyCOMPort()
 {
-    SerialPortControl *port = frmMDI::instance().Comm1;
     cboPort->clear();
     QLabel *wait = WaitBox::instance().Label1;
     const QString remembered = wait->text();
-    const ComPortTable::Table devices = ComPortTable::current();
-    for (int n = 1; n <= 32; ++n) {
+    PortProbe::Progress progress;
+    progress.trying = [this](int n) {
         lblFindPorts->setText(Lang[685] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
         EventPump::doEvents();
-        bool invalid = false, busy = false;
-        auto mark = [&](CommError e) {
-            if (e == CommError::InvalidPort)
-                invalid = true;
-            else if (e == CommError::PortAlreadyOpen)
-                busy = true;
-        };
-        // The program's own open port counts as busy and stays open. A network adapter is listed
-        // untried: it may serve one client only, and an absent one costs seconds.
-        const bool network = ComPortTable::isNetwork(devices.value(n));
-        if (port->isOpen() && port->commPort() == n) {
-            busy = true;
-        } else if (!network) {
-            if (port->isOpen())
-                port->close();
-            mark(port->setCommPort(n));
-            if (!busy && !invalid)
-                mark(port->open());
-        }
-        if (!invalid) {
-            addPortEntry(n, devices);
-            const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("...");
-            wait->setText(remembered + QStringLiteral(" ") + found);
-            lblFindPorts->setText(found);
-            EventPump::doEvents();
-        }
-        if (!busy && !network)
-            port->close();
-    }
+    };
+    progress.found = [&](const PortProbe::Entry &entry) {
+        cboPort->addItem(entry.text, entry.path);
+        const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(entry.number) + QStringLiteral("...");
+        wait->setText(remembered + QStringLiteral(" ") + found);
+        lblFindPorts->setText(found);
+        EventPump::doEvents();
+    };
+    PortProbe::listedPorts(*frmMDI::instance().Comm1, progress);
     if (cboPort->count() > 0) {
         const QSignalBlocker quiet(cboPort);
         cboPort->setCurrentIndex(0);

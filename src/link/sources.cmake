@@ -4,6 +4,7 @@ target_sources(kelvaro_diag PRIVATE
     link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/PortChoice.cpp link/PortChoice.h
+    link/PortProbe.cpp link/PortProbe.h
     link/DiagView.cpp link/DiagView.h
     link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h

@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "tools/frmUtil.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -105,6 +106,7 @@ void frmRealtime::applyTexts()
     Label28->setText(Lang[568]);
     Label26->setText(Lang[569]);
     LoadFileBut->setText(Lang[572]);
+    ExportCsv->setText(Lang[876]);
     setToolTips({{chkFastMode, 451}, {optDigital, 453}, {optGraphic, 455}, {Check1, 457}, {cmdStart, 459},
                  {cmdStop, 462}, {Command7, 558}, {chkLED, 560}, {CheckGauge, 567}, {Label24, 570},
                  {Command8, 571}, {MSFlexGrid1, 573}, {Ausgabe, 574}, {RestoreSetup, 575}, {LoadFileBut, 576}});

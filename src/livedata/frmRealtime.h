@@ -10,6 +10,7 @@
 #include <array>
 
 class AnalogGauges;
+class QAction;
 class ChartSurface;
 class FlexGrid;
 class LambdaScope;
@@ -111,6 +112,8 @@ public:
     // A mouse button down and up on a row of the recorded-data table: the marked record range.
     void MSFlexGrid1_MouseDown(int row);
     void MSFlexGrid1_MouseUp(int row);
+    // The table's context menu: the recording it lists written as a CSV file the user chooses.
+    void ExportCsv_Click();
     // The logged-data pages emptied by the reset after a change of units or data source.
     void resetRecordedPages();
     // The work of the logged-data pages and the Lambda-Scope page when one of them is opened.
@@ -165,6 +168,7 @@ public:
 
     // Page 5: the recorded-data table, the channel names above it and the file panel.
     RecordedTable *MSFlexGrid1 = nullptr;
+    QAction *ExportCsv = nullptr; // on the table's context menu, enabled while it lists a recording
     std::array<QLineEdit *, 4> Text5{};
     QProgressBar *ProgressLoadTable = nullptr;
     QFrame *Picture9 = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/WindowHelpers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -270,6 +271,11 @@ void frmRealtime::createRecordingPages()
     MSFlexGrid1 = placedTwips<RecordedTable>(table, 60, 885, 9555, 5970);
     connect(MSFlexGrid1, &RecordedTable::rowPressed, this, &frmRealtime::MSFlexGrid1_MouseDown);
     connect(MSFlexGrid1, &RecordedTable::rowReleased, this, &frmRealtime::MSFlexGrid1_MouseUp);
+    ExportCsv = new QAction(QStringLiteral("Export as CSV..."), MSFlexGrid1);
+    ExportCsv->setEnabled(false);
+    MSFlexGrid1->addAction(ExportCsv);
+    MSFlexGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(ExportCsv, &QAction::triggered, this, &frmRealtime::ExportCsv_Click);
     ProgressLoadTable = at<QProgressBar>(table, 60, 6900, 9555, 255);
     ProgressLoadTable->setTextVisible(false);
     ProgressLoadTable->hide();

@@ -15,9 +15,14 @@
 #include "livedata/frmSaveData.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/recordings/RecordedDataFile.h"
+#include "livedata/recordings/RecordingCsv.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 #include "tools/frmUtil.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -156,6 +161,7 @@ void frmRealtime::buildTablePage()
         name->setCursorPosition(0); // a long name shows its beginning
     }
     MSFlexGrid1->setRecording(shownRecording(), columns);
+    ExportCsv->setEnabled(true);
     ProgressLoadTable->setValue(count + 1);
     ProgressLoadTable->hide();
     RecTableLoaded = true;
@@ -180,10 +186,33 @@ void frmRealtime::MSFlexGrid1_MouseUp(int row)
         lblRecordNumber->setText(range(row, s));
 }
 
+void frmRealtime::ExportCsv_Click()
+{
+    const std::shared_ptr<const Recording> recording = MSFlexGrid1->recording();
+    if (!recording)
+        return;
+    FileDialog::Request request;
+    request.mode = FileDialog::Mode::Save;
+    request.title = Lang[837];
+    request.folder = RecordingFiles::dataFolder();
+    request.fileName = QFileInfo(RecordingFiles::storedName(metricUnits())).completeBaseName() + QStringLiteral(".csv");
+    request.types = {{Lang[877], {QStringLiteral("*.csv")}}};
+    request.defaultSuffix = QStringLiteral("csv");
+    const QString path = FileDialog::run(request).path;
+    if (path.isEmpty())
+        return;
+    // The units and names the table shows.
+    const QString error = RecordingCsv::write(path, *recording, PIDCalcs::currentUnits(), Language == QLatin1String("German"));
+    if (!error.isEmpty())
+        MessageBox::show(Lang[434] + QStringLiteral(" : ") + error, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
+                         Lang[79] + QStringLiteral("..."));
+}
+
 void frmRealtime::resetRecordedPages()
 {
     chart->showNoData();
     MSFlexGrid1->clear();
+    ExportCsv->setEnabled(false);
     for (int c = 0; c < kRecordedChannels; ++c) {
         Text5[c]->setToolTip(QString());
         Text5[c]->setText(QStringLiteral("PID%1").arg(c + 1));

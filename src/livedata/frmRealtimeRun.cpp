@@ -8,6 +8,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "livedata/channels/LiveAnswer.h"
 #include "livedata/channels/LiveScan.h"
 #include "livedata/channels/RefreshPacer.h"
 #include "livedata/displays/LedReadout.h"
@@ -64,16 +65,7 @@ public:
         SendCommand(true, request);
     }
 
-    QString value(const QString &request, bool firstValue) override
-    {
-        // Only an answer to this PID is a value; the cleared buffer of a time-out, NO DATA or an
-        // error word is none.
-        const std::optional<quint8> pid = PIDCalcs::pidOf(request);
-        if (TimeoutFlag || !pid || RxBuf[1] != 0x41 || RxBuf[2] != *pid)
-            return QString();
-        DecodeFirstValue = firstValue;
-        return PIDValue(request);
-    }
+    QString value(const QString &request, bool firstValue) override { return LiveAnswer::value(request, firstValue); }
 
     QString voltage() override { return TimeoutFlag ? QString() : RxString; }
     bool linkOpen() override { return m_port->isOpen(); }

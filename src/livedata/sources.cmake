@@ -1,5 +1,6 @@
 target_sources(kelvaro_diag PRIVATE
     livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
+    livedata/channels/LiveAnswer.cpp livedata/channels/LiveAnswer.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h
     livedata/channels/Recording.cpp livedata/channels/Recording.h
@@ -9,6 +10,7 @@ target_sources(kelvaro_diag PRIVATE
     livedata/recordings/RecordedDataFile.cpp livedata/recordings/RecordedDataFile.h
     livedata/recordings/RecordingFiles.cpp livedata/recordings/RecordingFiles.h
     livedata/recordings/ReplacingFile.cpp livedata/recordings/ReplacingFile.h
+    livedata/recordings/RecordingCsv.cpp livedata/recordings/RecordingCsv.h
 )
 
 target_sources(kelvaro_core PRIVATE

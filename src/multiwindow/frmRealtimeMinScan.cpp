@@ -7,6 +7,7 @@
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "livedata/channels/LiveAnswer.h"
 #include "livedata/displays/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
@@ -29,13 +30,7 @@ void MasterScanHost::send(const QString &request) { SendCommand(true, request); 
 
 QString MasterScanHost::value(const QString &request, bool firstValue)
 {
-    // Only an answer to this PID is a value; the cleared buffer of a time-out, NO DATA or an
-    // error word is none.
-    const std::optional<quint8> pid = PIDCalcs::pidOf(request);
-    if (TimeoutFlag || !pid || RxBuf[1] != 0x41 || RxBuf[2] != *pid)
-        return QString();
-    DecodeFirstValue = firstValue;
-    return PIDValue(request);
+    return LiveAnswer::value(request, firstValue);
 }
 
 bool MasterScanHost::linkOpen() { return frmMDI::instance().Comm1->isOpen(); }

@@ -261,7 +261,7 @@ void Link::Refresh()
     // The frame selector and the clear button are enabled while the last requests of a run are
     // still out; a click there must not start a second run whose requests the waiting one
     // refuses (its first refusal would close the port).
-    if (g_running || RequestWaiting())
+    if (g_running || RequestWaiting() || DiscoverySkipped)
         return;
     const QScopedValueRollback<bool> guard(g_running, true);
 

@@ -1,12 +1,30 @@
 #include "platform/Settings.h"
 
+#include <QHash>
 #include <QSettings>
+#include <QVariant>
 
 namespace {
 
 constexpr auto kApplication = "Kelvaro";
 constexpr auto kSection = "Properties";
 quint64 g_generation = 0;
+
+// The session layer, keyed by the lower-case key; an invalid value stands for a key removed in memory.
+QHash<QString, QVariant> g_session;
+bool g_inMemory = false;
+
+const QVariant *sessionValue(const QString &key)
+{
+    const auto it = g_session.constFind(key.toLower());
+    return it == g_session.constEnd() ? nullptr : &*it;
+}
+
+void setInSession(const QString &key, const QVariant &value)
+{
+    g_session.insert(key.toLower(), value);
+    ++g_generation;
+}
 
 QSettings &store()
 {
@@ -30,6 +48,8 @@ namespace Settings {
 
 QString get(const QString &key, const QString &def)
 {
+    if (const QVariant *value = sessionValue(key))
+        return value->isValid() ? value->toString() : def;
     QSettings &s = store();
     s.beginGroup(kSection);
     const QString k = storedKey(s, key);
@@ -40,6 +60,8 @@ QString get(const QString &key, const QString &def)
 
 void save(const QString &key, const QString &value)
 {
+    if (g_inMemory)
+        return setInSession(key, value);
     QSettings &s = store();
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), value);
@@ -50,6 +72,8 @@ void save(const QString &key, const QString &value)
 
 void remove(const QString &key)
 {
+    if (g_inMemory)
+        return setInSession(key, QVariant());
     QSettings &s = store();
     s.beginGroup(kSection);
     s.remove(storedKey(s, key));
@@ -60,6 +84,8 @@ void remove(const QString &key)
 
 QStringList getList(const QString &key)
 {
+    if (const QVariant *value = sessionValue(key))
+        return value->toStringList();
     QSettings &s = store();
     s.beginGroup(kSection);
     const QStringList values = s.value(storedKey(s, key)).toStringList();
@@ -73,6 +99,8 @@ void saveList(const QString &key, const QStringList &values)
         remove(key);
         return;
     }
+    if (g_inMemory)
+        return setInSession(key, values);
     QSettings &s = store();
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), values);
@@ -83,6 +111,7 @@ void saveList(const QString &key, const QStringList &values)
 
 void clearAll()
 {
+    endSession();
     QSettings &s = store();
     s.remove(QLatin1String(kSection));
     s.sync();
@@ -92,6 +121,23 @@ void clearAll()
 quint64 generation()
 {
     return g_generation;
+}
+
+void setSessionValue(const QString &key, const QString &value)
+{
+    setInSession(key, value);
+}
+
+void keepChangesInMemory(bool inMemory)
+{
+    g_inMemory = inMemory;
+}
+
+void endSession()
+{
+    g_session.clear();
+    g_inMemory = false;
+    ++g_generation;
 }
 
 QString boolText(bool value)

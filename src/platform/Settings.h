@@ -21,6 +21,14 @@ void clearAll();
 // answer may keep what it read while the number stays the same.
 quint64 generation();
 
+// A layer in front of the store for one run of a program that must leave the user's settings as
+// they are: a session value is read before the stored one, and while changes are kept in memory,
+// saves and removals go to the layer instead of the disk. Both rise the generation.
+void setSessionValue(const QString &key, const QString &value);
+void keepChangesInMemory(bool inMemory);
+// Drops the layer: the store reads and writes the disk again. clearAll() drops it too.
+void endSession();
+
 // The platform's Boolean texts.
 QString boolText(bool value);
 // Reads a stored flag the way the original store did: "True"/"False" in any case, or a number (0 = False).

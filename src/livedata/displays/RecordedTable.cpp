@@ -99,6 +99,11 @@ void RecordedTable::clear()
         applyColumnLayout();
 }
 
+std::shared_ptr<const Recording> RecordedTable::recording() const
+{
+    return m_model->recording();
+}
+
 int RecordedTable::rowCount() const
 {
     return m_model->isCleared() ? 0 : m_model->rowCount() + 1;

@@ -24,6 +24,7 @@ public:
     };
     void setRecording(std::shared_ptr<const Recording> recording, const std::array<Column, 4> &channels);
     void clear();
+    const std::shared_ptr<const Recording> &recording() const { return m_recording; }
     bool isCleared() const { return !m_recording; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -50,6 +51,8 @@ public:
     void setRecording(std::shared_ptr<const Recording> recording, const std::array<RecordedTableModel::Column, 4> &channels);
     // No rows at all, not even the header row.
     void clear();
+    // The recording listed; none once cleared.
+    std::shared_ptr<const Recording> recording() const;
     // Rows as a grid counts them: the header row 0 and the samples from row 1; 0 once cleared.
     int rowCount() const;
     QString text(int row, int column) const;

@@ -1,0 +1,61 @@
+#include "cli/CliCommands.h"
+
+#include "frame/General.h"
+#include "link/PortProbe.h"
+#include "livedata/recordings/RecordedDataFile.h"
+#include "livedata/recordings/RecordingCsv.h"
+#include "livedata/recordings/RecordingFiles.h"
+#include "platform/SerialPortControl.h"
+
+#include <QFileInfo>
+#include <memory>
+
+namespace Cli {
+
+void fail(QTextStream &err, const QString &message)
+{
+    err << QStringLiteral("kelvaro-cli: ") << message << '\n';
+    err.flush();
+}
+
+int listPorts(const Options &, QTextStream &out, QTextStream &)
+{
+    SerialPortControl port;
+    for (const PortProbe::Entry &entry : PortProbe::listedPorts(port))
+        out << entry.text << '\n';
+    return Success;
+}
+
+int exportRecording(const Options &options, QTextStream &out, QTextStream &err)
+{
+    const QString path = options.arguments.constFirst();
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        fail(err, QStringLiteral("%1: no such file").arg(path));
+        return Failed;
+    }
+    auto rec = std::make_unique<Recording>();
+    if (!RecordedDataFile::read(path, *rec)) {
+        fail(err, QStringLiteral("%1: %2").arg(path, file.isFile() && file.isReadable()
+                                                         ? QStringLiteral("not a recorded-data file")
+                                                         : QStringLiteral("cannot be read")));
+        return Failed;
+    }
+    // The file's ending names its unit system; any other file is read in the chosen one.
+    const PIDCalcs::Units units = RecordingFiles::hasUnitEnding(path, true)    ? PIDCalcs::Units::Metric
+                                  : RecordingFiles::hasUnitEnding(path, false) ? PIDCalcs::Units::US
+                                                                               : PIDCalcs::currentUnits();
+    const bool german = Language == QLatin1String("German");
+    if (!options.csv || *options.csv == QLatin1String("-")) {
+        out << QString::fromUtf8(RecordingCsv::text(*rec, units, german));
+        return Success;
+    }
+    const QString error = RecordingCsv::write(*options.csv, *rec, units, german);
+    if (!error.isEmpty()) {
+        fail(err, QStringLiteral("%1: %2").arg(*options.csv, error));
+        return Failed;
+    }
+    return Success;
+}
+
+} // namespace Cli

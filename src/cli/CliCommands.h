@@ -1,0 +1,30 @@
+// The commands of kelvaro-cli, one function each: what they print goes to out, a failure to err
+// in one line; each returns the program's exit status.
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <QTextStream>
+
+namespace Cli {
+
+enum ExitStatus : int {
+    Success = 0,
+    Failed = 1,        // a file that cannot be read or written, a request the car refused
+    NoAnswer = 2,      // the adapter or the car does not answer
+    PortNotOpened = 3,
+    BadArguments = 4,
+};
+
+// One line on standard error, prefixed with the program's name.
+void fail(QTextStream &err, const QString &message);
+
+int listPorts(const Options &options, QTextStream &out, QTextStream &err);
+int exportRecording(const Options &options, QTextStream &out, QTextStream &err);
+int showInfo(const Options &options, QTextStream &out, QTextStream &err);
+int listCodes(const Options &options, QTextStream &out, QTextStream &err);
+int clearCodes(const Options &options, QTextStream &out, QTextStream &err);
+int pollLive(const Options &options, QTextStream &out, QTextStream &err);
+int sendRaw(const Options &options, QTextStream &out, QTextStream &err);
+
+} // namespace Cli

@@ -1,0 +1,231 @@
+#include "cli/CliOptions.h"
+
+#include "frame/TextLoader.h"
+#include "platform/NetworkEndpoint.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace Cli {
+
+namespace {
+
+// What each command accepts besides the global --units and --language.
+struct Command
+{
+    const char *name;
+    QSet<QString> options;
+    int fewest; // arguments
+    int most;   // -1: any number
+};
+
+const QSet<QString> kConnection{QStringLiteral("port"), QStringLiteral("interface"), QStringLiteral("speed")};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> list{
+        {"ports", {}, 0, 0},
+        {"info", kConnection, 0, 0},
+        {"codes", kConnection, 0, 0},
+        {"clear", kConnection + QSet<QString>{QStringLiteral("yes")}, 0, 0},
+        {"live", kConnection + QSet<QString>{QStringLiteral("csv"), QStringLiteral("seconds"), QStringLiteral("count")}, 1, -1},
+        {"raw", kConnection, 1, -1},
+        {"export", {QStringLiteral("csv")}, 1, 1},
+    };
+    return list;
+}
+
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &c : commands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+bool validPort(const QString &text)
+{
+    static const QRegularExpression comNumber(QStringLiteral("^COM[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    if (comNumber.match(text).hasMatch())
+        return text.mid(3).toInt() >= 1;
+    if (text.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        return NetworkEndpoint::parse(text).has_value();
+    // A device path goes into the port table's list, where a comma or "=" would start an entry.
+    return text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('='));
+}
+
+std::optional<int> positiveNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n > 0 ? std::optional<int>(n) : std::nullopt;
+}
+
+ParseError bad(const QString &message)
+{
+    return {message + QStringLiteral("; see kelvaro-cli --help")};
+}
+
+} // namespace
+
+Parsed parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption port(QStringLiteral("port"), {}, QStringLiteral("port"));
+    const QCommandLineOption interface(QStringLiteral("interface"), {}, QStringLiteral("type"));
+    const QCommandLineOption speed(QStringLiteral("speed"), {}, QStringLiteral("baud"));
+    const QCommandLineOption units(QStringLiteral("units"), {}, QStringLiteral("system"));
+    const QCommandLineOption language(QStringLiteral("language"), {}, QStringLiteral("name"));
+    const QCommandLineOption csv(QStringLiteral("csv"), {}, QStringLiteral("file"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), {}, QStringLiteral("n"));
+    const QCommandLineOption count(QStringLiteral("count"), {}, QStringLiteral("n"));
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    parser.addOptions({help, version, port, interface, speed, units, language, csv, seconds, count, yes});
+    if (!parser.parse(QStringList{QStringLiteral("kelvaro-cli")} + arguments))
+        return bad(parser.errorText().remove(QRegularExpression(QStringLiteral("\\.$"))));
+    if (parser.isSet(help))
+        return Help{};
+    if (parser.isSet(version))
+        return Version{};
+
+    Options options;
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return bad(QStringLiteral("no command given"));
+    options.command = positional.takeFirst();
+    options.arguments = positional;
+    const Command *command = commandNamed(options.command);
+    if (!command)
+        return bad(QStringLiteral("unknown command '%1'").arg(options.command));
+
+    // Options given once each, and only where the command uses them.
+    const QStringList found = parser.optionNames();
+    for (const QString &key : found) {
+        if (found.count(key) > 1)
+            return bad(QStringLiteral("--%1 given twice").arg(key));
+        if (key != QLatin1String("units") && key != QLatin1String("language") && !command->options.contains(key))
+            return bad(QStringLiteral("%1 takes no --%2").arg(options.command, key));
+    }
+    const int given = int(options.arguments.size());
+    if (given < command->fewest)
+        return bad(command->fewest == 1 && command->most == 1 ? QStringLiteral("%1 needs a file").arg(options.command)
+                                                            : QStringLiteral("%1 needs arguments").arg(options.command));
+    if (command->most >= 0 && given > command->most)
+        return bad(QStringLiteral("%1 takes no argument '%2'").arg(options.command, options.arguments.value(command->most)));
+
+    if (parser.isSet(port)) {
+        options.port = parser.value(port);
+        if (!validPort(*options.port))
+            return bad(QStringLiteral("--port '%1' is no COM number, absolute device path or tcp:HOST:PORT").arg(*options.port));
+    }
+    const auto oneOf = [&](const QCommandLineOption &option, const QStringList &values,
+                           std::optional<QString> &into) -> std::optional<ParseError> {
+        if (!parser.isSet(option))
+            return std::nullopt;
+        const QString value = parser.value(option);
+        if (!values.contains(value))
+            return bad(QStringLiteral("--%1 must be %2, not '%3'").arg(option.names().constFirst(), values.join(QLatin1Char('|')), value));
+        into = value;
+        return std::nullopt;
+    };
+    if (auto e = oneOf(interface, {QStringLiteral("elm32x"), QStringLiteral("elm327"), QStringLiteral("moby")}, options.interface))
+        return *e;
+    if (auto e = oneOf(speed, {QStringLiteral("9600"), QStringLiteral("38400")}, options.speed))
+        return *e;
+    if (auto e = oneOf(units, {QStringLiteral("metric"), QStringLiteral("us")}, options.units))
+        return *e;
+    if (parser.isSet(language)) {
+        options.language = parser.value(language);
+        if (!isPlainTableName(*options.language) || !queryLanguageRows(*options.language, QStringLiteral("GENERAL")))
+            return bad(QStringLiteral("no language table '%1'").arg(*options.language));
+    }
+    if (parser.isSet(csv)) {
+        options.csv = parser.value(csv);
+        if (options.csv->isEmpty())
+            return bad(QStringLiteral("--csv needs a file name, or - for standard output"));
+    }
+    for (const auto &[option, into] : {std::pair{&seconds, &options.seconds}, std::pair{&count, &options.count}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *into = positiveNumber(parser.value(*option));
+        if (!*into)
+            return bad(QStringLiteral("--%1 must be a whole number from 1 up, not '%2'")
+                           .arg(option->names().constFirst(), parser.value(*option)));
+    }
+    if (options.seconds && options.count)
+        return bad(QStringLiteral("--seconds and --count exclude each other"));
+    options.yes = parser.isSet(yes);
+    if (options.command == QLatin1String("clear") && !options.yes)
+        return bad(QStringLiteral("clear erases the stored codes and freeze frame: give --yes to confirm"));
+    if (options.command == QLatin1String("live")) {
+        static const QRegularExpression request(QStringLiteral("^01[0-9A-F]{2}(:B)?$"), QRegularExpression::CaseInsensitiveOption);
+        for (QString &r : options.arguments) {
+            if (!request.match(r).hasMatch())
+                return bad(QStringLiteral("'%1' is no live request: 01 and a PID in hex, :B for its second value").arg(r));
+            r = r.toUpper();
+        }
+    }
+    if (options.command == QLatin1String("raw")) {
+        // One argument is one request: a line break or other control character would send more.
+        static const QRegularExpression printable(QStringLiteral("^[\\x20-\\x7E]+$"));
+        for (const QString &r : options.arguments)
+            if (!printable.match(r).hasMatch())
+                return bad(QStringLiteral("'%1' is no request: printable ASCII characters only").arg(r));
+    }
+    return options;
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: kelvaro-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
+        "Reads the standard diagnostics of a car through an ELM32x, ELM327, STN or mOByDic adapter.\n"
+        "\n"
+        "Commands:\n"
+        "  ports                       list the COM ports as the program's port list shows them\n"
+        "  info                        connect and show chip, protocol, control units, VIN, calibration IDs,\n"
+        "                              OBD standard, monitor status and the supported PIDs\n"
+        "  codes                       stored and pending trouble codes with their titles, and the freeze frame\n"
+        "  clear --yes                 clear the trouble codes and the freeze frame (refused without --yes)\n"
+        "  live REQ... [--seconds N | --count N] [--csv FILE]\n"
+        "                              poll values, REQ as 010C, or 0114:B for the second value of a PID;\n"
+        "                              until N seconds or cycles have passed or Ctrl+C\n"
+        "  raw CMD...                  send each command and print its answer lines (ATRV, 0100, ...)\n"
+        "  export FILE [--csv OUT]     write a recorded-data file (.obd2met, .obd2us) as CSV\n"
+        "\n"
+        "Options:\n"
+        "  --port COMn|DEVICE|tcp:HOST:PORT   the adapter's port: a COM number of the port list, a device\n"
+        "                              path (/dev/ttyUSB0) or a Wi-Fi adapter's address\n"
+        "  --interface elm32x|elm327|moby     the adapter type: ELM320/322/323, ELM327 or STN, mOByDic\n"
+        "  --speed 9600|38400          the ELM327's serial speed\n"
+        "  --units metric|us           unit system of the values (a recording's file ending decides for export)\n"
+        "  --language NAME             language of names and titles: English, German, Italiano, French, Czech, Rumanian\n"
+        "  --csv FILE                  live, export: write CSV to FILE (- is standard output)\n"
+        "  --seconds N, --count N      live: stop after N seconds or N cycles\n"
+        "  --yes                       clear: confirm clearing the codes\n"
+        "  -h, --help                  show this text\n"
+        "  --version                   show the program's version\n"
+        "\n"
+        "Without an option the settings of the windowed program are used; kelvaro-cli never changes them.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  success\n"
+        "  1  any other failure (a file that cannot be read or written, a clear the car refused)\n"
+        "  2  the adapter or the car does not answer, or the link was lost\n"
+        "  3  the port cannot be opened\n"
+        "  4  bad arguments\n"
+        "Errors are written to standard error in one line.\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("kelvaro-cli %1.%2.%3")
+        .arg(KELVARO_VERSION_MAJOR)
+        .arg(KELVARO_VERSION_MINOR)
+        .arg(KELVARO_VERSION_PATCH);
+}
+
+} // namespace Cli

@@ -1,0 +1,41 @@
+// The command line of kelvaro-cli: one command, its arguments and the options, checked before
+// anything is opened. A line that does not parse gives one message for standard error.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+namespace Cli {
+
+struct Options
+{
+    QString command;        // "ports", "export", ...
+    QStringList arguments;  // what follows the command, options taken out
+    std::optional<QString> port;      // "COM3", a device path or "tcp:HOST:PORT"
+    std::optional<QString> interface; // "elm32x", "elm327" or "moby"
+    std::optional<QString> speed;     // "9600" or "38400"
+    std::optional<QString> units;     // "metric" or "us"
+    std::optional<QString> language;  // the name of a language table
+    std::optional<QString> csv;       // a file, "-" for standard output
+    std::optional<int> seconds;
+    std::optional<int> count;
+    bool yes = false;
+};
+
+struct Help {};
+struct Version {};
+struct ParseError { QString message; };
+using Parsed = std::variant<Options, Help, Version, ParseError>;
+
+// Parses the arguments after the program name; a language must have its table in the program folder.
+Parsed parse(const QStringList &arguments);
+
+// The text of --help.
+QString helpText();
+
+// "kelvaro-cli 1.2.3".
+QString versionText();
+
+} // namespace Cli

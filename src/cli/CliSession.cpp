@@ -1,0 +1,68 @@
+#include "cli/CliSession.h"
+
+#include "frame/CoreTexts.h"
+#include "frame/General.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "platform/ComPortTable.h"
+#include "platform/Settings.h"
+
+namespace Cli {
+
+Session::Session(const Options &options)
+{
+    Settings::keepChangesInMemory(true);
+    if (options.units)
+        Settings::setSessionValue(QStringLiteral("US_METRIC"), *options.units);
+    if (options.language)
+        Settings::setSessionValue(QStringLiteral("Language"), *options.language);
+    if (options.port)
+        choosePort(*options.port);
+    if (options.interface) {
+        const int type = options.interface == QLatin1String("elm32x") ? 0 : options.interface == QLatin1String("elm327") ? 1 : 2;
+        Settings::setSessionValue(QStringLiteral("SelIF"), QString::number(type));
+        Settings::setSessionValue(QStringLiteral("MobyChip"), Settings::boolText(type == 2));
+    }
+    if (options.speed)
+        Settings::setSessionValue(QStringLiteral("ELM327Baud"), *options.speed);
+    // Output that scripts parse: the windows keep the regional decimal sign, this program does not.
+    QLocale::setDefault(QLocale::c());
+    LogEnabled = QStringLiteral("False");
+    FillSpeedTables();
+    LoadCoreTexts();
+    PortChoice::loadStored();
+}
+
+Session::~Session()
+{
+    if (m_tableReplaced && m_comPorts)
+        qputenv(ComPortTable::kVariable, *m_comPorts);
+    else if (m_tableReplaced)
+        qunsetenv(ComPortTable::kVariable);
+    QLocale::setDefault(m_locale);
+    Settings::endSession();
+}
+
+void Session::choosePort(const QString &port)
+{
+    if (port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        Settings::setSessionValue(QStringLiteral("CommPort"), port.mid(3));
+        return;
+    }
+    // A device or network adapter keeps the number the table gives it; one the table lacks
+    // becomes COM1 of a table of its own, through the table's variable.
+    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(port);
+    const QString path = endpoint ? ComPortTable::networkPath(*endpoint) : port;
+    const ComPortTable::Table table = ComPortTable::current();
+    int number = table.key(path, 0);
+    if (number == 0) {
+        m_tableReplaced = true;
+        if (qEnvironmentVariableIsSet(ComPortTable::kVariable))
+            m_comPorts = qgetenv(ComPortTable::kVariable);
+        qputenv(ComPortTable::kVariable, (QStringLiteral("1=") + path).toUtf8());
+        number = 1;
+    }
+    Settings::setSessionValue(QStringLiteral("CommPort"), QString::number(number));
+}
+
+} // namespace Cli

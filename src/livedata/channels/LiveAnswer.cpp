@@ -1,0 +1,19 @@
+#include "livedata/channels/LiveAnswer.h"
+
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "obd/PIDCalcs.h"
+
+namespace LiveAnswer {
+
+QString value(const QString &request, bool firstValue)
+{
+    // The cleared buffer of a time-out, NO DATA or an error word holds no answer to this PID.
+    const std::optional<quint8> pid = PIDCalcs::pidOf(request);
+    if (TimeoutFlag || !pid || RxBuf[1] != 0x41 || RxBuf[2] != *pid)
+        return QString();
+    DecodeFirstValue = firstValue;
+    return PIDValue(request);
+}
+
+} // namespace LiveAnswer

@@ -1,0 +1,14 @@
+// The value a live request's answer gives, the rule every live run shares: only an answer to the
+// requested PID is a value.
+#pragma once
+
+#include <QString>
+
+namespace LiveAnswer {
+
+// The value text of the answer just received (RxBuf) for request's PID, its first or second
+// value, through the PID formulas and units; empty when no value came: a time-out, NO DATA, an
+// error word, or the answer to another PID.
+QString value(const QString &request, bool firstValue);
+
+} // namespace LiveAnswer

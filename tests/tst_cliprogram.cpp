@@ -1,0 +1,86 @@
+// The built kelvaro-cli as a script runs it: its exit status, standard output and standard error.
+#include "sim/Presets.h"
+#include "sim/Pty.h"
+#include "sim/Simulator.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Outcome runProgram(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"), arguments);
+    // Waiting in the event loop keeps this thread's pty answering.
+    if (!process.waitForStarted() || !finished.wait(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class tst_CliProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void helpNamesEveryCommandAndOption();
+    void badArgumentExitsFourWithOneLine();
+    void listsThePortsOfTheTable();
+    void infoOfASimulatedCar();
+};
+
+void tst_CliProgram::helpNamesEveryCommandAndOption()
+{
+    const Outcome run = runProgram({"--help"});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.err.isEmpty());
+    for (const char *word : {"ports", "info", "codes", "clear", "live", "raw", "export", "--port", "--interface", "--speed",
+                             "--units", "--language", "--csv", "--seconds", "--count", "--yes", "--version"})
+        QVERIFY2(run.out.contains(QLatin1String(word)), word);
+}
+
+void tst_CliProgram::badArgumentExitsFourWithOneLine()
+{
+    const Outcome run = runProgram({"frobnicate"});
+    QCOMPARE(run.status, 4);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err, QStringLiteral("kelvaro-cli: unknown command 'frobnicate'; see kelvaro-cli --help\n"));
+}
+
+void tst_CliProgram::listsThePortsOfTheTable()
+{
+    sim::Pty pty;
+    QVERIFY2(pty.open(), qPrintable(pty.errorText()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARO_COM_PORTS"), QStringLiteral("2=%1,3=/nonexistent/tty").arg(pty.slavePath()));
+    const Outcome run = runProgram({"ports"}, environment);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("COM2 = %1\n").arg(pty.slavePath()));
+    QVERIFY(run.err.isEmpty());
+}
+
+void tst_CliProgram::infoOfASimulatedCar()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    const Outcome run = runProgram({"info", "--port", simulator.devicePath(), "--interface", "elm327"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith("Chip: ELM327v2.1\n"), qPrintable(run.out));
+    QVERIFY(run.out.contains("\nVIN: " + sim::presets::kVin + "\n"));
+    QVERIFY(simulator.receivedLines().contains("0100"));
+}
+
+QTEST_MAIN(tst_CliProgram)
+#include "tst_cliprogram.moc"
