@@ -6,7 +6,7 @@ target_sources(kelvaro_diag PRIVATE
     frame/LogFile.cpp frame/LogFile.h
 )
 
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     frame/DataFileCheck.cpp
     frame/DiagWindows.cpp frame/DiagWindows.h
     frame/MdiChild.cpp frame/MdiChild.h

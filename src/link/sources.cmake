@@ -17,7 +17,7 @@ target_sources(kelvaro_diag PRIVATE
     link/InterfaceSearch.cpp link/InterfaceSearch.h
 )
 
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     link/PortSelection.cpp
     link/InterfaceSearchWindow.cpp
     link/frmCounter.cpp link/frmCounter.h

@@ -13,7 +13,7 @@ target_sources(kelvaro_diag PRIVATE
     livedata/recordings/RecordingCsv.cpp livedata/recordings/RecordingCsv.h
 )
 
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     livedata/frmRealtime.cpp livedata/frmRealtime.h
     livedata/frmRealtimeLayout.cpp livedata/frmRealtimeChannels.cpp livedata/frmRealtimeGrids.cpp
     livedata/frmRealtimeRecordings.cpp

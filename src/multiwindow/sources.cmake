@@ -1,4 +1,4 @@
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     multiwindow/LiveValueWindow.cpp multiwindow/LiveValueWindow.h
     multiwindow/LiveWindowBase.cpp multiwindow/LiveWindowBase.h
     multiwindow/LiveWindows.cpp multiwindow/LiveWindows.h

@@ -17,7 +17,7 @@ target_sources(kelvaro_diag PRIVATE
     obd/CodeClear.cpp obd/CodeClear.h
 )
 
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     obd/frmDTC.cpp obd/frmDTC.h
     obd/DTCClear.cpp
     obd/frmECU.cpp obd/frmECU.h

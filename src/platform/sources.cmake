@@ -13,7 +13,7 @@ target_sources(kelvaro_diag PRIVATE
     platform/MessageBoxTypes.h
 )
 
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     platform/CaptionFit.cpp platform/CaptionFit.h
     platform/DesktopOpen.cpp platform/DesktopOpen.h
     platform/FileDialog.cpp platform/FileDialog.h

@@ -1,4 +1,4 @@
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     tools/ToolWindow.cpp tools/ToolWindow.h
     tools/ascii/AsciiTable.cpp tools/ascii/AsciiTable.h
     tools/ascii/PrefencesBinary.cpp tools/ascii/PrefencesBinary.h

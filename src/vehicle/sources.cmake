@@ -3,7 +3,7 @@ target_sources(kelvaro_diag PRIVATE
     vehicle/VehicleTable.cpp vehicle/VehicleTable.h
 )
 
-target_sources(kelvaro_core PRIVATE
+target_sources(kelvaro_windows PRIVATE
     vehicle/frmAcceleration.cpp vehicle/frmAcceleration.h
     vehicle/QuarterMile.cpp vehicle/QuarterMile.h
     vehicle/frmMode5.cpp vehicle/frmMode5.h
