@@ -63,7 +63,7 @@ void Link::OpenComPort()
                 message += QStringLiteral("\n") + Lang[830];
         }
         if (!FinderRunning)
-            view().message({message});
+            view().message({message, QString()});
         closing = Lang[195];
         view().portOpened(false);
     } else {

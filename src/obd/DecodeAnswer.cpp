@@ -172,7 +172,7 @@ void ShowDecodedMessages()
     if (!g_refusedClearPending || RequestWaiting())
         return;
     g_refusedClearPending = false;
-    view().message({QStringLiteral("Please stop engine and turn ignition ON !")});
+    view().message({QStringLiteral("Please stop engine and turn ignition ON !"), QString()});
 }
 
 void DecodeAnswer()
