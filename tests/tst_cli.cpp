@@ -14,6 +14,7 @@
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "support/CoreTestEnvironment.h"
+#include "support/LoopbackEndpoints.h"
 
 #include <QFile>
 #include <QtTest>
@@ -100,6 +101,8 @@ QStringList lines(const QString &text)
 
 } // namespace
 
+Q_DECLARE_METATYPE(LoopbackEndpoint::Kind)
+
 class tst_Cli : public QObject
 {
     Q_OBJECT
@@ -125,6 +128,8 @@ private slots:
     void rawPrintsEachRequestAndItsAnswer();
     void portThatCannotBeOpenedExitsThree_data();
     void portThatCannotBeOpenedExitsThree();
+    void networkAdapterThatFailsExitsThree_data();
+    void networkAdapterThatFailsExitsThree();
     void silentAdapterOrCarExitsTwo();
     void storedChoiceIsUsedAndKept();
 };
@@ -478,6 +483,29 @@ void tst_Cli::portThatCannotBeOpenedExitsThree()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.startsWith("kelvaro-cli: COM") && run.err.count('\n') == 1, qPrintable(run.err));
     QVERIFY(adapter.sent().isEmpty());
+}
+
+void tst_Cli::networkAdapterThatFailsExitsThree_data()
+{
+    QTest::addColumn<LoopbackEndpoint::Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << LoopbackEndpoint::Kind::Refusing << "refused the connection";
+    QTest::newRow("never answers") << LoopbackEndpoint::Kind::Unanswered << "does not answer";
+}
+
+// A Wi-Fi adapter out of reach is a port that cannot be opened, named with the system's reason.
+void tst_Cli::networkAdapterThatFailsExitsThree()
+{
+    QFETCH(LoopbackEndpoint::Kind, kind);
+    QFETCH(QString, reason);
+    CoreTestEnvironment env;
+    const LoopbackEndpoint endpoint(kind);
+    QVERIFY(endpoint.works());
+    const Run run = runCli({"info", "--port", "tcp:" + endpoint.endpoint()});
+    QCOMPARE(run.status, 3);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(endpoint.endpoint()) && run.err.contains(reason) && run.err.count('\n') == 1,
+             qPrintable(run.err));
 }
 
 void tst_Cli::silentAdapterOrCarExitsTwo()
