@@ -106,7 +106,7 @@ void chooseInterface(quint8 type)
 
 void chooseElm327Speed(const QString &speed)
 {
-    if (SelIF != 1 || ELM327Baud == speed)
+    if (SelIF != 1)
         return;
     ELM327Baud = speed;
     SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");

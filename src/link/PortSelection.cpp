@@ -190,8 +190,7 @@ void frmUtil::Form_Paint()
 
 void frmUtil::optInterface_Click(int index)
 {
-    frmMDI &mdi = frmMDI::instance();
-    SelIF = quint8(index);
+    PortChoice::chooseInterface(quint8(index));
     const bool unlocked = optInterface[1]->isEnabled();
     if (unlocked && optInterface[1]->isChecked()) {
         OptionBaud[3]->setEnabled(true);
@@ -205,34 +204,11 @@ void frmUtil::optInterface_Click(int index)
         OptionBaud[4]->setChecked(false);
         setLineColour(kGrey);
     }
-    switch (index) {
-    case 0:
-        MobyChip = false;
-        SerialSettings = QStringLiteral("9600,N,8,1");
-        ELM327Baud = PortChoice::storedElm327Baud();
-        mdi.FormMdiCaption(QStringLiteral("9600"));
-        break;
-    case 1:
-        MobyChip = false;
-        ELM327Baud = PortChoice::storedElm327Baud();
-        if (ELM327Baud == QLatin1String("9600")) {
-            OptionBaud[3]->setChecked(true);
-        } else {
-            OptionBaud[4]->setChecked(true);
-        }
-        SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-        mdi.FormMdiCaption(ELM327Baud);
-        break;
-    default:
-        SerialSettings = QStringLiteral("9600,N,8,1");
-        MobyChip = true;
-        mdi.FormMdiCaption(QStringLiteral("9600"));
-        break;
-    }
+    if (index == 1)
+        OptionBaud[ELM327Baud == QLatin1String("9600") ? 3 : 4]->setChecked(true);
+    frmMDI::instance().FormMdiCaption(index == 1 ? ELM327Baud : QStringLiteral("9600"));
     if (optInterface[0]->isEnabled())
         frmRealtime::instance().InitRealTimeForm();
-    Settings::save(QStringLiteral("MobyChip"), Settings::boolText(MobyChip));
-    Settings::save(QStringLiteral("SelIF"), QString::number(SelIF));
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
         lblFindPorts->setText(PortChoice::searchHint());
     // The frame has no minimise or maximise box; nothing to clear again.
@@ -242,8 +218,6 @@ void frmUtil::OptionBaud_Click(int index)
 {
     if (SelIF != 1)
         return;
-    ELM327Baud = index == 3 ? QStringLiteral("9600") : QStringLiteral("38400");
-    SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+    PortChoice::chooseElm327Speed(index == 3 ? QStringLiteral("9600") : QStringLiteral("38400"));
     frmMDI::instance().FormMdiCaption(ELM327Baud);
-    Settings::save(QStringLiteral("ELM327Baud"), ELM327Baud);
 }
