@@ -9,6 +9,9 @@
 //   bytes with one plain file call;
 // - the chart's redraw and paint with all 32000 samples shown over the one with 1000 shown;
 // - a cursor move over a full redraw with all 32000 shown.
+//
+// --only write, save, read, load, plainwrite or plainread runs that one way --runs times alone,
+// for a profiler.
 #include "BenchHome.h"
 
 #include "frame/frmMDI.h"
@@ -25,6 +28,7 @@
 #include "tools/frmUtil.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -120,6 +125,15 @@ int main(int argc, char **argv)
 {
     BenchHome home;
     QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("One way alone, for a profiler: write, save, read, load, plainwrite or plainread."),
+                      QStringLiteral("way")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("With --only: how often it runs."), QStringLiteral("n"),
+                      QStringLiteral("1")});
+    parser.process(app);
+    const QString only = parser.value(QStringLiteral("only"));
     TestEnvironment env;
     frmMDI::instance();
     frmUtil::instance().MetricOption->setChecked(true);
@@ -133,18 +147,23 @@ int main(int argc, char **argv)
 
     auto source = std::make_unique<Recording>();
     fill(*source, 10); // a sample every 0.1 s: 3200 s in all
-    std::printf("Recording of %d samples on four channels, %d runs each, ratios of %d pairs (the chart's of %d)\n\n",
+    if (only.isEmpty())
+        std::printf("Recording of %d samples on four channels, %d runs each, ratios of %d pairs (the chart's of %d)\n\n",
                 kMaxSamples, kRuns, kPairs, kChartPairs);
 
-    report("file write (256001 lines, temporary name, rename)", {},
-           [&] { RecordedDataFile::write(path, *source, source->header, kMaxSamples); });
+    auto write = [&] { RecordedDataFile::write(path, *source, source->header, kMaxSamples); };
+    if (only.isEmpty())
+        report("file write (256001 lines, temporary name, rename)", {}, write);
+    else
+        write();
     QByteArray bytes;
     {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         bytes = file.readAll();
     }
-    std::printf("%-62s %8.1f MB\n", "file size", bytes.size() / 1e6);
+    if (only.isEmpty())
+        std::printf("%-62s %8.1f MB\n", "file size", bytes.size() / 1e6);
     auto plainWrite = [&] {
         QFile file(plainPath);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -158,20 +177,50 @@ int main(int argc, char **argv)
     Rec = *source;
     FileDialog::setInterceptor([&](const FileDialog::Request &) { return FileDialog::Result{path}; });
     env.nextAnswer = MessageBox::Answer::Yes; // replace the file of the run before
-    report("save window", {}, [] { frmSaveData::saveRecording(); });
     auto target = std::make_unique<Recording>();
-    report("file read into the arrays", {}, [&] { RecordedDataFile::read(path, *target); });
-
+    // What the run before left to paint (the live window's record label) is painted first, as
+    // the program's own event loop would have done between two loads.
     auto opened = [&] {
+        QApplication::processEvents();
         Rec.header = RecordedDataFile::firstLine(path);
         Rec.sampleCount = kMaxSamples;
     };
+    auto recorded = [&] {
+        QApplication::processEvents();
+        Rec = *source;
+    };
+    if (!only.isEmpty()) {
+        const std::map<QString, Way> ways = {
+            {"write", {write}},
+            {"save", {[] { frmSaveData::saveRecording(); }, recorded}},
+            {"read", {[&] { RecordedDataFile::read(path, *target); }}},
+            {"load", {[] { frmLoadData::loadRecording(); }, opened}},
+            {"plainwrite", {plainWrite}},
+            {"plainread", {plainRead}},
+        };
+        const auto way = ways.find(only);
+        if (way == ways.end()) {
+            std::fprintf(stderr, "--only takes write, save, read, load, plainwrite or plainread\n");
+            return 1;
+        }
+        std::vector<double> ms;
+        for (int run = 0, runs = qMax(1, parser.value(QStringLiteral("runs")).toInt()); run < runs; ++run) {
+            if (way->second.prepare)
+                way->second.prepare();
+            ms.push_back(elapsedMs(way->second.run));
+        }
+        std::printf("%s: best %.3f ms, median %.3f ms of %zu runs\n", qPrintable(only),
+                    *std::min_element(ms.begin(), ms.end()), median(ms), ms.size());
+        return 0;
+    }
+    report("save window", recorded, [] { frmSaveData::saveRecording(); });
+    report("file read into the arrays", {}, [&] { RecordedDataFile::read(path, *target); });
     report("load window", opened, [] { frmLoadData::loadRecording(); });
     std::printf("\n");
     ratio("file write over one plain write of its bytes", "-", {plainWrite},
           {[&] { RecordedDataFile::write(path, *source, source->header, kMaxSamples); }});
     ratio("save window over one plain write of its bytes", "<= 3", {plainWrite},
-          {[] { frmSaveData::saveRecording(); }, [&] { Rec = *source; }});
+          {[] { frmSaveData::saveRecording(); }, recorded});
     ratio("file read over one plain read of its bytes", "-", {plainRead},
           {[&] { RecordedDataFile::read(path, *target); }});
     ratio("load window over one plain read of its bytes", "<= 3", {plainRead},

@@ -13,10 +13,14 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -73,6 +77,9 @@ private slots:
     void largestNumbersReadBack();
     void numbersAsTheToolkitWritesThem_data();
     void numbersAsTheToolkitWritesThem();
+    void randomNumbersAsTheToolkitWritesThem();
+    void plainLinesReadAsTheGeneralParser();
+    void progressComesEveryBlock();
     void reads_data();
     void reads();
     void failedLoadShowsNoRecording();
@@ -255,6 +262,92 @@ void tst_RecordedFile::numbersAsTheToolkitWritesThem()
     QCOMPARE(RecordedDataFile::numberText(value), QString::number(value, 'g', 15));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(RecordedDataFile::numberText(value), QString::number(value, 'g', 15).replace('.', ','));
+}
+
+void tst_RecordedFile::randomNumbersAsTheToolkitWritesThem()
+{
+    // Whole numbers of every length, the hundredths a formula gives, fifteen digits and more, and
+    // any double between 1e-6 and 1e17, in both regions' separators.
+    QRandomGenerator random(25);
+    QList<double> values;
+    for (int n = 0; n < 20000; ++n) {
+        const double whole = double(random.bounded(qint64(1), qint64(1'000'000'000'000'000)) >> random.bounded(50));
+        values << whole << -whole << std::round(random.generateDouble() * 2e6 - 1e6) / 100
+               << random.generateDouble() * std::pow(10.0, random.bounded(-6, 17))
+               << -std::bit_cast<double>(std::bit_cast<quint64>(1e-6) + random.bounded(std::bit_cast<quint64>(1e17)
+                                                                                       - std::bit_cast<quint64>(1e-6)));
+    }
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        const QChar point = locale.decimalPoint().at(0);
+        for (double value : std::as_const(values)) {
+            const QString written = RecordedDataFile::numberText(value);
+            if (written != QString::number(value, 'g', 15).replace('.', point))
+                QFAIL(qPrintable(QStringLiteral("%1 written as %2").arg(QString::number(value, 'g', 17), written)));
+        }
+    }
+}
+
+void tst_RecordedFile::plainLinesReadAsTheGeneralParser()
+{
+    // "[-]digits[.digits]" with up to 25 digits, the point at any place, leading zeros, and the
+    // numbers next to 2^53, where whole numbers stop being exact; the reader must give for each
+    // the double that std::from_chars gives.
+    QRandomGenerator random(53);
+    QStringList lines{"9007199254740992", "9007199254740993", "-9007199254740995", "900719925474099.3",
+                      "0.0000000000000000000001", "1.0000000000000000000001", "-0", "-0.0", "0,5",
+                      "179769313486231000000", "99999999999999.95", "4343106980632525"};
+    while (lines.size() < 8 * 4000) {
+        QString digits;
+        for (int n = random.bounded(1, 26); n > 0; --n)
+            digits += QChar('0' + random.bounded(10));
+        if (random.bounded(4) > 0)
+            digits.insert(random.bounded(1, int(digits.size()) + 1), random.bounded(2) ? '.' : ',');
+        if (digits.endsWith('.') || digits.endsWith(','))
+            digits.chop(1);
+        lines << (random.bounded(3) == 0 ? "-" : "") + digits;
+    }
+    // The fifteen-digit forms the writer puts, the longest among them.
+    for (int n = 0; n < 4000; ++n)
+        lines << RecordedDataFile::numberText(-random.generateDouble() * std::pow(10.0, random.bounded(-4, 15)));
+    while (lines.size() % 8 != 0)
+        lines << "1";
+    const int samples = int(lines.size() / 8);
+    writeFile(path("plain.obd2met"), fileOf("0CA0DA05A10A" + QString::number(samples), lines));
+    QVERIFY(RecordedDataFile::read(path("plain.obd2met"), *m_rec));
+    QCOMPARE(m_rec->sampleCount, samples);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray text = lines[i].toLatin1().replace(',', '.');
+        double expected = 0;
+        QVERIFY(std::from_chars(text.begin(), text.end(), expected).ptr == text.end());
+        const RecordedChannel &channel = m_rec->channel(i % 8 / 2 + 1);
+        const double read = i % 2 == 0 ? channel.time[i / 8 + 1] : channel.value[i / 8 + 1].value_or(NAN);
+        if (std::bit_cast<quint64>(read) != std::bit_cast<quint64>(expected))
+            QFAIL(qPrintable(QStringLiteral("%1 read as %2").arg(lines[i], QString::number(read, 'g', 17))));
+    }
+}
+
+void tst_RecordedFile::progressComesEveryBlock()
+{
+    // The windows take the progress a block of lines at a time: after every block, and after the
+    // last line (25 with the header, 16 written).
+    writeFile(path("good.obd2met"), fileOf("0CA0DA05A10A3", sampleLines(3)));
+    QList<qint64> read;
+    QVERIFY(RecordedDataFile::read(path("good.obd2met"), *m_rec, [&](qint64 n) { read << n; }, 8));
+    QCOMPARE(read, (QList<qint64>{1, 9, 17, 25}));
+    read.clear();
+    QVERIFY(RecordedDataFile::read(path("good.obd2met"), *m_rec, [&](qint64 n) { read << n; }, 10));
+    QCOMPARE(read, (QList<qint64>{1, 11, 21, 25}));
+
+    fillExampleRun(*m_rec);
+    QList<int> written;
+    QVERIFY(RecordedDataFile::write(path("run.obd2met"), *m_rec, "0DA11A14A06B2", 2, [&](int n) { written << n; }, 6)
+                .ok);
+    QCOMPARE(written, (QList<int>{6, 12, 16}));
+    written.clear();
+    QVERIFY(RecordedDataFile::write(path("run.obd2met"), *m_rec, "0DA11A14A06B2", 2, [&](int n) { written << n; }, 100)
+                .ok);
+    QCOMPARE(written, QList<int>{16});
 }
 
 void tst_RecordedFile::reads_data()

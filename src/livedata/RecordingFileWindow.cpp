@@ -9,9 +9,6 @@
 
 namespace {
 constexpr int kFrameMs = 16;
-// Steps between two looks at the clock: a recording line takes tens of nanoseconds, a look at
-// the clock about as long.
-constexpr unsigned kStepsBetweenClockReads = 256;
 } // namespace
 
 RecordingFileWindow::RecordingFileWindow(const QString &caption)
@@ -41,10 +38,19 @@ void RecordingFileWindow::showEvent(QShowEvent *event)
 
 bool RecordingFileWindow::frameDue()
 {
-    if (++m_steps % kStepsBetweenClockReads != 0)
+    if (!m_lastFrame.isValid()) {
+        m_lastFrame.start();
         return false;
-    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs)
+    }
+    if (m_lastFrame.elapsed() < kFrameMs)
         return false;
     m_lastFrame.start();
     return true;
+}
+
+void RecordingFileWindow::setProgress(int value)
+{
+    m_bar->setUpdatesEnabled(false);
+    m_bar->setValue(value);
+    m_bar->setUpdatesEnabled(true); // schedules the paint
 }

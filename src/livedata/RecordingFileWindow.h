@@ -18,13 +18,19 @@ protected:
     explicit RecordingFileWindow(const QString &caption);
     QProgressBar *progressBar() const { return m_bar; }
     void showEvent(QShowEvent *event) override;
-    // Whether the job, calling this at each of its steps, should show its progress now: once a
-    // frame (about 16 ms), so the bar moves at the screen's pace and costs next to nothing.
+    // Lines the job reads or writes between two looks at the clock: some microseconds of work,
+    // where a look costs tens of nanoseconds.
+    static constexpr int kLinesPerLook = 4096;
+    // Whether the job, calling this every kLinesPerLook lines, should show its progress now: once a
+    // frame (about 16 ms) from its first call on, so the bar moves at the screen's pace and a job
+    // shorter than a frame paints nothing on the way.
     bool frameDue();
+    // Sets the bar without painting it at once, as QProgressBar::setValue would: it is painted with
+    // the next frame the event loop draws, if the window is still open then.
+    void setProgress(int value);
 
 private:
     QProgressBar *m_bar;
     bool m_activated = false;
     QElapsedTimer m_lastFrame;
-    unsigned m_steps = 0;
 };

@@ -34,7 +34,7 @@ void frmLoadData::Form_Activate()
     DataProgress->setRange(0, qMax(1, RecHeader::sampleCount(Rec.header).value_or(0)));
     qint64 read = 0;
     auto show = [this](qint64 lines) {
-        DataProgress->setValue(qMin(DataProgress->maximum(), int(std::nearbyint(lines / 8.0))));
+        setProgress(qMin(DataProgress->maximum(), int(std::nearbyint(lines / 8.0))));
     };
     m_loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [&](qint64 lines) {
         read = lines;
@@ -42,7 +42,7 @@ void frmLoadData::Form_Activate()
             show(lines);
             EventPump::doEvents(); // keeps the screen painted
         }
-    });
+    }, kLinesPerLook);
     show(read);
     RecTableLoaded = false;
     RecChartLoaded = false;

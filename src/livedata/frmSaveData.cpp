@@ -55,9 +55,13 @@ void frmSaveData::Form_Activate()
     // The old file is replaced only by a complete new one.
     const RecordedDataFile::Outcome outcome = RecordedDataFile::write(
         path, Rec, Rec.header, count, [this, count](int line) {
-            if (frameDue() || line == 8 * count)
+            // The writer does not yield to the event loop: the bar paints itself once a frame.
+            if (line == 8 * count)
+                setProgress(line);
+            else if (frameDue())
                 SaveDataProgress->setValue(line);
-        });
+        },
+        kLinesPerLook);
     if (outcome.ok)
         RecordingFiles::store(metric, path);
     else

@@ -20,6 +20,9 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr int kFieldsPerSample = 2 * kRecordedChannels;
 // The most a number line takes as written, its line end included ("-1.79769313486231e+308").
 constexpr qsizetype kLongestWritten = 24 + 2;
+// The room putNumber needs at out: it copies digits in blocks of sixteen bytes, past the end of
+// what it puts.
+constexpr qsizetype kPutRoom = 48;
 constexpr qsizetype kWriteChunk = 1 << 18;
 constexpr qint64 kReadBlock = 1 << 18;
 
@@ -75,6 +78,50 @@ bool isFifteenDigitTie(double value)
     return digits >= kSixteenDigits / 10 && digits < kSixteenDigits && digits % 10 == 5;
 }
 
+constexpr quint64 kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                               10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                               100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                               100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                               100000000000000000ULL, 1000000000000000000ULL,
+                               10000000000000000000ULL};
+
+// The count of decimal digits of n, 0 counted as one digit.
+[[gnu::always_inline]] inline int decimalLength(quint64 n)
+{
+    n |= 1;
+    const int estimate = (std::bit_width(n) * 1233) >> 12; // floor(log10 2^bits)
+    return estimate + 1 - (n < kPowers[estimate]);
+}
+
+// The eight decimal digits of n below 10^8 as text, the first digit in the lowest byte: split
+// into halves, quarters and digits in the lanes of one word, without a loop.
+[[gnu::always_inline]] inline quint64 eightDigitText(quint64 n)
+{
+    const quint64 halves = n / 10000 | (n % 10000) << 32;
+    const quint64 tens = ((halves * 10486) >> 20) & 0x0000007F0000007FULL; // a lane over 100
+    const quint64 quarters = tens | (halves - tens * 100) << 16;
+    const quint64 tenths = ((quarters * 103) >> 10) & 0x000F000F000F000FULL; // a lane over 10
+    return (tenths | (quarters - tenths * 10) << 8) + 0x3030303030303030ULL;
+}
+
+// n, below 10^length, in length (1 to 16) decimal digits as text in the low bytes of the result,
+// the first digit lowest.
+[[gnu::always_inline]] inline unsigned __int128 digitText(quint64 n, int length)
+{
+    if (length <= 8)
+        return eightDigitText(n) >> (8 * (8 - length));
+    const quint64 high = eightDigitText(n / 100'000'000) >> (8 * (16 - length));
+    return high | static_cast<unsigned __int128>(eightDigitText(n % 100'000'000)) << (8 * (length - 8));
+}
+
+// n, below 10^length, in length (1 to 16) decimal digits at out, leading zeros included. Writes
+// sixteen bytes at out.
+[[gnu::always_inline]] inline void putDigits(char *out, quint64 n, int length)
+{
+    const unsigned __int128 text = digitText(n, length);
+    std::memcpy(out, &text, sizeof text);
+}
+
 // The fifteen significant digits of a number from 1e-4 to below 1e15 that is not whole, the
 // range written without an exponent, as the toolkit rounds them (a tie away from zero), worked out
 // exactly in whole numbers: the number is its 53-bit mantissa over a power of two, and that times
@@ -90,12 +137,6 @@ char *putFifteenDigits(char *out, double value, char point)
     const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
     if (shift <= 0)
         return nullptr;
-    static constexpr quint64 kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                          10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                          100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                          100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                          100000000000000000ULL, 1000000000000000000ULL,
-                                          10000000000000000000ULL};
     constexpr quint64 kFifteenDigits = 1'000'000'000'000'000ULL;
     // The decimal exponent is floor(e log10 2) for the binary exponent e, or one more.
     int exponent = ((biased - 1023) * 78913) >> 18;
@@ -107,8 +148,7 @@ char *putFifteenDigits(char *out, double value, char point)
     }
     quint64 digits = quint64(scaled >> shift);
     const unsigned __int128 rest = scaled - (static_cast<unsigned __int128>(digits) << shift);
-    if (rest >= static_cast<unsigned __int128>(1) << (shift - 1))
-        ++digits; // the half and above rounds up
+    digits += rest >= static_cast<unsigned __int128>(1) << (shift - 1); // the half and above rounds up
     if (digits == kFifteenDigits) { // rounded up to the next power of ten
         digits /= 10;
         ++exponent;
@@ -116,31 +156,37 @@ char *putFifteenDigits(char *out, double value, char point)
     if (exponent > 14)
         return nullptr;
 
-    char text[16];
-    std::to_chars(text, text + sizeof text, digits); // fifteen digits
     int last = 14; // the last digit written: trailing zeros after the point go
-    while (last > exponent && text[last] == '0')
+    while (last > exponent && digits % 10 == 0) {
+        digits /= 10;
         --last;
+    }
+    // The digits and the point are put together in a register: digits stored and read back at
+    // once would wait for the stores.
+    const unsigned __int128 text = digitText(digits, last + 1);
     if (value < 0)
         *out++ = '-';
     if (exponent >= 0) {
-        out = std::copy(text, text + exponent + 1, out);
-        if (last > exponent) {
-            *out++ = point;
-            out = std::copy(text + exponent + 1, text + last + 1, out);
+        if (last == exponent) {
+            std::memcpy(out, &text, sizeof text);
+            return out + exponent + 1;
         }
-    } else {
-        *out++ = '0';
-        *out++ = point;
-        out = std::fill_n(out, -exponent - 1, '0');
-        out = std::copy(text, text + last + 1, out);
+        const int split = 8 * (exponent + 1); // the bits before the point, 8 to 112
+        const unsigned __int128 whole = text & ((static_cast<unsigned __int128>(1) << split) - 1);
+        const unsigned __int128 written = whole | static_cast<unsigned __int128>(quint8(point)) << split
+            | (text >> split) << (split + 8);
+        std::memcpy(out, &written, sizeof written);
+        return out + last + 2;
     }
-    return out;
+    const int zeros = -exponent - 1; // 0 to 3
+    std::memcpy(out, "0.000", 5);
+    out[1] = point;
+    std::memcpy(out + 2 + zeros, &text, sizeof text);
+    return out + 2 + zeros + last + 1;
 }
 
-// The number as numberText writes it, put at out, which has room for kLongestWritten bytes;
-// returns the end of what was put.
-char *putNumber(char *out, double value, char point)
+// putNumber for a number that is not whole or has more than fifteen digits.
+[[gnu::noinline]] char *putFraction(char *out, double value, char point)
 {
     if (!std::isfinite(value)) {
         const QByteArray text = QString::number(value, 'g', 15).toLatin1(); // "inf", "-inf", "nan"
@@ -152,9 +198,6 @@ char *putNumber(char *out, double value, char point)
     if (std::abs(value) > kLargestWritten)
         value = std::copysign(kLargestWritten, value);
     char *const end = out + kLongestWritten;
-    // A whole number of up to fifteen digits is written whole, -0 as 0.
-    if (std::abs(value) < 1e15 && double(qint64(value)) == value)
-        return std::to_chars(out, end, qint64(value)).ptr;
     if (char *stop = putFifteenDigits(out, value, point))
         return stop;
     char *stop;
@@ -166,6 +209,22 @@ char *putNumber(char *out, double value, char point)
     }
     std::replace(out, stop, '.', point);
     return stop;
+}
+
+// The number as numberText writes it, put at out, which has room for kPutRoom bytes; returns the
+// end of what was put. The whole numbers, most of a recording, take the short way inline.
+[[gnu::always_inline]] inline char *putNumber(char *out, double value, char point)
+{
+    // A whole number of up to fifteen digits is written whole, -0 as 0.
+    if (!(std::abs(value) < 1e15 && double(qint64(value)) == value))
+        return putFraction(out, value, point);
+    const qint64 whole = qint64(value);
+    *out = '-';
+    out += whole < 0;
+    const quint64 magnitude = whole < 0 ? 0 - quint64(whole) : quint64(whole);
+    const int length = decimalLength(magnitude);
+    putDigits(out, magnitude, length);
+    return out + length;
 }
 
 bool isDigit(char c)
@@ -211,63 +270,153 @@ std::optional<double> plainNumber(QByteArrayView text)
     return v;
 }
 
-// The lines of a file, read a block at a time. A line longer than the format allows ends the
-// reading as an error, so no line, however long, is kept whole.
-class LineReader
+// The most bytes a file that loads can hold: the header and the lines up to the refusal of one
+// too many (see read), each at most kLongestLine bytes and its line feed.
+constexpr qint64 kLargestLoadable = (qint64(kFieldsPerSample) * kMaxCount + 4) * (kLongestLine + 1);
+// Zero bytes kept after the data read, so a scan for a digit or a line end stops there.
+constexpr qsizetype kSentinel = 16;
+
+// The lines of a file, in as few reads as its size allows: a file no larger than a loadable one is
+// read in one call, a larger one in blocks. A line longer than the format allows ends the reading
+// as an error once it is reached, so no line, however long, is kept whole.
+class LineBlocks
 {
 public:
-    explicit LineReader(QFile &file)
+    explicit LineBlocks(QFile &file)
         : m_file(file)
+        , m_nextRead(qMax(kReadBlock, qMin(file.size(), kLargestLoadable) + 1))
     {
     }
 
-    // The next line with its line end, if any; none at the end of the file or on an error.
-    std::optional<QByteArrayView> next()
+    // The unread lines: from at() to complete() every line ends with its line feed, except the
+    // last line of the file.
+    const char *at() const { return m_buffer.constData() + m_at; }
+    const char *complete() const { return m_buffer.constData() + m_complete; }
+    void moveTo(const char *p) { m_at = p - m_buffer.constData(); }
+
+    // Reads on once the lines up to complete() are taken; false at the end of the file or on an
+    // error (hasFailed).
+    bool more()
     {
         for (;;) {
-            const char *start = m_buffer.constData() + m_at;
-            const qsizetype available = m_buffer.size() - m_at;
-            if (const void *feed = std::memchr(start, '\n', size_t(available))) {
-                const qsizetype length = static_cast<const char *>(feed) - start + 1;
-                if (length - 1 > kLongestLine)
+            const qsizetype available = m_end - m_at;
+            if (m_atEnd) {
+                if (available == 0)
+                    return false;
+                if (available > kLongestLine)
                     return failed();
-                m_at += length;
-                return QByteArrayView(start, length);
+                m_complete = m_end; // the last line, without a line end
+                return true;
             }
             if (available > kLongestLine)
                 return failed();
-            if (m_atEnd) {
-                if (available == 0)
-                    return std::nullopt;
-                m_at = m_buffer.size();
-                return QByteArrayView(start, available);
-            }
-            m_buffer.remove(0, m_at);
-            m_at = 0;
-            m_buffer.resize(available + kReadBlock);
-            const qint64 got = m_file.read(m_buffer.data() + available, kReadBlock);
+            std::memmove(m_buffer.data(), at(), size_t(available));
+            m_buffer.resize(available + m_nextRead + kSentinel);
+            const qint64 got = m_file.read(m_buffer.data() + available, m_nextRead);
             if (got < 0)
                 return failed();
-            m_buffer.resize(available + got);
+            m_at = 0;
+            m_end = available + got;
+            std::memset(m_buffer.data() + m_end, 0, kSentinel);
             m_atEnd = got == 0;
+            m_nextRead = kReadBlock;
+            const void *lastFeed = memrchr(m_buffer.constData(), '\n', size_t(m_end));
+            m_complete = lastFeed ? static_cast<const char *>(lastFeed) + 1 - m_buffer.constData() : 0;
+            if (m_complete > 0)
+                return true;
         }
     }
 
     bool hasFailed() const { return m_failed; }
 
 private:
-    std::optional<QByteArrayView> failed()
+    bool failed()
     {
         m_failed = true;
-        return std::nullopt;
+        return false;
     }
 
     QFile &m_file;
+    qint64 m_nextRead;
     QByteArray m_buffer;
-    qsizetype m_at = 0;
+    qsizetype m_at = 0, m_complete = 0, m_end = 0;
     bool m_atEnd = false;
     bool m_failed = false;
 };
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Eight digit values, one a byte, the first byte the most significant: their number, in three
+// multiplications instead of eight steps.
+quint64 eightDigits(quint64 values)
+{
+    values = values * 10 + (values >> 8); // pairs
+    constexpr quint64 kLow = 0x000000FF000000FFULL;
+    return (((values & kLow) * (100 + (1000000ULL << 32))) + (((values >> 16) & kLow) * (1 + (10000ULL << 32))))
+        >> 32;
+}
+
+// A run of digits: where it ends, and its count (stopped early past 19, as more might not fit).
+struct DigitRun
+{
+    const char *end;
+    int count;
+};
+
+// The digits at p appended to number, eight bytes at a time. Reads up to eight bytes past them,
+// which the sentinel or the line end allows. Inlined: the loop of the reader keeps p and number in
+// registers.
+[[gnu::always_inline]] inline DigitRun appendDigits(const char *p, quint64 &number)
+{
+    int count = 0;
+    for (;;) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        const quint64 values = word ^ 0x3030303030303030ULL; // a digit becomes 0 to 9
+        // The top bit of every byte that is not a digit: above 9, or with its top bit set. A carry
+        // from such a byte runs only into the bytes after it.
+        const quint64 others = ((values + 0x7676767676767676ULL) | values) & 0x8080808080808080ULL;
+        const int n = others ? std::countr_zero(others) / 8 : 8;
+        if (n > 0)
+            number = number * kPowers[n] + eightDigits(values << (64 - 8 * n)); // leading zero bytes
+        p += n;
+        count += n;
+        if (n < 8 || count > 19)
+            return {p, count};
+    }
+}
+
+// A line "[-]digits[.digits]" or with "," for the point, ended by CR LF or LF, whose digits make a
+// whole number of at most 2^53 and that has at most 22 decimals: that number and the power of ten
+// are exact doubles, so their quotient is the correctly rounded value, the one lineNumber gives.
+// Returns the start of the next line, or none for any other line, which lineNumber then reads.
+[[gnu::always_inline]] inline const char *plainLine(const char *p, double &number)
+{
+    const bool negative = *p == '-';
+    p += negative;
+    quint64 digits = 0;
+    const DigitRun whole = appendDigits(p, digits);
+    p = whole.end;
+    int count = whole.count;
+    int decimals = 0;
+    if (count > 0 && (*p == '.' || *p == ',')) {
+        const DigitRun fraction = appendDigits(p + 1, digits);
+        p = fraction.end;
+        decimals = fraction.count;
+        if (decimals == 0)
+            return nullptr;
+        count += decimals;
+    }
+    if (*p == '\r')
+        ++p;
+    if (*p != '\n' || count == 0 || count > 19 || digits > (quint64(1) << 53) || decimals > 22)
+        return nullptr;
+    const double magnitude = decimals ? double(digits) / kExactPowersOfTen[decimals] : double(digits);
+    number = negative ? -magnitude : magnitude;
+    return p + 1;
+}
 
 } // namespace
 
@@ -284,7 +433,7 @@ QString header(const std::array<QString, kRecordedChannels> &codes,
 
 QString numberText(double value)
 {
-    char text[kLongestWritten];
+    char text[kPutRoom];
     return QString::fromLatin1(text, putNumber(text, value, decimalSign()) - text);
 }
 
@@ -305,7 +454,7 @@ std::optional<double> lineNumber(QByteArrayView line)
 }
 
 Outcome write(const QString &path, const Recording &rec, const QString &header, int count,
-              const std::function<void(int line)> &progress)
+              const std::function<void(int line)> &progress, int every)
 {
     count = qBound(0, count, kMaxSamples);
     ReplacingFile file(path);
@@ -316,7 +465,7 @@ Outcome write(const QString &path, const Recording &rec, const QString &header, 
     QByteArray buffer;
     buffer.resize(kWriteChunk);
     char *const begin = buffer.data();
-    char *const full = begin + kWriteChunk - 2 * kLongestWritten;
+    char *const full = begin + kWriteChunk - 2 * kPutRoom;
     char *out = begin;
     bool written = true;
     auto flush = [&] {
@@ -326,21 +475,29 @@ Outcome write(const QString &path, const Recording &rec, const QString &header, 
     const QByteArray firstLine = header.toLatin1() + kLineEnd;
     written = file.write(firstLine.constData(), firstLine.size());
     const char point = decimalSign();
+    const int lines = kFieldsPerSample * count;
+    every = qMax(1, every);
+    // The line progress is told next: none without a callback.
+    int nextShown = progress ? qMin(every, lines) : -1;
     int line = 0;
+    auto lineDone = [&] {
+        if (++line == nextShown) {
+            progress(line);
+            nextShown = line + every <= lines || line == lines ? line + every : lines;
+        }
+    };
     for (int j = 1; j <= count && written; ++j) {
         for (int c = 1; c <= kRecordedChannels; ++c) {
             const RecordedChannel &channel = rec.channel(c);
             out = putNumber(out, channel.time[j], point);
             *out++ = '\r';
             *out++ = '\n';
-            if (progress)
-                progress(++line);
+            lineDone();
             if (channel.value[j])
                 out = putNumber(out, *channel.value[j], point);
             *out++ = '\r';
             *out++ = '\n';
-            if (progress)
-                progress(++line);
+            lineDone();
             if (out >= full)
                 flush();
         }
@@ -351,7 +508,7 @@ Outcome write(const QString &path, const Recording &rec, const QString &header, 
     return {};
 }
 
-bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress)
+bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress, qint64 every)
 {
     auto fail = [&rec] {
         rec.sampleCount = 0;
@@ -359,48 +516,78 @@ bool read(const QString &path, Recording &rec, const std::function<void(qint64 l
         return false;
     };
     QFile file(path);
-    if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly))
+    if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail();
-    LineReader reader(file);
-
-    const std::optional<QByteArrayView> first = reader.next();
-    if (!first)
+    LineBlocks blocks(file);
+    if (!blocks.more())
         return fail();
-    const QString header = QString::fromLatin1(withoutLineEnd(*first));
+    const char *p = blocks.at();
+    const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(blocks.complete() - p)));
+    const char *const headerEnd = feed ? feed + 1 : blocks.complete();
+    if ((feed ? feed : headerEnd) - p > kLongestLine)
+        return fail();
+    const QString header = QString::fromLatin1(withoutLineEnd(QByteArrayView(p, headerEnd)));
+    blocks.moveTo(headerEnd);
     const std::optional<int> announced = RecHeader::sampleCount(header);
     if (!announced || *announced < 0 || *announced > kMaxCount)
         return fail();
     qint64 lines = 1;
+    every = qMax<qint64>(1, every);
+    qint64 shown = 0; // the lines progress was last told
     if (progress)
-        progress(lines);
+        progress(shown = lines);
+    qint64 nextShown = every + 1;
     // The progress figure is the samples read so far, the lines over eight rounded to even; more
     // than announced is a broken file. That comes with line 8 a + 4 for an odd count a (a + 0.5
     // rounds up to even), else with line 8 a + 5.
     const qint64 tooMany = qint64(kFieldsPerSample) * *announced + (*announced % 2 == 1 ? 4 : 5);
 
-    int sample = 1, field = 1; // field 1 to 8 of the sample
-    while (const std::optional<QByteArrayView> line = reader.next()) {
-        ++lines;
-        if (lines >= tooMany || sample > kMaxSamples)
-            return fail();
-        RecordedChannel &channel = rec.channel((field + 1) / 2);
-        const std::optional<double> number = lineNumber(withoutLineEnd(*line));
-        if (field % 2 == 1) {
-            if (!number)
+    int sample = 1, field = 0; // field 0 to 7 of the sample: time and value of each channel
+    for (;;) {
+        p = blocks.at();
+        const char *const complete = blocks.complete();
+        while (p < complete) {
+            if (++lines >= tooMany || sample > kMaxSamples)
                 return fail();
-            channel.time[sample] = *number;
-        } else {
-            channel.value[sample] = number;
+            double number = 0;
+            bool isNumber = true;
+            if (const char *next = plainLine(p, number)) {
+                p = next;
+            } else {
+                feed = static_cast<const char *>(std::memchr(p, '\n', size_t(complete - p)));
+                const char *const end = feed ? feed + 1 : complete;
+                if ((feed ? feed : end) - p > kLongestLine)
+                    return fail();
+                const std::optional<double> read = lineNumber(withoutLineEnd(QByteArrayView(p, end)));
+                isNumber = read.has_value();
+                number = read.value_or(0);
+                p = end;
+            }
+            RecordedChannel &channel = rec.channels[field / 2];
+            if (field % 2 == 0) {
+                if (!isNumber)
+                    return fail();
+                channel.time[sample] = number;
+            } else {
+                channel.value[sample] = isNumber ? std::optional<double>(number) : std::nullopt;
+            }
+            if (++field == kFieldsPerSample) {
+                field = 0;
+                ++sample;
+            }
+            if (lines == nextShown && progress) {
+                progress(shown = lines);
+                nextShown += every;
+            }
         }
-        if (++field > kFieldsPerSample) {
-            field = 1;
-            ++sample;
-        }
-        if (progress)
-            progress(lines);
+        blocks.moveTo(p);
+        if (!blocks.more())
+            break;
     }
-    if (reader.hasFailed())
+    if (blocks.hasFailed())
         return fail();
+    if (progress && shown != lines)
+        progress(lines);
 
     const int complete = int((lines - 1) / kFieldsPerSample);
     const int samples = qMin(complete, *announced);

@@ -38,9 +38,10 @@ struct Outcome
 
 // Writes header and samples 1 to count of rec to path. The file is written under a temporary name
 // in the same folder and renamed over path only once complete, so a failure leaves a file that was
-// there as it was. progress(line) follows each sample line, 1 to 8 * count.
+// there as it was. progress(line) follows every `every` sample lines and the last one, up to
+// 8 * count.
 Outcome write(const QString &path, const Recording &rec, const QString &header, int count,
-              const std::function<void(int line)> &progress = {});
+              const std::function<void(int line)> &progress = {}, int every = 1);
 
 // Largest sample count a header may announce.
 inline constexpr int kMaxCount = kMaxSamples;
@@ -57,8 +58,10 @@ inline constexpr qsizetype kLongestLine = 64;
 //
 // On success rec.header and rec.sampleCount describe what was read. On failure the samples read
 // stay in their slots but rec.sampleCount is 0 and rec.header kNoRecording, so nothing shows a
-// recording that was not read. progress(lines) follows each line, the header counted.
-bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress = {});
+// recording that was not read. progress(lines) follows the header, every `every` lines after it
+// and the last line, the header counted.
+bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress = {},
+          qint64 every = 1);
 
 // The first line of the file without its line end, cut after kLongestLine + 1 bytes; kNoRecording
 // when the file is not a regular file, cannot be read or is empty.
