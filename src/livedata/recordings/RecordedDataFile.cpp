@@ -93,15 +93,18 @@ constexpr quint64 kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL
     return estimate + 1 - (n < kPowers[estimate]);
 }
 
-// The eight decimal digits of n below 10^8 as text, the first digit in the lowest byte: split
-// into halves, quarters and digits in the lanes of one word, without a loop.
+// The four digits of every number below 10^4 as text, the first digit in the lowest byte.
+constexpr std::array<quint32, 10000> kFourDigits = [] {
+    std::array<quint32, 10000> texts{};
+    for (quint32 n = 0; n < 10000; ++n)
+        texts[n] = (0x30 + n / 1000) | (0x30 + n / 100 % 10) << 8 | (0x30 + n / 10 % 10) << 16 | (0x30 + n % 10) << 24;
+    return texts;
+}();
+
+// The eight decimal digits of n below 10^8 as text, the first digit in the lowest byte.
 [[gnu::always_inline]] inline quint64 eightDigitText(quint64 n)
 {
-    const quint64 halves = n / 10000 | (n % 10000) << 32;
-    const quint64 tens = ((halves * 10486) >> 20) & 0x0000007F0000007FULL; // a lane over 100
-    const quint64 quarters = tens | (halves - tens * 100) << 16;
-    const quint64 tenths = ((quarters * 103) >> 10) & 0x000F000F000F000FULL; // a lane over 10
-    return (tenths | (quarters - tenths * 10) << 8) + 0x3030303030303030ULL;
+    return kFourDigits[n / 10000] | quint64(kFourDigits[n % 10000]) << 32;
 }
 
 // n, below 10^length, in length (1 to 16) decimal digits as text in the low bytes of the result,
