@@ -25,8 +25,8 @@ protected:
     // frame (about 16 ms) from its first call on, so the bar moves at the screen's pace and a job
     // shorter than a frame paints nothing on the way.
     bool frameDue();
-    // Sets the bar without painting it at once, as QProgressBar::setValue would: it is painted with
-    // the next frame the event loop draws, if the window is still open then.
+    // Sets the bar without the repaint QProgressBar::setValue makes at once: the bar is painted
+    // with the next frame the event loop draws, if the window is still open then.
     void setProgress(int value);
 
 private:
