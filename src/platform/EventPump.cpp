@@ -5,9 +5,64 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QList>
+#include <QScopedValueRollback>
+#include <algorithm>
 #include <optional>
 
 namespace EventPump {
+
+namespace {
+
+struct Hook
+{
+    int id;
+    std::function<void()> run;
+};
+
+QList<Hook> &hooks()
+{
+    static QList<Hook> list;
+    return list;
+}
+
+int g_nextHook = 1;
+qint64 g_waitStartNs = -1; // of the innermost wait, on clock()
+qint64 g_lastWaitStartNs = -1; // of the last wait begun
+
+const QElapsedTimer &clock()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started;
+}
+
+} // namespace
+
+qint64 waitElapsedNs()
+{
+    return g_waitStartNs < 0 ? -1 : clock().nsecsElapsed() - g_waitStartNs;
+}
+
+qint64 sinceWaitStartNs()
+{
+    return g_lastWaitStartNs < 0 ? -1 : clock().nsecsElapsed() - g_lastWaitStartNs;
+}
+
+int addWaitStartHook(std::function<void()> f)
+{
+    hooks().append({g_nextHook, std::move(f)});
+    return g_nextHook++;
+}
+
+void removeWaitStartHook(int id)
+{
+    hooks().removeIf([id](const Hook &h) { return h.id == id; });
+}
 
 void doEvents()
 {
@@ -27,6 +82,16 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         wake.emplace();
         wake->setSingleShot(true);
         wake->setTimerType(Qt::PreciseTimer);
+    }
+    g_lastWaitStartNs = clock().nsecsElapsed();
+    const QScopedValueRollback<qint64> started(g_waitStartNs, g_lastWaitStartNs);
+    if (!done()) {
+        // A hook may remove itself or another one: the list is walked as it stood, skipping
+        // those removed meanwhile.
+        const QList<Hook> now = hooks();
+        for (const Hook &h : now)
+            if (std::any_of(hooks().cbegin(), hooks().cend(), [&h](const Hook &k) { return k.id == h.id; }))
+                h.run();
     }
     while (!done()) {
         if (deadline.hasExpired())
