@@ -3,12 +3,11 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QScopedValueRollback>
-#include <algorithm>
+#include <QTimer>
 #include <optional>
 
 namespace EventPump {
@@ -18,7 +17,7 @@ namespace {
 struct Hook
 {
     int id;
-    std::function<void()> run;
+    std::function<void()> run; // empty once removed during a pass
 };
 
 QList<Hook> &hooks()
@@ -28,6 +27,7 @@ QList<Hook> &hooks()
 }
 
 int g_nextHook = 1;
+int g_hookPasses = 0; // passes over the hooks under way
 qint64 g_waitStartNs = -1; // of the innermost wait, on clock()
 qint64 g_lastWaitStartNs = -1; // of the last wait begun
 
@@ -61,8 +61,31 @@ int addWaitStartHook(std::function<void()> f)
 
 void removeWaitStartHook(int id)
 {
-    hooks().removeIf([id](const Hook &h) { return h.id == id; });
+    if (g_hookPasses == 0) {
+        hooks().removeIf([id](const Hook &h) { return h.id == id; });
+        return;
+    }
+    // A pass walks the list by position: it is emptied where it stands, taken out after the pass.
+    for (Hook &h : hooks())
+        if (h.id == id)
+            h.run = nullptr;
 }
+
+namespace {
+
+void runWaitStartHooks()
+{
+    ++g_hookPasses;
+    for (qsizetype i = 0; i < hooks().size(); ++i) {
+        // A copy: the hook may add to the list, which may move its entries.
+        if (const std::function<void()> run = hooks().at(i).run)
+            run();
+    }
+    if (--g_hookPasses == 0)
+        hooks().removeIf([](const Hook &h) { return !h.run; });
+}
+
+} // namespace
 
 void doEvents()
 {
@@ -85,14 +108,8 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     }
     g_lastWaitStartNs = clock().nsecsElapsed();
     const QScopedValueRollback<qint64> started(g_waitStartNs, g_lastWaitStartNs);
-    if (!done()) {
-        // A hook may remove itself or another one: the list is walked as it stood, skipping
-        // those removed meanwhile.
-        const QList<Hook> now = hooks();
-        for (const Hook &h : now)
-            if (std::any_of(hooks().cbegin(), hooks().cend(), [&h](const Hook &k) { return k.id == h.id; }))
-                h.run();
-    }
+    if (!done())
+        runWaitStartHooks();
     while (!done()) {
         if (deadline.hasExpired())
             return done();

@@ -4,7 +4,8 @@
 
 namespace {
 
-// A wait this young has only just sent its request: an answer needs longer than a write takes.
+// Within this much of its start a wait has only just sent its request: a write then holds up only
+// an answer that comes at once, which finds the loop busy whenever the write falls.
 constexpr qint64 kYoungWaitNs = 200'000;
 
 } // namespace
