@@ -68,10 +68,21 @@ void tst_EventPump::runsItsHooksAsEachWaitStarts()
     QVERIFY(outerAge >= 19'000'000);
     QCOMPARE(EventPump::waitElapsedNs(), -1);
     QVERIFY(EventPump::sinceWaitStartNs() >= 0);
-    // Removed, it runs no more.
+    // Removed, it runs no more; a hook that removes itself and a later one in its pass runs
+    // once and keeps the later one from running at all.
     EventPump::removeWaitStartHook(hook);
+    seen.clear();
+    int later = 0;
+    int first = 0;
+    first = EventPump::addWaitStartHook([&] {
+        seen << QStringLiteral("first");
+        EventPump::removeWaitStartHook(first);
+        EventPump::removeWaitStartHook(later);
+    });
+    later = EventPump::addWaitStartHook([&] { seen << QStringLiteral("later"); });
     Delay(0);
-    QCOMPARE(seen.size(), 2);
+    Delay(0);
+    QCOMPARE(seen, QStringList{QStringLiteral("first")});
 }
 
 QTEST_GUILESS_MAIN(tst_EventPump)
