@@ -4,6 +4,7 @@
 #include "livedata/channels/LiveAnswer.h"
 #include "livedata/channels/LiveScan.h"
 #include "livedata/channels/RefreshPacer.h"
+#include "platform/EventPump.h"
 #include "support/CoreTestEnvironment.h"
 
 #include <QtTest>
@@ -112,6 +113,7 @@ private slots:
     void cycleWithoutChannelsStillPauses();
     void simulationTakesTheInputs();
     void figuresArePacedToTheScreen();
+    void figuresAroundAnswersWaitForTheNextRequest();
     void answerGivesAValueOnlyForItsPid_data();
     void answerGivesAValueOnlyForItsPid();
 };
@@ -371,6 +373,64 @@ void tst_LiveScan::figuresArePacedToTheScreen()
     figure = 7;
     pacer.changed();
     QCOMPARE(written, (QList<int>{1, 5, 6, 7}));
+}
+
+void tst_LiveScan::figuresAroundAnswersWaitForTheNextRequest()
+{
+    int figure = 0;
+    QStringList seen;
+    const auto writer = [&] { return [&] { seen << QStringLiteral("figure %1").arg(figure); }; };
+    bool answered = false;
+    // A request's wait whose answer comes from a handler after ms milliseconds.
+    const auto request = [&](int ms, const std::function<void()> &before = {}) {
+        answered = false;
+        QTimer::singleShot(ms, [&, before] {
+            if (before)
+                before();
+            seen << QStringLiteral("answer");
+            answered = true;
+        });
+        EventPump::waitUntil([&] { return answered; });
+    };
+
+    // Due between an answer and the next request: written as the next wait starts, before any
+    // of its handlers.
+    RefreshPacer between(writer(), 60000, RefreshPacer::Pace::AroundAnswers);
+    figure = 1;
+    between.changed();
+    QVERIFY(seen.isEmpty());
+    request(0);
+    QCOMPARE(seen, (QStringList{QStringLiteral("figure 1"), QStringLiteral("answer")}));
+
+    // Due in the middle of a wait, where the answer may come at any moment: held for the next.
+    seen.clear();
+    RefreshPacer midWait(writer(), 60000, RefreshPacer::Pace::AroundAnswers);
+    request(5, [&] {
+        figure = 2;
+        midWait.changed();
+    });
+    QCOMPARE(seen, QStringList{QStringLiteral("answer")});
+    request(0);
+    QCOMPARE(seen, (QStringList{QStringLiteral("answer"), QStringLiteral("figure 2"), QStringLiteral("answer")}));
+
+    // An answer that is slow to come does not hold the figure back longer than an interval.
+    seen.clear();
+    RefreshPacer slow(writer(), 30, RefreshPacer::Pace::AroundAnswers);
+    QTimer::singleShot(5, [&] {
+        figure = 3;
+        slow.changed();
+    });
+    qint64 writtenAt = -1;
+    QVERIFY(EventPump::waitUntil(
+        [&] {
+            if (writtenAt < 0 && !seen.isEmpty())
+                writtenAt = EventPump::waitElapsedNs();
+            return writtenAt >= 0;
+        },
+        5000));
+    QCOMPARE(seen, QStringList{QStringLiteral("figure 3")});
+    QVERIFY(writtenAt >= 29'000'000);
+    QVERIFY(!slow.pending());
 }
 
 void tst_LiveScan::answerGivesAValueOnlyForItsPid_data()

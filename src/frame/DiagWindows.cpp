@@ -24,10 +24,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDateTime>
 #include <QTime>
+#include <limits>
 
 namespace {
 DiagWindows g_windows;
+
+// The time of day of a traffic line. With "Show all COM data" a live run adds lines by the
+// thousand a second: the local time is worked out once a second of the system clock.
+QTime lineTime()
+{
+    static qint64 second = std::numeric_limits<qint64>::min();
+    static QTime time;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        time = QDateTime::fromSecsSinceEpoch(now).time();
+    }
+    return time;
+}
 } // namespace
 
 void Forms::installWindowsView()
@@ -51,7 +67,7 @@ void DiagWindows::panelToolTip(int index, const QString &tip)
 
 void DiagWindows::traffic(const QString &text)
 {
-    frmMain::instance().addTrafficLine(trafficLine(QTime::currentTime(), text));
+    frmMain::instance().addTrafficLine(trafficLine(lineTime(), text));
 }
 
 void DiagWindows::clearTraffic()

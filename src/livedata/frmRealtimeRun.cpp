@@ -52,7 +52,10 @@ void setControlPanelEnabled(bool enabled)
 class frmRealtime::RunHost : public LiveScan::Host
 {
 public:
-    explicit RunHost(frmRealtime &w) : m_w(w), m_port(frmMDI::instance().Comm1), m_figures([this] { writeFigures(); })
+    // The figures are written where they cannot hold up an answer: right after a request went out.
+    explicit RunHost(frmRealtime &w)
+        : m_w(w), m_port(frmMDI::instance().Comm1),
+          m_figures([this] { writeFigures(); }, RefreshPacer::kIntervalMs, RefreshPacer::Pace::AroundAnswers)
     {
     }
 

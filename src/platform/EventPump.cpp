@@ -3,11 +3,89 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QList>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <optional>
 
 namespace EventPump {
+
+namespace {
+
+struct Hook
+{
+    int id;
+    std::function<void()> run; // empty once removed during a pass
+};
+
+QList<Hook> &hooks()
+{
+    static QList<Hook> list;
+    return list;
+}
+
+int g_nextHook = 1;
+int g_hookPasses = 0; // passes over the hooks under way
+qint64 g_waitStartNs = -1; // of the innermost wait, on clock()
+qint64 g_lastWaitStartNs = -1; // of the last wait begun
+
+const QElapsedTimer &clock()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started;
+}
+
+} // namespace
+
+qint64 waitElapsedNs()
+{
+    return g_waitStartNs < 0 ? -1 : clock().nsecsElapsed() - g_waitStartNs;
+}
+
+qint64 sinceWaitStartNs()
+{
+    return g_lastWaitStartNs < 0 ? -1 : clock().nsecsElapsed() - g_lastWaitStartNs;
+}
+
+int addWaitStartHook(std::function<void()> f)
+{
+    hooks().append({g_nextHook, std::move(f)});
+    return g_nextHook++;
+}
+
+void removeWaitStartHook(int id)
+{
+    if (g_hookPasses == 0) {
+        hooks().removeIf([id](const Hook &h) { return h.id == id; });
+        return;
+    }
+    // A pass walks the list by position: it is emptied where it stands, taken out after the pass.
+    for (Hook &h : hooks())
+        if (h.id == id)
+            h.run = nullptr;
+}
+
+namespace {
+
+void runWaitStartHooks()
+{
+    ++g_hookPasses;
+    for (qsizetype i = 0; i < hooks().size(); ++i) {
+        // A copy: the hook may add to the list, which may move its entries.
+        if (const std::function<void()> run = hooks().at(i).run)
+            run();
+    }
+    if (--g_hookPasses == 0)
+        hooks().removeIf([](const Hook &h) { return !h.run; });
+}
+
+} // namespace
 
 void doEvents()
 {
@@ -28,6 +106,10 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         wake->setSingleShot(true);
         wake->setTimerType(Qt::PreciseTimer);
     }
+    g_lastWaitStartNs = clock().nsecsElapsed();
+    const QScopedValueRollback<qint64> started(g_waitStartNs, g_lastWaitStartNs);
+    if (!done())
+        runWaitStartHooks();
     while (!done()) {
         if (deadline.hasExpired())
             return done();

@@ -445,10 +445,16 @@ void SerialPortControl::clearInput()
     }
     // The port's own buffer is cleared only when it holds something: clearing it gives up its
     // block, and the next answer would allocate one afresh, before every request.
-    if (m_port->bytesAvailable() > 0)
+    if (m_port->bytesAvailable() > 0) {
         m_port->clear(QSerialPort::Input);
-    else
-        ::tcflush(m_port->handle(), TCIFLUSH);
+        return;
+    }
+    // Nor is the system's flushed when it holds nothing: a flush takes the lock of the line's
+    // receive work, which may still hold it for the answer just read, and the request would
+    // then sleep until that work is done.
+    int waiting = 0;
+    if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting > 0)
+        ::tcflush(m_fd, TCIFLUSH);
 }
 
 QByteArray SerialPortControl::input(qint64 max)

@@ -11,7 +11,8 @@ void PaintPacer::pace(QWidget *window)
 }
 
 PaintPacer::PaintPacer(QWidget *window)
-    : QObject(window), m_window(window), m_pacer([this] { paint(); }, kFrameMs)
+    : QObject(window), m_window(window),
+      m_pacer([this] { paint(); }, kFrameMs, RefreshPacer::Pace::AroundAnswers)
 {
     window->installEventFilter(this);
 }

@@ -2,7 +2,8 @@
 // with update() as their data changes; the window's paint of all that is dirty runs at once when
 // the last one is a frame ago, otherwise once when the frame is up. Without it a window paints on
 // every pass of the event loop, and a live run passes the loop with every exchange: thousands of
-// paints a second of which the screen shows sixty.
+// paints a second of which the screen shows sixty. During a run the paint comes right after a
+// request went out, not while its answer may arrive (RefreshPacer::Pace::AroundAnswers).
 #pragma once
 
 #include "livedata/channels/RefreshPacer.h"
