@@ -3,7 +3,7 @@
 // pty. A shared machine's speed drifts from one second to the next: each view is measured right
 // after the client in every round, and the figures are the median over the rounds of the view's
 // rate over the client's, with the best round of each. Run by hand:
-// ./build/bench/kelvaro-scanbench [--seconds 2] [--rounds 5]
+// ./build/bench/kelvaro-scanbench [--seconds 2] [--rounds 5] [--only digits|graphs]
 #include "BenchConnection.h"
 #include "BenchFigures.h"
 #include "BenchHome.h"
@@ -17,6 +17,7 @@
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/SerialPortControl.h"
+#include "platform/EventPump.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
@@ -124,7 +125,15 @@ int main(int argc, char **argv)
                       QStringLiteral("2")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of measurements."), QStringLiteral("n"),
                       QStringLiteral("5")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("One view alone, without the client, for a profiler: digits or graphs."),
+                      QStringLiteral("view")});
     parser.process(app);
+    const QString only = parser.value(QStringLiteral("only"));
+    if (!only.isEmpty() && only != QLatin1String("digits") && only != QLatin1String("graphs")) {
+        QTextStream(stderr) << "--only takes digits or graphs\n";
+        return 1;
+    }
     const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
     const int rounds = qMax(1, parser.value(QStringLiteral("rounds")).toInt());
 
@@ -145,10 +154,21 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "Sixteen live-value windows did not open (" << LiveWinOpenCount << ")\n";
         return 1;
     }
+    // The windows' first paints, before anything is measured.
+    Delay(300);
 
     out << "Scan loop over 16 windows at priority 1, against the simulated ELM327 answering at once: " << rounds
         << " rounds of " << seconds << " s\n";
     out.flush();
+    if (!only.isEmpty()) {
+        const bool largeGraphs = only == QLatin1String("graphs");
+        ScanFigures f;
+        for (int round = 1; round <= rounds; ++round)
+            f = runScan(seconds, largeGraphs);
+        out << only << ": " << fixed(f.rate.perSecond, 0, 0) << " exchanges/s, " << fixed(f.scansPerSecond, 1, 0)
+            << " scans/s, " << fixed(f.rate.cpuUsPerExchange, 1, 0) << " us CPU each\n";
+        return 0;
+    }
     SerialPortControl *port = frmMDI::instance().Comm1;
     Rate client;
     ScanFigures digits, graphs;
