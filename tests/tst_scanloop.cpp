@@ -152,6 +152,7 @@ private slots:
 
     void statisticsOfASeries();
     void statisticsWithNegativeValuesAndTies();
+    void steadyValueTextsFollowTheUnitAndTheDecimalPoint();
     void generalAndTwoDecimalTexts();
 
     void rampSteps_data();
@@ -412,6 +413,30 @@ void tst_ScanLoop::statisticsWithNegativeValuesAndTies()
     QVERIFY(!t.labels.max);
     QCOMPARE(*t.labels.average, QStringLiteral("-3.73 %"));
     QVERIFY(!t.sumOverflow);
+}
+
+void tst_ScanLoop::steadyValueTextsFollowTheUnitAndTheDecimalPoint()
+{
+    LiveWindowEntry w;
+    w.unit = QStringLiteral("°C");
+    WindowStatistics::reset(w);
+    WindowStatistics::seed(w, "20", 20, false);
+    WindowStatistics::take(w, "20", 20);
+    WindowStatistics::Taken t = WindowStatistics::take(w, "20", 20);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 °C"));
+    QCOMPARE(*t.labels.live, QStringLiteral("20 °C"));
+    // The window opened afresh for a value of another unit keeps its entry.
+    w.unit = QStringLiteral("%");
+    t = WindowStatistics::take(w, "20", 20);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 %"));
+    QCOMPARE(*t.labels.live, QStringLiteral("20 %"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    t = WindowStatistics::take(w, "20", 20);
+    QLocale::setDefault(before);
+    QCOMPARE(*t.labels.average, QStringLiteral("20,00 %"));
+    t = WindowStatistics::take(w, "20", 20);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 %"));
 }
 
 void tst_ScanLoop::generalAndTwoDecimalTexts()

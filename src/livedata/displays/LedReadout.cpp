@@ -154,6 +154,7 @@ bool LedReadout::setGlyph(int place, QChar c)
         return false;
     if (m_glyphs[place] != glyph) {
         m_glyphs[place] = glyph;
+        ++m_glyphChanges;
         update();
     }
     return true;
@@ -166,9 +167,16 @@ QChar LedReadout::glyph(int place) const
 
 void LedReadout::draw(const QString &text)
 {
+    // Drawing a text again changes nothing unless a place changed since.
+    if (m_drawnKnown && m_drawnChanges == m_glyphChanges && text == m_drawn && m_drawnFormat == m_format)
+        return;
     const QString laidOut = m_format.fitted(text);
     for (int i = int(laidOut.size()); i >= 1; --i)
         setGlyph(i - 1, laidOut.at(i - 1));
+    m_drawn = text;
+    m_drawnFormat = m_format;
+    m_drawnChanges = m_glyphChanges;
+    m_drawnKnown = true;
 }
 
 QString LedReadout::shown() const
