@@ -147,6 +147,7 @@ private slots:
     void closedPortEndsTheScanning();
     void windowClosedDuringItsRequestIsNotTouched();
     void windowOpenedDuringTheScanning();
+    void windowReopenedForAnotherValueAsksForIt();
     void masterReseededAfterAResetMidScan();
     void sumOutOfRangeStops();
 
@@ -328,6 +329,23 @@ void tst_ScanLoop::windowOpenedDuringTheScanning()
     // Its first value seeds its minimum and maximum.
     QCOMPARE(f.table[3].min, 83.0);
     QCOMPARE(*f.host.labels[3].max, QStringLiteral("83.00 u"));
+}
+
+void tst_ScanLoop::windowReopenedForAnotherValueAsksForIt()
+{
+    // Window 2 closed after its request and opened again for another PID before the next scan.
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}});
+    f.host.onSend = [&](int sends) {
+        if (sends == 2) {
+            f.table[2] = LiveWindowEntry{"05", "desc", true, true, 1, "u"};
+            WindowStatistics::reset(f.table[2]);
+            f.host.answers["0105"] = {"83"};
+        }
+        if (sends == 6)
+            f.stop = true;
+    };
+    f.loop.run();
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010D", "010C", "0105", "010C", "0105"}));
 }
 
 void tst_ScanLoop::masterReseededAfterAResetMidScan()
