@@ -56,10 +56,23 @@ void paintGlyph(QPainter &p, int left, quint8 lit)
 // A glyph's place as paintGlyph paints it on black at a scale, painted once and kept: live
 // displays repaint their places many times a second, and the rounded, smoothed bars cost far more
 // than copying their picture.
+struct PictureKey
+{
+    quint8 lit;
+    qreal scale;
+    qreal pixelRatio;
+    bool operator==(const PictureKey &) const = default;
+};
+
+size_t qHash(const PictureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.lit, key.scale, key.pixelRatio);
+}
+
 const QPixmap &glyphPicture(quint8 lit, qreal scale, qreal pixelRatio)
 {
-    static QHash<QString, QPixmap> pictures;
-    const QString key = QStringLiteral("%1/%2/%3").arg(lit).arg(scale).arg(pixelRatio);
+    static QHash<PictureKey, QPixmap> pictures;
+    const PictureKey key{lit, scale, pixelRatio};
     auto known = pictures.constFind(key);
     if (known == pictures.constEnd()) {
         QPixmap picture(qCeil(31 * scale * pixelRatio), qCeil(kPlaceHeight * scale * pixelRatio));
