@@ -162,13 +162,22 @@ LedReadout *LedReadout::valueDisplay(QWidget *parent)
 
 bool LedReadout::setGlyph(int place, QChar c)
 {
+    bool changed = false;
+    const bool shown = placeGlyph(place, c, changed);
+    if (changed)
+        update();
+    return shown;
+}
+
+bool LedReadout::placeGlyph(int place, QChar c, bool &changed)
+{
     const QChar glyph = LedGlyphs::glyphFor(c);
     if (place < 0 || place >= places() || glyph.isNull())
         return false;
     if (m_glyphs[place] != glyph) {
         m_glyphs[place] = glyph;
         ++m_glyphChanges;
-        update();
+        changed = true;
     }
     return true;
 }
@@ -184,8 +193,11 @@ void LedReadout::draw(const QString &text)
     if (m_drawnKnown && m_drawnChanges == m_glyphChanges && text == m_drawn && m_drawnFormat == m_format)
         return;
     const QString laidOut = m_format.fitted(text);
+    bool changed = false;
     for (int i = int(laidOut.size()); i >= 1; --i)
-        setGlyph(i - 1, laidOut.at(i - 1));
+        placeGlyph(i - 1, laidOut.at(i - 1), changed);
+    if (changed)
+        update(); // one paint for all the places
     m_drawn = text;
     m_drawnFormat = m_format;
     m_drawnChanges = m_glyphChanges;

@@ -79,6 +79,8 @@ protected:
 
 private:
     int placeLeft(int place) const; // unscaled pixels
+    // setGlyph without the repaint; changed becomes true when the place now shows another glyph.
+    bool placeGlyph(int place, QChar c, bool &changed);
     void updateSize();
 
     QVector<QChar> m_glyphs;
