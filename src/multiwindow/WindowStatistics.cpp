@@ -27,7 +27,8 @@ QString averageLabel(LiveWindowEntry &window)
 {
     LiveLabelTexts &kept = window.texts;
     const QString &point = RegionalNumbers::decimalPoint();
-    const bool same = kept.averageKnown && std::bit_cast<quint64>(kept.average) == std::bit_cast<quint64>(window.average)
+    const bool same = kept.averageKnown
+                      && std::bit_cast<quint64>(kept.average) == std::bit_cast<quint64>(window.average)
                       && kept.point == point && kept.averageUnit == window.unit;
     if (same)
         return kept.averageText;

@@ -53,9 +53,6 @@ void paintGlyph(QPainter &p, int left, quint8 lit)
     p.drawLine(left + 9, 34, left + 22, 47);
 }
 
-// A glyph's place as paintGlyph paints it on black at a scale, painted once and kept: live
-// displays repaint their places many times a second, and the rounded, smoothed bars cost far more
-// than copying their picture.
 struct PictureKey
 {
     quint8 lit;
@@ -69,6 +66,9 @@ size_t qHash(const PictureKey &key, size_t seed = 0)
     return qHashMulti(seed, key.lit, key.scale, key.pixelRatio);
 }
 
+// A glyph's place as paintGlyph paints it on black at a scale, painted once and kept: live
+// displays repaint their places many times a second, and the rounded, smoothed bars cost far more
+// than copying their picture.
 const QPixmap &glyphPicture(quint8 lit, qreal scale, qreal pixelRatio)
 {
     static QHash<PictureKey, QPixmap> pictures;

@@ -29,7 +29,8 @@ void StripGraph::append(double value)
 {
     // A full chart of one value shows the same picture after one more of it: every point keeps
     // its place.
-    const bool samePicture = m_points.size() == m_visible && m_sameRun >= m_points.size() && value == m_points.last();
+    const bool samePicture =
+        m_points.size() == m_visible && m_sameRun >= m_points.size() && value == m_points.last();
     m_sameRun = !m_points.isEmpty() && value == m_points.last() ? m_sameRun + 1 : 1;
     m_points.append(value);
     if (m_points.size() > m_visible)
