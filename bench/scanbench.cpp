@@ -3,7 +3,7 @@
 // pty. A shared machine's speed drifts from one second to the next: each view is measured right
 // after the client in every round, and the figures are the median over the rounds of the view's
 // rate over the client's, with the best round of each. Run by hand:
-// ./build/bench/kelvaro-scanbench [--seconds 2] [--rounds 5]
+// ./build/bench/kelvaro-scanbench [--seconds 2] [--rounds 5] [--only digits|graphs] [--moving]
 #include "BenchConnection.h"
 #include "BenchFigures.h"
 #include "BenchHome.h"
@@ -17,6 +17,7 @@
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/SerialPortControl.h"
+#include "platform/EventPump.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
@@ -55,16 +56,19 @@ QByteArray supportBitmap(quint8 base, const QList<quint8> &pids)
     return bits;
 }
 
-// The engine unit of the CAN preset answering the sixteen PIDs.
-sim::Car sixteenPidCar()
+// The engine unit of the CAN preset answering the sixteen PIDs: with the same data every time, or
+// with values that move at every request, each PID on a wave of its own.
+sim::Car sixteenPidCar(bool moving)
 {
     sim::Car car = sim::presets::can11();
     sim::Ecu &engine = car.ecus[0];
+    engine.live = moving;
     QList<quint8> supported{0x20, 0x40};
     for (const LivePid &p : kPids) {
         supported << p.pid;
         const QString request = QStringLiteral("01%1").arg(p.pid, 2, 16, QLatin1Char('0')).toUpper();
-        engine.answer(request, sim::hex("41") + char(p.pid) + sim::hex(p.data));
+        if (!moving)
+            engine.answer(request, sim::hex("41") + char(p.pid) + sim::hex(p.data));
     }
     for (quint8 base : {0x00, 0x20, 0x40}) {
         const QString request = QStringLiteral("01%1").arg(base, 2, 16, QLatin1Char('0')).toUpper();
@@ -124,13 +128,24 @@ int main(int argc, char **argv)
                       QStringLiteral("2")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of measurements."), QStringLiteral("n"),
                       QStringLiteral("5")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("One view alone, without the client, for a profiler: digits or graphs."),
+                      QStringLiteral("view")});
+    parser.addOption({QStringLiteral("moving"),
+                      QStringLiteral("Values that move at every request, in place of the same data every time.")});
     parser.process(app);
+    const bool moving = parser.isSet(QStringLiteral("moving"));
+    const QString only = parser.value(QStringLiteral("only"));
+    if (!only.isEmpty() && only != QLatin1String("digits") && only != QLatin1String("graphs")) {
+        QTextStream(stderr) << "--only takes digits or graphs\n";
+        return 1;
+    }
     const double seconds = qMax(0.5, parser.value(QStringLiteral("seconds")).toDouble());
     const int rounds = qMax(1, parser.value(QStringLiteral("rounds")).toInt());
 
     sim::ChipConfig chip = sim::presets::elm327v21();
     chip.answerDelayMs = 0;
-    SimulatorThread simulator(chip, sixteenPidCar());
+    SimulatorThread simulator(chip, sixteenPidCar(moving));
     const BenchConnection connection(simulator, [] {
         // No modal hint: the master's first activation, the opener's refusals.
         for (int hint : {4, 8, 9, 10})
@@ -145,10 +160,21 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "Sixteen live-value windows did not open (" << LiveWinOpenCount << ")\n";
         return 1;
     }
+    // The windows' first paints, before anything is measured.
+    Delay(300);
 
-    out << "Scan loop over 16 windows at priority 1, against the simulated ELM327 answering at once: " << rounds
-        << " rounds of " << seconds << " s\n";
+    out << "Scan loop over 16 windows at priority 1, against the simulated ELM327 answering at once"
+        << (moving ? " with moving values" : "") << ": " << rounds << " rounds of " << seconds << " s\n";
     out.flush();
+    if (!only.isEmpty()) {
+        const bool largeGraphs = only == QLatin1String("graphs");
+        ScanFigures f;
+        for (int round = 1; round <= rounds; ++round)
+            f = runScan(seconds, largeGraphs);
+        out << only << ": " << fixed(f.rate.perSecond, 0, 0) << " exchanges/s, " << fixed(f.scansPerSecond, 1, 0)
+            << " scans/s, " << fixed(f.rate.cpuUsPerExchange, 1, 0) << " us CPU each\n";
+        return 0;
+    }
     SerialPortControl *port = frmMDI::instance().Comm1;
     Rate client;
     ScanFigures digits, graphs;

@@ -13,6 +13,7 @@ private slots:
     void sixPlaceValue_data();
     void sixPlaceValue();
     void overflowAndFillAreTheDisplaysOwn();
+    void sameTextAgainAfterAPlaceOrTheFormatChanged();
     void onlyRAndThePointLightTheDiagonal();
     void paintsTheLitSegments();
     void markBetweenTwoPlaces();
@@ -64,6 +65,20 @@ void tst_LedDisplay::overflowAndFillAreTheDisplaysOwn()
     LedReadout plain(5);
     plain.draw(QStringLiteral("12.3"));
     QCOMPARE(plain.shown(), QStringLiteral("12.38"));
+}
+
+void tst_LedDisplay::sameTextAgainAfterAPlaceOrTheFormatChanged()
+{
+    // The text drawn again redraws what changed since: a place set on its own, another format.
+    std::unique_ptr<LedReadout> display(LedReadout::valueDisplay());
+    display->draw(QStringLiteral("12.5"));
+    display->setGlyph(5, QLatin1Char('8'));
+    display->setGlyph(0, QLatin1Char('E'));
+    display->draw(QStringLiteral("12.5"));
+    QCOMPARE(display->shown(), QStringLiteral("XX12.5"));
+    display->setFormat(LedFormat{6, QStringLiteral("XXXERR"), QLatin1Char('0')});
+    display->draw(QStringLiteral("12.5"));
+    QCOMPARE(display->shown(), QStringLiteral("0012.5"));
 }
 
 void tst_LedDisplay::onlyRAndThePointLightTheDiagonal()

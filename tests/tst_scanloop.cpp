@@ -147,11 +147,13 @@ private slots:
     void closedPortEndsTheScanning();
     void windowClosedDuringItsRequestIsNotTouched();
     void windowOpenedDuringTheScanning();
+    void windowReopenedForAnotherValueAsksForIt();
     void masterReseededAfterAResetMidScan();
     void sumOutOfRangeStops();
 
     void statisticsOfASeries();
     void statisticsWithNegativeValuesAndTies();
+    void steadyValueTextsFollowTheUnitAndTheDecimalPoint();
     void generalAndTwoDecimalTexts();
 
     void rampSteps_data();
@@ -329,6 +331,23 @@ void tst_ScanLoop::windowOpenedDuringTheScanning()
     QCOMPARE(*f.host.labels[3].max, QStringLiteral("83.00 u"));
 }
 
+void tst_ScanLoop::windowReopenedForAnotherValueAsksForIt()
+{
+    // Window 2 closed after its request and opened again for another PID before the next scan.
+    Fixture f({{1, "0C", 1}, {2, "0D", 1}});
+    f.host.onSend = [&](int sends) {
+        if (sends == 2) {
+            f.table[2] = LiveWindowEntry{"05", "desc", true, true, 1, "u"};
+            WindowStatistics::reset(f.table[2]);
+            f.host.answers["0105"] = {"83"};
+        }
+        if (sends == 6)
+            f.stop = true;
+    };
+    f.loop.run();
+    QCOMPARE(f.host.sent, (QStringList{"010C", "010D", "010C", "0105", "010C", "0105"}));
+}
+
 void tst_ScanLoop::masterReseededAfterAResetMidScan()
 {
     // The master's statistics are reset after its block in scan 2 has run: every window is due
@@ -412,6 +431,30 @@ void tst_ScanLoop::statisticsWithNegativeValuesAndTies()
     QVERIFY(!t.labels.max);
     QCOMPARE(*t.labels.average, QStringLiteral("-3.73 %"));
     QVERIFY(!t.sumOverflow);
+}
+
+void tst_ScanLoop::steadyValueTextsFollowTheUnitAndTheDecimalPoint()
+{
+    LiveWindowEntry w;
+    w.unit = QStringLiteral("°C");
+    WindowStatistics::reset(w);
+    WindowStatistics::seed(w, "20", 20, false);
+    WindowStatistics::take(w, "20", 20);
+    WindowStatistics::Taken t = WindowStatistics::take(w, "20", 20);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 °C"));
+    QCOMPARE(*t.labels.live, QStringLiteral("20 °C"));
+    // The window opened afresh for a value of another unit keeps its entry.
+    w.unit = QStringLiteral("%");
+    t = WindowStatistics::take(w, "20", 20);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 %"));
+    QCOMPARE(*t.labels.live, QStringLiteral("20 %"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    t = WindowStatistics::take(w, "20", 20);
+    QLocale::setDefault(before);
+    QCOMPARE(*t.labels.average, QStringLiteral("20,00 %"));
+    t = WindowStatistics::take(w, "20", 20);
+    QCOMPARE(*t.labels.average, QStringLiteral("20.00 %"));
 }
 
 void tst_ScanLoop::generalAndTwoDecimalTexts()

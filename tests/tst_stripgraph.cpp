@@ -1,10 +1,14 @@
 // The strip graph: the points it keeps, auto-move repeating the last value when none came, the
-// click it reports, and its paints at the screen's pace in a paced window.
+// click it reports, and its paints at the screen's pace in a paced window, each of which leaves
+// on the screen what a whole paint would show.
 #include "livedata/channels/PaintPacer.h"
 #include "livedata/displays/StripGraph.h"
 
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 class tst_StripGraph : public QObject
 {
@@ -14,6 +18,7 @@ private slots:
     void autoMoveRepeatsTheLastValueWhenNoneCame();
     void reportsClicks();
     void paintsAtTheScreensPaceWithEveryValueKept();
+    void showsWhatAWholePaintWouldAfterEachChange();
 };
 
 namespace {
@@ -106,6 +111,78 @@ void tst_StripGraph::paintsAtTheScreensPaceWithEveryValueKept()
     QVERIFY2(watch.paints <= 2 + elapsed / PaintPacer::kFrameMs,
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(watch.paints).arg(elapsed)));
     QTRY_VERIFY(!watch.dirty);
+}
+
+namespace {
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The window as the screen shows it, after the paced paints: what its last paints left.
+QImage onScreen(QWidget &window)
+{
+    QTest::qWait(3 * PaintPacer::kFrameMs);
+    return rgb(window.screen()->grabWindow(window.winId()).toImage());
+}
+
+} // namespace
+
+void tst_StripGraph::showsWhatAWholePaintWouldAfterEachChange()
+{
+    // The graph under a button that overlaps its top row, as in a live-value window.
+    QWidget window;
+    window.resize(300, 130);
+    PaintPacer::pace(&window);
+    auto *graph = new StripGraph(&window);
+    graph->setGeometry(10, 16, 273, 105);
+    graph->setGridSize(15);
+    graph->setTraceColour(Qt::yellow);
+    graph->setVisiblePoints(50);
+    graph->setLower(0);
+    graph->setUpper(100);
+    auto *button = new QPushButton(QStringLiteral("X"), &window);
+    button->setGeometry(250, 0, 17, 17);
+    PaintWatch watch;
+    graph->installEventFilter(&watch);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Each step changes the chart, then the screen is compared with a whole paint of the window.
+    const QList<std::pair<const char *, std::function<void()>>> steps{
+        {"filling at one value", [&] { for (int i = 0; i < 30; ++i) graph->append(40); }},
+        {"full at one value", [&] { for (int i = 0; i < 30; ++i) graph->append(40); }},
+        {"one step down", [&] { graph->append(10); }},
+        {"to the top edge and back", [&] { graph->append(100); graph->append(99.5); graph->append(40); }},
+        {"beyond both ends", [&] { graph->append(250); graph->append(-80); graph->append(60); }},
+        {"the step leaving on the left", [&] { for (int i = 0; i < 60; ++i) graph->append(60); }},
+        {"a new range", [&] { graph->setUpper(50); graph->append(45); }},
+        {"an empty range", [&] { graph->setUpper(0); graph->append(45); }},
+        {"the range back", [&] { graph->setUpper(100); graph->append(20); }},
+        {"fewer points shown", [&] { graph->setVisiblePoints(20); graph->append(70); }},
+        {"cleared and one value", [&] { graph->clear(); graph->append(30); }},
+        {"a second value", [&] { graph->append(80); }},
+    };
+    for (const auto &[what, change] : steps) {
+        change();
+        QCOMPARE_EQ(graph->lastValue(), graph->points().last());
+        const QImage shown = onScreen(window);
+        QVERIFY2(shown == rgb(window.grab().toImage()), what);
+    }
+
+    // A full chart of one value gets the same picture from one more of it: nothing is painted.
+    for (int i = 0; i < 20; ++i)
+        graph->append(55);
+    const QImage flat = onScreen(window);
+    watch.paints = 0;
+    for (int i = 0; i < 20; ++i) {
+        graph->append(55);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(onScreen(window), flat);
+    QCOMPARE(watch.paints, 0);
+    QCOMPARE(graph->points(), QVector<double>(20, 55));
 }
 
 QTEST_MAIN(tst_StripGraph)

@@ -12,6 +12,20 @@
 
 inline constexpr int kLiveWindows = 16;
 
+// The two label texts every value makes, kept with what they were made of: a steady value is not
+// formatted anew.
+struct LiveLabelTexts
+{
+    bool averageKnown = false;
+    double average = 0;
+    QString point;
+    QString averageUnit;
+    QString averageText;
+    QString live;
+    QString liveUnit;
+    QString liveText;
+};
+
 struct LiveWindowEntry
 {
     QString pid;             // two upper-case hex digits
@@ -27,6 +41,7 @@ struct LiveWindowEntry
     double sum = 0;
     double count = 0;
     double average = 0;
+    LiveLabelTexts texts;
 };
 
 // Windows 1 to 16; element 0 is not used. Entry 1 holds the master's PID, value and caption.

@@ -69,7 +69,7 @@ void ScanLoop::poll(int window)
     LiveWindowEntry &w = m_table[window];
     const QString pid = w.pid;
     const bool firstValue = w.firstValue;
-    const QString request = QStringLiteral("01") + pid;
+    const QString request = requestFor(window, pid);
     m_host.send(request);
     // Closed (or opened afresh for another value) while its request waited: not touched again.
     if (!present(window) || w.pid != pid || w.firstValue != firstValue)
@@ -77,6 +77,14 @@ void ScanLoop::poll(int window)
     show(window, m_host.value(request, firstValue), false);
     if (!m_host.linkOpen())
         m_host.stopAll();
+}
+
+QString ScanLoop::requestFor(int window, const QString &pid)
+{
+    QString &request = m_requests[window];
+    if (request.size() != pid.size() + 2 || QStringView(request).sliced(2) != pid)
+        request = QStringLiteral("01") + pid;
+    return request;
 }
 
 void ScanLoop::show(int window, const QString &text, bool simulated)

@@ -79,6 +79,8 @@ private:
     void simulatedScan();
     // Takes window k's value: the request, the answer, the graph, the digits, the statistics.
     void poll(int window);
+    // "01" and the PID: made once for each window's PID, not at every request.
+    QString requestFor(int window, const QString &pid);
     // Hands a value text to window k's displays and statistics; false when it was no value.
     void show(int window, const QString &text, bool simulated);
     void endOfSimulatedScan();
@@ -90,4 +92,5 @@ private:
     bool m_running = false;
     quint64 m_scanCount = 1;
     qint32 m_ramp = 0;
+    std::array<QString, kLiveWindows + 1> m_requests;
 };

@@ -4,6 +4,7 @@
 #include "platform/RegionalNumbers.h"
 
 #include <QLocale>
+#include <bit>
 #include <cmath>
 
 namespace WindowStatistics {
@@ -12,7 +13,43 @@ namespace {
 
 QString withUnit(const QString &number, const LiveWindowEntry &window)
 {
-    return number + QLatin1Char(' ') + window.unit;
+    QString text;
+    text.reserve(number.size() + 1 + window.unit.size());
+    text += number;
+    text += QLatin1Char(' ');
+    text += window.unit;
+    return text;
+}
+
+// The average's label; the general form of a huge average follows the locale itself, and is made
+// every time.
+QString averageLabel(LiveWindowEntry &window)
+{
+    LiveLabelTexts &kept = window.texts;
+    const QString &point = RegionalNumbers::decimalPoint();
+    const bool same = kept.averageKnown
+                      && std::bit_cast<quint64>(kept.average) == std::bit_cast<quint64>(window.average)
+                      && kept.point == point && kept.averageUnit == window.unit;
+    if (same)
+        return kept.averageText;
+    const QString text = withUnit(twoDecimals(window.average), window);
+    kept.averageKnown = std::abs(window.average) < 1e15;
+    kept.average = window.average;
+    kept.point = point;
+    kept.averageUnit = window.unit;
+    kept.averageText = text;
+    return text;
+}
+
+QString liveLabel(LiveWindowEntry &window, const QString &text)
+{
+    LiveLabelTexts &kept = window.texts;
+    if (kept.live != text || kept.liveUnit != window.unit || kept.liveText.isEmpty()) {
+        kept.live = text;
+        kept.liveUnit = window.unit;
+        kept.liveText = withUnit(text, window);
+    }
+    return kept.liveText;
 }
 
 } // namespace
@@ -58,8 +95,8 @@ Taken take(LiveWindowEntry &window, const QString &text, double value)
     }
     window.sum += value;
     window.average = window.count != 0 ? window.sum / window.count : window.sum;
-    t.labels.average = withUnit(twoDecimals(window.average), window);
-    t.labels.live = withUnit(text, window);
+    t.labels.average = averageLabel(window);
+    t.labels.live = liveLabel(window, text);
     window.count += 1;
     t.sumOverflow = !(std::abs(window.sum) < kSumLimit);
     return t;

@@ -53,13 +53,26 @@ void paintGlyph(QPainter &p, int left, quint8 lit)
     p.drawLine(left + 9, 34, left + 22, 47);
 }
 
+struct PictureKey
+{
+    quint8 lit;
+    qreal scale;
+    qreal pixelRatio;
+    bool operator==(const PictureKey &) const = default;
+};
+
+size_t qHash(const PictureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.lit, key.scale, key.pixelRatio);
+}
+
 // A glyph's place as paintGlyph paints it on black at a scale, painted once and kept: live
 // displays repaint their places many times a second, and the rounded, smoothed bars cost far more
 // than copying their picture.
 const QPixmap &glyphPicture(quint8 lit, qreal scale, qreal pixelRatio)
 {
-    static QHash<QString, QPixmap> pictures;
-    const QString key = QStringLiteral("%1/%2/%3").arg(lit).arg(scale).arg(pixelRatio);
+    static QHash<PictureKey, QPixmap> pictures;
+    const PictureKey key{lit, scale, pixelRatio};
     auto known = pictures.constFind(key);
     if (known == pictures.constEnd()) {
         QPixmap picture(qCeil(31 * scale * pixelRatio), qCeil(kPlaceHeight * scale * pixelRatio));
@@ -149,12 +162,22 @@ LedReadout *LedReadout::valueDisplay(QWidget *parent)
 
 bool LedReadout::setGlyph(int place, QChar c)
 {
+    bool changed = false;
+    const bool shown = placeGlyph(place, c, changed);
+    if (changed)
+        update();
+    return shown;
+}
+
+bool LedReadout::placeGlyph(int place, QChar c, bool &changed)
+{
     const QChar glyph = LedGlyphs::glyphFor(c);
     if (place < 0 || place >= places() || glyph.isNull())
         return false;
     if (m_glyphs[place] != glyph) {
         m_glyphs[place] = glyph;
-        update();
+        ++m_glyphChanges;
+        changed = true;
     }
     return true;
 }
@@ -166,9 +189,19 @@ QChar LedReadout::glyph(int place) const
 
 void LedReadout::draw(const QString &text)
 {
+    // Drawing a text again changes nothing unless a place changed since.
+    if (m_drawnKnown && m_drawnChanges == m_glyphChanges && text == m_drawn && m_drawnFormat == m_format)
+        return;
     const QString laidOut = m_format.fitted(text);
+    bool changed = false;
     for (int i = int(laidOut.size()); i >= 1; --i)
-        setGlyph(i - 1, laidOut.at(i - 1));
+        placeGlyph(i - 1, laidOut.at(i - 1), changed);
+    if (changed)
+        update(); // one paint for all the places
+    m_drawn = text;
+    m_drawnFormat = m_format;
+    m_drawnChanges = m_glyphChanges;
+    m_drawnKnown = true;
 }
 
 QString LedReadout::shown() const

@@ -33,6 +33,7 @@ struct LedFormat
 
     // The text as the display lays it out, before glyphs are looked up.
     QString fitted(const QString &text) const;
+    bool operator==(const LedFormat &) const = default;
 };
 
 // The six-place value display of the live data, the live-value windows and the calculator:
@@ -78,6 +79,8 @@ protected:
 
 private:
     int placeLeft(int place) const; // unscaled pixels
+    // setGlyph without the repaint; changed becomes true when the place now shows another glyph.
+    bool placeGlyph(int place, QChar c, bool &changed);
     void updateSize();
 
     QVector<QChar> m_glyphs;
@@ -86,4 +89,10 @@ private:
     Mark m_mark = Mark::None;
     int m_markAfter = -1;
     MarkState m_markState = MarkState::Lit;
+    // The text drawn last, in its format, and the count of place changes it left.
+    quint64 m_glyphChanges = 0;
+    bool m_drawnKnown = false;
+    QString m_drawn;
+    LedFormat m_drawnFormat;
+    quint64 m_drawnChanges = 0;
 };

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QTimer>
+#include <cmath>
+#include <limits>
 
 namespace {
 const QColor kGridColour(0x00, 0x50, 0x00);
@@ -25,29 +27,37 @@ StripGraph::StripGraph(QWidget *parent)
 
 void StripGraph::append(double value)
 {
+    // A full chart of one value shows the same picture after one more of it: every point keeps
+    // its place.
+    const bool samePicture =
+        m_points.size() == m_visible && m_sameRun >= m_points.size() && value == m_points.last();
+    m_sameRun = !m_points.isEmpty() && value == m_points.last() ? m_sameRun + 1 : 1;
     m_points.append(value);
     if (m_points.size() > m_visible)
         m_points.remove(0, m_points.size() - m_visible);
+    m_sameRun = qMin(m_sameRun, m_points.size());
     m_valueSinceMove = true;
-    update();
+    if (!samePicture)
+        traceChanged(value);
 }
 
 void StripGraph::clear()
 {
     m_points.clear();
+    m_sameRun = 0;
     update();
 }
 
 void StripGraph::setLower(int lower)
 {
     m_lower = lower;
-    update();
+    redrawAll();
 }
 
 void StripGraph::setUpper(int upper)
 {
     m_upper = upper;
-    update();
+    redrawAll();
 }
 
 void StripGraph::setVisiblePoints(int count)
@@ -55,7 +65,37 @@ void StripGraph::setVisiblePoints(int count)
     m_visible = qMax(2, count);
     if (m_points.size() > m_visible)
         m_points.remove(0, m_points.size() - m_visible);
+    m_sameRun = qMin(m_sameRun, m_points.size());
     update();
+}
+
+double StripGraph::rowOf(double value) const
+{
+    return height() - (value - m_lower) / double(m_upper - m_lower) * height();
+}
+
+void StripGraph::redrawAll()
+{
+    m_rowsKnown = false;
+    update();
+}
+
+void StripGraph::traceChanged(double value)
+{
+    // The new trace's points are the painted trace's and the values since: only the rows between
+    // their highest and lowest change, and a value far from the top edge leaves the widgets that
+    // overlap it there unpainted.
+    const double row = m_upper > m_lower ? rowOf(value) : 0;
+    if (!m_rowsKnown || m_size != size() || !std::isfinite(row)) {
+        redrawAll();
+        return;
+    }
+    m_dirtyTop = qMin(m_dirtyTop, row);
+    m_dirtyBottom = qMax(m_dirtyBottom, row);
+    // The pen's pixels lie within a row of a point's; one more for the rounding.
+    const double top = qMax(-2.0, std::floor(m_dirtyTop) - 2);
+    const double bottom = qMin(double(height() + 2), std::ceil(m_dirtyBottom) + 2);
+    update(QRect(0, int(top), width(), int(bottom - top) + 1));
 }
 
 void StripGraph::setAutoMove(bool on)
@@ -131,14 +171,26 @@ void StripGraph::paintEvent(QPaintEvent *)
         p.drawPixmap(0, 0, background());
     else
         p.fillRect(rect(), palette().brush(backgroundRole()));
-    if (m_points.size() < 2 || m_upper <= m_lower)
+    // What a later value may change is measured from the points painted now.
+    m_size = size();
+    m_rowsKnown = m_upper > m_lower;
+    m_dirtyTop = std::numeric_limits<double>::infinity();
+    m_dirtyBottom = -m_dirtyTop;
+    if (!m_rowsKnown)
         return;
-    p.setPen(QPen(m_trace, 1));
-    const double span = m_upper - m_lower;
     const double step = double(width()) / (m_visible - 1);
     const double x0 = width() - step * (m_points.size() - 1);
     m_line.resize(m_points.size());
-    for (int i = 0; i < m_points.size(); ++i)
-        m_line[i] = QPointF(x0 + i * step, height() - (m_points[i] - m_lower) / span * height());
+    for (int i = 0; i < m_points.size(); ++i) {
+        const double y = rowOf(m_points[i]);
+        m_line[i] = QPointF(x0 + i * step, y);
+        m_dirtyTop = qMin(m_dirtyTop, y);
+        m_dirtyBottom = qMax(m_dirtyBottom, y);
+        if (!std::isfinite(y))
+            m_rowsKnown = false;
+    }
+    if (m_points.size() < 2)
+        return;
+    p.setPen(QPen(m_trace, 1));
     p.drawPolyline(m_line);
 }

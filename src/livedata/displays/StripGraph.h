@@ -57,6 +57,12 @@ protected:
 
 private:
     void move();
+    // The pixel row of a value; the range is not empty.
+    double rowOf(double value) const;
+    // The next paint paints the whole chart.
+    void redrawAll();
+    // Asks for the paint of what a value appended changes.
+    void traceChanged(double value);
     // The background with its grid lines, painted once for a size and kept: a live graph
     // repaints many times a second, and its grid does not move.
     const QPixmap &background();
@@ -74,5 +80,12 @@ private:
     int m_backgroundGrid = -1;
     QColor m_backgroundColour;
     QPolygonF m_line; // the trace's points, kept for the next paint's
+    qsizetype m_sameRun = 0; // the last points that equal the last one
+    // The rows from the highest to the lowest point of the trace painted last and of the values
+    // appended since, in the size it was painted in; unknown until a paint.
+    bool m_rowsKnown = false;
+    QSize m_size;
+    double m_dirtyTop = 0;
+    double m_dirtyBottom = 0;
 
 };
