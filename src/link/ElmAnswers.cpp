@@ -45,6 +45,9 @@ std::optional<Protocol> protocolAnswer(const QString &line)
         {"USER1(CAN11/125)", "ISO15765-4(CAN11*/125*)", "CAN11"},
         {"USER2(CAN11/50)", "ISO15765-4(CAN11*/50*)", "CAN11"},
     };
+    // Data lines start with a digit, no protocol name does: they skip the table.
+    if (line.isEmpty() || line.front().isDigit())
+        return std::nullopt;
     if (line == QLatin1String("AUTO"))
         return Protocol{QString(), QString(), true};
     const QLatin1String autoPrefix("AUTO,");
