@@ -244,6 +244,7 @@ qint64 roundHalfEven(double value, int decimals)
 // from zero. A zero result carries no minus sign.
 QString patternText(qint64 units, int decimals, int pattern, const QString &decimalPoint)
 {
+    pattern = qBound(0, pattern, 18); // as many decimals as a qint64 holds
     const bool negative = units < 0;
     qint64 magnitude = std::llabs(units);
     if (pattern >= decimals) {

@@ -8,8 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <netinet/in.h>
-#include <optional>
 #include <netinet/tcp.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
