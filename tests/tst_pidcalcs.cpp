@@ -8,11 +8,54 @@
 #include "support/CoreTestEnvironment.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <QtTest>
 
 using PIDCalcs::Units;
 
 namespace {
+
+// The rounding as the shortest decimal text of the double reads, with the toolkit's formatting:
+// what the integer rounding and the hand-written text must give for every value.
+QString textRounded(double value, int decimals, int pattern, const QString &point)
+{
+    char buffer[400];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string_view digits(buffer, res.ptr - buffer);
+    const bool negative = digits.front() == '-';
+    if (negative)
+        digits.remove_prefix(1);
+    const auto dot = digits.find('.');
+    const std::string_view whole = digits.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+    qint64 units = 0;
+    for (const char c : whole)
+        units = units * 10 + (c - '0');
+    for (int i = 0; i < decimals; ++i)
+        units = units * 10 + (i < int(fraction.size()) ? fraction[i] - '0' : 0);
+    if (int(fraction.size()) > decimals) {
+        const std::string_view rest = fraction.substr(decimals);
+        const bool above = rest.front() > '5' || (rest.front() == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
+        if (above || (rest.front() == '5' && units % 2 != 0))
+            ++units;
+    }
+    qint64 scale = 1;
+    for (int i = 0; i < pattern; ++i)
+        scale *= 10;
+    qint64 shift = 1;
+    for (int i = 0; i < std::abs(pattern - decimals); ++i)
+        shift *= 10;
+    const qint64 magnitude = pattern >= decimals ? units * shift : (units + shift / 2) / shift;
+    QString text = QString::number(magnitude / scale);
+    if (pattern > 0)
+        text += point + QStringLiteral("%1").arg(magnitude % scale, pattern, 10, QLatin1Char('0'));
+    if (negative && magnitude != 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
 
 PIDCalcs::DataBytes bytes(const QByteArray &hex)
 {
@@ -42,6 +85,7 @@ private slots:
     void timeUnitsFollowTheExactLanguageName();
     void rounding_data();
     void rounding();
+    void roundingAgreesWithTheDecimalTextOverManyValues();
 
     void freezeFrameReadsDataFromElementFour();
     void calculatorModeStoresTypedBytes();
@@ -260,6 +304,35 @@ void tst_PIDCalcs::rounding()
     QFETCH(int, pattern);
     QFETCH(QString, text);
     QCOMPARE(PIDCalcs::roundedText(value, decimals, pattern, "."), text);
+}
+
+void tst_PIDCalcs::roundingAgreesWithTheDecimalTextOverManyValues()
+{
+    // Every (decimals, pattern) pair the formulas and the statistics use, each decimal point kind.
+    const std::pair<int, int> formats[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {3, 3}, {2, 1}, {2, 3}};
+    const QString points[] = {QStringLiteral("."), QStringLiteral(","), QStringLiteral("::")};
+    QRandomGenerator random(25);
+    auto check = [&](double value) {
+        for (const auto &[decimals, pattern] : formats)
+            for (const QString &point : points)
+                QCOMPARE(PIDCalcs::roundedText(value, decimals, pattern, point),
+                         textRounded(value, decimals, pattern, point));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double count = double(random.bounded(-70000, 70000));
+        check(count);
+        check(count / 2);
+        check(count / 4);
+        check(count / 8);
+        check(count / 16);
+        check(count * 100 / 255); // the percentage formulas
+        check(count / 1000);
+        check(count / 200 - 1.28 + 0.005);
+        check((random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-6, 14)));
+    }
+    for (const double edge : {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.0625, -0.0625, 1099511627775.875, 1099511627776.0,
+                              -1099511627776.5, 0.0005, 0.0015, 0.9995, -0.9995})
+        check(edge);
 }
 
 void tst_PIDCalcs::freezeFrameReadsDataFromElementFour()

@@ -4,8 +4,20 @@
 
 namespace ElmAnswers {
 
+namespace {
+
+// Data lines start with a digit, none of the fixed answers does: they skip the tables.
+bool isDataLine(const QString &line)
+{
+    return !line.isEmpty() && line.front().isDigit();
+}
+
+} // namespace
+
 bool isCommandEcho(const QString &line)
 {
+    if (isDataLine(line))
+        return false;
     static const char *const echoes[] = {"ATZ", "ATWS", "ATE0", "ATE1", "ATL0", "ATL1", "ATH0", "ATH1", "ATDP", "STI"};
     for (const char *echo : echoes)
         if (line == QLatin1String(echo))
@@ -15,6 +27,8 @@ bool isCommandEcho(const QString &line)
 
 std::optional<QString> chipSuffix(const QString &line)
 {
+    if (isDataLine(line))
+        return std::nullopt;
     if (line == QLatin1String("ELM320v2.0"))
         return QStringLiteral("-PWM");
     if (line == QLatin1String("ELM322v2.0"))
@@ -45,6 +59,8 @@ std::optional<Protocol> protocolAnswer(const QString &line)
         {"USER1(CAN11/125)", "ISO15765-4(CAN11*/125*)", "CAN11"},
         {"USER2(CAN11/50)", "ISO15765-4(CAN11*/50*)", "CAN11"},
     };
+    if (line.isEmpty() || isDataLine(line))
+        return std::nullopt;
     if (line == QLatin1String("AUTO"))
         return Protocol{QString(), QString(), true};
     const QLatin1String autoPrefix("AUTO,");
@@ -58,6 +74,8 @@ std::optional<Protocol> protocolAnswer(const QString &line)
 
 std::optional<StatusWord> statusWord(const QString &line, bool elm327)
 {
+    if (isDataLine(line))
+        return std::nullopt;
     StatusWord w;
     if (line == QLatin1String("NODATA")) {
         w.text = 220;

@@ -182,9 +182,11 @@ void Link::interpretDataLine(QString &line)
     // The voltage reply carries no header; every other answer keeps its header handling, whatever
     // channel 1 shows.
     const bool headerUse = HeadersOn && LastCommand != QLatin1String("ATRV");
-    std::optional<ElmDataLines::Split> split;
+    // The fields are views into received, which stays as it came while line is replaced.
+    const QString received = line;
+    std::optional<ElmDataLines::Fields> split;
     if (headerUse) {
-        split = ElmDataLines::split(line, ProtocolClass);
+        split = ElmDataLines::fields(received, ProtocolClass);
         if (!split) {
             const bool known = ProtocolClass == QLatin1String("NOCAN") || ProtocolClass == QLatin1String("CAN11")
                                || ProtocolClass == QLatin1String("CAN29");
@@ -194,7 +196,7 @@ void Link::interpretDataLine(QString &line)
         }
         RecordUnitHeader(split->header1, split->header2, split->header3);
         ElmDataLines::fillBytes(RxBuf, split->data);
-        line = split->data;
+        line = split->data.toString();
     } else {
         ElmDataLines::fillBytes(RxBuf, line);
     }
@@ -219,12 +221,14 @@ void Link::interpretDataLine(QString &line)
         return;
     }
     if (split && ElmDataLines::CanAssembler::isCollected(LastCommand)) {
-        const QString sender = can11 ? split->header1 + split->header2 : split->header1 + split->header3;
-        const std::optional<QString> whole = m_canFrames.add(sender, LastCommand, split->pci, split->data);
+        QString sender = split->header1.toString();
+        sender += can11 ? split->header2 : split->header3;
+        const std::optional<QString> whole =
+            m_canFrames.add(sender, LastCommand, split->pci.toString(), split->data.toString());
         if (!whole)
             return; // the answer goes on in the next frame
         RxString = *whole;
-        if (HexToByte(split->pci) >> 4 == 0)
+        if (HexToByte(split->pci.toString()) >> 4 == 0)
             line = RxString; // a single frame reads as its rebuilt answer
         for (int i = 1; i <= 256; ++i)
             RxBuf[i] = 0;

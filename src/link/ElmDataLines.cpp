@@ -22,44 +22,38 @@ int hexValue(const QString &text)
 
 } // namespace
 
-std::optional<Split> split(const QString &line, const QString &protocolClass)
+std::optional<Fields> fields(QStringView line, const QString &protocolClass)
 {
-    const int n = line.size();
-    Split s;
+    const qsizetype n = line.size();
     if (protocolClass == QLatin1String("NOCAN")) {
         if (n < 8)
             return std::nullopt;
-        s.header1 = line.mid(0, 2);
-        s.header2 = line.mid(2, 2);
-        s.header3 = line.mid(4, 2);
         // Characters 7 to n - 2: the header and the checksum byte are dropped.
-        s.data = line.mid(6, n - 8);
-        return s;
+        return Fields{line.mid(0, 2), line.mid(2, 2), line.mid(4, 2), QStringView(), line.mid(6, n - 8)};
     }
     if (protocolClass == QLatin1String("CAN11")) {
         if (n < 5)
             return std::nullopt;
-        s.header1 = line.mid(0, 1);
-        s.header2 = line.mid(1, 2);
-        s.header3 = line.mid(3, 2);
-        s.pci = s.header3;
-        s.data = line.mid(5);
-        return s;
+        return Fields{line.mid(0, 1), line.mid(1, 2), line.mid(3, 2), line.mid(3, 2), line.mid(5)};
     }
     if (protocolClass == QLatin1String("CAN29")) {
         if (n < 10)
             return std::nullopt;
-        s.header1 = line.mid(0, 4);
-        s.header2 = line.mid(4, 2);
-        s.header3 = line.mid(6, 2);
-        s.pci = line.mid(8, 2);
-        s.data = line.mid(10);
-        return s;
+        return Fields{line.mid(0, 4), line.mid(4, 2), line.mid(6, 2), line.mid(8, 2), line.mid(10)};
     }
     return std::nullopt;
 }
 
-int fillBytes(std::array<quint8, 257> &buf, const QString &text)
+std::optional<Split> split(const QString &line, const QString &protocolClass)
+{
+    const std::optional<Fields> f = fields(line, protocolClass);
+    if (!f)
+        return std::nullopt;
+    return Split{f->header1.toString(), f->header2.toString(), f->header3.toString(), f->pci.toString(),
+                 f->data.toString()};
+}
+
+int fillBytes(std::array<quint8, 257> &buf, QStringView text)
 {
     // Each pair of hex digits is a byte, a lone last digit a byte of its own; a pair that is not
     // hex is 0.

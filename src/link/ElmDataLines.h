@@ -19,10 +19,16 @@ struct Split
 // Nothing for an unknown class or a line too short for its layout (NOCAN under 8 characters,
 // CAN11 under 5, CAN29 under 10).
 std::optional<Split> split(const QString &line, const QString &protocolClass);
+// The same fields as views into line, for a caller that keeps line while it reads them.
+struct Fields
+{
+    QStringView header1, header2, header3, pci, data;
+};
+std::optional<Fields> fields(QStringView line, const QString &protocolClass);
 
 // Writes the pairs of text from entry 1 on, at most 254 entries; returns the count written.
 // A pair that is no hexadecimal number counts as 0.
-int fillBytes(std::array<quint8, 257> &buf, const QString &text);
+int fillBytes(std::array<quint8, 257> &buf, QStringView text);
 
 // Collects the frames of CAN answers to "03", "07" and "0902", one message per sender.
 class CanAssembler

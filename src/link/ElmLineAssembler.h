@@ -16,8 +16,28 @@ public:
 
     enum class Result { Nothing, Prompt, Line };
 
-    // One received character; after Line the completed line is in takeLine().
-    Result add(char c);
+    // One received character; after Line the completed line is in takeLine(). Inline: it runs
+    // for every character of every answer.
+    Result add(char c)
+    {
+        switch (c) {
+        case '>':
+            return Result::Prompt;
+        case '\n':
+        case ' ':
+            return Result::Nothing;
+        case '\r':
+            if (m_length == 0)
+                return Result::Nothing;
+            m_line = QString::fromLatin1(m_chars.data(), m_length);
+            m_length = 0;
+            return Result::Line;
+        default:
+            if (m_length < kMaxLine)
+                m_chars[m_length++] = c;
+            return Result::Nothing;
+        }
+    }
     QString takeLine();
     void clear();
     QString partial() const { return QString::fromLatin1(m_chars.data(), m_length); }

@@ -102,7 +102,7 @@ void SendCommand(bool framed, const QString &request)
         if (port->isOpen())
             port->output(QByteArray(1, char(LastByteSent)));
     } else if (port->isOpen()) {
-        port->outputText(request + QLatin1Char('\r'));
+        port->outputLine(request);
     }
 
     if (closingReset)

@@ -18,7 +18,12 @@ namespace {
 
 void record()
 {
+    // A full list hands its oldest entry over for the new one, and with it the entry's storage.
     DecodedAnswer answer;
+    if (DecodedAnswers.size() >= kDecodedAnswersKept) {
+        answer = std::move(DecodedAnswers.first());
+        DecodedAnswers.removeFirst();
+    }
     // The last non-zero entry, eight entries at a time from the end: most answers are short.
     int last = 256;
     for (quint64 word = 0; last >= 8; last -= 8) {
@@ -28,12 +33,11 @@ void record()
     }
     while (last > 0 && RxBuf[last] == 0)
         --last;
-    answer.rxBuf = QByteArray(reinterpret_cast<const char *>(&RxBuf[1]), last);
+    answer.rxBuf.resize(last); // in place unless a reader still shares the old bytes
+    std::memcpy(answer.rxBuf.data(), &RxBuf[1], size_t(last));
     answer.rxString = RxString;
     answer.lastCommand = LastCommand;
     answer.protocolClass = ProtocolClass;
-    if (DecodedAnswers.size() >= kDecodedAnswersKept)
-        DecodedAnswers.removeFirst();
     DecodedAnswers.append(std::move(answer));
 }
 

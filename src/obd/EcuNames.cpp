@@ -41,15 +41,23 @@ QString entryShortName(const QString &entry)
     return dash < 0 ? QString() : entry.mid(dash + 1);
 }
 
-void RecordUnitHeader(const QString &header1, const QString &header2, const QString &header3)
+void RecordUnitHeader(QStringView header1View, QStringView header2View, QStringView header3View)
 {
     if (!ECUSearch) {
+        // Every line of a run carries the same header: it is stored only when it changed.
         const int slot = qBound(0, ECUCount, kMaxUnits);
-        ECUHeader1[slot] = header1;
-        ECUHeader2[slot] = header2;
-        ECUHeader3[slot] = header3;
+        auto store = [](QString &field, QStringView header) {
+            if (field != header)
+                field = header.toString();
+        };
+        store(ECUHeader1[slot], header1View);
+        store(ECUHeader2[slot], header2View);
+        store(ECUHeader3[slot], header3View);
         return;
     }
+    const QString header1 = header1View.toString();
+    const QString header2 = header2View.toString();
+    const QString header3 = header3View.toString();
     // A unit answering with several lines, or a seventeenth unit, must not add or overwrite one.
     const std::optional<QString> address = unitAddress(ProtocolClass, header1, header2, header3);
     for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k)

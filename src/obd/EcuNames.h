@@ -24,4 +24,4 @@ constexpr int kMaxUnits = 16;
 // Stores the header of one answer line. During the search a unit not recorded yet gets the next
 // entry (none once the table is full); a unit seen before keeps its entry. Outside the search the
 // line's header goes into entry ECUCount, where the answer filter reads it.
-void RecordUnitHeader(const QString &header1, const QString &header2, const QString &header3);
+void RecordUnitHeader(QStringView header1, QStringView header2, QStringView header3);

@@ -7,6 +7,7 @@
 #include "platform/RegionalNumbers.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -196,6 +197,21 @@ qint64 pow10(int n)
 // decimal (2.675, 0.125) round the way they read.
 qint64 roundHalfEven(double value, int decimals)
 {
+    // A value on an eighth (counts, quarters, halves: most formulas give one) below 2^40 reads
+    // as its exact decimal expansion, since any shorter text lies at least 10^-3 away and the
+    // doubles there are 2^-12 apart; it is rounded in integers without writing the text.
+    if (decimals >= 0 && decimals <= 3 && std::fabs(value) < 1099511627776.0) {
+        const double eighths = value * 8; // exact: a power of two
+        if (eighths == std::trunc(eighths)) {
+            const qint64 n = qint64(eighths);
+            const qint64 scaled = std::llabs(n) * pow10(decimals);
+            qint64 units = scaled / 8;
+            const qint64 rest = scaled % 8;
+            if (rest > 4 || (rest == 4 && units % 2 != 0))
+                ++units;
+            return n < 0 ? -units : units;
+        }
+    }
     char buffer[400];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     const std::string_view text(buffer, res.ptr - buffer);
@@ -228,6 +244,7 @@ qint64 roundHalfEven(double value, int decimals)
 // from zero. A zero result carries no minus sign.
 QString patternText(qint64 units, int decimals, int pattern, const QString &decimalPoint)
 {
+    pattern = qBound(0, pattern, 18); // as many decimals as a qint64 holds
     const bool negative = units < 0;
     qint64 magnitude = std::llabs(units);
     if (pattern >= decimals) {
@@ -236,12 +253,27 @@ QString patternText(qint64 units, int decimals, int pattern, const QString &deci
         const qint64 divisor = pow10(decimals - pattern);
         magnitude = (magnitude + divisor / 2) / divisor;
     }
-    const qint64 scale = pow10(pattern);
-    QString text = QString::number(magnitude / scale);
-    if (pattern > 0)
-        text += decimalPoint + QStringLiteral("%1").arg(magnitude % scale, pattern, 10, QLatin1Char('0'));
-    if (negative && magnitude != 0)
-        text.prepend(QLatin1Char('-'));
+    // The digits written backwards into a buffer, then copied once into text of the final size:
+    // no number conversion or padding through the toolkit's formatting for every value.
+    const bool minus = negative && magnitude != 0;
+    char digits[24];
+    int length = 0;
+    do {
+        digits[length++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 || length <= pattern);
+    const qsizetype point = pattern > 0 ? decimalPoint.size() : 0;
+    QString text(qsizetype(minus) + length + point, Qt::Uninitialized);
+    QChar *out = text.data();
+    if (minus)
+        *out++ = QLatin1Char('-');
+    for (int i = length - 1; i >= pattern; --i)
+        *out++ = QLatin1Char(digits[i]);
+    if (pattern > 0) {
+        out = std::copy(decimalPoint.cbegin(), decimalPoint.cend(), out);
+        for (int i = pattern - 1; i >= 0; --i)
+            *out++ = QLatin1Char(digits[i]);
+    }
     return text;
 }
 

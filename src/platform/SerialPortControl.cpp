@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -505,7 +506,7 @@ QString SerialPortControl::inputText(qint64 max)
     return QString::fromLatin1(input(max));
 }
 
-CommError SerialPortControl::output(const QByteArray &bytes)
+CommError SerialPortControl::output(QByteArrayView bytes)
 {
     if (!isOpen())
         return fail(CommError::PortNotOpen, tr("The port is not open"));
@@ -518,7 +519,7 @@ CommError SerialPortControl::output(const QByteArray &bytes)
         const ssize_t n = ::write(m_port->handle(), bytes.constData(), size_t(bytes.size()));
         written = n > 0 ? n : 0;
     }
-    if (written < bytes.size() && m_port->write(bytes.mid(written)) != bytes.size() - written) {
+    if (written < bytes.size() && m_port->write(bytes.data() + written, bytes.size() - written) != bytes.size() - written) {
         const QString detail = m_port->errorString();
         m_port->clearError();
         return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(detail));
@@ -531,7 +532,7 @@ CommError SerialPortControl::output(const QByteArray &bytes)
     return succeed();
 }
 
-CommError SerialPortControl::outputNetwork(const QByteArray &bytes)
+CommError SerialPortControl::outputNetwork(QByteArrayView bytes)
 {
     // As on the serial line, straight to the system while the socket's buffer is empty; a peer
     // that has gone raises no signal here (the socket reports it).
@@ -541,16 +542,50 @@ CommError SerialPortControl::outputNetwork(const QByteArray &bytes)
         written = n > 0 ? n : 0;
     }
     if (written < bytes.size()) {
-        if (m_socket->write(bytes.mid(written)) != bytes.size() - written)
+        if (m_socket->write(bytes.data() + written, bytes.size() - written) != bytes.size() - written)
             return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(m_socket->errorString()));
         m_socket->flush();
     }
     return m_network ? succeed() : m_error; // the connection may have broken under the write
 }
 
+namespace {
+
+// A short ASCII text as bytes on the stack, plus the last byte when there is one; nothing for
+// other texts, which go through the toolkit's Latin-1 conversion.
+template<qsizetype N>
+std::optional<QByteArrayView> asciiBytes(QStringView text, char (&out)[N], char last)
+{
+    const qsizetype size = text.size() + (last ? 1 : 0);
+    if (size > N)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        out[i] = char(c);
+    }
+    if (last)
+        out[text.size()] = last;
+    return QByteArrayView(out, size);
+}
+
+} // namespace
+
 CommError SerialPortControl::outputText(const QString &text)
 {
+    char buffer[64];
+    if (const auto bytes = asciiBytes(text, buffer, 0))
+        return output(*bytes);
     return output(text.toLatin1());
+}
+
+CommError SerialPortControl::outputLine(QStringView text)
+{
+    char buffer[64];
+    if (const auto bytes = asciiBytes(text, buffer, '\r'))
+        return output(*bytes);
+    return output(text.toLatin1() + '\r');
 }
 
 void SerialPortControl::raise(int event)

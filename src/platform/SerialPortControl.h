@@ -111,8 +111,10 @@ public:
     QString inputText(qint64 max = 0); // Latin-1
     // Hands the bytes to the system at once; closing or changing the speed right after still
     // sends them at the speed they were written at.
-    CommError output(const QByteArray &bytes);
+    CommError output(QByteArrayView bytes);
     CommError outputText(const QString &text); // Latin-1
+    // text and a carriage return, as one write: a request line.
+    CommError outputLine(QStringView text);
 
     // The number of the last event (SerialLine::Event).
     int commEvent() const { return m_event; }
@@ -130,7 +132,7 @@ private:
     CommError openNetwork(const QString &path);
     QTcpSocket *socket();
     void connectionLost(const QString &detail);
-    CommError outputNetwork(const QByteArray &bytes);
+    CommError outputNetwork(QByteArrayView bytes);
 
     CommError succeed();
     bool apply(const PortSettings &settings);
