@@ -368,12 +368,20 @@ QString SerialPortControl::devicePath() const
     return isOpen() ? m_path : QString();
 }
 
+std::optional<int> SerialPortControl::systemWaiting() const
+{
+    int waiting = 0;
+    if (::ioctl(m_fd, FIONREAD, &waiting) != 0)
+        return std::nullopt;
+    return waiting;
+}
+
 void SerialPortControl::pullWaiting()
 {
     if (!isOpen())
         return;
-    int waiting = 0;
-    if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting <= 0)
+    const std::optional<int> waiting = systemWaiting();
+    if (!waiting || *waiting <= 0)
         return;
     // Reads what the system holds into the port's buffer without another receive event.
     m_pulling = true;
@@ -453,8 +461,8 @@ void SerialPortControl::clearInput()
     // Nor is the system's flushed when it holds nothing: a flush takes the lock of the line's
     // receive work, which may still hold it for the answer just read, and the request would
     // then sleep until that work is done.
-    int waiting = 0;
-    if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting > 0)
+    const std::optional<int> waiting = systemWaiting();
+    if (!waiting || *waiting > 0)
         ::tcflush(m_fd, TCIFLUSH);
 }
 

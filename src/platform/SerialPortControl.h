@@ -137,6 +137,8 @@ private:
     CommError succeed();
     bool apply(const PortSettings &settings);
     void applyModemLines();
+    // Characters the system holds for the port and has not handed on; none when it cannot say.
+    std::optional<int> systemWaiting() const;
     void pullWaiting();
     void drain();
     void closeNow();
