@@ -1,6 +1,6 @@
 #include "BenchConnection.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "platform/ComPortTable.h"

@@ -15,7 +15,7 @@
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"

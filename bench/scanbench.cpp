@@ -10,7 +10,7 @@
 #include "RawExchanges.h"
 #include "SimulatorThread.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/frmRealtime.h"

@@ -7,9 +7,9 @@
 // QT_QPA_PLATFORM=offscreen ./build/bench/kelvaro-trafficbench
 #include "BenchHome.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/TrafficListBox.h"
-#include "frame/TrafficText.h"
+#include "common/TrafficText.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "support/TestEnvironment.h"

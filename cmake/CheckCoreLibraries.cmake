@@ -1,6 +1,6 @@
 # Fails when the program that holds the whole diagnostic core needs a library of the toolkit's
 # window modules at run time.
-#   cmake -DREADELF=<readelf> -DPROGRAM=<kelvaro-diag-check> -P CheckCoreLibraries.cmake
+#   cmake -DREADELF=<readelf> -DPROGRAM=<kelvaro-core-check> -P CheckCoreLibraries.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)

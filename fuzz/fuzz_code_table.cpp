@@ -1,7 +1,7 @@
 // A code table of any content as the program reads it: the code-text finder's list under each
 // filter letter, its entries taken apart again, and the code-text lookup of the chosen entries.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "obd/CodeFinder.h"
 #include "obd/DTCText.h"
 #include "support/FuzzProgram.h"

@@ -5,7 +5,7 @@
 // Input: the protocol class, a flag byte (DecoderFlag), then answers: the request, a length n and
 // n reply bytes from position 1 on, decoded one after the other; the choices are those of
 // InputChoices.h.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "obd/DecodeAnswer.h"

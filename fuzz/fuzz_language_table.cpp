@@ -1,8 +1,8 @@
 // A language table of any content as the windows read it: a window's texts into the text table
 // (with the control panel's jump), the fall-back to English, and the language list of the
 // utilities window.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "platform/Settings.h"
 #include "support/FuzzProgram.h"
 #include "support/TableFile.h"

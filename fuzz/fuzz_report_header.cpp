@@ -1,7 +1,7 @@
 // Report header settings of any content: the header dialog's fields, the HTML report page built
 // from them and the text report with its bytes in the program's code page. No stored value may
 // put markup of its own into the page.
-#include "frame/General.h"
+#include "common/General.h"
 #include "platform/ProgramFolder.h"
 #include "support/FuzzProgram.h"
 #include "support/TestEnvironment.h"

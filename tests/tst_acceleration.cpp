@@ -1,7 +1,7 @@
 // The acceleration test end to end: runs against the simulator's speed ramp (countdown, reaction
 // time, 60 and 100 km/h, the quarter mile in metres and in feet), the false start, the invalid
 // run, the standstill, the time-out, a closed port, the simulated speed; and its displays.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"

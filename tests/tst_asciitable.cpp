@@ -1,7 +1,7 @@
 // The character table: its rows and descriptions, the bit order and inversion of the Binary
 // column, the setup dialog opened by a right click, the reset by the main window's button, the
 // tabs and the stored position.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "platform/FlexGrid.h"

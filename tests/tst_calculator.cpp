@@ -1,6 +1,6 @@
 // The bit/hex calculator: its PID list, the evaluation on its own bytes and letter, and the
 // window's bit boxes, entries, readout and position.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"

@@ -1,6 +1,6 @@
 // The voltage calibration window: its pure helpers, the LED readout's drawing rule, and the
 // window end to end against the simulated ELM327 on a pty behind COM1.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"

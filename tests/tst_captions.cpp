@@ -1,6 +1,6 @@
 // Captions read whole: the measure of a caption against its control, the font fitting of a window,
 // and every window of the program after its load.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/UrlLabel.h"
 #include "frame/WaitBox.h"
 #include "frame/frmInfo.h"

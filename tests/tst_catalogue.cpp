@@ -1,7 +1,7 @@
 // The supported-PID catalogue on its own: grid places, names by text position and sensor layout,
 // the selector entries with their value letters, and what the live-value windows may open.
 // Every text n of the table reads "<n>", so the expectations show positions.
-#include "frame/General.h"
+#include "common/General.h"
 #include "livedata/catalogue/PidCatalogue.h"
 
 #include <QtTest>

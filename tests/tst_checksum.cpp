@@ -1,5 +1,5 @@
 // File checksums, and the expected values the build computed for the delivered data files.
-#include "frame/ExpectedChecksums.h"
+#include "common/ExpectedChecksums.h"
 #include "platform/Checksum.h"
 
 #include <QDir>

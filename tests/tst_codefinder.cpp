@@ -1,6 +1,6 @@
 // The code-text finder: its list of code-table records by letter, the entry format and the keys
 // taken back out of an entry, and the finder's controls in the utilities window.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "obd/CodeFinder.h"
 #include "obd/DTCText.h"

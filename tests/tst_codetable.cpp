@@ -4,7 +4,7 @@
 // code, the bus and module families that repeat one pattern, and no title twice. The German and
 // French titles keep the numbers, letters and fault of their English ones, and reach the lookup with
 // their umlauts and accents.
-#include "frame/General.h"
+#include "common/General.h"
 #include "obd/DTCText.h"
 #include "support/CoreTestEnvironment.h"
 

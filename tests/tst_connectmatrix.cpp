@@ -1,6 +1,6 @@
 // Whole connects of the real windows over the chips and cars a user could meet, each checked by
 // what the user sees at its end: buttons, port, status bar, lamp box, VIN, units, traffic list.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"

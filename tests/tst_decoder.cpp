@@ -1,6 +1,6 @@
 // The answer decoder: service 01 status answers and service 09 vehicle information, as texts
 // from the bytes and as the windows show them after a started program.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"

@@ -1,6 +1,6 @@
 // Discovery after connect: unit names, the two dialogs, and whole connects of the real windows
 // against the simulated interface on a pty behind COM1.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"

@@ -1,6 +1,6 @@
 // Reading and clearing the trouble codes end to end: the real windows, offscreen, against the
 // simulated chip on a pty behind COM1; and the clear with the program's own simulated car.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"

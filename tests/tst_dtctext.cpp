@@ -1,6 +1,6 @@
 // Trouble-code descriptions: the delivered code table and the lookup by code, language,
 // manufacturer and fuel type with its fall-back to the generic records.
-#include "frame/General.h"
+#include "common/General.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "platform/DbfTable.h"

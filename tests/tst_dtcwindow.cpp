@@ -1,6 +1,6 @@
 // The trouble-code window: its load and reset, the selectors and the refresh of the code texts,
 // the frame selector, and the freeze-frame rows the decoder writes from service 02 answers.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/ElmDataLines.h"

@@ -1,6 +1,6 @@
 // A new user's first start and first connect: an empty settings store, one adapter, the port the
 // program shows and the interface the chip turns out to be.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"

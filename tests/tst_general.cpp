@@ -1,6 +1,6 @@
 // Conversions between bytes and hex, binary and decimal texts; unscrambling; progress colours;
 // the delay.
-#include "frame/General.h"
+#include "common/General.h"
 #include "platform/EventPump.h"
 #include "platform/RegionalNumbers.h"
 #include "platform/TextScramble.h"

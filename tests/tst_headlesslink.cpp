@@ -1,7 +1,7 @@
 // The link, the decoder and discovery without windows: the connect runs to its end against the
 // simulator with only the core's headless choices, and a view of its own sees the results.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "link/DiagView.h"
 #include "link/Link.h"
 #include "link/LinkState.h"

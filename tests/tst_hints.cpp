@@ -1,6 +1,6 @@
 // Numbered hints in their dialog (switching off, OK, Yes/No, other ways of closing, texts that
 // quote other windows) and numbered information boxes.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "multiwindow/frmRealtimeMin.h"

@@ -1,5 +1,5 @@
 // The automatic interface search over simulated ports: silent ones, busy ones and simulated chips.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"

@@ -1,8 +1,8 @@
 // Every language table source beside English.tbl: a full translation of it, row for row, that
 // the build turns into a table the program reads back unchanged and accepts at start-up.
-#include "frame/ExpectedChecksums.h"
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/ExpectedChecksums.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "platform/CodePage.h"
 #include "support/CoreTestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // The life of a connection as the user lives it: connect, refresh, close, connect again, exit,
 // the adapter pulled out, the car switched off, a chip falling silent and the codes cleared, all
 // through the real windows against the simulated interface on a pty behind COM1.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"

@@ -1,7 +1,7 @@
 // Clicks on the supported-PID grids: the hints for rows that open nothing, the numbers of the
 // live-value windows that open, and the value chooser of the two-value PIDs.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"

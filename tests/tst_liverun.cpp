@@ -2,14 +2,14 @@
 // each mode, what the displays and the recording hold, and how a run ends, by Stop, by the record
 // length or by a pulled adapter; with the switches that shape a run, the window's reset and the
 // calculator that a start closes.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LedReadout.h"
-#include "livedata/displays/PIDMinMax.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "platform/FileDialog.h"

@@ -1,7 +1,7 @@
 // The live-value windows end to end: opened by grid clicks of the live-data window after a
 // connect to the simulated car, scanned by their priorities, stopped, closed one by one and all
 // together, arranged, and run on the simulation ramp.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"

@@ -1,6 +1,6 @@
 // The log file lines, the folder procedure and the log switch.
-#include "frame/General.h"
-#include "frame/LogFile.h"
+#include "common/General.h"
+#include "common/LogFile.h"
 #include "support/TestEnvironment.h"
 #include "tools/reports/frmPrint.h"
 

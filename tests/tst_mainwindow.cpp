@@ -1,6 +1,6 @@
 // The control panel and the main window after a start: connect and close, window buttons,
 // the vehicle page reset, the traffic list, the terminal and the events file.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/TrafficLines.h"
 #include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"

@@ -1,6 +1,6 @@
 // The per-PID display bounds: the table in both unit systems, refills after a change of units,
 // and the fall-back readers get for a PID without bounds.
-#include "livedata/displays/PIDMinMax.h"
+#include "livedata/statistics/PIDMinMax.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The mOByDic link end to end: the real windows, offscreen, against the simulated mOByDic on a
 // pty behind COM1.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"

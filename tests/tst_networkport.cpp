@@ -1,7 +1,7 @@
 // Wi-Fi adapters: network addresses as COM ports, checked before use; the real windows against the
 // simulator on a loopback TCP port (connect, codes, live data, Start All, a dropped connection);
 // connects that fail, refused or unanswered; the utilities window's address field; the search.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"

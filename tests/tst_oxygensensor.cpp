@@ -1,6 +1,6 @@
 // The oxygen-sensor test: the service 05 answers as texts and in the window, the window's grid,
 // fields and highlight, the sensor choice end to end on two- and four-bank cars, and the diagram.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"

@@ -1,6 +1,6 @@
 // PID value formulas and unit texts: the pure table over data bytes, then PIDValue and PIDUnit
 // over the reply buffer, the calculator bytes, the stored units, the language and the locale.
-#include "frame/General.h"
+#include "common/General.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"

@@ -1,5 +1,5 @@
 // The utilities window's port and interface choice, and the search progress window.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/WaitBox.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"

@@ -1,13 +1,13 @@
 // The live-data window with the English table: its load, the channel reset, the catalogue update
 // of the grids and selectors, and the choice of a channel's value with channel 1's additions.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/displays/LedReadout.h"
-#include "livedata/displays/PIDMinMax.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"

@@ -1,6 +1,6 @@
 // The live-data window after real connects to the simulated car: the supported PIDs of its
 // bitmap in the grids and selectors, a second discovery, closing the port, and a grid click.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"

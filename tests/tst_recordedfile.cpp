@@ -2,8 +2,8 @@
 // refuses and makes of short, broken or endless files, the separators of every region, the Data
 // folder's names, and the channel names, units and bounds of a header. Every text n of the table
 // reads "<n>".
-#include "frame/General.h"
-#include "livedata/displays/PIDMinMax.h"
+#include "common/General.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"

@@ -2,13 +2,13 @@
 // the current recording into the chart and table pages, choosing another file, the chart's legend,
 // cursor and setup frame, how both pages fit their page, the table's record marking, and the
 // Lambda-Scope page.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LambdaScope.h"
 #include "livedata/displays/LedShape.h"
-#include "livedata/displays/PIDMinMax.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/displays/RecordedChart.h"
 #include "livedata/displays/RecordedTable.h"
 #include "livedata/displays/StripGraph.h"

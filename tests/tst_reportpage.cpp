@@ -1,7 +1,7 @@
 // The HTML report: the page markup with and without a diagnosis, the header dialog's checks and
 // storing, and the report window's status line, save, print preview and close.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "obd/frmDTC.h"

@@ -1,7 +1,7 @@
 // The simulation switch and the simulation tool window, through the real windows: what switching
 // on locks and presets, what switching off gives back, the sliders, the inserted codes and the
 // two ways of leaving from the tool window.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "livedata/displays/LedReadout.h"

@@ -1,5 +1,5 @@
 // The whole start, the data-file check and the exit, offscreen in a temporary program folder.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/WaitBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"

@@ -1,6 +1,6 @@
 // Filling window slices of the text table from a language table.
-#include "frame/General.h"
-#include "frame/TextLoader.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
 #include "platform/DbfTable.h"
 #include "platform/Settings.h"
 #include "platform/TextScramble.h"

@@ -1,6 +1,6 @@
 // The text report: the whole file of a diagnosis, its name (and the HTML report's), appending, the
 // code rows, printing with and without a printer, and a folder that cannot be written.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "obd/frmDTC.h"

@@ -1,5 +1,5 @@
 // Traffic lines, the terminal's request and the events file as values.
-#include "frame/TrafficText.h"
+#include "common/TrafficText.h"
 #include "platform/CodePage.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Trouble codes: names from byte pairs, and the stored, pending, clear and negative answers as the
 // trouble-code window and the flags show them after a started program.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "link/ElmDataLines.h"
 #include "link/LinkState.h"

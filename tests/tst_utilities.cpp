@@ -1,7 +1,7 @@
 // The utilities window through the real windows: its load and captions, the language choice
 // with a small language table of the test's own, units, the log switch, the style manifest, and
 // the "Live Link" pictures fetched from a loopback HTTP server the test runs and rotated.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/UrlLabel.h"
 #include "frame/frmMDI.h"

@@ -2,7 +2,7 @@
 // itself and the model years, the connection snapshot and the supported-PID text, saving into the
 // support table and deleting from it, the manual entry dialog and its key filter, and the opening
 // button's refusal.
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"

@@ -1,6 +1,6 @@
 #include "support/LinkBench.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/frmClosePort.h"

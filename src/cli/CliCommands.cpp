@@ -1,6 +1,6 @@
 #include "cli/CliCommands.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "link/PortProbe.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingCsv.h"

@@ -4,7 +4,7 @@
 
 #include "cli/CliView.h"
 #include "cli/LiveTable.h"
-#include "frame/General.h"
+#include "common/General.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"

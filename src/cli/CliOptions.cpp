@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "frame/TextLoader.h"
+#include "common/TextLoader.h"
 #include "platform/NetworkEndpoint.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #include "cli/CliSession.h"
 
-#include "frame/CoreTexts.h"
-#include "frame/General.h"
+#include "common/CoreTexts.h"
+#include "common/General.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "platform/ComPortTable.h"

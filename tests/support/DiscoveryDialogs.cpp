@@ -1,6 +1,6 @@
 #include "support/DiscoveryDialogs.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "frame/frmInfo.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"

@@ -1,0 +1,118 @@
+#include "common/TextLoader.h"
+
+#include "common/General.h"
+#include "platform/CodePage.h"
+#include "platform/DbfTable.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+#include <QFileInfo>
+
+bool isPlainTableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+DbfTable::TextCodePage languageTableCodePage(const QString &language)
+{
+    DbfTable table;
+    if (isPlainTableName(language) && table.open(ProgramFolder::file(language + QStringLiteral(".dbf"))))
+        return table.codePage();
+    return DbfTable::TextCodePage::Iso8859_1;
+}
+
+const SingleByteCodePage &languageCodePage(const QString &language)
+{
+    return languageTableCodePage(language) == DbfTable::TextCodePage::Windows1250 ? CodePage::windows1250()
+                                                                                   : CodePage::windows1252();
+}
+
+std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey)
+{
+    if (!isPlainTableName(language))
+        return std::nullopt;
+    const QString path = ProgramFolder::file(language + QStringLiteral(".dbf"));
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    DbfTable table;
+    if (!table.open(path))
+        return std::nullopt;
+    const auto rows = table.selectWhere(QStringLiteral("WINDOW"), windowKey);
+    if (!rows || table.fieldIndex(QStringLiteral("STRING")) < 0)
+        return std::nullopt;
+    QStringList texts;
+    for (const DbfRow &row : *rows)
+        texts << row.value(QStringLiteral("STRING"));
+    return texts;
+}
+
+bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int continueAt)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    const std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    LangIndex = first;
+    if (!rows)
+        return false;
+    for (const QString &stored : *rows) {
+        if (LangIndex >= 0 && LangIndex < int(Lang.size()))
+            Lang[LangIndex] = LangTextsScrambled ? UnscrambleText(stored) : stored;
+        ++LangIndex;
+        if (LangIndex == continueFrom)
+            LangIndex = continueAt;
+    }
+    return true;
+}
+
+bool LoadWindowTextsWithFallback(const QString &windowKey, int first)
+{
+    if (LoadWindowTexts(windowKey, first))
+        return true;
+    Language = QStringLiteral("English");
+    Settings::save(QStringLiteral("Language"), Language);
+    return LoadWindowTexts(windowKey, first);
+}
+
+std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    if (!rows && Language != QLatin1String("English"))
+        rows = queryLanguageRows(QStringLiteral("English"), windowKey);
+    return rows;
+}
+
+namespace {
+
+// Rows into Lang from first on, those beyond last dropped.
+bool storeSlice(const std::optional<QStringList> &rows, int first, int last)
+{
+    LangIndex = first;
+    if (!rows)
+        return false;
+    for (const QString &stored : *rows) {
+        if (LangIndex > last || LangIndex >= int(Lang.size()))
+            break;
+        Lang[LangIndex++] = LangTextsScrambled ? UnscrambleText(stored) : stored;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadWindowSlice(const QString &windowKey, int first, int last)
+{
+    return storeSlice(queryLanguageRowsOrEnglish(windowKey), first, last);
+}
+
+bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int last)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    if (!rows && Language != QLatin1String("English")) {
+        Language = QStringLiteral("English");
+        Settings::save(QStringLiteral("Language"), Language);
+        rows = queryLanguageRows(Language, windowKey);
+    }
+    return storeSlice(rows, first, last);
+}

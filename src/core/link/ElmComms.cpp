@@ -1,0 +1,238 @@
+// The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
+// the data lines with their control-unit headers, and the answer side of the speed switch.
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/ElmAnswers.h"
+#include "link/ElmDataLines.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/MobyAnswers.h"
+#include "link/SendCommand.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/EcuNames.h"
+#include "obd/ObdState.h"
+#include "platform/SerialPortControl.h"
+
+#include <QTimer>
+
+void Link::ELM_Comms()
+{
+    if (Comm1->commEvent() != SerialLine::Receive)
+        return;
+    do {
+        char one = ' ';
+        Comm1->inputChar(one);
+        switch (m_lines.add(one)) {
+        case ElmLineAssembler::Result::Prompt:
+            ReadyFlag = true;
+            Timer1->stop();
+            ErrorFlag = false;
+            break;
+        case ElmLineAssembler::Result::Line:
+            processLine(m_lines.takeLine());
+            if (!Comm1->isOpen())
+                return; // closed by a bus error: the rest is not interpreted
+            break;
+        case ElmLineAssembler::Result::Nothing:
+            break;
+        }
+    } while (Comm1->hasBuffered()); // the rest comes with its own receive event
+}
+
+void Link::processLine(QString line)
+{
+    if (BaudSwitchPending) {
+        if (line.left(2) == QLatin1String("OK")) {
+            const QString next = ElmAnswers::nextSpeed(Comm1->settings());
+            if (!next.isEmpty())
+                Comm1->setSettings(next);
+            SerialSettings = Comm1->settings().toUpper();
+            if (ShowAllComData())
+                AddTraffic(line + QStringLiteral("<CR>"));
+            return;
+        }
+        if (line == QLatin1String("?")) {
+            // A chip without the speed command: nothing to confirm, the climb ends here.
+            BaudSwitchPending = false;
+            BaudSwitched = true;
+        } else if (line.left(10) != QLatin1String("ELM327v1.0") && line.left(10) != QLatin1String("ELM327v1.1")) {
+            if (ShowAllComData())
+                AddTraffic(line + QStringLiteral("<CR>"));
+            BaudSwitchPending = false;
+            Comm1->outputText(QStringLiteral("OK\r"));
+            if (ShowAllComData())
+                AddTraffic(QStringLiteral("TX:OK<CR>"));
+            BaudSettings[9] = Comm1->settings();
+            AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+            view().speedCaption(speedOf(Comm1->settings()));
+            return;
+        }
+    }
+
+    bool show = true;
+    if (line.startsWith(QLatin1String("STN")))
+        STNChip = true;
+
+    if (ElmAnswers::isCommandEcho(line)) {
+        show = false;
+    } else if (line == QLatin1String("OK")) {
+    } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
+        ChipIdReply = line;
+        setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + *suffix);
+        setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
+    } else if (line == QLatin1String("SEARCHING...")) {
+        line = QStringLiteral("Searching...");
+        // Each such line shortens the request's time-out, none lengthens it: a chip that keeps
+        // searching cannot hold the request longer than its first time-out.
+        if (Timer1->isActive()) {
+            const int left = Timer1->remainingTime();
+            const int shortened = ElmAnswers::timeoutAfterSearching(left, scaledTimeout(kSearchingTimeoutMs));
+            if (shortened < left)
+                Timer1->start(shortened);
+        }
+    } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
+        setPanelText(stbLineFeed, protocol->panel.isEmpty() ? Lang[219] : protocol->panel);
+        if (!protocol->protocolClass.isEmpty())
+            ProtocolClass = protocol->protocolClass;
+        if (protocol->automatic)
+            AutoProtocolSet = true;
+    } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
+        if (word->text)
+            line = Lang[word->text];
+        else if (!word->literal.isEmpty())
+            line = word->literal;
+        if (word->error)
+            ErrorFlag = true;
+        if (word->noData)
+            NoDataReply = true;
+        if (word->ecuPanel)
+            setPanelText(stbECU, Lang[word->ecuPanel]);
+        if (word->busInitOk)
+            BusInitOK = true;
+        if (word->question)
+            QuestionReply = true;
+    } else {
+        interpretDataLine(line);
+    }
+
+    LastReplyLine = line;
+
+    if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
+        const bool terminal = TerminalShown;
+        const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
+        const QString &ecu = ECUChoice;
+        if (!HeadersOn) {
+            AddTraffic(line);
+        } else if (ProtocolClass == QLatin1String("NOCAN")) {
+            if (SelIF == 0 && LastCommand == QLatin1String("0100") && ECUCount == 0)
+                AddTraffic(line);
+            else if (!(SelIF == 0 && LastCommand == QLatin1String("0100") && ECUSearch))
+                AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
+        } else if (ProtocolClass == QLatin1String("CAN11")) {
+            AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(5) + QStringLiteral(" ") + line : line);
+        } else if (ProtocolClass == QLatin1String("CAN29")) {
+            AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
+        }
+    }
+
+    if (ErrorFlag && !NoDataReply)
+        view().closeAfterLinkError();
+    ErrorFlag = false;
+}
+
+bool Link::ecuMatch() const
+{
+    const QString &ecu = ECUChoice;
+    if (ecu.isEmpty())
+        return true; // no unit chosen: every answer counts rather than none
+    const int slot = qBound(0, int(ECUCount), kMaxUnits);
+    const QStringView choice(ecu);
+    if (ProtocolClass == QLatin1String("NOCAN")) {
+        if (choice.mid(2, 2) != ECUHeader3[slot])
+            return false;
+        if (LastCommand.left(2) == QLatin1String("02")) {
+            const QString frame = chosenFreezeFrame();
+            return RxBuf[3] == HexToByte(frame);
+        }
+        return true;
+    }
+    if (ProtocolClass == QLatin1String("CAN11")) {
+        // Characters 3 to 5 against the two header parts, without joining them for every line.
+        const QStringView part = choice.mid(2, 3);
+        const QString &first = ECUHeader1[slot];
+        return part.size() == first.size() + ECUHeader2[slot].size() && part.startsWith(first)
+               && part.mid(first.size()) == ECUHeader2[slot];
+    }
+    if (ProtocolClass == QLatin1String("CAN29"))
+        return choice.mid(2, 2) == ECUHeader3[slot];
+    return false;
+}
+
+void Link::interpretDataLine(QString &line)
+{
+    if (!DecodeData)
+        return;
+    RxString = line.left(line.size() - 1);
+    if (line.isEmpty() || !line.at(0).isDigit()) {
+        line = line + QStringLiteral("-") + Lang[229];
+        return;
+    }
+    setPanelText(stbECU, Lang[228]);
+
+    // The voltage reply carries no header; every other answer keeps its header handling, whatever
+    // channel 1 shows.
+    const bool headerUse = HeadersOn && LastCommand != QLatin1String("ATRV");
+    // The fields are views into received, which stays as it came while line is replaced.
+    const QString received = line;
+    std::optional<ElmDataLines::Fields> split;
+    if (headerUse) {
+        split = ElmDataLines::fields(received, ProtocolClass);
+        if (!split) {
+            const bool known = ProtocolClass == QLatin1String("NOCAN") || ProtocolClass == QLatin1String("CAN11")
+                               || ProtocolClass == QLatin1String("CAN29");
+            if (known) // too short for its header layout: no header, no answer bytes
+                line = line + QStringLiteral("-") + Lang[229];
+            return;
+        }
+        RecordUnitHeader(split->header1, split->header2, split->header3);
+        ElmDataLines::fillBytes(RxBuf, split->data);
+        line = split->data.toString();
+    } else {
+        ElmDataLines::fillBytes(RxBuf, line);
+    }
+    if (ECUSearch)
+        return;
+
+    const int slot = qBound(0, int(ECUCount), kMaxUnits);
+    const bool chosen = ecuMatch() || !HeadersOn;
+    if (ProtocolClass == QLatin1String("NOCAN")) {
+        if (chosen)
+            DecodeAnswer();
+        else
+            line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + line;
+        return;
+    }
+    const bool can11 = ProtocolClass == QLatin1String("CAN11");
+    if (!can11 && ProtocolClass != QLatin1String("CAN29"))
+        return;
+    if (!chosen) {
+        line = QStringLiteral("Data ECU-&H") + (can11 ? ECUHeader1[slot] + ECUHeader2[slot] : ECUHeader3[slot])
+               + QStringLiteral(" ") + line;
+        return;
+    }
+    if (split && ElmDataLines::CanAssembler::isCollected(LastCommand)) {
+        QString sender = split->header1.toString();
+        sender += can11 ? split->header2 : split->header3;
+        const std::optional<QString> whole =
+            m_canFrames.add(sender, LastCommand, split->pci.toString(), split->data.toString());
+        if (!whole)
+            return; // the answer goes on in the next frame
+        RxString = *whole;
+        if (HexToByte(split->pci.toString()) >> 4 == 0)
+            line = RxString; // a single frame reads as its rebuilt answer
+        for (int i = 1; i <= 256; ++i)
+            RxBuf[i] = 0;
+        ElmDataLines::fillBytes(RxBuf, RxString);
+    }
+    DecodeAnswer();
+}

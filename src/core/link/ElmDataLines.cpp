@@ -1,0 +1,141 @@
+#include "link/ElmDataLines.h"
+
+#include "common/General.h"
+
+namespace ElmDataLines {
+
+namespace {
+
+bool isHex(const QString &text)
+{
+    for (QChar c : text)
+        if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+            && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            return false;
+    return !text.isEmpty();
+}
+
+int hexValue(const QString &text)
+{
+    return isHex(text) ? text.toInt(nullptr, 16) : -1;
+}
+
+} // namespace
+
+std::optional<Fields> fields(QStringView line, const QString &protocolClass)
+{
+    const qsizetype n = line.size();
+    if (protocolClass == QLatin1String("NOCAN")) {
+        if (n < 8)
+            return std::nullopt;
+        // Characters 7 to n - 2: the header and the checksum byte are dropped.
+        return Fields{line.mid(0, 2), line.mid(2, 2), line.mid(4, 2), QStringView(), line.mid(6, n - 8)};
+    }
+    if (protocolClass == QLatin1String("CAN11")) {
+        if (n < 5)
+            return std::nullopt;
+        return Fields{line.mid(0, 1), line.mid(1, 2), line.mid(3, 2), line.mid(3, 2), line.mid(5)};
+    }
+    if (protocolClass == QLatin1String("CAN29")) {
+        if (n < 10)
+            return std::nullopt;
+        return Fields{line.mid(0, 4), line.mid(4, 2), line.mid(6, 2), line.mid(8, 2), line.mid(10)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Split> split(const QString &line, const QString &protocolClass)
+{
+    const std::optional<Fields> f = fields(line, protocolClass);
+    if (!f)
+        return std::nullopt;
+    return Split{f->header1.toString(), f->header2.toString(), f->header3.toString(), f->pci.toString(),
+                 f->data.toString()};
+}
+
+int fillBytes(std::array<quint8, 257> &buf, QStringView text)
+{
+    // Each pair of hex digits is a byte, a lone last digit a byte of its own; a pair that is not
+    // hex is 0.
+    int pos = 0;
+    for (qsizetype i = 0; i < text.size() && pos < 254; i += 2) {
+        const int high = hexDigitValue(text[i]);
+        const int low = i + 1 < text.size() ? hexDigitValue(text[i + 1]) : high;
+        const int value = i + 1 < text.size() ? high * 16 + low : high;
+        buf[++pos] = quint8(high >= 0 && low >= 0 ? value : 0);
+    }
+    return pos;
+}
+
+bool CanAssembler::isCollected(const QString &command)
+{
+    return command == QLatin1String("03") || command == QLatin1String("07") || command == QLatin1String("0902");
+}
+
+std::optional<QString> CanAssembler::finish(const QString &command, QString message)
+{
+    if (command == QLatin1String("0902"))
+        return message;
+    // 43/47, count, codes: the decoder takes the codes right after the response byte.
+    if (message.size() <= 4)
+        return message.left(2) + QStringLiteral("00");
+    return message.left(2) + message.mid(4);
+}
+
+std::optional<QString> CanAssembler::add(const QString &sender, const QString &command, const QString &pci,
+                                         const QString &data)
+{
+    const int p = hexValue(pci);
+    if (p < 0)
+        return std::nullopt;
+    const QString response = QStringLiteral("4") + command.mid(1, 1);
+    switch (p >> 4) {
+    case 0: { // single frame: the low nibble is the length
+        m_pending.remove(sender);
+        const QString message = data.left((p & 0xF) * 2);
+        if (!message.startsWith(response))
+            return message; // a negative answer, say: handed over as it came
+        return finish(command, message);
+    }
+    case 1: { // first frame: 12-bit length, then data
+        const int low = hexValue(data.left(2));
+        if (low < 0)
+            return std::nullopt;
+        Pending pending;
+        pending.command = command;
+        pending.total = ((p & 0xF) << 8) | low;
+        pending.bytes = data.mid(2);
+        if (!pending.bytes.startsWith(response)) {
+            m_pending.remove(sender);
+            return std::nullopt;
+        }
+        if (pending.bytes.size() >= pending.total * 2) {
+            m_pending.remove(sender);
+            return finish(command, pending.bytes.left(pending.total * 2));
+        }
+        m_pending.insert(sender, pending);
+        return std::nullopt;
+    }
+    case 2: { // consecutive frame: sequence number in the low nibble
+        auto it = m_pending.find(sender);
+        if (it == m_pending.end() || it->command != command)
+            return std::nullopt;
+        if ((p & 0xF) != (it->nextSeq & 0xF)) {
+            m_pending.erase(it);
+            return std::nullopt;
+        }
+        ++it->nextSeq;
+        it->bytes += data;
+        if (it->bytes.size() >= it->total * 2) {
+            const QString message = it->bytes.left(it->total * 2);
+            m_pending.erase(it);
+            return finish(command, message);
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace ElmDataLines

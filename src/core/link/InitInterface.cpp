@@ -1,0 +1,291 @@
+// Connecting: the settings header, the port, the speed search, chip identification, echo and
+// line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "link/SendCommand.h"
+#include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// Rounds of "ATDP" / "ATSP0" before a chip that never reports automatic mode is given up.
+constexpr int kProtocolRounds = 3;
+
+// The ELM320/322/323 was chosen (the first start's default) and an ELM327 answered: the chip's
+// family becomes the interface type and is stored, at the speed the chip answered at, so that
+// this connect goes on as an ELM327 connect and the next one starts as one.
+void takeElm327Family()
+{
+    AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !"));
+    view().elm327FamilyTaken();
+    view().channelListsStale(); // the channel lists depend on the interface type
+}
+
+} // namespace
+
+void Link::InitInterface()
+{
+    if (!FinderRunning)
+        view().clearTraffic();
+
+    static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
+    AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
+    if (SelIF == 2)
+        AddTraffic(Lang[799] + QStringLiteral(" = ")
+                   + (ComPortTable::isNetworkPort(BPortSelected) ? Lang[826] : SerialSettings));
+    AddTraffic(Lang[800] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
+    AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
+    AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
+
+    const bool connected = LinkConnected;
+    if (connected) {
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
+        view().speedCaption(speedOf(Comm1->settings()));
+    }
+    view().channelListsStale();
+    if (connected) {
+        Refresh();
+        return;
+    }
+
+    ReadyFlag = false;
+    view().connecting();
+    BusInitOK = false;
+    if (!Comm1->isOpen())
+        OpenComPort();
+    Timer4->start();
+    EventPump::waitUntil([this] { return Comm1->isOpen() || !Timer4->isActive(); });
+    Timer4->stop();
+    if (!Comm1->isOpen())
+        return;
+
+    if (MobyChip) {
+        initMoby();
+        return;
+    }
+    try {
+        if (!initElm())
+            return;
+    } catch (const std::exception &) {
+        ClosePort();
+    }
+}
+
+// False when the operation has ended (the port closed or the discovery done).
+bool Link::initElm()
+{
+    auto failed = [this](bool withCounter = false) {
+        if (!Comm1->isOpen())
+            return false; // closed under the request: the close has reset everything
+        AddTraffic(Lang[176]);
+        ClosePort();
+        if (withCounter)
+            view().searchCounter(false);
+        return false;
+    };
+
+    HeadersOn = false;
+    ChipIdReply.clear(); // an identification of an earlier connect says nothing about this chip
+    if (ELM327Baud.isEmpty())
+        ELM327Baud = PortChoice::storedElm327Baud();
+    const int s = ELM327Baud == QLatin1String("9600") ? 1 : 2;
+    // A network adapter has no serial speed to search: one reset, and its silence ends the connect.
+    const bool network = Comm1->isNetwork();
+    for (int i = s; i <= 9; ++i) {
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
+        AddTraffic(Lang[175]);
+        if (SelIF == 0) {
+            ResetPending = false;
+            SendCommand(true, QStringLiteral("ATZ"));
+        } else {
+            SendCommand(true, QStringLiteral("ATWS"));
+        }
+        if (!TimeoutFlag)
+            break;
+        if (!Comm1->isOpen())
+            return false;
+        AddTraffic(Lang[176] + QStringLiteral(" !"));
+        if (SelIF == 0 || i == 9 || network) {
+            ClosePort();
+            return false;
+        }
+        Comm1->setSettings(BaudSettings[i]);
+        view().speedCaption(speedOf(BaudSettings[i]));
+    }
+
+    if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
+        takeElm327Family();
+
+    const QString chipHead = Lang[169] + QStringLiteral(": ");
+    auto chipUnknown = [&] { return panelText(stbChip).mid(chipHead.size(), 1) == QLatin1String("?"); };
+    if (chipUnknown() && SelIF != 0)
+        SendCommand(true, QStringLiteral("ATWS"));
+    if (!Comm1->isOpen())
+        return false;
+    if (Comm1->settings().toUpper() != BaudSettings[0])
+        view().elm327SpeedChosen(QStringLiteral("38400"));
+    view().speedCaption(speedOf(Comm1->settings()));
+
+    AddTraffic(QStringLiteral("Request Chip-ID !"));
+    STNChip = false;
+    SendCommand(true, QStringLiteral("STI"));
+    if (TimeoutFlag)
+        return failed();
+    AddTraffic(STNChip ? QStringLiteral("STN-Chip detected !") : QStringLiteral("STN-Chip not detected !"));
+
+    AddTraffic(Lang[177]);
+    SendCommand(true, QStringLiteral("ATE0"));
+    if (TimeoutFlag)
+        return failed();
+    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[178]);
+
+    AddTraffic(Lang[179]);
+    SendCommand(true, QStringLiteral("ATL0"));
+    if (TimeoutFlag)
+        return failed();
+    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[178]);
+
+    // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
+    const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
+    if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && !network) {
+        for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
+            ELM327Baudrate();
+    }
+    if (!Comm1->isOpen())
+        return false;
+
+    AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));
+    SendCommand(true, QStringLiteral("ATH1"));
+    if (TimeoutFlag)
+        return failed();
+    AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
+    HeadersOn = true;
+
+    for (int round = 0; round < kProtocolRounds; ++round) {
+        if (SelIF != 1) {
+            Refresh();
+            return false;
+        }
+        AutoProtocolSet = false;
+        AddTraffic(Lang[180]);
+        SearchByFinder = false;
+        view().searchCounter(true);
+        SendCommand(true, QStringLiteral("ATDP"));
+        if (TimeoutFlag)
+            return failed(true);
+        SavedPanelText = panelText(stbLineFeed);
+        if (AutoProtocolSet) {
+            Refresh();
+            return false;
+        }
+        AddTraffic(Lang[181]);
+        SendCommand(true, QStringLiteral("ATSP0"));
+        if (TimeoutFlag)
+            return failed(true);
+    }
+    // The chip never reported the automatic protocol.
+    return failed(true);
+}
+
+void Link::initMoby()
+{
+    // The mOByDic answers are interpreted by their own handler; this is the command sequence.
+    // An interface that stops answering after its identification is let go: the port closes and
+    // the connect button is offered again. A port closed under a request (the user's Close Port,
+    // a pulled adapter) ends the sequence at once: the close has reset everything.
+    auto closed = [this] { return !Comm1->isOpen(); };
+    auto timedOut = [this] {
+        AddTraffic(Lang[183]);
+        ClosePort();
+    };
+    AddTraffic(Lang[185]);
+    SendCommand(false, QStringLiteral("06"));
+    if (closed())
+        return;
+    if (TimeoutFlag) {
+        AddTraffic(Lang[183]);
+        if (!FinderRunning)
+            ClosePort();
+        return;
+    }
+    if (FinderRunning)
+        return;
+    AddTraffic(Lang[182]);
+    SendCommand(false, QStringLiteral("03"));
+    if (closed())
+        return;
+    if (TimeoutFlag) {
+        timedOut();
+        return;
+    }
+    AddTraffic(Lang[184]);
+    SendCommand(false, QStringLiteral("04"));
+    if (closed())
+        return;
+    if (TimeoutFlag) {
+        timedOut();
+        return;
+    }
+    auto noLinkBox = [] {
+        view().message({Lang[187] + QStringLiteral("\n") + Lang[188]
+                            + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
+                        Lang[189], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
+        AddTraffic(Lang[190]);
+    };
+    // One protocol search with the progress window up; an empty command only shows the window.
+    auto searchStep = [](const QString &command) {
+        SearchByFinder = false;
+        view().searchCounter(true);
+        if (!command.isEmpty())
+            SendCommand(false, command);
+        view().searchCounter(false);
+    };
+    const bool mode2800 = MobyMode == QLatin1String("2800");
+    if (mode2800 || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {
+        QString retry; // the search repeated after the no-link message; mode 2700 has none
+        if (mode2800) {
+            AddTraffic(QStringLiteral("Set to 2800 Mode , NO AUTOSEARCH !"));
+            SendCommand(false, QStringLiteral("08"));
+            if (closed())
+                return;
+            if (TimeoutFlag) {
+                timedOut();
+                return;
+            }
+            AddTraffic(QStringLiteral("Start searching protocol..."));
+            searchStep(QStringLiteral("0B"));
+            retry = QStringLiteral("0B");
+        } else {
+            AddTraffic(Lang[186]);
+            SendCommand(false, QStringLiteral("05"));
+            if (MobyMode == QLatin1String("2600"))
+                retry = QStringLiteral("07");
+        }
+        if (closed())
+            return;
+        if (!BusInitOK) {
+            noLinkBox();
+            if (closed())
+                return;
+            searchStep(retry);
+            if (closed())
+                return;
+        }
+        if (TimeoutFlag || !BusInitOK) {
+            AddTraffic(Lang[191]);
+            ClosePort();
+            return;
+        }
+        setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[192]);
+    }
+    Refresh();
+}

@@ -1,0 +1,293 @@
+#include "link/InterfaceSearch.h"
+
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString kEqualsRule(39, QLatin1Char('='));
+const QString kDashRule(58, QLatin1Char('-'));
+
+} // namespace
+
+InterfaceSearch::InterfaceSearch(Host &host)
+    : m_host(host), m_port(*Link::instance().Comm1)
+{
+}
+
+QString InterfaceSearch::portNumber() const
+{
+    return QString::number(m_port.commPort());
+}
+
+QString InterfaceSearch::listedPort(int index) const
+{
+    return QString::number(PortChoice::listedNumber(m_ports.value(index)));
+}
+
+void InterfaceSearch::run()
+{
+    m_host.clearTraffic();
+    for (int i = Link::stbChip; i <= Link::stbECU; ++i)
+        m_panels[i] = Link::instance().panelText(i);
+
+    for (;;) {
+        if (pass())
+            return;
+        const bool cancelled = SearchCancel;
+        SearchCancel = false;
+        view().searchCounter(false);
+        view().pointerBusy(false);
+        m_host.setLabel(QStringLiteral("NO INTERFACE FOUND !"));
+        if (!m_extended) {
+            view().hint(18);
+            const QString answer = Settings::get(QStringLiteral("InfoMessage18_YesNo"), QStringLiteral("0"));
+            if (answer.trimmed().toDouble() == 1) {
+                AddTraffic(kEqualsRule);
+                AddTraffic(QStringLiteral("Search ELM327 with extended Baurates !"));
+                AddTraffic(kEqualsRule);
+                m_firstSpeed = 3;
+                m_lastSpeed = 9;
+                m_extended = true;
+                continue;
+            }
+        }
+        nothingFound(cancelled);
+        return;
+    }
+}
+
+bool InterfaceSearch::pass()
+{
+    SearchCancel = false;
+    SearchByFinder = true;
+    view().searchCounter(true);
+    view().pointerBusy(true);
+    ProtocolClass.clear();
+
+    if (!m_extended) {
+        AddTraffic(kEqualsRule);
+        AddTraffic(QStringLiteral("Start automatic interface detection !"));
+        AddTraffic(kEqualsRule);
+    }
+    AddTraffic(QStringLiteral("Start searching COM-Ports !"));
+    AddTraffic(kEqualsRule);
+    m_host.lockWindows();
+
+    m_ports = m_host.findPorts();
+    AddTraffic(kDashRule);
+    for (int i = 0; i < m_ports.size(); ++i)
+        AddTraffic(QStringLiteral("Port: COM") + listedPort(i) + QStringLiteral(" found !"));
+    AddTraffic(kDashRule);
+
+    for (int i = 0; i < m_ports.size(); ++i) {
+        const QString n = listedPort(i);
+        // A network adapter has no speeds to try: one ELM probe in the first pass, as an ELM327.
+        const bool network = ComPortTable::isNetworkPort(n.toInt());
+        if (network && m_extended)
+            continue;
+        AddTraffic(kEqualsRule);
+        AddTraffic(QStringLiteral("Start searching COM") + n);
+        AddTraffic(kEqualsRule);
+        MobyMode.clear();
+        if (!m_extended)
+            FinderRunning = true;
+        m_host.selectPort(i);
+
+        if (!m_extended) {
+            if (probeMoby(n)) {
+                mobyFound();
+                return true;
+            }
+            if (SearchCancel)
+                return false;
+        }
+        for (int b = network ? 2 : m_firstSpeed; b <= (network ? 2 : m_lastSpeed); ++b) {
+            const Found found = probeElm(b);
+            if (found != Found::Nothing) {
+                elmFound(found, b);
+                return true;
+            }
+            if (SearchCancel)
+                return false;
+        }
+    }
+    return false;
+}
+
+bool InterfaceSearch::probeMoby(const QString &n)
+{
+    AddTraffic(kDashRule);
+    AddTraffic(QStringLiteral("Start searching mOByDic interfaces !"));
+    AddTraffic(kDashRule);
+    m_host.checkInterface(2);
+    m_host.checkSpeed(3);
+    m_host.lockOptions();
+    Link &link = Link::instance();
+    link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
+    AddTraffic(QStringLiteral("Search on COM") + n);
+    AddTraffic(QStringLiteral("COM") + n + QStringLiteral(" port settings: ") + link.shownSettings());
+    m_host.setLabel(Lang[685] + QStringLiteral(" mOByDic ") + Lang[687] + QStringLiteral(" COM") + n);
+
+    m_host.connect();
+
+    if (MobyMode == QLatin1String("2600") || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2800"))
+        return true;
+    m_port.close();
+    restorePanels();
+    FinderRunning = false;
+    return false;
+}
+
+InterfaceSearch::Found InterfaceSearch::probeElm(int b)
+{
+    m_port.setSettings(BaudSettings[b - 1]);
+    AddTraffic(kDashRule);
+    AddTraffic(QStringLiteral("Start searching ELM interfaces , ") + Link::instance().shownSettings()
+               + QStringLiteral(" !"));
+    AddTraffic(kDashRule);
+
+    if (m_port.open() == CommError::PortAlreadyOpen) {
+        AddTraffic(QStringLiteral("Port: COM") + portNumber() + QStringLiteral(" Error> ") + m_port.errorText());
+        return Found::Nothing;
+    }
+    if (!m_port.isOpen())
+        return Found::Nothing;
+
+    m_host.checkInterface(b == 1 ? 0 : 1);
+    m_host.checkSpeed(b == 1 ? 3 : 4);
+    m_host.lockOptions();
+
+    const QString reset = m_extended ? QStringLiteral("ATWS") : QStringLiteral("ATZ");
+    for (int attempt = 1;; ++attempt) {
+        QuestionReply = false;
+        ChipIdReply.clear();
+        m_host.setLabel(Lang[685] + QStringLiteral(" ELM ") + Lang[687] + QStringLiteral(" COM") + portNumber());
+        ResetPending = false;
+        m_port.outputText(reset + QLatin1Char('\r'));
+        AddTraffic(QStringLiteral("Send ") + reset + QStringLiteral("<CR>"));
+        Link::instance().Timer1->start(scaledTimeout(kRequestTimeoutMs));
+        TimeoutFlag = false;
+        ReadyFlag = false;
+        AddTraffic(QStringLiteral("Wait for reply !"));
+        // An error line closes the port and stops the timer: that ends the wait like a time-out.
+        EventPump::waitUntil([this] { return ReadyFlag || TimeoutFlag || !m_port.isOpen(); });
+        if (!ReadyFlag && !m_port.isOpen()) {
+            Link::instance().Timer1->stop();
+            TimeoutFlag = true;
+        }
+        if (TimeoutFlag)
+            AddTraffic(QStringLiteral("Interface timeout !"));
+        ReadyFlag = false;
+        AddTraffic(QStringLiteral("Receive: ") + (ChipIdReply.isEmpty() ? QStringLiteral("NODATA") : ChipIdReply));
+
+        const QString chip = ChipIdReply.left(6);
+        if (chip == QLatin1String("ELM323") || chip == QLatin1String("ELM322") || chip == QLatin1String("ELM320"))
+            return Found::Elm32x;
+        if (chip == QLatin1String("ELM327"))
+            return Found::Elm327;
+        if (!(QuestionReply && attempt < 3 && m_port.isOpen()))
+            break;
+    }
+    AddTraffic(QStringLiteral("No interface found !"));
+    m_port.close();
+    return Found::Nothing;
+}
+
+void InterfaceSearch::announceFound(const QString &interface, const QString &label)
+{
+    AddTraffic(kEqualsRule);
+    AddTraffic(QStringLiteral("Hurray ") + interface + QStringLiteral(" interface found !"));
+    AddTraffic(kEqualsRule);
+    AddTraffic(QString());
+    AddTraffic(QString());
+    view().pointerBusy(false);
+    m_host.setLabel(label + QStringLiteral(" COM") + portNumber());
+    view().hint(16);
+    Settings::save(QStringLiteral("CommPort"), portNumber());
+}
+
+void InterfaceSearch::endFound()
+{
+    restorePanels();
+    closedPortPanel();
+    m_host.searchEnded();
+    view().searchCounter(false);
+}
+
+void InterfaceSearch::mobyFound()
+{
+    announceFound(QStringLiteral("mOByDic ") + MobyMode, QStringLiteral("mOByDic ") + MobyMode);
+    m_host.releaseControls(false);
+    m_port.close();
+    AddTraffic(QStringLiteral("COM") + portNumber() + QStringLiteral(" port close !"));
+    FinderRunning = false;
+    endFound();
+}
+
+void InterfaceSearch::elmFound(Found kind, int b)
+{
+    const bool elm327 = kind == Found::Elm327;
+    if (elm327 && m_extended) {
+        // Back to the chip's stored speed; the connect climbs again from there.
+        ResetPending = true;
+        m_port.outputText(QStringLiteral("ATZ\r"));
+        AddTraffic(QStringLiteral("Send ATZ<CR>"));
+    }
+    announceFound(ChipIdReply, Lang[732]);
+    if (elm327) {
+        m_host.checkInterface(1);
+        m_host.checkSpeed(b == 1 ? 3 : 4);
+    } else {
+        m_host.checkInterface(0);
+        m_host.checkSpeed(3);
+    }
+    m_host.releaseControls(elm327);
+    m_port.close();
+    endFound();
+}
+
+void InterfaceSearch::nothingFound(bool cancelled)
+{
+    view().hint(17);
+    m_host.setLabel(PortChoice::searchHint());
+    AddTraffic(kEqualsRule);
+    AddTraffic(cancelled ? QStringLiteral("User canceld: Try it again or manually !")
+                         : QStringLiteral("No interface found: Try it manually !"));
+    AddTraffic(kEqualsRule);
+    AddTraffic(QString());
+    AddTraffic(QString());
+    m_host.checkInterface(0);
+    m_host.checkSpeed(3);
+    m_host.releaseControls(false);
+    restorePanels();
+    closedPortPanel();
+    if (!m_ports.isEmpty()) {
+        m_host.selectPort(0);
+        if (Settings::get(QStringLiteral("CommPort"), QString()).isEmpty())
+            Settings::save(QStringLiteral("CommPort"), listedPort(0));
+    }
+    m_host.searchEnded();
+}
+
+void InterfaceSearch::restorePanels()
+{
+    for (int i = Link::stbChip; i <= Link::stbECU; ++i)
+        Link::instance().setPanelText(i, m_panels[i]);
+}
+
+void InterfaceSearch::closedPortPanel()
+{
+    Link::instance().setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + portNumber()
+                                                     + QStringLiteral("- ") + Lang[164]);
+}

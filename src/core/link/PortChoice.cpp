@@ -1,0 +1,116 @@
+#include "link/PortChoice.h"
+
+#include "common/General.h"
+#include "link/LinkState.h"
+#include "platform/ComPortTable.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+
+namespace PortChoice {
+
+int firstPort()
+{
+    const ComPortTable::Table table = ComPortTable::current();
+    return table.isEmpty() ? 1 : table.firstKey();
+}
+
+std::optional<int> commPortOf(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+int storedCommPort()
+{
+    if (const std::optional<int> stored = commPortOf(Settings::get(QStringLiteral("CommPort"))))
+        return *stored;
+    return firstPort();
+}
+
+quint8 storedInterfaceType(quint8 otherwise)
+{
+    const QString stored = Settings::get(QStringLiteral("SelIF")).trimmed();
+    if (stored == QLatin1String("0") || stored == QLatin1String("1") || stored == QLatin1String("2"))
+        return quint8(stored.toUInt());
+    return otherwise;
+}
+
+QString storedElm327Baud()
+{
+    const QString stored = Settings::get(QStringLiteral("ELM327Baud"));
+    return stored == QLatin1String("9600") ? stored : QStringLiteral("38400");
+}
+
+int listedNumber(const QString &entry)
+{
+    int number = 0;
+    for (QChar c : entry.mid(3)) {
+        if (!c.isDigit() || number > 99999)
+            break;
+        number = number * 10 + c.digitValue();
+    }
+    return number;
+}
+
+QString refusedEndpoint(const QString &text, NetworkEndpoint::Problem problem)
+{
+    int reason = 738; // the host
+    switch (problem) {
+    case NetworkEndpoint::Problem::Empty:
+    case NetworkEndpoint::Problem::NoPort: reason = 736; break;
+    case NetworkEndpoint::Problem::BadPort: reason = 737; break;
+    case NetworkEndpoint::Problem::OtherScheme: reason = 740; break;
+    case NetworkEndpoint::Problem::Path: reason = 750; break;
+    default: break;
+    }
+    return QStringLiteral("\"") + text + QStringLiteral("\" ") + Lang[734] + QStringLiteral(":\n") + Lang[reason]
+           + QStringLiteral("\n") + Lang[751] + QStringLiteral(" ") + kExampleEndpoint;
+}
+
+QString searchHint()
+{
+    const QString quote = QStringLiteral("\"");
+    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728];
+}
+
+
+void loadStored()
+{
+    // The port probe has left the serial control at its last number: the default is the table's
+    // first port, the one the status bar and the port list show.
+    BPortSelected = storedCommPort();
+    SelIF = storedInterfaceType();
+    MobyChip = SelIF == 2;
+    if (SelIF == 1)
+        ELM327Baud = storedElm327Baud();
+    SerialSettings = SelIF == 1 ? ELM327Baud + QStringLiteral(",N,8,1") : QStringLiteral("9600,N,8,1");
+}
+
+void chooseInterface(quint8 type)
+{
+    SelIF = type;
+    MobyChip = type == 2;
+    if (type != 2)
+        ELM327Baud = storedElm327Baud();
+    SerialSettings = type == 1 ? ELM327Baud + QStringLiteral(",N,8,1") : QStringLiteral("9600,N,8,1");
+    Settings::save(QStringLiteral("MobyChip"), Settings::boolText(MobyChip));
+    Settings::save(QStringLiteral("SelIF"), QString::number(SelIF));
+}
+
+void chooseElm327Speed(const QString &speed)
+{
+    if (SelIF != 1)
+        return;
+    ELM327Baud = speed;
+    SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+    Settings::save(QStringLiteral("ELM327Baud"), ELM327Baud);
+}
+
+} // namespace PortChoice

@@ -1,0 +1,121 @@
+// Send and wait: one request at a time, blocking in the event loop until the answer or the
+// time-out.
+#include "link/SendCommand.h"
+
+#include "common/General.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "obd/DecodeAnswer.h"
+#include "obd/ObdState.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace {
+
+bool g_waiting = false; // a request is waiting for its answer
+// Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
+constexpr int kMaxFramedDigits = 28;
+
+// Shows what the decoder held back while the request waited, once the request returns.
+struct ReturnedRequest
+{
+    ~ReturnedRequest() { ShowDecodedMessages(); }
+};
+
+} // namespace
+
+bool RequestWaiting() { return g_waiting; }
+
+void SendCommand(bool framed, const QString &request)
+{
+    Link &link = Link::instance();
+    SerialPortControl *port = link.Comm1;
+    // Only the port close's own reset goes without waiting: the flag stays set after the close,
+    // and a later "ATZ" typed in the terminal waits for its answer like any request.
+    const bool closingReset = !MobyChip && ClosingReset && ResetPending && request == QLatin1String("ATZ");
+
+    // One line, one request: a second one started from an event handler while a request waits
+    // would abort the first on the chip. It is refused and reported as timed out to its caller;
+    // the waiting request keeps its own outcome. The port close's reset is not refused (the ELM
+    // "ATZ" does not wait, the mOByDic's "08" waits for its answer): the waiting request then
+    // ends with the closed port.
+    if (g_waiting && !ClosingReset) {
+        TimeoutFlag = true;
+        return;
+    }
+
+    // A framed mOByDic request longer than SendBuf holds is not cut short on the wire: it is
+    // refused before anything is written, as if it had timed out.
+    if (MobyChip && framed && request.size() > kMaxFramedDigits) {
+        TimeoutFlag = true;
+        return;
+    }
+
+    const ReturnedRequest returned;
+    for (int i = 1; i <= 256; ++i)
+        RxBuf[i] = 0;
+    port->clearInput();
+    link.dropPartialAnswer();
+    LastCommand = request;
+    quint64 number = ++RequestNumber;
+    link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+    TimeoutFlag = false;
+    AckFlag = false;
+    ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
+
+    // A port closing underneath the wait ends it; on a port closed from the start the wait runs
+    // to its time-out, as with a silent interface.
+    const bool openAtStart = port->isOpen();
+    auto timedOut = [&] { return TimedOutRequest == number || (openAtStart && !port->isOpen()); };
+    auto wait = [&](const std::function<bool()> &done) {
+        const QScopedValueRollback<bool> waiting(g_waiting, true); // a closing reset may wait inside another
+        EventPump::waitUntil([&] { return done() || timedOut(); });
+    };
+
+    if (MobyChip && framed) {
+        LastByteSent = 2;
+        if (port->isOpen())
+            port->output(QByteArray(1, '\x02'));
+        wait([] { return AckFlag; });
+        if (timedOut() && !AckFlag) {
+            TimeoutFlag = true;
+            return;
+        }
+        // The request bytes get a time-out of their own: a tick that came with the acknowledge
+        // belongs to the acknowledge wait.
+        port->clearInput();
+        number = ++RequestNumber;
+        link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+        TimeoutFlag = false;
+        // Two digits a byte; a lone last digit is a byte of its own.
+        for (int i = 0; i < request.size(); i += 2) {
+            const quint8 byte = HexToByte(request.mid(i, 2));
+            SendBuf[i + 1] = byte;
+            if (port->isOpen())
+                port->output(QByteArray(1, char(byte)));
+        }
+    } else if (MobyChip) {
+        LastByteSent = HexToByte(request.left(2));
+        if (port->isOpen())
+            port->output(QByteArray(1, char(LastByteSent)));
+    } else if (port->isOpen()) {
+        port->outputLine(request);
+    }
+
+    if (closingReset)
+        return;
+    wait([] { return ReadyFlag; });
+    // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
+    TimeoutFlag = !ReadyFlag && timedOut();
+    if (TimeoutFlag && port->isOpen() == false)
+        link.Timer1->stop();
+    ReadyFlag = false;
+}
+
+bool ShowAllComData()
+{
+    return ShowAllComDataOn;
+}

@@ -1,0 +1,203 @@
+// The frame's serial port: opening, closing with the reset of every connection window, the
+// receive dispatch and the request time-out.
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/MobyAnswers.h"
+#include "link/SendCommand.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace {
+
+// Why a network port did not open, naming its address; empty for a serial port.
+QString networkFailure(const SerialPortControl &port)
+{
+    const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(port.commPort()));
+    switch (port.error()) {
+    case CommError::NoAnswer: return endpoint + QStringLiteral(" ") + Lang[827];
+    case CommError::ConnectionRefused: return endpoint + QStringLiteral(" ") + Lang[828];
+    case CommError::HostNotFound: return endpoint + QStringLiteral(": ") + Lang[829];
+    default: return port.isNetwork() ? port.errorText() : QString();
+    }
+}
+
+} // namespace
+
+int Link::commPort() const
+{
+    return Comm1->commPort();
+}
+
+QString Link::shownSettings() const
+{
+    return Comm1->isNetwork() ? Lang[826] : Comm1->settings().toUpper();
+}
+
+void Link::OpenComPort()
+{
+    Comm1->setSettings(SerialSettings);
+    Comm1->setCommPort(BPortSelected);
+    Comm1->setHandshaking(SerialPortControl::Handshaking::None);
+    Comm1->setDTREnable(true);
+    Comm1->setRTSEnable(true);
+    if (!Comm1->isOpen())
+        Comm1->open();
+
+    const QString n = QString::number(Comm1->commPort());
+    QString closing;
+    if (!Comm1->isOpen()) {
+        AddTraffic(Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[193]);
+        QString message = Lang[194] + n;
+        if (const QString why = networkFailure(*Comm1); !why.isEmpty()) {
+            AddTraffic(why);
+            // A refusal comes from the adapter itself: the computer is on its network.
+            message += QStringLiteral("\n") + why;
+            if (Comm1->error() != CommError::ConnectionRefused)
+                message += QStringLiteral("\n") + Lang[830];
+        }
+        if (!FinderRunning)
+            view().message({message, QString()});
+        closing = Lang[195];
+        view().portOpened(false);
+    } else {
+        closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
+        // An open network port shows the network's word in place of "open": the panel has no room
+        // for both, nor for the whole "serial settings = network" that the caption shows.
+        setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
+                                  + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
+        view().portOpened(true);
+        Comm1->clearInput();
+    }
+    AddTraffic(closing);
+    RxTrace.clear(); // a new port owes no trace of an earlier one
+}
+
+void Link::OpenPort()
+{
+    if (SimulationMode) {
+        LinkConnected = true;
+        view().simulationConnected();
+        return;
+    }
+    InitInterface();
+}
+
+void Link::ClosePort()
+{
+    view().closeStarted(!SimulationMode && LinkConnected);
+
+    for (int pid = 1; pid <= 255; ++pid) {
+        PIDSupported[pid] = false;
+        FFSupported[pid] = false;
+    }
+    view().supportedPidsChanged();
+    for (auto &sensor : TIDSupported)
+        sensor.fill(false);
+    Mode5Supported = false;
+    O2SensorsPresent = false;
+    view().supportedTestsChanged(true);
+
+    if (Comm1->isOpen()) {
+        {
+            const QScopedValueRollback<bool> closing(ClosingReset, true);
+            if (MobyChip) {
+                view().closeTitle(Lang[805]);
+                if (MobyMode == QLatin1String("2600"))
+                    SendCommand(false, QStringLiteral("08"));
+            } else {
+                view().closeTitle(Lang[804]);
+                ResetPending = true;
+                SendCommand(false, QStringLiteral("ATZ"));
+            }
+        }
+        Comm1->close();
+        Timer1->stop();
+        if (ClosePortRequested) {
+            const int steps = qMax(1, int(kClosePauseSteps * ClosePauseScale));
+            for (int i = 1; i <= steps; ++i) {
+                view().closeStep(i * kClosePauseSteps / steps);
+                Delay(1);
+            }
+            ClosePortRequested = false;
+        }
+        if (SelIF == 1) {
+            SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+            view().speedCaption(ELM327Baud);
+        }
+        AddTraffic(Lang[198]);
+    } else if (SelIF == 1 && !ELM327Baud.isEmpty() && speedOf(SerialSettings) != ELM327Baud) {
+        // The port was lost under a switched speed: the next connect starts at the chosen one.
+        SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
+        view().speedCaption(ELM327Baud);
+    }
+    // A close through the control panel that found the port closed still ends its request.
+    ClosePortRequested = false;
+    BaudSwitchPending = false;
+    m_lines.clear();
+    m_canFrames.clear();
+    RxTrace.clear();
+
+    InitMDIForm();
+    LinkConnected = false;
+    view().portClosed();
+    if (!SimulationMode)
+        view().closeFinished();
+}
+
+void Link::Comm1_OnComm(int event)
+{
+    if (event == SerialLine::Receive) {
+        if (MobyChip)
+            Moby_Comms();
+        else
+            ELM_Comms();
+        return;
+    }
+    struct Row {
+        int event, text;
+    };
+    static const Row rows[] = {{1001, 199}, {1004, 200}, {1006, 201}, {1008, 202}, {1009, 203}, {1010, 204},
+                               {1011, 205}, {3, 206},    {4, 207},    {5, 208},    {6, 209},    {7, 210}};
+    QString line = Lang[211] + QStringLiteral(" ") + QString::number(event);
+    for (const Row &row : rows)
+        if (row.event == event)
+            line = Lang[row.text];
+    if (ShowAllComData())
+        AddTraffic(line);
+    if (event == SerialLine::Framing)
+        speedSwitchFallBack();
+}
+
+void Link::speedSwitchFallBack()
+{
+    if (MobyChip || !BaudSwitchPending)
+        return;
+    Comm1->setSettings(BaudSettings[9]);
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[822]);
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+    BaudSwitchPending = false;
+    BaudSwitched = true;
+    // Characters heard at the wrong speed are noise; the answer comes again at the old one.
+    Comm1->clearInput();
+    m_lines.clear();
+}
+
+void Link::dropPartialAnswer()
+{
+    m_lines.clear();
+}
+
+void Link::Timer1_Timer()
+{
+    TimeoutFlag = true;
+    TimedOutRequest = RequestNumber;
+    AddTraffic(QStringLiteral("Connection Timeout !"));
+    Timer1->stop();
+}

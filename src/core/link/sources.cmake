@@ -1,0 +1,18 @@
+target_sources(kelvaro_core PRIVATE
+    link/LinkState.cpp link/LinkState.h
+    link/ElmAnswers.cpp link/ElmAnswers.h
+    link/ElmLineAssembler.cpp link/ElmLineAssembler.h
+    link/ElmDataLines.cpp link/ElmDataLines.h
+    link/PortChoice.cpp link/PortChoice.h
+    link/PortProbe.cpp link/PortProbe.h
+    link/DiagView.cpp link/DiagView.h
+    link/Link.cpp link/Link.h
+    link/SendCommand.cpp link/SendCommand.h
+    link/SerialDispatch.cpp
+    link/InitInterface.cpp
+    link/SpeedSwitch.cpp
+    link/ElmComms.cpp
+    link/MobyAnswers.cpp link/MobyAnswers.h
+    link/MobyFrames.cpp link/MobyFrames.h
+    link/InterfaceSearch.cpp link/InterfaceSearch.h
+)

@@ -1,0 +1,196 @@
+#include "obd/DecodeAnswer.h"
+
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "obd/DTCText.h"
+#include "obd/FreezeFrame.h"
+#include "obd/MonitorStatus.h"
+#include "obd/ObdState.h"
+#include "obd/OxygenSensorTests.h"
+#include "obd/TroubleCodes.h"
+#include "obd/VehicleInfo.h"
+
+#include <cstring>
+
+namespace {
+
+void record()
+{
+    // A full list hands its oldest entry over for the new one, and with it the entry's storage.
+    DecodedAnswer answer;
+    if (DecodedAnswers.size() >= kDecodedAnswersKept) {
+        answer = std::move(DecodedAnswers.first());
+        DecodedAnswers.removeFirst();
+    }
+    // The last non-zero entry, eight entries at a time from the end: most answers are short.
+    int last = 256;
+    for (quint64 word = 0; last >= 8; last -= 8) {
+        std::memcpy(&word, &RxBuf[last - 7], sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (last > 0 && RxBuf[last] == 0)
+        --last;
+    answer.rxBuf.resize(last); // in place unless a reader still shares the old bytes
+    std::memcpy(answer.rxBuf.data(), &RxBuf[1], size_t(last));
+    answer.rxString = RxString;
+    answer.lastCommand = LastCommand;
+    answer.protocolClass = ProtocolClass;
+    DecodedAnswers.append(std::move(answer));
+}
+
+void fuelSystemStatus()
+{
+    view().fuelSystemStatus(RxBuf[3], RxBuf[4]);
+}
+
+void supportedBitmap(int base)
+{
+    for (int k = 1; k <= 4; ++k)
+        for (int j = 1; j <= 8; ++j)
+            PIDSupported[base + 8 * (k - 1) + j] = (RxBuf[2 + k] >> (8 - j)) & 1;
+}
+
+void monitorStatus()
+{
+    const quint8 a = RxBuf[3];
+    MonitorReport report;
+    report.lampOn = a >= 128;
+    report.codes = report.lampOn ? a - 128 : a;
+    StoredCodeCount = report.codes;
+    const quint8 b = RxBuf[4], c = RxBuf[5], d = RxBuf[6];
+    for (int k = 0; k < 4; ++k)
+        report.continuous[k] = monitorCells((b >> k) & 1, (b >> (k + 4)) & 1);
+    for (int k = 0; k < 8; ++k)
+        report.nonContinuous[k] = monitorCells((c >> k) & 1, (d >> k) & 1);
+    view().monitorStatus(report);
+}
+
+void oxygenSensorLayout()
+{
+    const quint8 a = RxBuf[3];
+    O2SensorsPresent = a != 0;
+    for (int i = 0; i < 8; ++i)
+        O2SensorBits[i] = (a >> i) & 1;
+    const QStringList names = o2SensorNames(PIDSupported[0x1D]);
+    QList<QPair<QString, int>> sensors;
+    for (int n = 1; n <= 8; ++n)
+        if (O2SensorBits[n - 1])
+            sensors.append({names[n - 1], n});
+    view().oxygenSensorsListed(sensors);
+}
+
+void service01()
+{
+    switch (RxBuf[2]) {
+    case 0x00: case 0x20: case 0x40: case 0x60: case 0x80: case 0xA0: case 0xC0: case 0xE0:
+        supportedBitmap(RxBuf[2]);
+        break;
+    case 0x01:
+        monitorStatus();
+        break;
+    case 0x03:
+        fuelSystemStatus();
+        break;
+    case 0x13: case 0x1D:
+        oxygenSensorLayout();
+        break;
+    case 0x1C:
+        view().obdStandard(obdStandardText(RxBuf[3]));
+        break;
+    default:
+        break;
+    }
+}
+
+QByteArrayView rxBytes(int from, int count)
+{
+    count = qBound(0, count, 257 - from);
+    return QByteArrayView(reinterpret_cast<const char *>(RxBuf.data()) + from, count);
+}
+
+void vin()
+{
+    const bool nocan = ProtocolClass == QLatin1String("NOCAN");
+    if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
+        return;
+    // A NOCAN VIN starts with padding zeros, which are left out like those of the CAL IDs.
+    view().vehicleIdFrame(RxBuf[3] == 1, nocan ? infoCharacters(rxBytes(4, 4), true)
+                                                : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false));
+}
+
+void service09()
+{
+    if (RxBuf[2] == 0x02) {
+        vin();
+        return;
+    }
+    if (ProtocolClass != QLatin1String("NOCAN"))
+        return;
+    const InfoFrame bytes{RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]};
+    const bool first = RxBuf[3] == 1;
+    if (first && (RxBuf[2] == 0x04 || RxBuf[2] == 0x06 || RxBuf[2] == 0x08))
+        InfoItemCounter = 1;
+    switch (RxBuf[2]) {
+    case 0x04: view().infoListFrame(InfoList::CalibrationIds, first, bytes); break;
+    case 0x06: view().infoListFrame(InfoList::Cvns, first, bytes); break;
+    case 0x08: view().infoListFrame(InfoList::InUse, first, bytes); break;
+    default: break;
+    }
+}
+
+// Stored (0x43) and pending (0x47) codes: every code pair continues in the row after DTCCount.
+void troubleCodes(bool pending)
+{
+    const int dataBytes = qBound(0, int(RxString.size() / 2) - 1, 255);
+    const QStringList names = codeNames(rxBytes(2, dataBytes));
+    for (const QString &name : names) {
+        if (DTCCount >= kCodeGridRows - 1)
+            break; // the grid is full
+        ++DTCCount;
+        view().troubleCode(pending, DTCCount, name);
+    }
+    if (pending && DTCCount != 0)
+        view().codesClearOffered();
+}
+
+bool g_refusedClearPending = false; // a refused clear waits for its request to return
+
+void negativeAnswer()
+{
+    if (RxBuf[2] != 0x04)
+        return;
+    DTCCleared = false; // a refused clear is never a success
+    if (RxBuf[3] != 0x22)
+        return;
+    g_refusedClearPending = true;
+    ShowDecodedMessages(); // held back while a request waits
+}
+
+} // namespace
+
+void ShowDecodedMessages()
+{
+    if (!g_refusedClearPending || RequestWaiting())
+        return;
+    g_refusedClearPending = false;
+    view().message({QStringLiteral("Please stop engine and turn ignition ON !"), QString()});
+}
+
+void DecodeAnswer()
+{
+    record();
+    switch (RxBuf[1]) {
+    case 0x41: service01(); break;
+    case 0x42: DecodeFreezeFrame(); break;
+    case 0x43: troubleCodes(false); break;
+    case 0x44: DTCCleared = true; break;
+    case 0x45: DecodeOxygenSensorTest(); break;
+    case 0x47: troubleCodes(true); break;
+    case 0x49: service09(); break;
+    case 0x7F: negativeAnswer(); break;
+    default: break; // the other services are decoded elsewhere or not at all
+    }
+}

@@ -1,0 +1,90 @@
+// Phase 1 of discovery: which control units answer "0100", under which names, and which one the
+// user works with.
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "obd/Discovery.h"
+#include "obd/EcuNames.h"
+#include "obd/ObdState.h"
+#include "platform/SerialPortControl.h"
+
+
+namespace {
+
+// The list of the unit dialog rebuilt from the units of the last pass, the first one selected.
+void listUnits()
+{
+    QStringList entries;
+    for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k) {
+        const std::optional<QString> address = unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]);
+        if (!address)
+            continue;
+        if (const std::optional<QString> entry = unitEntry(ProtocolClass, *address, int(entries.size())))
+            entries << *entry;
+    }
+    view().unitsListed(entries);
+}
+
+} // namespace
+
+namespace Discovery {
+
+bool SearchControlUnits()
+{
+    for (int i = 0; i <= kMaxUnits; ++i)
+        ECUHeader1[i] = ECUHeader2[i] = ECUHeader3[i] = QStringLiteral("0");
+    ProtocolSearch protocol;
+
+    for (;;) {
+        NoDataReply = false;
+        if (SelIF == 0)
+            ProtocolClass = QStringLiteral("NOCAN");
+        ECUCount = 0;
+        ECUSearch = true;
+        AddTraffic(QStringLiteral("Search available ECUs..."));
+        SendCommand(true, QStringLiteral("0100"));
+        ECUSearch = false;
+        if (ErrorFlag || TimeoutFlag) {
+            StopClosing();
+            return false;
+        }
+        if (ECUCount > 0)
+            listUnits();
+        if (NoDataReply) {
+            if (!ProtocolSearchTurn(protocol))
+                return false;
+            continue;
+        }
+        AdvanceProgress();
+
+        if (SelIF == 1) {
+            SendCommand(true, QStringLiteral("ATDP"));
+            if (!Link::instance().Comm1->isOpen()) {
+                StopClosing(); // closed under the request: no further pass on a closed port
+                return false;
+            }
+            const QString shown = Link::instance().panelText(Link::stbLineFeed);
+            if (shown != SavedPanelText) {
+                SavedPanelText = shown;
+                continue; // the protocol is known now: search again with its header layout
+            }
+            if (ErrorFlag || TimeoutFlag) {
+                StopClosing(); // not left open with the idle caption
+                return false;
+            }
+        }
+        break;
+    }
+
+    view().searchCounter(false);
+    view().pointerBusy(false);
+    view().chooseUnit();
+    view().pointerBusy(true);
+    for (const QString &entry : ECUEntries)
+        AddTraffic(QStringLiteral("Found: ") + entry);
+    return true;
+}
+
+} // namespace Discovery

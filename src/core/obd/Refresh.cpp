@@ -1,0 +1,279 @@
+// Discovery after connect: the start, the fixed series of service requests once the control
+// units are known, and the final block that turns the connect button into the refresh button.
+#include "common/General.h"
+#include "link/DiagView.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "obd/Discovery.h"
+#include "obd/ObdState.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+
+const QString kQuote = QStringLiteral("\"");
+
+bool failed()
+{
+    return ErrorFlag || TimeoutFlag;
+}
+
+// A request that came back on a closed port (the link closed it on a bus error) ends the run.
+bool portGone()
+{
+    return !Link::instance().Comm1->isOpen();
+}
+
+void stnPause()
+{
+    if (STNChip)
+        Delay(100);
+}
+
+void request(const QString &traffic, const QString &text)
+{
+    AddTraffic(traffic);
+    SendCommand(true, text);
+}
+
+// After a request whose outcome is tested: a failure, or a port found closed, ends the run.
+bool stopsOnFailure()
+{
+    if (!failed() && !portGone())
+        return false;
+    Discovery::StopClosing();
+    return true;
+}
+
+// After a request whose outcome is not tested: only a closed port ends the run.
+bool stopsOnClosedPort()
+{
+    if (!portGone())
+        return false;
+    Discovery::StopClosing();
+    return true;
+}
+
+void enableClearWhenCodes()
+{
+    if (StoredCodeCount != 0)
+        view().codesClearOffered();
+}
+
+// " PIDs &H21-&H40..." for the bitmap of base 0x20.
+QString rangeText(int base)
+{
+    const QString last = base == 0xE0 ? QStringLiteral("FF") : ByteToHex(quint8(base + 0x20));
+    return QStringLiteral(" PIDs &H") + ByteToHex(quint8(base + 1)) + QStringLiteral("-&H") + last
+           + QStringLiteral("...");
+}
+
+// The bitmap requests after the first: each only when the previous bitmap announced it.
+// False when one failed and discovery has ended.
+bool rangeRequests(const std::array<bool, 257> &supported, const QString &service, const QString &frame,
+                   const QString &trafficHead)
+{
+    for (int base = 0x20; base <= 0xE0; base += 0x20) {
+        if (supported[base]) {
+            request(trafficHead + rangeText(base), service + ByteToHex(quint8(base)) + frame);
+            if (stopsOnFailure())
+                return false;
+        }
+        if (base == 0x20)
+            Discovery::AdvanceProgress();
+    }
+    return true;
+}
+
+// Step 6: the freeze frame of the chosen frame number. False when discovery has ended.
+bool freezeFrame()
+{
+    const QString frame = chosenFreezeFrame();
+    stnPause();
+    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
+            QStringLiteral("0202") + frame);
+    if (stopsOnClosedPort())
+        return false;
+    if (ErrorFlag)
+        return true;
+    if (TimeoutFlag) {
+        view().freezeFrameMissing();
+        return true;
+    }
+    Discovery::AdvanceProgress();
+    if (FreezeFrameStored == FreezeFrameState::Stored)
+        view().freezeFrameClearOffered();
+    stnPause();
+    if (FreezeFrameStored != FreezeFrameState::Stored) {
+        view().freezeFrameMissing();
+        return true;
+    }
+    request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
+    if (stopsOnClosedPort())
+        return false;
+    Discovery::AdvanceProgress();
+    if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[239]))
+        return false;
+    if (FreezeFrameStored == FreezeFrameState::Stored) {
+        FFGridRow = 4;
+        for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid) {
+            if (!FFSupported[pid])
+                continue;
+            SendCommand(true, QStringLiteral("02") + ByteToHex(quint8(pid)) + frame);
+            if (stopsOnClosedPort())
+                return false;
+        }
+    }
+    Discovery::AdvanceProgress();
+    return true;
+}
+
+// Step 9: the oxygen-sensor layout that prepares the service 05 window.
+void oxygenSensors()
+{
+    stnPause();
+    for (auto &sensor : TIDSupported)
+        sensor.fill(false);
+    Mode5Supported = false;
+    O2SensorsPresent = false;
+    view().oxygenSensorsReset();
+    const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[937] + kQuote + QStringLiteral(" ");
+    if (PIDSupported[0x13] || PIDSupported[0x1D]) {
+        AddTraffic(head + Lang[938] + QStringLiteral(" !"));
+        AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
+        view().oxygenSensorPrompt(Lang[940]);
+        SendCommand(true, PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
+    } else {
+        AddTraffic(head + Lang[941] + QStringLiteral(" !"));
+        view().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
+                                  + Lang[943]);
+    }
+    Discovery::AdvanceProgress();
+}
+
+// Phase 2: the fixed series of requests. False when discovery has ended on the way.
+bool readServices()
+{
+    if (HeadersOn || MobyChip) {
+        request(QStringLiteral("M1: ") + Lang[234] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0100"));
+        if (stopsOnFailure())
+            return false;
+    }
+    Discovery::AdvanceProgress();
+
+    stnPause();
+    request(QStringLiteral("M1: ") + Lang[235] + QStringLiteral("..."), QStringLiteral("0101"));
+    if (stopsOnFailure())
+        return false;
+    Discovery::AdvanceProgress();
+    enableClearWhenCodes();
+
+    stnPause();
+    request(QStringLiteral("M1: ") + Lang[236] + QStringLiteral("..."), QStringLiteral("0103"));
+    if (stopsOnFailure())
+        return false;
+    Discovery::AdvanceProgress();
+    enableClearWhenCodes();
+
+    stnPause();
+    if (!rangeRequests(PIDSupported, QStringLiteral("01"), QString(), QStringLiteral("M1: ") + Lang[234]))
+        return false;
+
+    request(QStringLiteral("M1: ") + Lang[237] + QStringLiteral("..."), QStringLiteral("011C"));
+    if (stopsOnFailure())
+        return false;
+    Discovery::AdvanceProgress();
+
+    if (!freezeFrame())
+        return false;
+    view().frameSelectorEnabled();
+
+    if (StoredCodeCount > 0) {
+        DTCCount = 0;
+        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
+        if (stopsOnClosedPort())
+            return false;
+    }
+    Discovery::AdvanceProgress();
+
+    oxygenSensors();
+    if (stopsOnClosedPort())
+        return false;
+
+    stnPause();
+    DTCCount = 0;
+    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"));
+    if (stopsOnClosedPort())
+        return false;
+    Discovery::AdvanceProgress();
+
+    stnPause();
+    request(QStringLiteral("M9: ") + Lang[242] + QStringLiteral("..."), QStringLiteral("0902"));
+    if (stopsOnClosedPort())
+        return false;
+    Discovery::AdvanceProgress();
+
+    stnPause();
+    view().discoveryProgress(true);
+    return true;
+}
+
+void finalBlock()
+{
+    LinkConnected = true;
+    view().linkReady();
+    AddTraffic(Lang[797]);
+    view().pointerBusy(false);
+}
+
+bool g_running = false;
+
+} // namespace
+
+namespace Discovery {
+
+bool Running()
+{
+    return g_running;
+}
+
+void AdvanceProgress()
+{
+    view().discoveryProgress(false);
+}
+
+void StopClosing()
+{
+    Link &link = Link::instance();
+    if (link.Comm1->isOpen())
+        link.ClosePort();
+    view().searchCounter(false);
+    view().pointerBusy(false);
+}
+
+} // namespace Discovery
+
+void Link::Refresh()
+{
+    // The frame selector and the clear button are enabled while the last requests of a run are
+    // still out; a click there must not start a second run whose requests the waiting one
+    // refuses (its first refusal would close the port).
+    if (g_running || RequestWaiting() || DiscoverySkipped)
+        return;
+    const QScopedValueRollback<bool> guard(g_running, true);
+
+    view().pointerBusy(true);
+    StoredCodeCount = 0;
+    FreezeFrameStored = FreezeFrameState::Unknown;
+    DTCCount = 0;
+    view().discoveryStarted();
+    if (!SimulationMode) {
+        Discovery::AdvanceProgress();
+        if (!Discovery::SearchControlUnits() || !readServices())
+            return;
+    }
+    finalBlock();
+}

@@ -1,0 +1,86 @@
+// The main window's check at start that the delivered data files are unchanged.
+#include "common/ExpectedChecksums.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/frmMain.h"
+#include "platform/Checksum.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void removeBackupCopies(const QString &languageBackup)
+{
+    QFile::remove(ProgramFolder::file(languageBackup));
+    QFile::remove(ProgramFolder::file(QStringLiteral("Codes.bak")));
+}
+
+// A table that is there without the copy the start-up made of it.
+bool copyMissing(const QString &table, const QString &backup)
+{
+    return QFileInfo(ProgramFolder::file(table)).isFile() && !QFileInfo(ProgramFolder::file(backup)).isFile();
+}
+} // namespace
+
+void frmMain::checkDataFiles()
+{
+    const QString checkFile = QStringLiteral("MAIN: Check file , ");
+    WriteLog(kLogSeparator);
+    WriteLog(QStringLiteral("MAIN: Check files , start !"));
+    LanguageBackupFile = Language + QStringLiteral(".bak");
+    if (copyMissing(QStringLiteral("Codes.dbf"), QStringLiteral("Codes.bak")))
+        FolderNotWritable(QStringLiteral("Codes.bak"));
+    if (isPlainTableName(Language) && copyMissing(Language + QStringLiteral(".dbf"), LanguageBackupFile))
+        FolderNotWritable(LanguageBackupFile);
+
+    WriteLog(checkFile + QStringLiteral("kelvaro.gif !"));
+    if (FileChecksum(ProgramFolder::file(QStringLiteral("kelvaro.gif"))) != ExpectedChecksums::logo())
+        CRCError(QStringLiteral("kelvaro.gif"));
+
+    WriteLog(checkFile + QStringLiteral("Vehicles.dbf !"));
+    if (FileChecksum(ProgramFolder::file(QStringLiteral("Vehicles.dbf"))) != ExpectedChecksums::vehicleTable())
+        CRCError(QStringLiteral("Vehicles.dbf"));
+
+    WriteLog(checkFile + QStringLiteral("Codes.dbf !"));
+    const QString codes = FileChecksum(ProgramFolder::file(QStringLiteral("Codes.bak")));
+    WriteLog(checkFile + Language + QStringLiteral(".dbf !"));
+    const QString language = FileChecksum(ProgramFolder::file(LanguageBackupFile));
+
+    if (codes != ExpectedChecksums::codeTable())
+        CRCError(QStringLiteral("Codes.dbf"));
+    if (language.isEmpty() || language != ExpectedChecksums::languageTable(Language))
+        CRCError(Language + QStringLiteral(".dbf"));
+
+    WriteLog(QStringLiteral("MAIN: Check files , kill tempfiles !"));
+    removeBackupCopies(LanguageBackupFile);
+    WriteLog(QStringLiteral("MAIN: Check files successfully !"));
+    WriteLog(kLogSeparator);
+}
+
+QString frmMain::fileErrorHeading()
+{
+    return Language == QLatin1String("German") ? QStringLiteral("Datei-Fehler") : QStringLiteral("File-ERROR");
+}
+
+void frmMain::CRCError(const QString &file)
+{
+    MessageBox::show(fileErrorHeading() + QStringLiteral(" : ") + file + QStringLiteral("\r\n") + Lang[82],
+                     MessageBox::Icon::Critical);
+    removeBackupCopies(LanguageBackupFile);
+    ProgramEnd::now();
+}
+
+void frmMain::FolderNotWritable(const QString &file)
+{
+    MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made).\r\n"
+                                    "Give your user the right to write there, or build Kelvaro as that user, "
+                                    "and start it again.")
+                         .arg(QDir::toNativeSeparators(ProgramFolder::path()), file),
+                     MessageBox::Icon::Critical);
+    removeBackupCopies(LanguageBackupFile);
+    ProgramEnd::now();
+}

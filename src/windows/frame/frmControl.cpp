@@ -1,0 +1,337 @@
+#include "frame/frmControl.h"
+
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/WaitBox.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "livedata/frmRealtime.h"
+#include "multiwindow/LiveWindows.h"
+#include "obd/Discovery.h"
+#include "obd/ObdState.h"
+#include "obd/frmDTC.h"
+#include "platform/EventPump.h"
+#include "platform/MousePointer.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialPortControl.h"
+#include "platform/WindowHelpers.h"
+#include "tools/ascii/frmASCIITable.h"
+#include "tools/calculator/frmCalculator.h"
+#include "tools/frmUtil.h"
+#include "vehicle/frmAcceleration.h"
+#include "vehicle/frmMode5.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr quint32 kLineGrey = 0xC0C0C0;
+constexpr quint32 kLineBlack = 0;
+
+QPixmap lampPicture(const char *name)
+{
+    return QPixmap(ProgramFolder::file(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+frmControl::frmControl()
+{
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    auto button = [this](int top) { return placedTwips<QPushButton>(this, 120, top, 1700, 420); };
+    cmdConnect = button(120);
+    cmdClosePort = button(600);
+    cmdMainScreen = button(1320);
+    cmdDTC = button(1800);
+    cmdRealData = button(2280);
+    cmdMode5 = button(2760);
+    cmdAccel = button(3240);
+    cmdUtil = button(3720);
+    cmdExit = button(4440);
+    cmdClosePort->setEnabled(false);
+    cmdMainScreen->setEnabled(false);
+    resetWhenUnloaded(this, [] { LinkConnected = false; });
+
+    fmeDTCStatus = new QGroupBox(this);
+    placeTwips(fmeDTCStatus, 60, 5160, 1820, 2400);
+    auto label = [this](int left, int top, int width) {
+        return placedTwips<QLabel>(fmeDTCStatus, left, top, width, 260);
+    };
+    Label1 = label(60, 300, 1260);
+    lblMIL = label(1320, 300, 480);
+    Label2 = label(60, 600, 1260);
+    lblDTC = label(1320, 600, 480);
+    Label4 = label(60, 900, 1260);
+    lblFFData = label(1320, 900, 480);
+    Picture1 = new QLabel(fmeDTCStatus);
+    placeTwips(Picture1, 660, 1380, 480, 480);
+    Picture1->setScaledContents(true);
+    MilON = new QLabel(this);
+    MilON->setPixmap(lampPicture("MilOn.png"));
+    MilON->hide();
+    MilOFF = new QLabel(this);
+    MilOFF->setPixmap(lampPicture("MilOff.png"));
+    MilOFF->hide();
+    Picture1->setPixmap(MilOFF->pixmap());
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(3000);
+
+    connect(cmdConnect, &QPushButton::clicked, this, &frmControl::cmdConnect_Click);
+    connect(cmdClosePort, &QPushButton::clicked, this, &frmControl::cmdClosePort_Click);
+    connect(cmdMainScreen, &QPushButton::clicked, this, &frmControl::cmdMainScreen_Click);
+    connect(cmdDTC, &QPushButton::clicked, this, &frmControl::cmdDTC_Click);
+    connect(cmdRealData, &QPushButton::clicked, this, &frmControl::cmdRealData_Click);
+    connect(cmdMode5, &QPushButton::clicked, this, &frmControl::cmdMode5_Click);
+    connect(cmdAccel, &QPushButton::clicked, this, &frmControl::cmdAccel_Click);
+    connect(cmdUtil, &QPushButton::clicked, this, &frmControl::cmdUtil_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmControl::cmdExit_Click);
+}
+
+void frmControl::Form_Load()
+{
+    WriteLog(QStringLiteral("Form Control start loading !"));
+    WriteLog(QStringLiteral("Form Control GetSettings successfully !"));
+    LoadWindowTexts(QStringLiteral("Control"), 0, 30, 663);
+
+    const int clientHeight = frmMDI::instance().clientSizeTwips().height();
+    setTwipsGeometry(0, 0, kPanelWidthTwips, clientHeight);
+
+    setCaption(QStringLiteral(" ") + Lang[0]);
+    QPushButton *const buttons[] = {cmdConnect, cmdClosePort, cmdMainScreen, cmdDTC, cmdRealData,
+                                    cmdMode5,   cmdAccel,     cmdUtil,       cmdExit};
+    for (int i = 0; i < 9; ++i)
+        buttons[i]->setText(Lang[1 + i]);
+    fmeDTCStatus->setTitle(Lang[11]);
+    Label1->setText(Lang[12] + QStringLiteral(" :"));
+    Label2->setText(Lang[13] + QStringLiteral(" :"));
+    Label4->setText(Lang[14] + QStringLiteral(" :"));
+    Picture1->setToolTip(Lang[15]);
+    for (int i = 0; i < 9; ++i)
+        buttons[i]->setToolTip(Lang[16 + i]);
+
+    WriteLog(QStringLiteral("Form Control successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+int frmControl::codeCount() const
+{
+    int value = 0;
+    for (QChar c : lblDTC->text().trimmed()) {
+        if (!c.isDigit() || value > 100000)
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+void frmControl::showLamp(bool on)
+{
+    Picture1->setPixmap(on ? MilON->pixmap() : MilOFF->pixmap());
+}
+
+void frmControl::InitControlForm()
+{
+    cmdConnect->setText(Lang[1]);
+    LinkConnected = false;
+    // The live-value windows hold the connection buttons until their Close All gives them back,
+    // also when the link is lost under them.
+    cmdConnect->setEnabled(!LiveWin[1].open);
+    cmdClosePort->setEnabled(false);
+    BusInitOK = false;
+}
+
+void frmControl::lockInterfaceControls()
+{
+    frmUtil &util = frmUtil::instance();
+    for (int i = 0; i <= 2; ++i)
+        util.optInterface[i]->setEnabled(false);
+    util.MetricOption->setEnabled(false);
+    util.USOption->setEnabled(false);
+    util.OptionBaud[3]->setEnabled(false);
+    util.OptionBaud[4]->setEnabled(false);
+    util.setLineColour(kLineGrey);
+    util.cmdSelectPort->setEnabled(false);
+    util.cmdFindPorts->setEnabled(false);
+    util.cmdNetworkPort->setEnabled(false); // a removal renumbers the adapters after it
+}
+
+void frmControl::releaseInterfaceControls()
+{
+    frmUtil &util = frmUtil::instance();
+    for (int i = 0; i <= 2; ++i)
+        util.optInterface[i]->setEnabled(true);
+    util.MetricOption->setEnabled(true);
+    util.USOption->setEnabled(true);
+    if (SelIF == 1) {
+        util.OptionBaud[3]->setEnabled(true);
+        util.OptionBaud[4]->setEnabled(true);
+        util.setLineColour(kLineBlack);
+    }
+    util.cmdSelectPort->setEnabled(true);
+    util.cmdFindPorts->setEnabled(true);
+    util.cmdNetworkPort->setEnabled(true);
+}
+
+void frmControl::cmdConnect_Click()
+{
+    // A press while a connect, a discovery or a request is under way would clear the supported
+    // tables and the traffic list under it: it is ignored.
+    if (m_connecting || Discovery::Running() || RequestWaiting())
+        return;
+    const QScopedValueRollback<bool> guard(m_connecting, true);
+    for (int pid = 1; pid <= 256; ++pid) {
+        PIDSupported[pid] = false;
+        FFSupported[pid] = false;
+    }
+    frmMain::instance().cmdHelpus->setEnabled(false);
+    MousePointer::setBusy();
+    frmRealtime::instance().CheckGauge->setChecked(false);
+    BaudSwitched = false;
+    lockInterfaceControls();
+    frmMode5::instance().ProgressBar1->setValue(0);
+    // A connect to a silent adapter can take minutes of speed search: the close button stops it.
+    cmdClosePort->setEnabled(true);
+
+    frmMDI::instance().OpenPort();
+
+    if (cmdConnect->text() == Lang[1]) {
+        cmdClosePort->setEnabled(false);
+        releaseInterfaceControls();
+    }
+}
+
+void frmControl::cmdClosePort_Click()
+{
+    frmMain::instance().cmdHelpus->setEnabled(false);
+    cmdConnect->setEnabled(false);
+    ClosePortRequested = true;
+    showLamp(false);
+    frmRealtime::instance().CheckGauge->setChecked(false);
+
+    frmMode5 &mode5 = frmMode5::instance();
+    mode5.O2Sensor->clear();
+    const QString quote = QStringLiteral("\"");
+    mode5.O2Sensor->setEditText(Lang[900] + QStringLiteral(" ") + quote + Lang[1] + quote + QStringLiteral(" ")
+                                + Lang[901]);
+    mode5.InitMode5Grid();
+    mode5.UpdateTIDSupported();
+
+    frmMDI::instance().ClosePort();
+    frmDTC::instance().InitDTCForm();
+    if (SimulationMode)
+        frmUtil::instance().cmdDebugOFF_Click();
+    releaseInterfaceControls();
+}
+
+void frmControl::cmdExit_Click()
+{
+    EventPump::doEvents();
+    if (SimulationMode)
+        frmUtil::instance().storeUnitsBeforeSimulation();
+    if (frmMDI::instance().Comm1->isOpen()) {
+        cmdClosePort_Click();
+    } else {
+        WaitBox::instance().showExit();
+        Delay(700);
+    }
+
+    frmCalculator &calculator = frmCalculator::instance();
+    calculator.hide();
+    calculator.storePosition(frmCalculator::kKeyX, frmCalculator::kKeyY);
+    frmASCIITable &table = frmASCIITable::instance();
+    table.hide();
+    table.storePosition(frmASCIITable::kKeyX, frmASCIITable::kKeyY);
+
+    WriteLog(QStringLiteral("Control: 'End' - Command"));
+    ProgramEnd::now();
+}
+
+void frmControl::showOnly(MainWindow which)
+{
+    // Hiding a window that is not loaded yet loads it (hidden), texts and all.
+    if (which != MainWindow::Main)
+        frmMain::instance().hideWindow();
+    if (which != MainWindow::DTC)
+        frmDTC::instance().hideWindow();
+    if (which != MainWindow::Mode5)
+        frmMode5::instance().hideWindow();
+    if (which != MainWindow::Realtime)
+        frmRealtime::instance().hideWindow();
+    if (which != MainWindow::Accel)
+        frmAcceleration::instance().hideWindow();
+    if (which != MainWindow::Util)
+        frmUtil::instance().hideWindow();
+
+    switch (which) {
+    case MainWindow::Main: frmMain::instance().showWindow(); break;
+    case MainWindow::DTC: frmDTC::instance().showWindow(); break;
+    case MainWindow::Mode5: frmMode5::instance().showWindow(); break;
+    case MainWindow::Realtime: frmRealtime::instance().showWindow(); break;
+    case MainWindow::Accel: frmAcceleration::instance().showWindow(); break;
+    case MainWindow::Util: frmUtil::instance().showWindow(); break;
+    }
+
+    cmdMainScreen->setEnabled(which != MainWindow::Main);
+    cmdDTC->setEnabled(which != MainWindow::DTC);
+    cmdRealData->setEnabled(which != MainWindow::Realtime);
+    cmdMode5->setEnabled(which != MainWindow::Mode5);
+    cmdAccel->setEnabled(which != MainWindow::Accel);
+    cmdUtil->setEnabled(which != MainWindow::Util);
+}
+
+void frmControl::cmdMainScreen_Click()
+{
+    showOnly(MainWindow::Main);
+    frmUtil::instance().Timer2->stop();
+}
+
+void frmControl::cmdDTC_Click()
+{
+    DTCCount = 0;
+    showOnly(MainWindow::DTC);
+    frmUtil::instance().Timer2->stop();
+    frmDTC::instance().SSTab1->setCurrentIndex(0);
+}
+
+void frmControl::cmdRealData_Click()
+{
+    frmRealtime::instance().tabRealTime->setCurrentIndex(3);
+    showOnly(MainWindow::Realtime);
+    frmUtil::instance().Timer2->stop();
+}
+
+void frmControl::cmdMode5_Click()
+{
+    showOnly(MainWindow::Mode5);
+    frmUtil::instance().Timer2->stop();
+    frmMode5::instance().UpdateTIDSupported();
+}
+
+void frmControl::cmdAccel_Click()
+{
+    showOnly(MainWindow::Accel);
+    frmUtil::instance().Timer2->stop();
+}
+
+void frmControl::cmdUtil_Click()
+{
+    showOnly(MainWindow::Util);
+}

@@ -1,0 +1,252 @@
+#include "frame/frmMDI.h"
+
+#include "common/General.h"
+#include "frame/GetIEVersion.h"
+#include "common/TextLoader.h"
+#include "frame/WaitBox.h"
+#include "frame/frmControl.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "livedata/channels/PaintPacer.h"
+#include "livedata/frmRealtime.h"
+#include "obd/ObdState.h"
+#include "platform/EventPump.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "platform/ToolkitTexts.h"
+#include "platform/WindowHelpers.h"
+#include "tools/frmUtil.h"
+#include "tools/reports/frmPrint.h"
+#include "vehicle/frmMode5.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+struct PanelDesign {
+    const char *key;
+    const char *tooltip;
+};
+
+constexpr PanelDesign kPanels[8] = {
+    {"", ""},
+    {"stbPort", "Current selected port & status"},
+    {"stbChip", "Currently connected interface"},
+    {"stbEcho", "Interface Echo setting"},
+    {"stbLineFeed", "Interface LineFeed setting"},
+    {"stbInterface", "Interface status"},
+    {"stbECU", "ECU status"},
+    {"stbTime", "Guess what, this is a clock!"},
+};
+
+constexpr int kFrameWidthTwips = 12000;
+constexpr int kFrameHeightTwips = 9000;
+
+void copyReplacing(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile::copy(from, to);
+}
+
+// The language table's backup copy, which the main window checks; only a plain table name is copied.
+void copyLanguageBackup()
+{
+    if (isPlainTableName(Language))
+        copyReplacing(ProgramFolder::file(Language + QStringLiteral(".dbf")),
+                      ProgramFolder::file(Language + QStringLiteral(".bak")));
+}
+
+} // namespace
+
+frmMDI::frmMDI()
+    : m_area(new QMdiArea(this))
+{
+    setCentralWidget(m_area);
+    m_area->setBackground(QColor(0x80, 0x80, 0x80));
+    // The live data, its chart and the traffic list change with every exchange.
+    PaintPacer::pace(this);
+
+    QFont arial(QStringLiteral("Arial"));
+    statusBar()->setFont(arial);
+    statusBar()->setSizeGripEnabled(false);
+    Link &link = Link::instance();
+    for (int i = 1; i <= 7; ++i) {
+        auto *label = new QLabel(link.panelText(i));
+        label->setObjectName(QString::fromLatin1(kPanels[i].key));
+        label->setToolTip(QString::fromLatin1(kPanels[i].tooltip));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(label, i == stbTime ? 0 : 1);
+        m_panels[i] = label;
+    }
+
+    Comm1 = link.Comm1;
+    Timer1 = link.Timer1;
+    Timer4 = link.Timer4;
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(10000);
+    connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);
+    Timer2->start();
+
+    WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
+}
+
+QSize frmMDI::clientSizeTwips() const
+{
+    layout()->activate(); // places the MDI area inside the fixed frame before the first show
+    return QSize(Twips::fromPx(m_area->width()), Twips::fromPx(m_area->height()));
+}
+
+QLabel *frmMDI::panel(int index) const
+{
+    return (index >= 1 && index <= 7) ? m_panels[index] : nullptr;
+}
+
+void frmMDI::showPanelText(int index, const QString &text)
+{
+    if (QLabel *p = panel(index))
+        p->setText(text);
+}
+
+QString frmMDI::versionText()
+{
+    return QStringLiteral("%1.%2%3").arg(KELVARO_VERSION_MAJOR).arg(KELVARO_VERSION_MINOR).arg(KELVARO_VERSION_PATCH);
+}
+
+void frmMDI::MDIForm_Load()
+{
+    // Log switch: on for the first start ever and for the one start after it was asked for.
+    const QString stored = Settings::get(QStringLiteral("Log"));
+    if (stored.isEmpty()) {
+        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+        LogEnabled = QStringLiteral("True");
+    } else {
+        LogEnabled = Settings::get(QStringLiteral("Log"), QStringLiteral("True"));
+        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+    }
+
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    if (logging()) {
+        QFile::remove(ProgramFolder::file(QStringLiteral("Log/KelvaroLog.txt")));
+        WriteLog(QStringLiteral("MDI: Started loading form MDI !"));
+    }
+    LangTextsScrambled = true;
+    DTCTextsScrambled = true;
+
+    WriteLog(QStringLiteral("MDI: Copy Files !"));
+    if (frmPrint::isLoaded())
+        frmPrint::unload();
+    copyReplacing(ProgramFolder::file(QStringLiteral("Codes.dbf")), ProgramFolder::file(QStringLiteral("Codes.bak")));
+    copyLanguageBackup();
+
+    WriteLog(QStringLiteral("MDI: ") + GetIEVersionString());
+
+    const QString chosen = Language;
+    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
+    if (Language != chosen) {
+        // The check tests the table in use, English after a fallback; the copy of the table that
+        // could not be read is not needed.
+        if (isPlainTableName(chosen))
+            QFile::remove(ProgramFolder::file(chosen + QStringLiteral(".bak")));
+        copyLanguageBackup();
+    }
+    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+    ToolkitTexts::useLanguage(Language);
+
+    WriteLog(QStringLiteral("MDI: Show User-Start-Wait-Screen"));
+    WaitBox::instance().showStartUp();
+    EventPump::doEvents();
+
+    InitMDIForm();
+    Timer2_Timer();
+
+    Mode5Supported = false;
+    O2SensorsPresent = false;
+    PicUpdateStarted = false;
+
+    FillSpeedTables();
+
+    WriteLog(QStringLiteral("MDI: SavePicture Default.jpg"));
+    frmUtil::instance().saveDefaultPicture(ProgramFolder::file(QStringLiteral("Default.jpg")));
+
+    WriteLog(QStringLiteral("MDI: Retrieve last port settings"));
+    WriteLog(QStringLiteral("MDI: Retrieve last Chipset selected settings"));
+    WriteLog(QStringLiteral("MDI: Retrieve last saved interface type"));
+    PortChoice::loadStored();
+    FormMdiCaption(SelIF == 1 ? ELM327Baud : QStringLiteral("9600"));
+
+    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric"))
+        frmUtil::instance().MetricOption->click();
+    else
+        frmUtil::instance().USOption->click();
+
+    // The frame is fixed at construction: no minimise, maximise or close box, no resizing.
+    WriteLog(QStringLiteral("MDI: Remove MIN/MAX buttons"));
+    WriteLog(QStringLiteral("MDI: Disable the X-box"));
+    WriteLog(QStringLiteral("MDI: Disable the X-button menu"));
+
+    frmMode5::instance();
+
+    WriteLog(QStringLiteral("MDI: Show default windows at startup"));
+    show();
+    frmControl::instance().showWindow();
+    frmMain::instance().showWindow();
+
+    WriteLog(QStringLiteral("Form MDI successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+void frmMDI::MDIForm_Unload()
+{
+    ClosePort();
+}
+
+void frmMDI::closeEvent(QCloseEvent *event)
+{
+    // The program ends through the control panel's exit only.
+    event->ignore();
+}
+
+void frmMDI::FormMdiCaption(const QString &baud)
+{
+    // Texts 243 and 244 name the interface around its chip, in the language's word order.
+    const QString head = QStringLiteral(" Kelvaro v") + versionText() + QStringLiteral(" - ");
+    switch (SelIF) {
+    case 0:
+        setWindowTitle(head + Lang[243].arg(QStringLiteral("ELM320/322/323")));
+        break;
+    case 1:
+        // An open network port has no speed to show.
+        if (Comm1 && Comm1->isOpen() && Comm1->isNetwork())
+            setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[799]
+                           + QStringLiteral(" = ") + Lang[826]);
+        else
+            setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QLatin1Char(' ') + baud + QStringLiteral(" Baud"));
+        break;
+    case 2:
+        setWindowTitle(head + Lang[244].arg(QStringLiteral("mOByDic")));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDI::Timer2_Timer()
+{
+    setPanelText(stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
+    if (frmRealtime::instance().tabRealTime->currentIndex() == 4)
+        frmRealtime::instance().DrawGauge2();
+}

@@ -1,0 +1,223 @@
+// The utilities window's port and interface choice: the port probe, the port list, the set-port
+// button and the interface and ELM327 speed options.
+#include "common/General.h"
+#include "frame/WaitBox.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "link/PortProbe.h"
+#include "livedata/frmRealtime.h"
+#include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "tools/frmUtil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr quint32 kGrey = 0xC0C0C0;
+
+} // namespace
+
+void frmUtil::connectPortSelection()
+{
+    for (int i = 0; i < 3; ++i)
+        connect(optInterface[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optInterface_Click(i);
+        });
+    for (int i = 3; i <= 4; ++i)
+        connect(OptionBaud[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                OptionBaud_Click(i);
+        });
+    connect(CMDAll, &QPushButton::clicked, this, &frmUtil::CMDAll_Click);
+    connect(cmdSelectPort, &QPushButton::clicked, this, &frmUtil::cmdSelectPort_Click);
+    connect(cmdNetworkPort, &QPushButton::clicked, this, &frmUtil::cmdNetworkPort_Click);
+    connect(txtNetworkPort, &QLineEdit::textChanged, this, &frmUtil::showNetworkPortButton);
+    // Choosing a network entry offers its address for removal.
+    connect(cboPort, &QComboBox::activated, this, [this](int index) {
+        const QString path = cboPort->itemData(index).toString();
+        if (ComPortTable::isNetwork(path))
+            txtNetworkPort->setText(ComPortTable::shownPath(path));
+    });
+}
+
+void frmUtil::addPortEntry(int number, const ComPortTable::Table &table)
+{
+    cboPort->addItem(ComPortTable::describe(number, table), table.value(number));
+}
+
+void frmUtil::cmdNetworkPort_Click()
+{
+    const QString text = txtNetworkPort->text().trimmed();
+    NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+    const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(text, &problem);
+    if (!endpoint) {
+        MessageBox::show(PortChoice::refusedEndpoint(text, problem), MessageBox::Icon::Exclamation);
+        return;
+    }
+    const QString entry = endpoint->text();
+    QStringList endpoints = ComPortTable::networkPorts();
+    const bool stored = endpoints.contains(entry);
+    if (stored)
+        endpoints.removeAll(entry);
+    else
+        endpoints << entry;
+    ComPortTable::setNetworkPorts(endpoints);
+    txtNetworkPort->setText(entry);
+    listNetworkPorts(stored ? QString() : entry);
+    showNetworkPortButton();
+}
+
+void frmUtil::listNetworkPorts(const QString &selected)
+{
+    const ComPortTable::Table table = ComPortTable::current();
+    const QSignalBlocker quiet(cboPort);
+    for (int i = cboPort->count() - 1; i >= 0; --i) {
+        const int number = PortChoice::listedNumber(cboPort->itemText(i));
+        if (ComPortTable::isNetwork(cboPort->itemData(i).toString()) || ComPortTable::isNetwork(table.value(number)))
+            cboPort->removeItem(i);
+    }
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (!ComPortTable::isNetwork(*it))
+            continue;
+        int at = 0;
+        while (at < cboPort->count() && PortChoice::listedNumber(cboPort->itemText(at)) < it.key())
+            ++at;
+        cboPort->insertItem(at, ComPortTable::describe(it.key(), table), *it);
+        if (ComPortTable::shownPath(*it) == selected)
+            cboPort->setCurrentIndex(at);
+    }
+}
+
+void frmUtil::showNetworkPortButton()
+{
+    const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(txtNetworkPort->text());
+    const bool stored = endpoint && ComPortTable::networkPorts().contains(endpoint->text());
+    cmdNetworkPort->setText(Lang[stored ? 731 : 730]);
+}
+
+void frmUtil::paintEvent(QPaintEvent *event)
+{
+    MdiChild::paintEvent(event);
+    Form_Paint();
+}
+
+void frmUtil::cmdFindOnlyCOMPort()
+{
+    cboPort->clear();
+    QLabel *wait = WaitBox::instance().Label1;
+    const QString remembered = wait->text();
+    PortProbe::Progress progress;
+    progress.trying = [this](int n) {
+        lblFindPorts->setText(Lang[685] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
+        EventPump::doEvents();
+    };
+    progress.found = [&](const PortProbe::Entry &entry) {
+        cboPort->addItem(entry.text, entry.path);
+        const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(entry.number) + QStringLiteral("...");
+        wait->setText(remembered + QStringLiteral(" ") + found);
+        lblFindPorts->setText(found);
+        EventPump::doEvents();
+    };
+    PortProbe::listedPorts(*frmMDI::instance().Comm1, progress);
+    if (cboPort->count() > 0) {
+        const QSignalBlocker quiet(cboPort);
+        cboPort->setCurrentIndex(0);
+    } else {
+        wait->setText(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
+    }
+    lblFindPorts->setText(PortChoice::searchHint());
+}
+
+void frmUtil::CMDAll_Click()
+{
+    cboPort->clear();
+    const ComPortTable::Table devices = ComPortTable::current();
+    for (int n = 1; n <= 16; ++n)
+        addPortEntry(n, devices);
+    cboPort->setCurrentIndex(0);
+}
+
+void frmUtil::cmdSelectPort_Click()
+{
+    frmMDI &mdi = frmMDI::instance();
+    SerialPortControl *port = mdi.Comm1;
+    QString error;
+    const int oldNumber = port->commPort();
+    const QString text = cboPort->currentText();
+    if (text.size() < 3)
+        error = tr("No port chosen");
+    else
+        m_selectedPort = PortChoice::listedNumber(text);
+    if (m_selectedPort != oldNumber) {
+        const bool wasOpen = port->isOpen();
+        if (wasOpen)
+            port->close();
+        if (error.isEmpty() && port->setCommPort(m_selectedPort) != CommError::None)
+            error = port->errorText();
+        if (error.isEmpty() && wasOpen && port->open() != CommError::None)
+            error = port->errorText();
+        if (!error.isEmpty()) {
+            if (port->isOpen())
+                port->close();
+            MessageBox::show(error, MessageBox::Icon::Exclamation);
+            port->setCommPort(oldNumber);
+            return;
+        }
+    }
+    Settings::save(QStringLiteral("CommPort"), QString::number(port->commPort()));
+    BPortSelected = port->commPort();
+    mdi.setPanelText(frmMDI::stbPort,
+                     Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
+    if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
+        lblFindPorts->setText(PortChoice::searchHint());
+}
+
+void frmUtil::Form_Paint()
+{
+    SelIF = PortChoice::storedInterfaceType(qMin<quint8>(SelIF, 2));
+    optInterface[SelIF]->setChecked(true);
+}
+
+void frmUtil::optInterface_Click(int index)
+{
+    PortChoice::chooseInterface(quint8(index));
+    const bool unlocked = optInterface[1]->isEnabled();
+    if (unlocked && optInterface[1]->isChecked()) {
+        OptionBaud[3]->setEnabled(true);
+        OptionBaud[4]->setEnabled(true);
+        setLineColour(0);
+    }
+    if (unlocked && (optInterface[0]->isChecked() || optInterface[2]->isChecked())) {
+        OptionBaud[3]->setEnabled(false);
+        OptionBaud[4]->setEnabled(false);
+        OptionBaud[3]->setChecked(true);
+        OptionBaud[4]->setChecked(false);
+        setLineColour(kGrey);
+    }
+    if (index == 1)
+        OptionBaud[ELM327Baud == QLatin1String("9600") ? 3 : 4]->setChecked(true);
+    frmMDI::instance().FormMdiCaption(index == 1 ? ELM327Baud : QStringLiteral("9600"));
+    if (optInterface[0]->isEnabled())
+        frmRealtime::instance().InitRealTimeForm();
+    if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
+        lblFindPorts->setText(PortChoice::searchHint());
+    // The frame has no minimise or maximise box; nothing to clear again.
+}
+
+void frmUtil::OptionBaud_Click(int index)
+{
+    if (SelIF != 1)
+        return;
+    PortChoice::chooseElm327Speed(index == 3 ? QStringLiteral("9600") : QStringLiteral("38400"));
+    frmMDI::instance().FormMdiCaption(ELM327Baud);
+}

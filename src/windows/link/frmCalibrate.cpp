@@ -1,0 +1,187 @@
+#include "link/frmCalibrate.h"
+
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "livedata/displays/LedReadout.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowHelpers.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips::toPx(left), Twips::toPx(top), Twips::toPx(width), Twips::toPx(height));
+}
+
+constexpr int kSeparatorPlace = 2;
+constexpr int kHundredthsPlace = 4;
+constexpr std::array<int, 4> kWheelPlace = {0, 1, 3, 4};
+constexpr std::array<int, 4> kWheelLeft = {240, 720, 1680, 2160};
+
+} // namespace
+
+namespace Calibration {
+
+QString readingText(QString answer)
+{
+    while (answer.size() < 4)
+        answer.prepend(QLatin1Char('0'));
+    return answer;
+}
+
+std::optional<std::array<int, 3>> wheelDigits(const QString &reading)
+{
+    if (reading.size() != 4)
+        return std::nullopt;
+    std::array<int, 3> digits{};
+    const int positions[] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+        const QChar c = reading.at(positions[i]);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        digits[i] = c.unicode() - '0';
+    }
+    return digits;
+}
+
+std::optional<QString> calibrationRequest(const std::array<int, 4> &wheels)
+{
+    QString digits;
+    for (int d : wheels)
+        digits += QChar(u'0' + qBound(0, d, 9));
+    if (digits.toInt() > kLimit)
+        return std::nullopt;
+    return QStringLiteral("ATCV") + digits;
+}
+
+} // namespace Calibration
+
+DigitWheel::DigitWheel(QWidget *parent)
+    : QScrollBar(Qt::Vertical, parent)
+{
+    setRange(0, 9);
+    setSingleStep(1);
+    setPageStep(1);
+    setDigit(0);
+    connect(this, &QScrollBar::valueChanged, this, [this](int value) { emit digitChanged(9 - value); });
+}
+
+frmCalibrate::frmCalibrate()
+    : Frame1(new QFrame(this))
+    , Label1(new QLabel(Frame1))
+    , Label2(new QLabel(Frame1))
+    , ReadButton(new QPushButton(this))
+    , OKButton(new QPushButton(this))
+{
+    setFixedSize(Twips::toPx(3015), Twips::toPx(3135));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Frame1->setGeometry(twipsRect(120, 120, 2775, 2400));
+    Picture1 = new LedReadout(5, Frame1);
+    Picture1->setFormat(Calibration::kReadoutFormat);
+    Picture1->move(Twips::toPx(120), Twips::toPx(360));
+    VScroll1 = new DigitWheel(Frame1);
+    VScroll2 = new DigitWheel(Frame1);
+    VScroll3 = new DigitWheel(Frame1);
+    VScroll4 = new DigitWheel(Frame1);
+    const auto all = wheels();
+    for (int w = 0; w < 4; ++w) {
+        all[w]->setGeometry(twipsRect(kWheelLeft[w], 120, 255, 1335));
+        connect(all[w], &DigitWheel::digitChanged, this,
+                [this, w](int digit) { Picture1->setGlyph(kWheelPlace[w], QChar(u'0' + digit)); });
+    }
+    Picture1->raise(); // the digits stand in front of their wheels, whose ends show above and below
+    Label1->setGeometry(twipsRect(120, 1560, 2535, 240));
+    Label2->setGeometry(twipsRect(120, 1800, 2535, 480));
+    Label2->setWordWrap(true);
+    ReadButton->setGeometry(twipsRect(120, 2640, 1275, 375));
+    OKButton->setGeometry(twipsRect(1620, 2640, 1275, 375));
+    connect(ReadButton, &QPushButton::clicked, this, &frmCalibrate::ReadButton_Click);
+    connect(OKButton, &QPushButton::clicked, this, &frmCalibrate::OKButton_Click);
+}
+
+void frmCalibrate::Form_Load()
+{
+    LoadWindowTexts(QStringLiteral("CALIBRATE"), 281);
+    setWindowTitle(Lang[281] + QStringLiteral(" ELM327"));
+    ReadButton->setText(Lang[282]);
+    ReadButton->setToolTip(Lang[283]);
+    OKButton->setText(Lang[284]);
+    OKButton->setToolTip(Lang[285]);
+    Label1->setText(Lang[286]);
+    Label2->setText(Lang[287]);
+
+    Picture1->setGlyph(kSeparatorPlace, QLatin1Char('.'));
+    Picture1->setGlyph(kHundredthsPlace, QLatin1Char('0'));
+    VScroll1->setDigit(8);
+    VScroll2->setDigit(8);
+    VScroll3->setDigit(8);
+    VScroll4->setDigit(0);
+    m_read = false;
+}
+
+void frmCalibrate::Anzeige1(const QString &text)
+{
+    Picture1->draw(text);
+}
+
+void frmCalibrate::setWheelsEnabled(bool enabled)
+{
+    for (DigitWheel *wheel : wheels())
+        wheel->setEnabled(enabled);
+}
+
+void frmCalibrate::ReadButton_Click()
+{
+    SendCommand(true, QStringLiteral("ATRV"));
+    // A timed-out read leaves an old answer or none in RxString: it is no reading. The time-out
+    // itself is on the traffic list; readout, wheels and read flag stay as they were.
+    if (TimeoutFlag)
+        return;
+    RxString = Calibration::readingText(RxString);
+    const auto digits = Calibration::wheelDigits(RxString);
+    if (!digits) {
+        // Too long for the readout, or no digits where the wheels take theirs.
+        Anzeige1(RxString.size() > 4 ? RxString : QStringLiteral("XXERR"));
+        setWheelsEnabled(false);
+        return;
+    }
+    Anzeige1(RxString);
+    setWheelsEnabled(true);
+    VScroll1->setDigit((*digits)[0]);
+    VScroll2->setDigit((*digits)[1]);
+    VScroll3->setDigit((*digits)[2]);
+    VScroll4->setDigit(0);
+    Picture1->setGlyph(kHundredthsPlace, QLatin1Char('0'));
+    m_read = true;
+}
+
+void frmCalibrate::OKButton_Click()
+{
+    if (!m_read) {
+        MessageBox::show(Lang[288]);
+        return;
+    }
+    const auto request =
+        Calibration::calibrationRequest({VScroll1->digit(), VScroll2->digit(), VScroll3->digit(), VScroll4->digit()});
+    if (!request) {
+        MessageBox::show(Lang[289] + QStringLiteral(" 28.00V , ") + Lang[290]);
+        return;
+    }
+    SendCommand(true, *request);
+    // An "OK" left over from an earlier request does not answer one that timed out.
+    const bool accepted = !TimeoutFlag && LastReplyLine == QLatin1String("OK");
+    MessageBox::show(accepted ? Lang[291] : Lang[292]);
+    m_read = false;
+}
+
+void frmCalibrate::done(int result)
+{
+    QDialog::done(result);
+    unload();
+}

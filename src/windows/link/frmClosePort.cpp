@@ -1,0 +1,24 @@
+#include "link/frmClosePort.h"
+
+#include "common/General.h"
+#include "platform/WindowHelpers.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+frmClosePort::frmClosePort()
+    : QWidget(nullptr, Qt::Tool)
+    , ProgressBar1(new QProgressBar(this))
+{
+    setWindowTitle(QStringLiteral("Close Port"));
+    ProgressBar1->setRange(1, kClosePauseSteps);
+    ProgressBar1->setTextVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ProgressBar1);
+}
+
+void frmClosePort::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    SetProgressBarColors(ProgressBar1, kProgressBarGreen, kProgressBarGrey);
+}

@@ -1,0 +1,179 @@
+#include "link/frmCounter.h"
+
+#include "common/General.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "livedata/displays/LedReadout.h"
+#include "platform/MousePointer.h"
+#include "platform/WindowHelpers.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// One readout place with the LED glyphs of the live-data displays.
+LedReadout *place(QWidget *parent, int left)
+{
+    auto *readout = new LedReadout(1, parent);
+    readout->move(Twips::toPx(left), Twips::toPx(120));
+    return readout;
+}
+
+} // namespace
+
+frmCounter::frmCounter()
+    : QWidget(nullptr, Qt::Tool)
+{
+    Picture2 = {place(this, 120), place(this, 600)};
+    Frame2 = new QFrame(this);
+    Frame2->setStyleSheet(QStringLiteral("background: #08080c;"));
+    Frame2->setGeometry(Twips::toPx(1080), Twips::toPx(120), Twips::toPx(135), Twips::toPx(855));
+    for (int i = 0; i < 2; ++i) {
+        Picture5[i] = new QLabel(this);
+        Picture5[i]->setStyleSheet(QStringLiteral("background: #5ac8ff;")); // a lit segment's colour
+        Picture5[i]->setGeometry(Twips::toPx(1080), Twips::toPx(i == 0 ? 360 : 600), Twips::toPx(135),
+                                 Twips::toPx(135));
+    }
+    Picture1 = {place(this, 1200), place(this, 1680)};
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setAutoFillBackground(true);
+    Frame1->setGeometry(Twips::toPx(2160), Twips::toPx(120), Twips::toPx(855), Twips::toPx(855));
+    Label1 = new QLabel(QStringLiteral("Time"), Frame1);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(0, 0, Frame1->width(), Frame1->height());
+    Command1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
+    connect(Command1, &QPushButton::clicked, this, &frmCounter::Command1_Click);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmCounter::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(250);
+    connect(Timer2, &QTimer::timeout, this, &frmCounter::Timer2_Timer);
+    setWindowTitle(QStringLiteral("Searching..."));
+}
+
+void frmCounter::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    MousePointer::setNormal();
+    setWindowIcon(frmMain::instance().windowIcon());
+    applyLayout();
+    setWindowTitle(QStringLiteral("Searching"));
+}
+
+void frmCounter::applyLayout()
+{
+    const bool finder = SearchByFinder;
+    setFixedSize(Twips::toPx(finder ? 3225 : 2145), Twips::toPx(finder ? 1920 : 1605));
+    Picture1[0]->move(Twips::toPx(finder ? 1127 : 113), Twips::toPx(120));
+    Picture1[1]->move(Twips::toPx(finder ? 1578 : 563), Twips::toPx(120));
+    Frame1->move(Twips::toPx(finder ? 2028 : 1014), Twips::toPx(120));
+    Picture1[0]->raise();
+    Picture1[1]->raise();
+    Frame1->raise(); // in countdown mode it covers the colon
+    Command1->setVisible(finder);
+    Command1->setEnabled(finder);
+}
+
+void frmCounter::readout(const std::array<LedReadout *, 2> &places, QString text)
+{
+    if (text.size() > 2)
+        text = QStringLiteral("XX");
+    if (text.size() == 1)
+        text.prepend(QLatin1Char('0'));
+    for (int i = 0; i < text.size(); ++i)
+        places[i]->setGlyph(0, text.at(i)); // a character without a glyph keeps the place
+}
+
+void frmCounter::Anzeige1(QString text)
+{
+    readout(Picture1, text);
+}
+
+void frmCounter::Anzeige2(QString text)
+{
+    readout(Picture2, text);
+}
+
+void frmCounter::showCounter()
+{
+    show();
+    Form_Activate();
+}
+
+void frmCounter::stop()
+{
+    hide();
+    Timer1->stop();
+    Timer2->stop();
+}
+
+bool frmCounter::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void frmCounter::Form_Activate()
+{
+    applyLayout();
+    if (!SearchByFinder) {
+        m_seconds = kRequestTimeoutMs / 1000;
+        setWindowTitle(QStringLiteral("Searching"));
+    } else {
+        m_seconds = 0;
+        m_minutes = 0;
+        Anzeige2(QStringLiteral("0"));
+        setWindowTitle(SearchCancel ? QStringLiteral("Canceling") : QStringLiteral("Searching"));
+    }
+    Anzeige1(QString::number(m_seconds));
+    Timer1->start();
+    Timer2->start();
+}
+
+void frmCounter::Timer1_Timer()
+{
+    if (!SearchByFinder) {
+        m_seconds -= 1;
+        Anzeige1(QString::number(m_seconds));
+        if (m_seconds <= 0)
+            Timer1->stop();
+        return;
+    }
+    m_seconds += 1;
+    if (m_seconds < 60) {
+        Anzeige1(QString::number(m_seconds));
+        return;
+    }
+    m_seconds = 0;
+    ++m_minutes;
+    Anzeige1(QStringLiteral("0"));
+    Anzeige2(QString::number(m_minutes));
+}
+
+void frmCounter::Timer2_Timer()
+{
+    const QString base = SearchCancel ? QStringLiteral("Canceling") : QStringLiteral("Searching");
+    const QString caption = windowTitle();
+    for (int k = 0; k <= 6; ++k) {
+        if (caption == base + QString(k, QLatin1Char('.'))) {
+            setWindowTitle(k < 6 ? caption + QLatin1Char('.') : base);
+            return;
+        }
+    }
+}
+
+void frmCounter::Command1_Click()
+{
+    SearchCancel = true;
+    Command1->setEnabled(false);
+    setWindowTitle(QStringLiteral("Canceling"));
+}

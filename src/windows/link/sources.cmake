@@ -1,0 +1,7 @@
+target_sources(kelvaro_windows PRIVATE
+    link/PortSelection.cpp
+    link/InterfaceSearchWindow.cpp
+    link/frmCounter.cpp link/frmCounter.h
+    link/frmClosePort.cpp link/frmClosePort.h
+    link/frmCalibrate.cpp link/frmCalibrate.h
+)

@@ -1,0 +1,56 @@
+#include "livedata/RecordingFileWindow.h"
+
+#include "common/General.h"
+#include "platform/WindowHelpers.h"
+
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFrameMs = 16;
+} // namespace
+
+RecordingFileWindow::RecordingFileWindow(const QString &caption)
+    : m_bar(new QProgressBar(this))
+{
+    setWindowTitle(caption);
+    m_bar->setTextVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_bar);
+    setFixedSize(Twips::toPx(4800), Twips::toPx(900));
+}
+
+void RecordingFileWindow::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    SetProgressBarColors(m_bar, kProgressBarGreen, kProgressBarGrey);
+}
+
+void RecordingFileWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, [this] { Form_Activate(); }); // once the window is on screen
+    }
+}
+
+bool RecordingFileWindow::frameDue()
+{
+    if (!m_lastFrame.isValid()) {
+        m_lastFrame.start();
+        return false;
+    }
+    if (m_lastFrame.elapsed() < kFrameMs)
+        return false;
+    m_lastFrame.start();
+    return true;
+}
+
+void RecordingFileWindow::setProgress(int value)
+{
+    m_bar->setUpdatesEnabled(false);
+    m_bar->setValue(value);
+    m_bar->setUpdatesEnabled(true); // schedules the paint
+}

@@ -1,0 +1,82 @@
+#include "livedata/SelectPIDValue.h"
+
+#include "common/General.h"
+#include "frame/frmMain.h"
+#include "livedata/catalogue/PidCatalogue.h"
+#include "livedata/frmRealtime.h"
+#include "multiwindow/LiveWindows.h"
+#include "platform/FlexGrid.h"
+#include "platform/WindowHelpers.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kGridWidthTwips = 4800, kGridHeightTwips = 1200;
+
+int scaled(int size, double factor) { return int(std::nearbyint(size * factor)); }
+} // namespace
+
+SelectPIDValue::SelectPIDValue()
+    : MSFlexGrid1(new FlexGrid(2, 2, this))
+{
+    setWindowTitle(QStringLiteral("Select value for PID#"));
+    MSFlexGrid1->setFixedRows(0);
+    MSFlexGrid1->setToolTip(QStringLiteral("Select one of the possible values !"));
+    placeTwips(MSFlexGrid1, 60, 60, kGridWidthTwips, kGridHeightTwips);
+    setFixedSize(Twips::toPx(kGridWidthTwips + 120), Twips::toPx(kGridHeightTwips + 120));
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
+}
+
+void SelectPIDValue::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    setWindowIcon(frmMain::instance().windowIcon());
+    const int width = MSFlexGrid1->width(), height = MSFlexGrid1->height();
+    MSFlexGrid1->setColumnWidth(0, scaled(width, 0.2));
+    MSFlexGrid1->setColumnWidth(1, scaled(width, 0.8));
+    for (int row = 0; row < 2; ++row)
+        MSFlexGrid1->setRowHeight(row, scaled(height, 0.46));
+    MSFlexGrid1->setText(0, 0, QStringLiteral("Value A"));
+    MSFlexGrid1->setText(1, 0, QStringLiteral("Value B"));
+}
+
+void SelectPIDValue::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+int SelectPIDValue::openingWindow() const
+{
+    if (LiveWinOpenCount == 1)
+        return 1;
+    if (LiveWinOpenCount > 1 && LiveWinOpening >= 2 && LiveWinOpening <= kLiveWindows)
+        return LiveWinOpening;
+    return 0;
+}
+
+void SelectPIDValue::Form_Activate()
+{
+    const int window = openingWindow();
+    const QString pid = window ? LiveWin[window].pid : QString();
+    setWindowTitle(QStringLiteral("Select a value for PID &H") + pid);
+    frmRealtime::instance(); // the names are texts of the live-data window
+    if (const auto names = PidCatalogue::valueNames(HexToByte(pid), PidCatalogue::currentLayout())) {
+        MSFlexGrid1->setText(0, 1, names->first);
+        MSFlexGrid1->setText(1, 1, names->second);
+    }
+}
+
+void SelectPIDValue::MSFlexGrid1_Click(int row)
+{
+    if (const int window = openingWindow()) {
+        LiveWin[window].firstValue = row == 0;
+        LiveWin[window].desc = MSFlexGrid1->text(row == 0 ? 0 : 1, 1);
+    }
+    accept();
+}
+
+bool SelectPIDValue::choose()
+{
+    return exec() == QDialog::Accepted;
+}

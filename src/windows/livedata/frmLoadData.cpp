@@ -1,0 +1,55 @@
+#include "livedata/frmLoadData.h"
+
+#include "common/General.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/frmRealtime.h"
+#include "livedata/recordings/RecordedDataFile.h"
+#include "livedata/recordings/RecordingFiles.h"
+#include "platform/EventPump.h"
+#include "tools/frmUtil.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <cmath>
+
+frmLoadData::frmLoadData()
+    : RecordingFileWindow(QStringLiteral("Load Data"))
+    , DataProgress(progressBar())
+{
+}
+
+bool frmLoadData::loadRecording()
+{
+    frmLoadData &w = instance();
+    w.exec();
+    const bool loaded = w.m_loaded;
+    unload();
+    return loaded;
+}
+
+void frmLoadData::Form_Activate()
+{
+    const bool metric = frmUtil::instance().MetricOption->isChecked();
+    DataProgress->setRange(0, qMax(1, RecHeader::sampleCount(Rec.header).value_or(0)));
+    qint64 read = 0;
+    auto show = [this](qint64 lines) {
+        setProgress(qMin(DataProgress->maximum(), int(std::nearbyint(lines / 8.0))));
+    };
+    m_loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [&](qint64 lines) {
+        read = lines;
+        if (frameDue()) {
+            show(lines);
+            EventPump::doEvents(); // keeps the screen painted
+        }
+    }, kLinesPerLook);
+    show(read);
+    RecTableLoaded = false;
+    RecChartLoaded = false;
+    const QString first = m_loaded ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ");
+    const QString last = m_loaded ? QStringLiteral(" 1") : QStringLiteral(" 0");
+    frmRealtime::instance().lblRecordNumber->setText(Lang[561] + first + Lang[562] + last);
+    if (!m_loaded)
+        ShowInfo(7);
+    done(0);
+}

@@ -1,0 +1,256 @@
+#include "livedata/frmRealtime.h"
+
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/displays/LedReadout.h"
+#include "livedata/displays/RecordedChart.h"
+#include "livedata/displays/RecordedTable.h"
+#include "livedata/displays/LedShape.h"
+#include "livedata/statistics/PIDMinMax.h"
+#include "obd/ObdState.h"
+#include "obd/frmDTC.h"
+#include "platform/FlexGrid.h"
+#include "platform/Settings.h"
+#include "tools/frmUtil.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace PidCatalogue;
+
+namespace {
+
+void setToolTips(std::initializer_list<std::pair<QWidget *, int>> tips)
+{
+    for (const auto &[w, text] : tips)
+        w->setToolTip(Lang[text]);
+}
+
+} // namespace
+
+void frmRealtime::Form_Load()
+{
+    WriteLog(QStringLiteral("Start loading Realtime form !"));
+    tabRealTime->setTabEnabled(kLambdaScopePage, false);
+    tabRealTime->setTabVisible(kLambdaScopePage, false); // never switched on again: its tab only takes room
+    LoadWindowTexts(QStringLiteral("REALTIME"), 436);
+    applyTexts();
+    placeBesideControlPanel();
+
+    LedOnColour = 0x00FF00;
+    LedOffColour = QString::number(shpLED1->fillColour());
+
+    RecTableLoaded = false;
+    Rec.header = kNoRecording;
+    RecChartLoaded = false;
+
+    frmUtil &util = frmUtil::instance();
+    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric"))
+        util.MetricOption->setChecked(true);
+    else
+        util.USOption->setChecked(true);
+
+    GaugeInit();
+    InitMINMAX();
+    layOutGrids();
+
+    WriteLog(QStringLiteral("Initialise Realtime form !"));
+    InitRealTimeForm();
+    WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+void frmRealtime::applyTexts()
+{
+    setCaption(Lang[436]);
+    for (int page = 3; page <= 6; ++page)
+        tabRealTime->setTabText(page, Lang[437 + page - 3]);
+    Label7->setText(Lang[441]);
+    Label19->setText(Lang[442] + QLatin1Char('/') + Lang[556]);
+    Label20->setText(Lang[443]);
+    const std::array<QLabel *, 4> headings{Label8, Label9, Label12, Label13};
+    const std::array<QLabel *, 4> captions{Label11, Label14, Label15, Label16};
+    for (int n = 0; n < 4; ++n) {
+        headings[n]->setText(Lang[444] + QStringLiteral(" %1").arg(n + 1));
+        captions[n]->setText(Lang[444] + QStringLiteral(" %1:").arg(n + 1));
+        m_cboGen[n]->setPlaceholderText(Lang[445]);
+    }
+    Calibrate->setText(Lang[446]);
+    Label18->setText(Lang[447] + QStringLiteral(" 50 ms"));
+    Label17->setText(Lang[448] + QLatin1Char(' ') + Lang[444] + QStringLiteral(" 1 ") + Lang[449]);
+    chkFastMode->setText(Lang[450]);
+    optDigital->setText(Lang[452]);
+    optGraphic->setText(Lang[454]);
+    Check1->setText(Lang[456] + QStringLiteral(" 100 ") + Lang[565]);
+    cmdStart->setText(Lang[458]);
+    Label10->setText(Lang[460]);
+    cmdStop->setText(Lang[461]);
+    for (QLabel *heading : {Label1, Label2, Label3})
+        heading->setText(Lang[463]);
+    for (QLabel *hint : Label30)
+        hint->setText(Lang[464]);
+    Command7->setText(Lang[557]);
+    chkLED->setText(Lang[559]);
+    lblRecordNumber->setText(Lang[561]);
+    CheckGauge->setText(Lang[566]);
+    Label28->setText(Lang[568]);
+    Label26->setText(Lang[569]);
+    LoadFileBut->setText(Lang[572]);
+    ExportCsv->setText(Lang[876]);
+    setToolTips({{chkFastMode, 451}, {optDigital, 453}, {optGraphic, 455}, {Check1, 457}, {cmdStart, 459},
+                 {cmdStop, 462}, {Command7, 558}, {chkLED, 560}, {CheckGauge, 567}, {Label24, 570},
+                 {Command8, 571}, {MSFlexGrid1, 573}, {Ausgabe, 574}, {RestoreSetup, 575}, {LoadFileBut, 576}});
+}
+
+void frmRealtime::layOutGrids()
+{
+    for (int g = 0; g < kGridCount; ++g) {
+        FlexGrid *grid = m_grids[g];
+        grid->setColumnAlignment(0, FlexGrid::AlignCentre);
+        grid->setColumnAlignment(1, FlexGrid::AlignCentre);
+        grid->setColumnAlignment(2, FlexGrid::AlignLeft);
+        grid->setColumnWidthTwips(0, 500);
+        grid->setColumnWidthTwips(1, 500);
+        grid->setColumnWidthTwips(2, grid == fgdSupPID1Fa || grid == fgdSupPID4Fa ? 3000 : 3200);
+        for (int column = 0; column < 3; ++column)
+            grid->setText(0, column, Lang[476 + column]);
+        for (int row = 1; row < kGridRows; ++row) {
+            const std::optional<quint8> pid = pidAt(g, row);
+            if (!pid)
+                break;
+            grid->setText(row, 0, QLatin1Char('$') + pidCode(*pid));
+            grid->setText(row, 2, loadName(*pid));
+            grid->setText(row, 1, Lang[468]);
+        }
+    }
+}
+
+void frmRealtime::Form_Activate()
+{
+    const int width = frmMDI::instance().clientSizeTwips().width() - frmControl::instance().widthTwips();
+    setTwipsGeometry(leftTwips(), topTwips(), width, heightTwips());
+}
+
+void frmRealtime::Timer2_Timer()
+{
+    Timer2->stop();
+    for (FlexGrid *grid : m_grids) {
+        QPalette p = grid->palette();
+        p.setColor(QPalette::HighlightedText, Qt::black);
+        grid->setPalette(p);
+    }
+}
+
+void frmRealtime::InitRealTimeForm()
+{
+    Label7->setText(Lang[441]);
+    for (QLabel *heading : {Label1, Label2, Label3})
+        heading->setText(Lang[463]);
+    setCaption(Lang[436]);
+    const QList<Entry> none{noneEntry()};
+    if (SimulationMode) {
+        setCaption(Lang[436] + QStringLiteral(" DEMO !"));
+        resetChannel(1, {nameEntry(0x05, Lang[305])});
+        const bool fast = chkFastMode->isChecked();
+        resetChannel(2, fast ? none : QList<Entry>{nameEntry(0x0C, Lang[306])});
+        resetChannel(3, fast ? none : QList<Entry>{nameEntry(0x0D, Lang[307])});
+        resetChannel(4, fast ? none : QList<Entry>{nameEntry(0x10, Lang[308])});
+        return;
+    }
+    resetChannel(1, SelIF == 1 ? QList<Entry>{noneEntry(), voltageEntry()} : none);
+    for (int channel = 2; channel <= 4; ++channel)
+        resetChannel(channel, none);
+    Label19->setText(Lang[442] + QLatin1Char('/') + Lang[556]);
+    Label20->setText(Lang[443]);
+}
+
+namespace {
+void addEntry(QComboBox *list, const Entry &entry, bool fromCatalogue)
+{
+    list->addItem(entry.text);
+    const int at = list->count() - 1;
+    if (!entry.code.isEmpty()) {
+        list->setItemData(at, entry.code, frmRealtime::kCodeRole);
+        list->setItemData(at, entry.letter, frmRealtime::kLetterRole);
+    }
+    if (fromCatalogue)
+        list->setItemData(at, true, frmRealtime::kCatalogueRole);
+}
+
+} // namespace
+
+void frmRealtime::resetChannel(int channel, const QList<Entry> &entries)
+{
+    QComboBox *list = cboGen(channel);
+    list->clear();
+    for (const Entry &entry : entries)
+        addEntry(list, entry, false);
+    chooseEntry(channel, 0);
+    Anzeige(channel, QStringLiteral("0"));
+}
+
+void frmRealtime::removeCatalogueEntries(QComboBox *list)
+{
+    for (int i = list->count() - 1; i >= 0; --i)
+        if (list->itemData(i, kCatalogueRole).toBool())
+            list->removeItem(i);
+}
+
+void frmRealtime::UpdatePIDSupported()
+{
+    const Layout layout = currentLayout();
+    for (quint8 pid = 1; pid <= kLastPid; ++pid)
+        if (isLayoutNamed(pid)) {
+            const GridCell cell = *cellOf(pid);
+            m_grids[cell.grid]->setText(cell.row, 2, gridName(pid, layout));
+        }
+
+    FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
+    const bool milOn = frmControl::instance().lblMIL->text() == Lang[165];
+    freezeFrame->setText(1, 2, Lang[milOn ? 767 : 768]);
+    freezeFrame->setText(1, 3, Lang[milOn ? 165 : 178]);
+
+    for (quint8 pid = 1; pid <= kLastPid; ++pid)
+        if (const std::optional<GridCell> cell = cellOf(pid))
+            m_grids[cell->grid]->setText(cell->row, 1, Lang[PIDSupported[pid] ? 467 : 468]);
+    freezeFrame->setText(3, 2, Lang[PIDSupported[0x03] ? 767 : 768]);
+
+    // The entries of the last update go first, so that a second discovery lists nothing twice;
+    // a chosen entry that is still offered stays chosen, one that is not gives way to the first.
+    const QList<Entry> entries = entriesOf(PIDSupported);
+    for (int channel = 1; channel <= 4; ++channel) {
+        QComboBox *list = cboGen(channel);
+        const bool choseCatalogue = list->currentData(kCatalogueRole).toBool();
+        const QString chosen = list->currentText();
+        removeCatalogueEntries(list);
+        for (const Entry &entry : entries)
+            addEntry(list, entry, true);
+        if (!choseCatalogue)
+            continue;
+        const int again = list->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (again >= 0)
+            list->setCurrentIndex(again);
+        else
+            chooseEntry(channel, 0);
+    }
+}
+
+void frmRealtime::Anzeige(int display, const QString &text)
+{
+    m_display[display - 1]->draw(text);
+}
+
+void frmRealtime::InitMINMAX()
+{
+    ::InitMINMAX(frmUtil::instance().MetricOption->isChecked() ? PIDCalcs::Units::Metric : PIDCalcs::Units::US);
+}

@@ -1,0 +1,100 @@
+// The gauge page: the analog gauges in the chosen units, the clock, and what the tab control
+// does when a page is opened.
+#include "livedata/frmRealtime.h"
+
+#include "common/General.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/displays/AnalogGauges.h"
+#include "obd/ObdState.h"
+#include "obd/PIDCalcs.h"
+#include "platform/EventPump.h"
+#include "tools/frmUtil.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTime>
+
+namespace {
+
+constexpr int kGaugePage = 4;
+
+PIDCalcs::Units chosenUnits()
+{
+    return frmUtil::instance().MetricOption->isChecked() ? PIDCalcs::Units::Metric : PIDCalcs::Units::US;
+}
+
+// The unit texts of the coolant and air-flow dials, with DecodeFirstValue left as before.
+QString unitOf(const QString &request)
+{
+    const bool first = DecodeFirstValue;
+    DecodeFirstValue = true;
+    const QString unit = PIDUnit(request);
+    DecodeFirstValue = first;
+    return unit;
+}
+
+} // namespace
+
+void frmRealtime::GaugeInit()
+{
+    Gauge->GaugeInit(chosenUnits(), unitOf(QStringLiteral("0105")), unitOf(QStringLiteral("0110")));
+}
+
+void frmRealtime::DrawGaugeSpeed(qint16 kmh)
+{
+    Gauge->DrawGaugeSpeed(kmh);
+}
+
+void frmRealtime::DrawGaugeRPM(qint16 rpm)
+{
+    Gauge->DrawGaugeRPM(rpm);
+}
+
+void frmRealtime::DrawGaugeTemp(qint16 celsiusPlus40)
+{
+    Gauge->DrawGaugeTemp(celsiusPlus40, chosenUnits());
+}
+
+void frmRealtime::DrawGaugeMAF(qint16 airFlow)
+{
+    Gauge->DrawGaugeMAF(airFlow);
+}
+
+void frmRealtime::DrawGauge2()
+{
+    // Hour and minute as numbers, whatever format the system writes the time of day in.
+    const QTime now = QTime::currentTime();
+    WriteLog(QStringLiteral("Realtime Gauge: Start Sub ! Time = ") + now.toString(QStringLiteral("HH:mm:ss")));
+    const double hour = now.hour() + now.minute() / 60.0;
+    WriteLog(QStringLiteral("Realtime Gauge: Hour , Minute = ") + regionalNumber(hour) + QLatin1Char(' ')
+             + QString::number(now.minute()));
+    Gauge->drawClock(now.hour(), now.minute());
+}
+
+void frmRealtime::tabRealTime_Click()
+{
+    EventPump::doEvents(); // the new page is drawn before its work starts
+    if (tabRealTime->currentIndex() == kGaugePage) {
+        DrawGauge2();
+        Label26->setVisible(cmdStart->isEnabled());
+    }
+}
+
+std::array<QString, 4> frmRealtime::recordedUnits(const QString &header)
+{
+    std::array<QString, 4> units;
+    for (int c = 1; c <= 4; ++c) {
+        const QString letter = RecHeader::valueLetter(header, c);
+        DecodeFirstValue = letter == QLatin1String("A") || letter == QLatin1String("C");
+        QString unit = PIDUnit(QStringLiteral("01") + RecHeader::pidCode(header, c));
+        if (unit == QLatin1String("Sekunden") || unit == QLatin1String("Seconds"))
+            unit = QStringLiteral("s");
+        else if (unit == QLatin1String("Minuten") || unit == QLatin1String("Minutes"))
+            unit = QStringLiteral("min");
+        units[c - 1] = unit;
+    }
+    return units;
+}

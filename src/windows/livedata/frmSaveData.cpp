@@ -1,0 +1,73 @@
+#include "livedata/frmSaveData.h"
+
+#include "frame/DateiAuswahlDialog.h"
+#include "common/General.h"
+#include "common/LogFile.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/recordings/RecordedDataFile.h"
+#include "livedata/recordings/RecordingFiles.h"
+#include "platform/MessageBox.h"
+#include "tools/frmUtil.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QRadioButton>
+
+frmSaveData::frmSaveData()
+    : RecordingFileWindow(QStringLiteral("Save Data"))
+    , SaveDataProgress(progressBar())
+{
+}
+
+void frmSaveData::saveRecording()
+{
+    instance().exec();
+    unload();
+}
+
+void frmSaveData::Form_Activate()
+{
+    const int count = Rec.sampleCount;
+    SaveDataProgress->setRange(0, qMax(1, 8 * count));
+    LogFile::DirectoryPath = RecordingFiles::dataFolder() + QLatin1Char('/');
+    LogFile::Create_Directory();
+
+    const bool metric = frmUtil::instance().MetricOption->isChecked();
+    const QString pattern = RecordingFiles::pattern(metric);
+    QString folder = RecordingFiles::dataFolder();
+    bool readOnly = false;
+    QString shortPath;
+    quint32 error = 0;
+    // The overwrite question is this window's own, so the dialog does not ask it first.
+    const QString path = ShowFileDialog(pattern, pattern, folder, QString(), 0, RecordingFiles::offeredName(metric),
+                                        readOnly, shortPath, error, true, false);
+    if (path.isEmpty()) {
+        MessageBox::show(QStringLiteral("Data : ") + Lang[77] + QStringLiteral(" !"), MessageBox::Icon::Critical);
+        done(0);
+        return;
+    }
+    if (QFileInfo::exists(path)
+        && MessageBox::show(Lang[791], MessageBox::Icon::None, MessageBox::Buttons::YesNo) != MessageBox::Answer::Yes) {
+        done(0);
+        return;
+    }
+
+    // The old file is replaced only by a complete new one.
+    const RecordedDataFile::Outcome outcome = RecordedDataFile::write(
+        path, Rec, Rec.header, count, [this, count](int line) {
+            // The writer does not yield to the event loop: the bar paints itself once a frame.
+            if (line == 8 * count)
+                setProgress(line);
+            else if (frameDue())
+                SaveDataProgress->setValue(line);
+        },
+        kLinesPerLook);
+    if (outcome.ok)
+        RecordingFiles::store(metric, path);
+    else
+        MessageBox::show(Lang[434] + QStringLiteral(" : ") + outcome.error, MessageBox::Icon::Critical,
+                         MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+    RecTableLoaded = false;
+    RecChartLoaded = false;
+    done(0);
+}

@@ -1,0 +1,452 @@
+#include "multiwindow/LiveWindowBase.h"
+
+#include "common/General.h"
+#include "frame/MdiChild.h"
+#include "livedata/channels/PaintPacer.h"
+#include "livedata/displays/LedReadout.h"
+#include "livedata/statistics/PIDMinMax.h"
+#include "livedata/displays/StripGraph.h"
+#include "multiwindow/LiveValueWindow.h"
+#include "multiwindow/PriorityFrame.h"
+#include "multiwindow/frmRealtimeMin.h"
+#include "obd/ObdState.h"
+#include "obd/PIDCalcs.h"
+#include "platform/Settings.h"
+#include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kClientWidth = 4320;
+constexpr int kClientHeight = 3225;
+// The designed title bar: the outer height over the client height.
+constexpr int kDesignedFrame = LiveWindowBase::kTallHeight - kClientHeight;
+
+const QColor kValueBlue(0, 0, 255);
+const QColor kCaptionGreen(0, 192, 0);
+const QColor kStaleGrey(128, 128, 128);
+
+// Background by window number; the colours repeat every eight numbers, the master's first.
+const QColor kBackgrounds[] = {{255, 192, 255}, {255, 224, 192}, {255, 192, 128}, {192, 255, 192},
+                               {128, 255, 128}, {192, 192, 255}, {128, 255, 255}, {224, 224, 224}};
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+void setBackground(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel *label(QWidget *parent, int left, int top, int width, const QString &text, const QColor &colour,
+              Qt::Alignment align = Qt::AlignLeft)
+{
+    auto *l = placedTwips<QLabel>(parent, left, top, width, 255);
+    l->setText(text);
+    l->setAlignment(align | Qt::AlignVCenter);
+    setTextColour(l, colour);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, int left, int top, int width, const char *caption, const char *tip)
+{
+    auto *b = placedTwips<QPushButton>(parent, left, top, width, 255);
+    b->setText(QString::fromLatin1(caption));
+    b->setToolTip(QString::fromLatin1(tip));
+    return b;
+}
+
+// A bound as a whole number for the graph: nearest, halves to the even neighbour.
+int graphBound(double value)
+{
+    const double rounded = std::nearbyint(value);
+    constexpr double lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+    return int(qBound(lo, rounded, hi));
+}
+
+// Pixels of the frame above and below the client area, once the window system has told.
+int framePixels(const QWidget *w)
+{
+    const int known = w->frameGeometry().height() - w->height();
+    return known > 0 ? known : Twips::toPx(kDesignedFrame);
+}
+
+} // namespace
+
+LiveWindowBase::LiveWindowBase(int number)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), m_number(number)
+{
+    setAttribute(Qt::WA_QuitOnClose, false);
+    PaintPacer::pace(this); // a scan changes every window many times a frame
+    setWindowTitle(QStringLiteral("Realtime"));
+    setFixedSize(Twips::toPx(kClientWidth), Twips::toPx(kClientHeight));
+    setBackground(this, kBackgrounds[(number - 1) % 8]);
+    QFont bold = font();
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    setFont(bold);
+
+    // Labels lie beneath everything, the digits beneath the graph, the buttons and the priority
+    // frame above it: the creation order is the stacking order.
+    Label8 = label(this, 120, 0, 4095, QStringLiteral("MIN/MAX"), QColor(192, 0, 192));
+    Label13 = placedTwips<QLabel>(this, 120, 240, 4095, 1095);
+    setBackground(Label13, Qt::black);
+    lblGen1 = placedTwips<QLabel>(this, 3120, 840, 1410, 495);
+    lblGen1->setText(QStringLiteral("--"));
+    QFont unitFont(QStringLiteral("Arial"));
+    unitFont.setPointSizeF(20.25);
+    unitFont.setBold(true);
+    lblGen1->setFont(unitFont);
+    setTextColour(lblGen1, QColor(0, 255, 0));
+    Label10 = label(this, 120, 1800, 735, QStringLiteral("30 s"), kCaptionGreen);
+    Label2 = label(this, 840, 1800, 2655, QStringLiteral("Last scans PID &HXX"), QColor(192, 0, 192),
+                   Qt::AlignHCenter);
+    Label2->setToolTip(QStringLiteral("Click on me to resize window !"));
+    Label2->installEventFilter(this);
+    Label11 = label(this, 3480, 1800, 735, QStringLiteral("0 s"), kCaptionGreen, Qt::AlignRight);
+
+    Frame1 = placedTwips<QFrame>(this, 120, 2115, 4095, 975);
+    setBackground(Frame1, QColor(255, 255, 192));
+    Frame1->setFrameShape(QFrame::Box);
+    QPalette outline = Frame1->palette();
+    outline.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    Frame1->setPalette(outline);
+    Label9 = label(Frame1, -90, 30, 1455, QStringLiteral("Live data"), kValueBlue, Qt::AlignRight);
+    Label12 = label(Frame1, 1470, 30, 2415, QStringLiteral("-  Live scan"), kCaptionGreen);
+    Label5 = label(Frame1, -90, 270, 1455, QStringLiteral("Value1"), kValueBlue, Qt::AlignRight);
+    Label3 = label(Frame1, 1470, 270, 2295, QStringLiteral("-  Max value during scans "), kCaptionGreen);
+    Label6 = label(Frame1, -90, 510, 1455, QStringLiteral("Value2"), kValueBlue, Qt::AlignRight);
+    Label4 = label(Frame1, 1470, 510, 2655, QStringLiteral("-  Average value during scans "), kCaptionGreen);
+    Label7 = label(Frame1, -90, 750, 1455, QStringLiteral("Value3"), kValueBlue, Qt::AlignRight);
+    Label1 = label(Frame1, 1470, 750, 2295, QStringLiteral("-  Min value during scans "), kCaptionGreen);
+
+    Picture1 = LedReadout::valueDisplay(this);
+    Picture1->move(Twips::toPx(240), Twips::toPx(360));
+
+    SuperGraph1 = placedTwips<StripGraph>(this, 120, kSmallGraphTop, 4095, kSmallGraphHeight);
+    SuperGraph1->setToolTip(QStringLiteral("Click on me to change display !"));
+    SuperGraph1->setTraceColour(QColor(255, 255, 0));
+    SuperGraph1->setGridSize(15);
+    SuperGraph1->setVisiblePoints(kGraphPoints);
+    SuperGraph1->setMoveInterval(100);
+    SuperGraph1->setAutoMove(true);
+    connect(SuperGraph1, &StripGraph::clicked, this, [this] { graphClicked(); });
+
+    Command1 = button(this, 3240, 240, 735, "Reset", "Reset graph !");
+    Command7 = button(this, 3240, 480, 735, "Size", "Resize this window !");
+    Command9 = button(this, 3240, 720, 735, "View", "Change display this window !");
+    Command11 = button(this, 3240, 960, 735, "Priority", "Change scan priority !");
+    for (QPushButton *b : {Command1, Command7, Command9, Command11})
+        b->hide();
+    connect(Command11, &QPushButton::clicked, this, &LiveWindowBase::Command11_Click);
+
+    Frame2 = new PriorityFrame(this);
+    placeTwips(Frame2, 120, 120, 2655, 1815);
+    connect(Frame2, &PriorityFrame::optionClicked, this, &LiveWindowBase::Option1_Click);
+    connect(Frame2->HScroll1, &QScrollBar::valueChanged, this, &LiveWindowBase::HScroll1_Scroll);
+    connect(Frame2->Command12, &QPushButton::clicked, this, &LiveWindowBase::Command12_Click);
+}
+
+void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
+{
+    using namespace LiveWindowKeys;
+    LiveWindowEntry &w = entry();
+    // Placed before it shows; a position that cannot be read takes its default.
+    const double left = readPosition(Settings::get(positionX(m_number))).value_or(defaultPlace.x());
+    const double top = readPosition(Settings::get(positionY(m_number))).value_or(defaultPlace.y());
+    setOuterHeight(kTallHeight);
+    placeOnScreen(left, top);
+
+    w.priority = readPriority(Settings::get(priority(m_number, w.pid, w.firstValue), QStringLiteral("1")));
+    selectPriority(w.priority);
+
+    Command1->setText(Lang[557]);
+    Command1->setToolTip(Lang[558]);
+    Label12->setText(QStringLiteral("-  ") + Lang[585]);
+    Label3->setText(QStringLiteral("-  ") + Lang[586]);
+    Label4->setText(QStringLiteral("-  ") + Lang[587]);
+    Label1->setText(QStringLiteral("-  ") + Lang[588]);
+    setWindowTitle(w.desc);
+    // The label shows the "&" itself: no mnemonic here.
+    Label2->setText(Lang[589] + QStringLiteral(" PID &H") + w.pid);
+    DecodeFirstValue = w.firstValue;
+    w.unit = shortUnit(PIDUnit(QStringLiteral("01") + w.pid));
+    if (SimulationMode)
+        setWindowTitle(windowTitle() + QStringLiteral(" - ") + Lang[170]);
+    if (HexToByte(w.pid) != 0)
+        showRange();
+    WindowStatistics::reset(w);
+}
+
+void LiveWindowBase::showRange()
+{
+    const LiveWindowEntry &w = entry();
+    const int pid = HexToByte(w.pid);
+    double lo = 0, hi = 0;
+    if (!w.firstValue) {
+        if (pid < int(PIDMin2.size())) {
+            lo = PIDMin2[pid];
+            hi = PIDMax2[pid];
+        }
+    } else {
+        lo = PIDMin[pid];
+        hi = PIDMax[pid];
+    }
+    const QString reset = WindowStatistics::resetText(w);
+    for (QLabel *l : {Label9, Label5, Label6, Label7})
+        l->setText(reset);
+    lblGen1->setText(w.unit);
+    const QString blank = QStringLiteral(" ");
+    Label8->setText(Lang[442] + blank + WindowStatistics::generalText(lo) + blank + w.unit + blank + Lang[556] + blank
+                    + WindowStatistics::generalText(hi) + blank + w.unit);
+    SuperGraph1->setLower(graphBound(lo));
+    SuperGraph1->setUpper(graphBound(hi));
+}
+
+void LiveWindowBase::Anzeige1(const QString &text)
+{
+    Picture1->draw(text);
+}
+
+int LiveWindowBase::graphTop() const
+{
+    return Twips::fromPx(SuperGraph1->y());
+}
+
+int LiveWindowBase::graphHeight() const
+{
+    return Twips::fromPx(SuperGraph1->height());
+}
+
+void LiveWindowBase::placeGraph(int top, int height)
+{
+    placeTwips(SuperGraph1, 120, top, 4095, height);
+}
+
+void LiveWindowBase::switchDisplay()
+{
+    if (graphHeight() == kLargeGraphHeight)
+        placeGraph(kSmallGraphTop, kSmallGraphHeight);
+    else
+        placeGraph(kLargeGraphTop, kLargeGraphHeight);
+}
+
+int LiveWindowBase::outerHeight() const
+{
+    return m_outerHeight;
+}
+
+void LiveWindowBase::setOuterHeight(int twips)
+{
+    m_outerHeight = twips;
+    fitClientHeight();
+}
+
+void LiveWindowBase::fitClientHeight()
+{
+    const int client = qMax(1, Twips::toPx(m_outerHeight) - framePixels(this));
+    if (client != height())
+        setFixedHeight(client);
+}
+
+void LiveWindowBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitClientHeight();
+}
+
+void LiveWindowBase::switchSize()
+{
+    setOuterHeight(outerHeight() != kTallHeight ? kTallHeight : kShortHeight);
+}
+
+double LiveWindowBase::leftTwips() const
+{
+    return Twips::fromPx(x());
+}
+
+double LiveWindowBase::topTwips() const
+{
+    return Twips::fromPx(y());
+}
+
+void LiveWindowBase::moveTwips(double left, double top)
+{
+    move(WindowPlacement::pixelsOf(left, top));
+}
+
+void LiveWindowBase::placeOnScreen(double left, double top)
+{
+    const QSize size(width(), height() + framePixels(this));
+    move(WindowPlacement::onScreens(QRect(WindowPlacement::pixelsOf(left, top), size)));
+}
+
+void LiveWindowBase::storePosition() const
+{
+    Settings::save(LiveWindowKeys::positionX(m_number), LiveWindowKeys::positionText(leftTwips()));
+    Settings::save(LiveWindowKeys::positionY(m_number), LiveWindowKeys::positionText(topTwips()));
+}
+
+double LiveWindowBase::frameTwips() const
+{
+    return Twips::fromPx(framePixels(this));
+}
+
+void LiveWindowBase::showLabels(const StatisticsLabels &labels)
+{
+    if (labels.max)
+        Label5->setText(*labels.max);
+    if (labels.average)
+        Label6->setText(*labels.average);
+    if (labels.min)
+        Label7->setText(*labels.min);
+    if (labels.live)
+        Label9->setText(*labels.live);
+}
+
+void LiveWindowBase::showStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    setTextColour(Label9, stale ? kStaleGrey : kValueBlue);
+}
+
+void LiveWindowBase::showResetText()
+{
+    const QString reset = WindowStatistics::resetText(entry());
+    if (Label9->text() == reset)
+        return;
+    for (QLabel *l : {Label9, Label5, Label6, Label7})
+        l->setText(reset);
+}
+
+void LiveWindowBase::clearGraph(bool autoMoveAfter)
+{
+    SuperGraph1->setAutoMove(false);
+    for (int i = 0; i < kGraphPoints; ++i)
+        SuperGraph1->append(0);
+    SuperGraph1->setAutoMove(autoMoveAfter);
+}
+
+void LiveWindowBase::selectPriority(quint8 priority)
+{
+    for (int index : PriorityFrame::kIndices) {
+        if (index == priority && index != PriorityFrame::kUserIndex) {
+            Frame2->option(index)->setChecked(true);
+            Option1_Click(index);
+            return;
+        }
+    }
+    Frame2->HScroll1->setValue(priority); // its handler runs when the value changes
+    Frame2->option(PriorityFrame::kUserIndex)->setChecked(true);
+    Option1_Click(PriorityFrame::kUserIndex);
+}
+
+void LiveWindowBase::Command11_Click()
+{
+    Frame2->show();
+    if (frmRealtimeMin::isLoaded())
+        frmRealtimeMin::instance().Command5->setEnabled(false);
+}
+
+void LiveWindowBase::Option1_Click(int index)
+{
+    if (index == PriorityFrame::kUserIndex) {
+        Frame2->HScroll1->show();
+        HScroll1_Scroll();
+        return;
+    }
+    entry().priority = quint8(index);
+    Frame2->HScroll1->hide();
+}
+
+void LiveWindowBase::HScroll1_Scroll()
+{
+    const int n = Frame2->HScroll1->value();
+    entry().priority = quint8(n);
+    Frame2->option(PriorityFrame::kUserIndex)->setText(PriorityFrame::userCaption(n));
+}
+
+void LiveWindowBase::Command12_Click()
+{
+    Frame2->hide();
+    const LiveWindowEntry &w = entry();
+    Settings::save(LiveWindowKeys::priority(m_number, w.pid, w.firstValue), QString::number(w.priority));
+    releaseStartAll();
+}
+
+bool LiveWindowBase::priorityFrameOpen() const
+{
+    return Frame2->isVisibleTo(this);
+}
+
+void LiveWindowBase::onClickOrHover(QPushButton *button, std::function<void()> action)
+{
+    connect(button, &QPushButton::clicked, this, action);
+    m_hoverButton = button;
+    m_hoverAction = std::move(action);
+    button->installEventFilter(this);
+}
+
+bool LiveWindowBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_hoverButton && event->type() == QEvent::Enter && m_hoverAction)
+        m_hoverAction();
+    if (watched == Label2 && event->type() == QEvent::MouseButtonPress)
+        scanLabelClicked();
+    return QWidget::eventFilter(watched, event);
+}
+
+LiveWindowBase *loadedLiveWindow(int number)
+{
+    if (number == 1)
+        return frmRealtimeMin::isLoaded() ? &frmRealtimeMin::instance() : nullptr;
+    return LiveValueWindow::loaded(number);
+}
+
+bool anyPriorityFrameOpen()
+{
+    for (int k = 1; k <= kLiveWindows; ++k) {
+        const LiveWindowBase *w = loadedLiveWindow(k);
+        if (w && (k == 1 || LiveWin[k].open) && w->priorityFrameOpen())
+            return true;
+    }
+    return false;
+}
+
+void releaseStartAll()
+{
+    if (!frmRealtimeMin::isLoaded() || anyPriorityFrameOpen())
+        return;
+    frmRealtimeMin &master = frmRealtimeMin::instance();
+    master.Command5->setEnabled(!master.Command6->isEnabled() && !master.scanning());
+}
+
+QString shortUnit(const QString &unit)
+{
+    if (unit == QLatin1String("Sekunden") || unit == QLatin1String("Seconds"))
+        return unit.left(3);
+    if (unit == QLatin1String("Minuten") || unit == QLatin1String("Minutes"))
+        return QStringLiteral("Min");
+    if (unit == QLatin1String("U/min"))
+        return QStringLiteral("Umin");
+    return unit;
+}

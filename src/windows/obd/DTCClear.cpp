@@ -1,0 +1,73 @@
+// Clearing the trouble codes and the freeze frame: the question, the request and its outcome
+// (CodeClear), the boxes and a new discovery after a confirmed clear.
+#include "obd/frmDTC.h"
+
+#include "common/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h" // RequestWaiting
+#include "obd/CodeClear.h"
+#include "obd/Discovery.h"
+#include "obd/ObdState.h"
+#include "platform/MessageBox.h"
+#include "tools/simulation/frmDemo.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString clearQuestion(const std::array<QString, 41> &heading)
+{
+    QString text = Lang[153] + kCrLf + kCrLf + heading[3] + QStringLiteral(" :") + kCrLf;
+    for (int k = 4; k <= 9; ++k) // texts 112 to 117
+        text += heading[k] + kCrLf;
+    return text + kCrLf + heading[10];
+}
+
+} // namespace
+
+void frmDTC::cmdClear_Click()
+{
+    if (RequestWaiting() || Discovery::Running())
+        return; // one request at a time: this press, another request or a discovery still runs
+    const MessageBox::Answer answer = MessageBox::show(clearQuestion(HeadingText), MessageBox::Icon::Exclamation,
+                                                       MessageBox::Buttons::OkCancel, HeadingText[11]);
+    if (answer != MessageBox::Answer::Ok)
+        return;
+    AddTraffic(HeadingText[12]);
+
+    if (!SimulationMode) {
+        if (ClearTroubleCodes() == ClearOutcome::NoAnswer) {
+            AddTraffic(HeadingText[13]);
+            MessageBox::show(HeadingText[14], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[15]);
+            return;
+        }
+    } else {
+        DTCCleared = true;
+        frmControl &control = frmControl::instance();
+        control.lblMIL->setText(QStringLiteral("?"));
+        control.lblDTC->setText(QStringLiteral("?"));
+        frmDemo::instance().cmdExitDemo->setEnabled(true);
+    }
+
+    if (!DTCCleared) {
+        MessageBox::show(HeadingText[18], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[19]);
+        return;
+    }
+    fgdDTC->clearCells();
+    fgdPDTC->clearCells();
+    MessageBox::show(HeadingText[16], MessageBox::Icon::Information, MessageBox::Buttons::Ok, HeadingText[17]);
+    DTCCleared = false;
+    cmdClear->setEnabled(false);
+    cmdClearFF->setEnabled(false);
+    frmMDI::instance().Refresh();
+}
+
+void frmDTC::cmdClearFF_Click()
+{
+    cmdClear_Click();
+}

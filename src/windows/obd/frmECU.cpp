@@ -1,0 +1,186 @@
+#include "obd/frmECU.h"
+
+#include "common/General.h"
+#include "frame/frmMain.h"
+#include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
+#include "obd/DialogLook.h"
+#include "obd/EcuNames.h"
+#include "obd/ObdState.h"
+#include "obd/frmDTC.h"
+#include "platform/WindowHelpers.h"
+#include "vehicle/frmAcceleration.h"
+#include "vehicle/frmMode5.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace DialogLook;
+
+namespace {
+
+const QString kAddManually = QStringLiteral("Add ECU manually");
+
+// Every data view names the unit its data belongs to: text n, " - ", the short name.
+void nameUnitInCaptions(const QString &name)
+{
+    const QString tail = QStringLiteral(" - ") + name;
+    frmMain &main = frmMain::instance();
+    main.fmeContMon->setTitle(Lang[39] + tail);
+    main.fmeNonContMon->setTitle(Lang[46] + tail);
+    main.fmeVehicle->setTitle(Lang[61] + tail);
+    frmDTC &dtc = frmDTC::instance();
+    dtc.fmeDTC->setTitle(Lang[91] + tail);
+    dtc.fmePDTC->setTitle(Lang[94] + tail);
+    dtc.ffmeDTC->setTitle(Lang[99] + tail);
+    dtc.fmeFF_StoredData->setTitle(Lang[100] + tail);
+    frmRealtime &realtime = frmRealtime::instance();
+    realtime.Label7->setText(Lang[441] + tail);
+    realtime.Label1->setText(Lang[463] + tail);
+    realtime.Label2->setText(Lang[463] + tail);
+    realtime.Label3->setText(Lang[463] + tail);
+    realtime.setCaption(Lang[436] + tail);
+    dtc.setCaption(Lang[85] + tail);
+    frmAcceleration::instance().setCaption(Lang[250] + tail);
+    frmMode5::instance().setCaption(Lang[902] + tail);
+}
+
+} // namespace
+
+frmECU::frmECU()
+    : Label1(new QLabel(QStringLiteral("Multiple ECU Response !"), this))
+    , Combo1(new QComboBox(this))
+    , Combo2(new QComboBox(this))
+    , Command1(new QPushButton(QStringLiteral("OK"), this))
+    , Timer1(new QTimer(this))
+{
+    setWindowTitle(QStringLiteral("Choose ECU"));
+    setBackground(this, kCyan, {QPalette::Window, QPalette::Base, QPalette::Button});
+    setFixedSize(Twips::toPx(4200), Twips::toPx(1800));
+    Label1->setGeometry(Twips::toPx(120), Twips::toPx(120), Twips::toPx(3960), Twips::toPx(300));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setToolTip(QStringLiteral("Choose ECU and click \"OK\" !"));
+    setTextColour(Label1, kDarkGreen);
+    Combo1->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(3960), Twips::toPx(315));
+    styleList(Combo1, QStringLiteral("Choose ECU and press \"OK\" !"));
+    Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(2400), Twips::toPx(315));
+    styleList(Combo2, QStringLiteral("Add ECU manually !"));
+    Command1->setGeometry(Twips::toPx(2880), Twips::toPx(945), Twips::toPx(1200), Twips::toPx(375));
+    Command1->setToolTip(QStringLiteral("Choose ECU and set filter for incoming data !"));
+    Command1->setDefault(true);
+    Timer1->setInterval(1000);
+    connect(Command1, &QPushButton::clicked, this, &frmECU::Command1_Click);
+    connect(Combo2, &QComboBox::activated, this, &frmECU::Combo2_Click);
+    connect(Timer1, &QTimer::timeout, this, &frmECU::Timer1_Timer);
+    Timer1->start();
+
+    // The link filters answers by the list and its selection, however they change.
+    auto push = [this] {
+        QStringList entries;
+        for (int i = 0; i < Combo1->count(); ++i)
+            entries << Combo1->itemText(i);
+        ECUEntries = entries;
+        ECUChoice = Combo1->currentText();
+    };
+    push();
+    QAbstractItemModel *units = Combo1->model();
+    connect(units, &QAbstractItemModel::rowsInserted, this, push);
+    connect(units, &QAbstractItemModel::rowsRemoved, this, push);
+    connect(units, &QAbstractItemModel::modelReset, this, push);
+    connect(units, &QAbstractItemModel::dataChanged, this, push);
+    connect(Combo1, &QComboBox::currentTextChanged, this, push);
+    resetWhenUnloaded(this, [] {
+        ECUEntries.clear();
+        ECUChoice.clear();
+    });
+}
+
+void frmECU::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    setWindowIcon(frmMain::instance().windowIcon());
+}
+
+void frmECU::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmECU::Form_Activate()
+{
+    Label1->setText(ECUCount >= 2 ? QStringLiteral("Multiple ECU Response !") : QStringLiteral("Single ECU Response !"));
+    Timer1->start();
+    Combo2->clear();
+    Combo2->addItem(kAddManually);
+    if (ProtocolClass == QLatin1String("CAN11"))
+        Combo2->addItems({QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM"), QStringLiteral("&H7EA-ABS")});
+    else
+        Combo2->addItems({QStringLiteral("&H10-ECM"), QStringLiteral("&H18-TCM"), QStringLiteral("&H28-ABS")});
+    Combo2->setCurrentIndex(0);
+    Combo2_Click();
+}
+
+void frmECU::addEntry(const QString &entry)
+{
+    int at = 0;
+    while (at < Combo1->count() && QString::compare(Combo1->itemText(at), entry, Qt::CaseInsensitive) <= 0)
+        ++at;
+    Combo1->insertItem(at, entry);
+}
+
+void frmECU::Combo2_Click()
+{
+    const QString proposal = Combo2->currentText();
+    if (proposal == kAddManually || proposal.isEmpty())
+        return;
+    // A unit listed already, under any entry of the list, is not added twice.
+    const QString address = entryAddress(proposal);
+    for (int i = 0; i < Combo1->count(); ++i)
+        if (entryAddress(Combo1->itemText(i)) == address)
+            return;
+    if (ECUCount >= kMaxUnits)
+        return;
+    addEntry(proposal);
+    // The new table entry takes the first two header fields of the last one and the two digits
+    // after "&H" as its third.
+    const int from = qBound(0, ECUCount, kMaxUnits);
+    const int to = ECUCount + 1;
+    ECUHeader1[to] = ECUHeader1[from];
+    ECUHeader2[to] = ECUHeader2[from];
+    ECUHeader3[to] = proposal.mid(2, 2);
+    ECUCount = to;
+}
+
+void frmECU::Command1_Click()
+{
+    frmAcceleration::instance();
+    // Without a selection the first listed unit is the one chosen, so that answers keep coming.
+    if (Combo1->currentIndex() < 0 && Combo1->count() > 0)
+        Combo1->setCurrentIndex(0);
+    if (Combo1->currentIndex() >= 0)
+        nameUnitInCaptions(entryShortName(Combo1->currentText()));
+    Timer1->stop();
+    hide();
+    QDialog::done(Accepted);
+}
+
+void frmECU::Timer1_Timer()
+{
+    blink(Label1);
+}
+
+void frmECU::reject()
+{
+    Command1_Click();
+}
+
+void frmECU::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    Command1_Click();
+}

@@ -1,0 +1,114 @@
+#include "tools/ascii/frmASCIITable.h"
+
+#include "common/General.h"
+#include "frame/MdiChild.h"
+#include "platform/FlexGrid.h"
+#include "platform/WindowHelpers.h"
+#include "tools/ascii/AsciiTable.h"
+#include "tools/ascii/PrefencesBinary.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kGridWidth = 5325;
+constexpr int kGridHeight = 4575;
+constexpr int kTabHeight = 330;
+
+// First code and number of codes of each tab's grid.
+struct Range {
+    int first, count;
+};
+constexpr Range kRanges[] = {{0, 32}, {32, 96}, {128, 128}};
+
+} // namespace
+
+frmASCIITable::frmASCIITable()
+{
+    setFixedSize(Twips::toPx(kGridWidth), Twips::toPx(kTabHeight + kGridHeight));
+    SSTab1 = new QTabBar(this);
+    SSTab1->addTab(QStringLiteral("Control (0-31)"));
+    SSTab1->addTab(QStringLiteral("Standard (32-127)"));
+    SSTab1->addTab(QStringLiteral("Extended (128-255)"));
+    SSTab1->setExpanding(true);
+    placeTwips(SSTab1, 0, 0, kGridWidth, kTabHeight);
+    FlexGrid **grids[] = {&ASCIIGridControl, &ASCIIGridStandard, &ASCIIGridExtended};
+    for (int g = 0; g < 3; ++g) {
+        *grids[g] = new FlexGrid(kRanges[g].count + 1, 5, this);
+        placeTwips(*grids[g], 0, kTabHeight, kGridWidth, kGridHeight);
+        (*grids[g])->viewport()->installEventFilter(this);
+    }
+    ASCIIGridStandard->setToolTip(QStringLiteral("Press right mouse button for setup !"));
+    ASCIIGridExtended->setToolTip(QStringLiteral("Press right mouse button for setup !"));
+    connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int index) {
+        SSTab1->setCurrentIndex(index);
+        SSTab1_Click();
+    });
+    connect(SSTab1, &QTabBar::currentChanged, this, &frmASCIITable::SSTab1_Click);
+    connect(SSTab1, &QTabBar::tabBarDoubleClicked, this, &frmASCIITable::SSTab1_Click);
+}
+
+void frmASCIITable::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    placeFromSettings(kKeyX, kKeyY);
+    setWindowTitle(Lang[815]);
+    ASCIIGridControl->setToolTip(Lang[818]);
+    SSTab1->setCurrentIndex(0);
+
+    const PrefencesBinary &setup = PrefencesBinary::instance();
+    const auto order = setup.Option2->isChecked() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
+    const bool inverted = setup.Check1->checkState() == Qt::Checked;
+    const int narrow = int(kGridWidth / 7.0 + 0.5);
+    const QStringList headers = {"Dec", "Hex", "Binary", "Code/Chr", "Description"};
+    FlexGrid *grids[] = {ASCIIGridControl, ASCIIGridStandard, ASCIIGridExtended};
+    for (int g = 0; g < 3; ++g) {
+        FlexGrid *grid = grids[g];
+        grid->setColumnWidthTwips(0, narrow);
+        grid->setColumnWidthTwips(1, narrow);
+        grid->setColumnWidthTwips(4, kGridWidth);
+        for (int c = 0; c < 4; ++c)
+            grid->setColumnAlignment(c, FlexGrid::AlignCentre);
+        grid->setColumnAlignment(4, FlexGrid::AlignLeft);
+        for (int c = 0; c < 5; ++c)
+            grid->setText(0, c, headers[c]);
+        for (int i = 0; i < kRanges[g].count; ++i) {
+            const QStringList cells = AsciiTable::row(quint8(kRanges[g].first + i), order, inverted);
+            for (int c = 0; c < 5; ++c)
+                grid->setText(i + 1, c, cells[c]);
+        }
+    }
+    SSTab1_Click();
+}
+
+void frmASCIITable::SSTab1_Click()
+{
+    const int tab = SSTab1->currentIndex();
+    ASCIIGridControl->setVisible(tab == 0);
+    ASCIIGridStandard->setVisible(tab == 1);
+    ASCIIGridExtended->setVisible(tab == 2);
+}
+
+void frmASCIITable::Grid_MouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        PrefencesBinary::instance().exec();
+}
+
+bool frmASCIITable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        Grid_MouseUp(static_cast<QMouseEvent *>(event)->button());
+    return ToolWindow::eventFilter(watched, event);
+}
+
+void frmASCIITable::closeEvent(QCloseEvent *event)
+{
+    storePosition(kKeyX, kKeyY);
+    event->accept();
+    unload();
+}

@@ -1,0 +1,415 @@
+#include "tools/frmUtil.h"
+
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/UrlLabel.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "livedata/frmRealtime.h"
+#include "obd/frmDTC.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/WindowHelpers.h"
+#include "tools/calculator/frmCalculator.h"
+#include "tools/utilities/LanguageList.h"
+#include "tools/utilities/StyleManifest.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QString kColon = QStringLiteral(" :");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The contact links: the project's own pages.
+struct ContactLink {
+    const char *caption;
+    const char *url;
+};
+constexpr ContactLink kContactLinks[4] = {
+    {"kelvaro.example", "https://kelvaro.example/"},
+    {"info@kelvaro.example", "mailto:info@kelvaro.example"},
+    {"Forum", "https://kelvaro.example/forum/"},
+    {"Language tables", "https://kelvaro.example/languages/"},
+};
+
+template <class W>
+W *captioned(QWidget *parent, int left, int top, int width, int height, const char *caption)
+{
+    W *w = placedTwips<W>(parent, left, top, width, height);
+    w->setText(QString::fromLatin1(caption));
+    return w;
+}
+
+QGroupBox *group(QWidget *parent, int left, int top, int width, int height, const char *title)
+{
+    auto *box = placedTwips<QGroupBox>(parent, left, top, width, height);
+    box->setTitle(QString::fromLatin1(title));
+    return box;
+}
+
+} // namespace
+
+frmUtil::frmUtil()
+    : m_rotation(ProgramFolder::path())
+{
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    createLanguageGroup();
+    createProgramSettings();
+    createPortGroup();
+    createSimulationSwitch();
+    createPictureGroup();
+    createFinder();
+    createContacts();
+    connectPortSelection();
+    connect(this, &MdiChild::activated, this, &frmUtil::Form_Activate);
+}
+
+void frmUtil::createLanguageGroup()
+{
+    Frame7 = group(this, 60, 60, 3300, 1320, "Language:");
+    Combo1 = placedTwips<QComboBox>(Frame7, 120, 300, 3060, 315);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setCompleter(nullptr);
+    Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
+    Picture2 = placedTwips<QWidget>(Frame7, 120, 720, 3060, 480);
+    MetricOption = captioned<QRadioButton>(Picture2, 60, 90, 1440, 300, "Metric");
+    USOption = captioned<QRadioButton>(Picture2, 1560, 90, 1440, 300, "USA");
+    auto *units = new QButtonGroup(this);
+    units->addButton(MetricOption);
+    units->addButton(USOption);
+    MetricOption->setChecked(true);
+    connect(Combo1, &QComboBox::activated, this, &frmUtil::Combo1_Click);
+    connect(MetricOption, &QRadioButton::clicked, this, &frmUtil::MetricOption_Click);
+    connect(USOption, &QRadioButton::clicked, this, &frmUtil::USOption_Click);
+}
+
+void frmUtil::createProgramSettings()
+{
+    Frame2 = group(this, 60, 1440, 3300, 3300, "Program Settings:");
+    auto box = [this](int top, const char *caption) { return captioned<QCheckBox>(Frame2, 120, top, 3060, 270, caption); };
+    XPStyle = box(270, "Windows-XP style");
+    XPStyle->setToolTip(QStringLiteral("For Windows-XP and larger !"));
+    chkPicUpdate = box(570, "Auto Live Link update");
+    Check1 = box(870, "");
+    chkShowReply = box(1170, "Show all COM data");
+    ShowAllComDataOn = chkShowReply->isChecked();
+    connect(chkShowReply, &QCheckBox::toggled, this, [](bool on) { ShowAllComDataOn = on; });
+    resetWhenUnloaded(this, [] { ShowAllComDataOn = false; });
+
+    Frame3 = group(Frame2, 120, 1500, 3060, 1680, "");
+    auto *interfaces = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        optInterface[i] = placedTwips<QRadioButton>(Frame3, 120, 270 + i * 330, 2820, 300);
+        interfaces->addButton(optInterface[i], i);
+    }
+    auto *speeds = new QButtonGroup(this);
+    for (int i = 3; i <= 4; ++i) {
+        OptionBaud[i] = placedTwips<QRadioButton>(Frame3, 480 + (i - 3) * 1260, 1260, 1260, 300);
+        speeds->addButton(OptionBaud[i], i);
+    }
+    // The two lines lead from the ELM327 option down to its speeds.
+    Line1 = placedTwips<QFrame>(Frame3, 300, 1200, 30, 90);
+    Line2 = placedTwips<QFrame>(Frame3, 1560, 1200, 30, 90);
+    Line1->setGeometry(Line1->x(), Line1->y(), Twips::toPx(1260), 2);
+    Line2->setGeometry(Twips::toPx(300), Twips::toPx(1200), 2, Twips::toPx(240));
+    for (QFrame *line : {Line1, Line2})
+        line->setFrameShape(line == Line1 ? QFrame::HLine : QFrame::VLine);
+
+    connect(XPStyle, &QCheckBox::toggled, this, &frmUtil::XPStyle_Click);
+    connect(chkPicUpdate, &QCheckBox::toggled, this, &frmUtil::chkPicUpdate_Click);
+    connect(Check1, &QCheckBox::toggled, this, &frmUtil::Check1_Click);
+}
+
+void frmUtil::createPortGroup()
+{
+    fmeCommPort = group(this, 3480, 60, 3180, 2460, "Com Port Selector:");
+    cmdSelectPort = placedTwips<QPushButton>(fmeCommPort, 120, 270, 1400, 375);
+    cmdFindPorts = placedTwips<QPushButton>(fmeCommPort, 1620, 270, 1440, 375);
+    cboPort = placedTwips<QComboBox>(fmeCommPort, 120, 720, 1400, 315);
+    CMDAll = placedTwips<QPushButton>(fmeCommPort, 1620, 690, 1440, 375);
+    // The address field is wider than the list above it: an IPv4 address and port are 18 characters.
+    txtNetworkPort = placedTwips<QLineEdit>(fmeCommPort, 120, 1140, 1700, 315);
+    cmdNetworkPort = placedTwips<QPushButton>(fmeCommPort, 1900, 1110, 1160, 375);
+    lblFindPorts = placedTwips<QLabel>(fmeCommPort, 120, 1560, 2940, 780);
+    lblFindPorts->setWordWrap(true);
+    lblFindPorts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(cmdFindPorts, &QPushButton::clicked, this, &frmUtil::cmdFindPorts_Click);
+}
+
+void frmUtil::createPictureGroup()
+{
+    fmeLiveLink = group(this, 3480, 2580, 3180, 2580, "Live Link:");
+    Image1 = placedTwips<QLabel>(fmeLiveLink, 120, 270, 2940, 2205);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("UtilDefault.png"))));
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(PictureRotation::kIntervalMs);
+    connect(Timer2, &QTimer::timeout, this, &frmUtil::Timer2_Timer);
+}
+
+void frmUtil::createContacts()
+{
+    Frame5 = group(this, 6780, 60, 3060, 5100, "Contact:");
+    auto heading = [this](QWidget *parent, int top) { return placedTwips<QLabel>(parent, 120, top, 2820, 255); };
+    auto link = [this](QWidget *parent, int top, int k) {
+        auto *label = new UrlLabel(parent);
+        placeTwips(label, 240, top, 2700, 255);
+        label->setCaption(QString::fromLatin1(kContactLinks[k].caption));
+        label->setURL(QString::fromLatin1(kContactLinks[k].url));
+        UrlLabels[k] = label;
+    };
+    Label5 = heading(Frame5, 270);
+    link(Frame5, 540, 0);
+    Label6 = heading(Frame5, 900);
+    link(Frame5, 1170, 1);
+    Label7 = heading(Frame5, 1530);
+    Label3 = placedTwips<QLabel>(Frame5, 240, 1800, 2700, 540);
+    Frame9 = group(Frame5, 60, 2460, 2940, 1800, "");
+    Label1 = heading(Frame9, 180);
+    link(Frame9, 450, 2);
+    link(Frame9, 720, 3);
+    Label8 = placedTwips<QLabel>(Frame9, 180, 1080, 2700, 540);
+    Label4 = placedTwips<QLabel>(Frame5, 120, 4380, 2820, 540);
+    Label4->setWordWrap(true);
+    Label4->setText(QStringLiteral("Kelvaro v") + frmMDI::versionText());
+}
+
+void frmUtil::Form_Load()
+{
+    WriteLog(QStringLiteral("Start loading Util form !"));
+    LoadWindowSlice(QStringLiteral("UTIL"), 673, 751);
+    setLoadedCaptions();
+    Combo1->setEditText(storedLanguage());
+    WriteLog(QStringLiteral("Loading Util form part 1 !"));
+    loadLanguageList();
+    WriteLog(QStringLiteral("Loading Util form part 2 !"));
+    loadFinder(); // the letter filter, the code list and, after the control panel loaded, its caption
+    WriteLog(QStringLiteral("Loading Util form part 3 !"));
+    placeBesideControlPanel();
+    lblFindPorts->setText(PortChoice::searchHint());
+    WriteLog(QStringLiteral("Util form : LoadPropertySettings start !"));
+    LoadPropertySettings();
+    WriteLog(QStringLiteral("Util form : LoadPropertySettings successful !"));
+    Label3->setText(Lang[723] + kCrLf);
+    Label3->setText(Label3->text() + Lang[724] + kCrLf);
+    Label8->setText(Lang[725] + kCrLf);
+    Label8->setText(Label8->text() + Lang[726] + kCrLf);
+    showSimulationState(SimulationMode);
+    {
+        const QSignalBlocker quiet(XPStyle); // the state mirrors the file; nothing to write or delete
+        XPStyle->setChecked(FileExists(StyleManifest::path()));
+    }
+    WriteLog(QStringLiteral("Loading Util form part 4 !"));
+    WriteLog(QStringLiteral("Form Util successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+void frmUtil::setLoadedCaptions()
+{
+    setCaption(QStringLiteral(" "));
+    Frame7->setTitle(Lang[689] + kColon);
+    MetricOption->setText(Lang[744]);
+    Frame2->setTitle(Lang[673] + kColon);
+    chkPicUpdate->setText(Lang[676]);
+    chkPicUpdate->setToolTip(Lang[677]);
+    Check1->setText(Lang[678]);
+    Check1->setToolTip(Lang[679]);
+    chkShowReply->setText(Lang[674]);
+    chkShowReply->setToolTip(Lang[675]);
+    Frame3->setTitle(Lang[681] + kColon);
+    for (int i = 0; i < 3; ++i)
+        optInterface[i]->setText(Lang[707 + i]);
+    OptionBaud[3]->setText(Lang[710]);
+    OptionBaud[4]->setText(Lang[711]);
+    fmeCommPort->setTitle(Lang[682] + kColon);
+    cmdSelectPort->setText(Lang[683]);
+    cmdSelectPort->setToolTip(Lang[684]);
+    cmdFindPorts->setText(Lang[685]);
+    cmdFindPorts->setToolTip(Lang[686] + QStringLiteral(" ELM , mOByDic ") + Lang[735]);
+    CMDAll->setText(Lang[748]);
+    CMDAll->setToolTip(Lang[749]);
+    txtNetworkPort->setPlaceholderText(PortChoice::kExampleEndpoint);
+    txtNetworkPort->setToolTip(Lang[729]);
+    cmdNetworkPort->setToolTip(Lang[733]);
+    showNetworkPortButton();
+    Frame4->setTitle(Lang[699] + kColon);
+    cmdDebugON->setText(Lang[700]);
+    cmdDebugOFF->setText(Lang[702]);
+    Label2->setText(Lang[703] + QStringLiteral(" ") + Lang[704]);
+    fmeLiveLink->setTitle(Lang[694] + kColon);
+    Frame5->setTitle(Lang[695] + kColon);
+    QLabel *const headings[] = {Label5, Label6, Label7, Label1};
+    const int headingTexts[] = {696, 697, 698, 747};
+    for (int i = 0; i < 4; ++i)
+        headings[i]->setText(Lang[headingTexts[i]] + kColon);
+    // Design captions that the language tables translate too.
+    XPStyle->setText(Lang[846]);
+    XPStyle->setToolTip(Lang[847]);
+    UrlLabels[2]->setCaption(Lang[848]);
+    UrlLabels[3]->setCaption(Lang[849]);
+}
+
+QString frmUtil::storedLanguage() const
+{
+    return Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+}
+
+void frmUtil::loadLanguageList()
+{
+    const std::optional<QStringList> rows = queryLanguageRowsOrEnglish(QStringLiteral("Language"));
+    QStringList texts;
+    for (const QString &row : rows.value_or(QStringList()))
+        texts << (LangTextsScrambled ? UnscrambleText(row) : row);
+    Combo1->clear();
+    Combo1->addItems(LanguageList::entries(texts));
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(shownLanguage());
+}
+
+QString frmUtil::shownLanguage() const
+{
+    QStringList shown;
+    for (int i = 0; i < Combo1->count(); ++i)
+        shown << Combo1->itemText(i);
+    return LanguageList::entryOf(storedLanguage(), shown);
+}
+
+void frmUtil::LoadPropertySettings()
+{
+    BPortSelected = PortChoice::storedCommPort();
+    WriteLog(QStringLiteral("LoadPropertySettings : BPortSelected = ") + QString::number(BPortSelected)
+             + QStringLiteral(" !"));
+    // A stored value that is not a whole number keeps the box as it is.
+    bool numeric = false;
+    const int autolink = Settings::get(QStringLiteral("Autolink")).toInt(&numeric);
+    if (numeric)
+        chkPicUpdate->setChecked(autolink != 0);
+    WriteLog(QStringLiteral("LoadPropertySettings : chkPicUpdate.Value = ")
+             + QString::number(chkPicUpdate->isChecked() ? 1 : 0) + QStringLiteral(" !"));
+    cboPort->clear();
+    WriteLog(QStringLiteral("LoadPropertySettings : cmdFindOnlyCOMPort start !"));
+    cmdFindOnlyCOMPort();
+    WriteLog(QStringLiteral("LoadPropertySettings : cmdFindOnlyCOMPort successful !"));
+}
+
+void frmUtil::Form_Activate()
+{
+    const QSize client = frmMDI::instance().clientSizeTwips();
+    setTwipsGeometry(leftTwips(), topTwips(), client.width() - frmControl::instance().widthTwips(), heightTwips());
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(Lang[705]);
+    lblDTC->setText(findPrompt());
+    if (chkPicUpdate->isChecked() && !PicUpdateStarted) {
+        EventPump::doEvents();
+        PicUpdateStarted = true;
+        GetPicture();
+    }
+    Timer2->start();
+}
+
+void frmUtil::Form_Unload()
+{
+    Timer2->stop();
+}
+
+void frmUtil::discard()
+{
+    Form_Unload();
+    MdiChild::discard();
+}
+
+void frmUtil::Combo1_Click(int position)
+{
+    const QString stored = storedLanguage();
+    const QString shown = shownLanguage();
+    const std::optional<QString> table = LanguageList::tableAt(position, Combo1->count());
+    if (!table) {
+        MessageBox::show(Lang[713] + QStringLiteral(" , ") + Lang[714] + kCrLf + Lang[715] + QStringLiteral(" Kelvaro !"),
+                         MessageBox::Icon::Information, MessageBox::Buttons::Ok);
+        Combo1->setEditText(shown);
+        return;
+    }
+    if (*table == stored) {
+        Combo1->setEditText(shown);
+        return;
+    }
+    const MessageBox::Answer answer = MessageBox::show(
+        QStringLiteral("Kelvaro ") + Lang[716] + kCrLf + Lang[717], MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
+    if (answer != MessageBox::Answer::Ok) {
+        Combo1->setEditText(shown);
+        return;
+    }
+    Settings::save(QStringLiteral("Language"), *table);
+    frmControl::instance().cmdExit_Click();
+}
+
+void frmUtil::Combo1_KeyUp()
+{
+    Combo1->setEditText(shownLanguage());
+}
+
+void frmUtil::Check1_Click()
+{
+    Settings::save(QStringLiteral("Log"), Check1->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void frmUtil::MetricOption_Click()
+{
+    storeUnits(QStringLiteral("metric"));
+}
+
+void frmUtil::USOption_Click()
+{
+    storeUnits(QStringLiteral("us"));
+}
+
+void frmUtil::storeUnits(const QString &value)
+{
+    if (Settings::get(QStringLiteral("US_METRIC")) != value) {
+        Settings::save(QStringLiteral("US_METRIC"), value);
+        // While simulating the units are forced; the reset follows when the simulation ends.
+        if (!SimulationMode)
+            RTInitChartGraph();
+    }
+    frmCalculator::unload(); // its values were in the old units
+}
+
+void frmUtil::RTInitChartGraph()
+{
+    frmRealtime::instance().resetRecordedData();
+    frmDTC::instance().InitDTCForm();
+}
+
+void frmUtil::setLineColour(quint32 bgr)
+{
+    m_lineColour = bgr;
+    for (QFrame *line : {Line1, Line2}) {
+        QPalette p = line->palette();
+        p.setColor(QPalette::WindowText, WindowHelpers::fromBgr(bgr));
+        line->setPalette(p);
+    }
+}
+
+bool frmUtil::saveDefaultPicture(const QString &path) const
+{
+    return Image1->pixmap().save(path, "JPG");
+}

@@ -1,0 +1,122 @@
+// The utilities window's code-text finder: a filter by code letter, the list of the code table's
+// records and the description of the chosen entry.
+#include "tools/frmUtil.h"
+
+#include "common/General.h"
+#include "frame/frmControl.h"
+#include "obd/CodeFinder.h"
+#include "obd/DTCText.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void frmUtil::createFinder()
+{
+    Frame1 = new QGroupBox(this);
+    placeTwips(Frame1, 3480, 5220, 6360, 2520);
+    auto combo = [this](int left, int width) {
+        auto *c = placedTwips<QComboBox>(Frame1, left, 300, width, 315);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+        return c;
+    };
+    Combo3 = combo(120, 2400);
+    Combo2 = combo(2640, 3360);
+    cmdFindDTC = placedTwips<QPushButton>(Frame1, 120, 720, 1800, 375);
+    cmdFindDTC->setText(QStringLiteral("Find DTC"));
+    cmdFindDTC->setToolTip(QStringLiteral("Find the DTC description"));
+    lblDTC = placedTwips<QLabel>(Frame1, 120, 1200, 5880, 1200);
+    lblDTC->setWordWrap(true);
+    lblDTC->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDTC->setText(QStringLiteral("Press \"Find DTC\" to search for DTC description."));
+    Combo2->setEditText(QStringLiteral("Select DTC"));
+
+    connect(Combo3, &QComboBox::activated, this, &frmUtil::Combo3_Click);
+    connect(cmdFindDTC, &QPushButton::clicked, this, &frmUtil::cmdFindDTC_Click);
+}
+
+QString frmUtil::findPrompt() const
+{
+    const QString quote = QStringLiteral("\"");
+    return Lang[692] + QStringLiteral(" ") + quote + Lang[690] + quote + QStringLiteral(" ") + Lang[693];
+}
+
+void frmUtil::loadFinder()
+{
+    cmdFindDTC->setText(Lang[690]);
+    cmdFindDTC->setToolTip(Lang[691]);
+    lblDTC->setText(findPrompt());
+    Combo3->clear();
+    const QChar letters[] = {u'A', u'B', u'C', u'P', u'U'};
+    for (int i = 0; i < 5; ++i)
+        Combo3->addItem(CodeFinder::filterEntry(letters[i], Lang[718 + i]));
+    Combo3->setCurrentIndex(0);
+    Combo2->clear();
+    Combo2->setEditText(Lang[705]);
+    Combo2->setToolTip(Lang[743]);
+    LastFilterText = Combo3->currentText();
+    Combo2->addItems(CodeFinder::entriesFromTable(CodeFinder::kAllCodes));
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(Lang[705]);
+    frmControl::instance(); // at start-up its load fills texts 25 and 26
+    Frame1->setTitle(Lang[25] + QStringLiteral(" ") + QString::number(Combo2->count()) + QStringLiteral(" ")
+                     + Lang[26] + QStringLiteral(" :"));
+}
+
+void frmUtil::Combo3_Click()
+{
+    const QStringList list = CodeFinder::entriesFromTable(CodeFinder::filterLetter(Combo3->currentText()));
+    EventPump::doEvents();
+    Combo2->clear();
+    Combo2->setEditText(Lang[705]);
+    lblDTC->setText(findPrompt());
+    Combo2->addItems(list);
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(Lang[705]);
+    LastFilterText = Combo3->currentText();
+}
+
+void frmUtil::Combo3_KeyUp()
+{
+    Combo3->setEditText(LastFilterText);
+}
+
+void frmUtil::Combo2_KeyUp()
+{
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(Lang[705]);
+    lblDTC->setText(findPrompt());
+}
+
+void frmUtil::cmdFindDTC_Click()
+{
+    if (Combo2->currentText() == Lang[705]) {
+        lblDTC->setText(findPrompt());
+        MessageBox::show(Lang[706], MessageBox::Icon::Information);
+        return;
+    }
+    const CodeFinder::EntryKeys keys = CodeFinder::parseEntry(Combo2->currentText());
+    lblDTC->setText(GetDTCText(keys.dtc, keys.manufacturer, keys.language, keys.fuel));
+}
+
+bool frmUtil::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        if (Combo1 && (watched == Combo1 || watched == Combo1->lineEdit()))
+            Combo1_KeyUp();
+        else if (Combo3 && (watched == Combo3 || watched == Combo3->lineEdit()))
+            Combo3_KeyUp();
+        else if (Combo2 && (watched == Combo2 || watched == Combo2->lineEdit()))
+            Combo2_KeyUp();
+    }
+    return MdiChild::eventFilter(watched, event);
+}

@@ -1,0 +1,61 @@
+#include "tools/reports/HeaderFields.h"
+
+#include "common/General.h"
+#include "frame/MdiChild.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kFieldLeft = 1680;
+constexpr int kFieldWidth = 3240;
+constexpr int kRowHeight = 315;
+
+void row(QGroupBox *frame, int top, QLabel *&label, QLineEdit *&field)
+{
+    label = placedTwips<QLabel>(frame, 120, top, kFieldLeft - 180, kRowHeight);
+    field = placedTwips<QLineEdit>(frame, kFieldLeft, top, kFieldWidth, kRowHeight);
+}
+
+QString colonCaption(int text)
+{
+    return Lang[text] + QStringLiteral(" :");
+}
+
+} // namespace
+
+HeaderFields::HeaderFields(QWidget *window)
+{
+    Frame1 = placedTwips<QGroupBox>(window, 120, 120, 5160, 1095);
+    row(Frame1, 300, Label10, txtShop);
+    row(Frame1, 690, Label7, txtUser);
+    fmeCustomer = placedTwips<QGroupBox>(window, 120, 1320, 5160, 2535);
+    QLabel **labels[] = {&Label1, &Label2, &Label3, &lbPlate, &lblYear, &Label4};
+    QLineEdit **fields[] = {&txtCustName, &txtBrand, &txtModel, &txtLicense, &txtYear, &txtEngine};
+    for (int i = 0; i < 6; ++i)
+        row(fmeCustomer, 300 + i * 360, *labels[i], *fields[i]);
+}
+
+void HeaderFields::setCaptions()
+{
+    Frame1->setTitle(colonCaption(386));
+    Label10->setText(colonCaption(387));
+    Label7->setText(colonCaption(388));
+    fmeCustomer->setTitle(colonCaption(389));
+    QLabel *labels[] = {Label1, Label2, Label3, lbPlate, lblYear, Label4};
+    for (int i = 0; i < 6; ++i)
+        labels[i]->setText(colonCaption(390 + i));
+}
+
+ReportHeader HeaderFields::values() const
+{
+    return {txtShop->text(),  txtUser->text(),    txtCustName->text(), txtBrand->text(),
+            txtModel->text(), txtLicense->text(), txtYear->text(),     txtEngine->text()};
+}
+
+std::array<QLineEdit *, 6> HeaderFields::customerFields() const
+{
+    return {txtCustName, txtBrand, txtModel, txtLicense, txtYear, txtEngine};
+}

@@ -1,0 +1,146 @@
+#include "tools/reports/frmPrintNew.h"
+
+#include "frame/DateiAuswahlDialog.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "frame/frmMain.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Printing.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "tools/reports/ReportFileName.h"
+#include "tools/reports/ReportPage.h"
+#include "tools/reports/frmPrint.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+frmPrintNew::frmPrintNew()
+    : WebBrowser1(new QTextBrowser(this))
+    , lblStatus(new QLabel(QStringLiteral("File :"), this))
+    , PrintButton(new QPushButton(QStringLiteral("Print"), this))
+    , SaveButton(new QPushButton(QStringLiteral("Save"), this))
+    , ExitButton(new QPushButton(QStringLiteral("Close"), this))
+{
+    WebBrowser1->setOpenLinks(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblStatus, 1);
+    for (QPushButton *b : {PrintButton, SaveButton, ExitButton}) {
+        b->setFixedWidth(110);
+        buttons->addWidget(b);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 4);
+    layout->addWidget(WebBrowser1, 1);
+    layout->addLayout(buttons);
+    connect(PrintButton, &QPushButton::clicked, this, &frmPrintNew::PrintButton_Click);
+    connect(SaveButton, &QPushButton::clicked, this, &frmPrintNew::SaveButton_Click);
+    connect(ExitButton, &QPushButton::clicked, this, &frmPrintNew::ExitButton_Click);
+    connect(this, &MdiChild::activated, this, &frmPrintNew::Form_Activate);
+}
+
+void frmPrintNew::Form_Load()
+{
+    LoadWindowSlice(QStringLiteral("PRINT"), HeaderFields::kTextsFirst, HeaderFields::kTextsLast);
+    setCaption(Lang[401] + QStringLiteral(" HTML"));
+    const auto setting = [](const char *key, const QString &fallback = QString()) {
+        return Settings::get(QString::fromLatin1(key), fallback);
+    };
+    Header = {setting("ShopName", Lang[384]), setting("UserName", Lang[385]), setting("CustomerName"),
+              setting("Brand"),               setting("Model"),               setting("License"),
+              setting("Year"),                setting("Engine")};
+
+    // Over the frame's whole inner area, the control panel included.
+    const QSize client = frmMDI::instance().clientSizeTwips();
+    setTwipsGeometry(frmControl::instance().leftTwips(), 0, client.width(), client.height());
+    setWindowIcon(frmMain::instance().windowIcon());
+
+    // The rich-text view builds its document at once: the load processes no events, so nothing
+    // runs in between and the page is built exactly once.
+    const ReportPage page =
+        BuildReportPage(Header, currentDiagnosis(), Lang, ProgramFolder::path(), QDateTime::currentDateTime());
+    PageBody = page.body;
+    WebBrowser1->setHtml(page.page);
+    PageText = page.page;
+}
+
+QString frmPrintNew::reportFolder()
+{
+    return ProgramFolder::path() + QStringLiteral("/Report/");
+}
+
+QString frmPrintNew::proposedName() const
+{
+    return ReportFileName::htmlReport(Header.customerName, Header.license);
+}
+
+void frmPrintNew::Form_Activate()
+{
+    lblStatus->setText(Lang[424] + QStringLiteral(" : ") + proposedName());
+    lblStatus->setToolTip(QDir::toNativeSeparators(reportFolder() + proposedName()));
+    SaveButton->setToolTip(Lang[429] + QLatin1Char(' ') + lblStatus->toolTip());
+}
+
+void frmPrintNew::PrintButton_Click()
+{
+    Printing::preview(this, [this](QPrinter *printer) { WebBrowser1->document()->print(printer); });
+}
+
+void frmPrintNew::SaveButton_Click()
+{
+    frmPrint::DirectoryPath = reportFolder();
+    frmPrint::Create_Directory();
+
+    QString folder = ProgramFolder::path() + QStringLiteral("/Report");
+    bool readOnly = false;
+    QString shortPath;
+    quint32 errorCode = 0;
+    const QString path = ShowFileDialog(QStringLiteral("*.htm"), QStringLiteral("*.htm"), folder, QString(), 0,
+                                        proposedName(), readOnly, shortPath, errorCode, true);
+    const QString nothingSaved = Lang[424] + QStringLiteral(" : ") + Lang[77] + QStringLiteral(" !");
+    if (path.isEmpty()) {
+        lblStatus->setText(nothingSaved);
+        return;
+    }
+    // A file in the report folder shows by its name, any other by its full path.
+    const QFileInfo chosen(path);
+    const QString shown = QDir(chosen.absolutePath()) == QDir(reportFolder()) ? chosen.fileName()
+                                                                               : QDir::toNativeSeparators(path);
+    const QString failure = writePage(path);
+    if (!failure.isEmpty()) {
+        MessageBox::show(Lang[434] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical,
+                         MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+        lblStatus->setText(nothingSaved);
+        return;
+    }
+    lblStatus->setText(Lang[424] + QStringLiteral(" : ") + shown + QLatin1Char(' ') + Lang[78] + QStringLiteral(" !"));
+}
+
+QString frmPrintNew::writePage(const QString &path) const
+{
+    // A character the code page cannot hold is written as a character reference.
+    const QByteArray bytes = CodePage::encode(PageText + QStringLiteral("\r\n"), [](char32_t cp) {
+        return QByteArray("&#") + QByteArray::number(uint(cp)) + ';';
+    });
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    return QString();
+}
+
+void frmPrintNew::ExitButton_Click()
+{
+    unload();
+}

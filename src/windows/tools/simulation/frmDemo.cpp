@@ -1,0 +1,221 @@
+#include "tools/simulation/frmDemo.h"
+
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "livedata/frmRealtime.h"
+#include "obd/DTCText.h"
+#include "obd/DTCTextSelectors.h"
+#include "obd/frmDTC.h"
+#include "platform/WindowHelpers.h"
+#include "tools/frmUtil.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+
+namespace {
+
+constexpr int kWidthTwips = 3345;
+constexpr int kHeightTwips = 5220;
+constexpr int kLeftColumn = 120;
+constexpr int kRightColumn = 1800;
+constexpr int kFrameWidth = 1560;
+constexpr int kFrameHeight = 840;
+
+const QColor kWindowBlue(192, 192, 255);
+const QColor kBoxYellow(255, 255, 192);
+const QColor kScanOrange(255, 192, 128);
+
+struct SliderDesign {
+    int minimum, maximum, smallStep, largeStep, value;
+};
+
+// The code rows the insert buttons write: stored codes, pending codes.
+const QStringList kStoredCodes = {QStringLiteral("P0100"), QStringLiteral("P0200"), QStringLiteral("P0300")};
+const QStringList kPendingCodes = {QStringLiteral("P0110"), QStringLiteral("P0210"), QStringLiteral("P0310")};
+
+void insertCodes(FlexGrid *grid, const QStringList &codes)
+{
+    for (int row = 1; row <= codes.size(); ++row) {
+        const QString &code = codes[row - 1];
+        grid->setText(row, 0, code);
+        grid->setText(row, 1, GetDTCText(code, DTCTextSelectors::kGeneric, QStringLiteral("ENGLISH"),
+                                         DTCTextSelectors::kUnknownFuel));
+    }
+}
+
+} // namespace
+
+frmDemo::frmDemo()
+{
+    setWindowTitle(QStringLiteral("Simulation Tool"));
+    WindowHelpers::setBackColour(this, kWindowBlue);
+
+    // A frame with its read-only value box above its slider.
+    auto valueFrame = [this](QWidget *parent, int left, int top, const char *caption, const SliderDesign &d,
+                             QLineEdit *&box, QScrollBar *&slider) {
+        auto *frame = placedTwips<QGroupBox>(parent, left, top, kFrameWidth, kFrameHeight);
+        frame->setTitle(QString::fromLatin1(caption));
+        box = placedTwips<QLineEdit>(frame, 120, 240, kFrameWidth - 240, 285);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignCenter);
+        WindowHelpers::setBackColour(box, kBoxYellow, QPalette::Base);
+        slider = placedTwips<QScrollBar>(frame, 120, 570, kFrameWidth - 240, 210);
+        slider->setOrientation(Qt::Horizontal);
+        slider->setRange(d.minimum, d.maximum);
+        slider->setSingleStep(d.smallStep);
+        slider->setPageStep(d.largeStep);
+        slider->setValue(d.value);
+        box->setText(QString::number(d.value));
+        return frame;
+    };
+    Frame1 = valueFrame(this, kLeftColumn, 120, "Coolant temp", {-40, 215, 1, 5, 50}, txtDisp1, hscDisp1);
+    Frame2 = valueFrame(this, kLeftColumn, 1080, "Engine RPM", {0, 16383, 1, 100, 1460}, txtDisp2, hscDisp2);
+    Frame3 = valueFrame(this, kLeftColumn, 2040, "Vehicle Speed", {0, 255, 1, 5, 60}, txtDisp3, hscDisp3);
+    Frame4 = valueFrame(this, kLeftColumn, 3000, "MAF Air Flow", {0, 655, 1, 10, 320}, txtDisp4, hscDisp4);
+    Frame5 = valueFrame(this, kLeftColumn, 3960, "Acceleration test", {0, 255, 1, 5, 0}, txtAccel, hscAccel);
+    Frame6 = valueFrame(this, kRightColumn, 3000, "Scan Interval", {0, 100, 5, 10, 50}, txtScan, hscScan);
+    Frame6->resize(Twips::toPx(1320), Frame6->height());
+    for (QWidget *w : {static_cast<QWidget *>(txtScan), static_cast<QWidget *>(hscScan)})
+        w->resize(Twips::toPx(1320 - 240), w->height());
+    WindowHelpers::setBackColour(Frame6, kScanOrange);
+
+    auto button = [this](int top, const char *caption) {
+        auto *b = placedTwips<QPushButton>(this, kRightColumn, top, 1320, 495);
+        b->setText(QString::fromLatin1(caption));
+        return b;
+    };
+    cmdInsDTC = button(240, "Insert DTC");
+    cmdInsPDTC = button(840, "Insert Pending DTC");
+    cmdExitDemo = button(4320, "Exit Demo Mode");
+
+    const std::pair<QScrollBar *, QLineEdit *> pairs[] = {
+        {hscDisp1, txtDisp1}, {hscDisp2, txtDisp2}, {hscDisp3, txtDisp3},
+        {hscDisp4, txtDisp4}, {hscAccel, txtAccel}, {hscScan, txtScan}};
+    // valueChanged covers both a finished change and every step of a drag.
+    for (const auto &[slider, box] : pairs)
+        connect(slider, &QScrollBar::valueChanged, box, [edit = box](int value) { edit->setText(QString::number(value)); });
+    connect(hscScan, &QScrollBar::valueChanged, this, [this] { ScanDelay = boxValue(txtScan); });
+
+    connect(cmdInsDTC, &QPushButton::clicked, this, &frmDemo::cmdInsDTC_Click);
+    connect(cmdInsPDTC, &QPushButton::clicked, this, &frmDemo::cmdInsPDTC_Click);
+    connect(cmdExitDemo, &QPushButton::clicked, this, &frmDemo::cmdExitDemo_Click);
+}
+
+int frmDemo::boxValue(const QLineEdit *box)
+{
+    return box->text().toInt();
+}
+
+void frmDemo::Form_Load()
+{
+    if (LoadWindowSlice(QStringLiteral("DEMO"), 295, 314)) {
+        setWindowTitle(Lang[295]);
+        QGroupBox *const frames[] = {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6};
+        for (int i = 0; i < 6; ++i)
+            frames[i]->setTitle(Lang[296 + i]);
+        cmdInsDTC->setText(Lang[302]);
+        cmdInsPDTC->setText(Lang[303]);
+        cmdExitDemo->setText(Lang[304]);
+    }
+    ScanDelay = boxValue(txtScan);
+
+    // A quarter of the screen down, beside the frame, where it leaves the acceleration test's
+    // readouts in view: right of the frame, or left of it, where the screen has room; only a
+    // screen without room on either side gets it inside, its right edge on the frame's. The
+    // window is shown by switching the simulation on, not by its first reference.
+    resize(Twips::toPx(kWidthTwips), Twips::toPx(kHeightTwips));
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
+    const QRect frame = frmMDI::instance().frameGeometry();
+    int left = frame.x() + frame.width() - width();
+    if (frame.right() + width() <= screen.right())
+        left = frame.right() + 1;
+    else if (frame.left() - width() >= screen.left())
+        left = frame.left() - width();
+    move(left, screen.y() + screen.height() / 4);
+}
+
+void frmDemo::showEvent(QShowEvent *event)
+{
+    ToolWindow::showEvent(event);
+    if (!event->spontaneous())
+        Form_Shown();
+}
+
+// Once per showing, not on every repaint: the control panel shows the simulated connection.
+void frmDemo::Form_Shown()
+{
+    frmControl &control = frmControl::instance();
+    control.cmdConnect->setText(Lang[10]);
+    LinkConnected = true;
+    control.cmdConnect->setEnabled(true);
+    control.cmdClosePort->setEnabled(true);
+    AddTraffic(Lang[797]);
+}
+
+void frmDemo::closeEvent(QCloseEvent *event)
+{
+    // A simulated run or test reads this window and locks Exit while it lasts: the close box
+    // waits for it as Exit does.
+    if (SimulationMode && !cmdExitDemo->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    // The close box leaves the simulation and unloads the window: the next switch-on starts
+    // again from the design values.
+    event->accept();
+    frmUtil::instance().cmdDebugOFF_Click();
+    unload();
+}
+
+void frmDemo::cmdInsDTC_Click()
+{
+    frmControl &control = frmControl::instance();
+    control.lblMIL->setText(Lang[172]);
+    control.showLamp(true);
+    control.lblDTC->setText(QStringLiteral("3"));
+    frmDTC &dtc = frmDTC::instance();
+    dtc.LanCombo->setEditText(QStringLiteral("ENGLISH"));
+    insertCodes(dtc.fgdDTC, kStoredCodes);
+    dtc.cmdClear->setEnabled(true);
+}
+
+void frmDemo::cmdInsPDTC_Click()
+{
+    frmControl::instance().showLamp(true);
+    frmDTC &dtc = frmDTC::instance();
+    dtc.LanCombo->setEditText(QStringLiteral("ENGLISH"));
+    insertCodes(dtc.fgdPDTC, kPendingCodes);
+    dtc.cmdClear->setEnabled(true);
+}
+
+void frmDemo::cmdExitDemo_Click()
+{
+    frmDTC &dtc = frmDTC::instance();
+    dtc.ManCombo->setEnabled(true);
+    dtc.FuelCombo->setEnabled(false);
+    frmUtil::instance().cmdDebugOFF_Click();
+    frmRealtime &realtime = frmRealtime::instance();
+    realtime.InitRealTimeForm();
+    dtc.cmdClear->setEnabled(false);
+    dtc.cmdClearFF->setEnabled(false);
+    for (FlexGrid *grid : {dtc.fgdDTC, dtc.fgdPDTC}) {
+        grid->clearCells();
+        grid->setText(0, 0, Lang[109] + QStringLiteral(" :"));
+        grid->setText(0, 1, Lang[110] + QStringLiteral(" :"));
+    }
+    realtime.CheckGauge->setChecked(false);
+    realtime.Check1->setChecked(false);
+    realtime.Check1->setEnabled(true);
+    realtime.CheckGauge->setEnabled(frmControl::instance().cmdConnect->text() != Lang[1]);
+}
