@@ -1,6 +1,6 @@
 #include "link/Link.h"
 
-#include "frame/General.h"
+#include "common/General.h"
 #include "link/DiagView.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
