@@ -1,12 +1,13 @@
 // The link, the decoder and discovery without windows: the connect runs to its end against the
-// simulator with only the core's headless choices, and a view of its own sees the results.
+// simulator with a view that shows only what is presented and the decoded results, and the core
+// makes the unit and interface choices the windows would have made.
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "link/DiagView.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-struct RecordingView : DiagView
+struct RecordingView : Presenter, DecodedResults
 {
     QStringList lines, storedCodes;
     QString vin;
     int monitorCodes = -1;
-    void traffic(const QString &text) override { lines << text; }
+    void trafficLineAdded(const QString &text) override { lines << text; }
     void vehicleIdFrame(bool first, const QString &characters) override { vin = (first ? QString() : vin) + characters; }
     void troubleCode(bool pending, int, const QString &code) override
     {
@@ -46,9 +47,11 @@ private slots:
     void cleanup();
     void discoveryRunsToItsEndWithoutWindows();
     void silentCarEndsTheConnectWithThePortClosed();
+    void elm327ForAnElm32xIsChosenAndStored();
 
 private:
-    void connect(const sim::Car &car);
+    void connect(const sim::Car &car, const QString &interfaceType = QStringLiteral("1"),
+                 const sim::ChipConfig &chip = sim::presets::elm327v21());
 
     std::unique_ptr<sim::Simulator> m_sim;
     std::unique_ptr<CoreTestEnvironment> m_env;
@@ -58,27 +61,27 @@ private:
 void tst_HeadlessLink::init()
 {
     m_view = RecordingView();
-    setView(&m_view);
+    Views::installRoles(&m_view);
 }
 
 void tst_HeadlessLink::cleanup()
 {
     m_env.reset();
     m_sim.reset();
-    setView(nullptr);
+    Views::removeRoles(&m_view);
     qputenv(ComPortTable::kVariable, QByteArray());
     TimeoutScale = 1.0;
 }
 
 // What the frame's load and the connect button do for the link, without either.
-void tst_HeadlessLink::connect(const sim::Car &car)
+void tst_HeadlessLink::connect(const sim::Car &car, const QString &interfaceType, const sim::ChipConfig &chip)
 {
-    m_sim = std::make_unique<sim::Simulator>(sim::presets::elm327v21(), car);
+    m_sim = std::make_unique<sim::Simulator>(chip, car);
     QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
     qputenv(ComPortTable::kVariable, m_sim->comPortEntry(1).toLocal8Bit());
     m_env = std::make_unique<CoreTestEnvironment>();
     TimeoutScale = 0.05;
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("SelIF"), interfaceType);
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
     BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
     MobyMode.clear();
@@ -134,6 +137,24 @@ void tst_HeadlessLink::silentCarEndsTheConnectWithThePortClosed()
     QVERIFY(!ChipIdReply.isEmpty());
     QVERIFY(!LinkConnected);
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_HeadlessLink::elm327ForAnElm32xIsChosenAndStored()
+{
+    // The first start's default interface meets an ELM327: the core takes the chip's family at
+    // 9600 Baud and stores it, as the utilities window's options would.
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    chip.bootBaud = 9600;
+    connect(sim::presets::fullCan11(), QStringLiteral("0"), chip);
+    QVERIFY(m_view.lines.contains(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !")));
+    QCOMPARE(SelIF, quint8(1));
+    QVERIFY(!MobyChip);
+    QCOMPARE(Settings::get(QStringLiteral("SelIF")), QStringLiteral("1"));
+    QCOMPARE(Settings::get(QStringLiteral("ELM327Baud")), QStringLiteral("9600"));
+    QCOMPARE(ELM327Baud, QStringLiteral("9600"));
+    QVERIFY(LinkConnected);
+    QCOMPARE(ECUChoice, ECUEntries.value(0));
+    Link::instance().ClosePort();
 }
 
 QTEST_MAIN(tst_HeadlessLink)

@@ -6,30 +6,18 @@ namespace Cli {
 
 CliView::CliView()
 {
-    setView(this);
+    Views::installRoles(this);
 }
 
 CliView::~CliView()
 {
-    setView(nullptr);
+    Views::removeRoles(this);
 }
 
-MessageBox::Answer CliView::message(const MessageBox::Request &request)
+MessageBox::Answer CliView::messageDue(const MessageBox::Request &request)
 {
     lastMessage = request.text;
-    return DiagView::message(request);
-}
-
-void CliView::closeAfterLinkError()
-{
-    lost = true;
-    DiagView::closeAfterLinkError();
-}
-
-void CliView::linkLost()
-{
-    lost = true;
-    DiagView::linkLost();
+    return Presenter::messageDue(request);
 }
 
 void CliView::vehicleIdFrame(bool first, const QString &characters)

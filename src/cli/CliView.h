@@ -1,9 +1,9 @@
-// What kelvaro-cli keeps of what the link and the decoder show: the traffic lines, whether the
-// port opened, the last message, and the decoded results that info and codes print. Everything
-// else, and every question, keeps the headless answer.
+// What kelvaro-cli keeps of what the link and the decoder report: the traffic lines and the last
+// message (presenter), whether the port opened and whether the link broke (connection), and the
+// decoded results that info and codes print. It asks nothing: the discovery keeps its defaults.
 #pragma once
 
-#include "link/DiagView.h"
+#include "link/Views.h"
 
 #include <QList>
 #include <QMap>
@@ -15,7 +15,7 @@
 
 namespace Cli {
 
-class CliView : public DiagView
+class CliView : public Presenter, public ConnectionEvents, public DecodedResults
 {
 public:
     CliView();
@@ -36,11 +36,11 @@ public:
     std::optional<QString> freezeFrameCause;      // the code that stored the freeze frame
     QMap<int, std::array<QString, 5>> freezeFrameRows;
 
-    void traffic(const QString &text) override { trafficLines.append(text); }
-    MessageBox::Answer message(const MessageBox::Request &request) override;
+    void trafficLineAdded(const QString &text) override { trafficLines.append(text); }
+    MessageBox::Answer messageDue(const MessageBox::Request &request) override;
     void portOpened(bool ok) override { portOpen = ok; }
-    void closeAfterLinkError() override;
-    void linkLost() override;
+    void linkErrorClosing() override { lost = true; }
+    void linkLost() override { lost = true; }
     void monitorStatus(const MonitorReport &report) override { monitors = report; }
     void obdStandard(const QString &text) override { obdStandardText = text; }
     void vehicleIdFrame(bool first, const QString &characters) override;

@@ -1,3 +1,4 @@
+#include "frame/DiagWindows.h"
 #include "frame/frmMDI.h"
 #include "tools/utilities/StyleManifest.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
     QApplication::setStyle(StyleManifest::styleForStartUp());
+    DiagWindows::install();
     frmMDI::instance().show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "frame/DiagWindows.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/Printing.h"
@@ -7,6 +8,7 @@
 
 TestEnvironment::TestEnvironment()
 {
+    DiagWindows::install(); // as the window program does at its start
     MessageBox::setInterceptor([this](const MessageBox::Request &r) {
         messages.append(r);
         return nextAnswer;

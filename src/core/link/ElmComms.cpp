@@ -1,7 +1,7 @@
 // The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -64,7 +64,7 @@ void Link::processLine(QString line)
                 AddTraffic(QStringLiteral("TX:OK<CR>"));
             BaudSettings[9] = Comm1->settings();
             AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
-            view().speedCaption(speedOf(Comm1->settings()));
+            Views::presenter().speedChanged(speedOf(Comm1->settings()));
             return;
         }
     }
@@ -136,7 +136,7 @@ void Link::processLine(QString line)
     }
 
     if (ErrorFlag && !NoDataReply)
-        view().closeAfterLinkError();
+        endAfterFault(&ConnectionEvents::linkErrorClosing);
     ErrorFlag = false;
 }
 

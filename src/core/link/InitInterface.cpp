@@ -1,7 +1,7 @@
 // Connecting: the settings header, the port, the speed search, chip identification, echo and
 // line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -26,8 +26,10 @@ constexpr int kProtocolRounds = 3;
 void takeElm327Family()
 {
     AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !"));
-    view().elm327FamilyTaken();
-    view().channelListsStale(); // the channel lists depend on the interface type
+    PortChoice::chooseInterface(1);
+    PortChoice::chooseElm327Speed(QStringLiteral("9600"));
+    Views::connection().elm327FamilyTaken();
+    Views::connection().interfaceTypeChanged(); // the channel lists depend on the interface type
 }
 
 } // namespace
@@ -35,7 +37,7 @@ void takeElm327Family()
 void Link::InitInterface()
 {
     if (!FinderRunning)
-        view().clearTraffic();
+        Views::presenter().trafficCleared();
 
     static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
     AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
@@ -49,16 +51,16 @@ void Link::InitInterface()
     const bool connected = LinkConnected;
     if (connected) {
         AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
-        view().speedCaption(speedOf(Comm1->settings()));
+        Views::presenter().speedChanged(speedOf(Comm1->settings()));
     }
-    view().channelListsStale();
+    Views::connection().interfaceTypeChanged();
     if (connected) {
         Refresh();
         return;
     }
 
     ReadyFlag = false;
-    view().connecting();
+    Views::connection().connectStarted();
     BusInitOK = false;
     if (!Comm1->isOpen())
         OpenComPort();
@@ -89,7 +91,7 @@ bool Link::initElm()
         AddTraffic(Lang[176]);
         ClosePort();
         if (withCounter)
-            view().searchCounter(false);
+            Views::connection().searchEnded();
         return false;
     };
 
@@ -119,7 +121,7 @@ bool Link::initElm()
             return false;
         }
         Comm1->setSettings(BaudSettings[i]);
-        view().speedCaption(speedOf(BaudSettings[i]));
+        Views::presenter().speedChanged(speedOf(BaudSettings[i]));
     }
 
     if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
@@ -131,9 +133,11 @@ bool Link::initElm()
         SendCommand(true, QStringLiteral("ATWS"));
     if (!Comm1->isOpen())
         return false;
-    if (Comm1->settings().toUpper() != BaudSettings[0])
-        view().elm327SpeedChosen(QStringLiteral("38400"));
-    view().speedCaption(speedOf(Comm1->settings()));
+    if (Comm1->settings().toUpper() != BaudSettings[0]) {
+        PortChoice::chooseElm327Speed(QStringLiteral("38400"));
+        Views::connection().elm327SpeedChosen(QStringLiteral("38400"));
+    }
+    Views::presenter().speedChanged(speedOf(Comm1->settings()));
 
     AddTraffic(QStringLiteral("Request Chip-ID !"));
     STNChip = false;
@@ -178,7 +182,7 @@ bool Link::initElm()
         AutoProtocolSet = false;
         AddTraffic(Lang[180]);
         SearchByFinder = false;
-        view().searchCounter(true);
+        Views::connection().searchStarted();
         SendCommand(true, QStringLiteral("ATDP"));
         if (TimeoutFlag)
             return failed(true);
@@ -236,7 +240,7 @@ void Link::initMoby()
         return;
     }
     auto noLinkBox = [] {
-        view().message({Lang[187] + QStringLiteral("\n") + Lang[188]
+        Views::presenter().messageDue({Lang[187] + QStringLiteral("\n") + Lang[188]
                             + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
                         Lang[189], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         AddTraffic(Lang[190]);
@@ -244,10 +248,10 @@ void Link::initMoby()
     // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
         SearchByFinder = false;
-        view().searchCounter(true);
+        Views::connection().searchStarted();
         if (!command.isEmpty())
             SendCommand(false, command);
-        view().searchCounter(false);
+        Views::connection().searchEnded();
     };
     const bool mode2800 = MobyMode == QLatin1String("2800");
     if (mode2800 || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2600")) {

@@ -1,7 +1,7 @@
 #include "link/InterfaceSearch.h"
 
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -46,11 +46,11 @@ void InterfaceSearch::run()
             return;
         const bool cancelled = SearchCancel;
         SearchCancel = false;
-        view().searchCounter(false);
-        view().pointerBusy(false);
+        Views::connection().searchEnded();
+        Views::presenter().busyChanged(false);
         m_host.setLabel(QStringLiteral("NO INTERFACE FOUND !"));
         if (!m_extended) {
-            view().hint(18);
+            Views::presenter().hintDue(18);
             const QString answer = Settings::get(QStringLiteral("InfoMessage18_YesNo"), QStringLiteral("0"));
             if (answer.trimmed().toDouble() == 1) {
                 AddTraffic(kEqualsRule);
@@ -71,8 +71,8 @@ bool InterfaceSearch::pass()
 {
     SearchCancel = false;
     SearchByFinder = true;
-    view().searchCounter(true);
-    view().pointerBusy(true);
+    Views::connection().searchStarted();
+    Views::presenter().busyChanged(true);
     ProtocolClass.clear();
 
     if (!m_extended) {
@@ -211,9 +211,9 @@ void InterfaceSearch::announceFound(const QString &interface, const QString &lab
     AddTraffic(kEqualsRule);
     AddTraffic(QString());
     AddTraffic(QString());
-    view().pointerBusy(false);
+    Views::presenter().busyChanged(false);
     m_host.setLabel(label + QStringLiteral(" COM") + portNumber());
-    view().hint(16);
+    Views::presenter().hintDue(16);
     Settings::save(QStringLiteral("CommPort"), portNumber());
 }
 
@@ -222,7 +222,7 @@ void InterfaceSearch::endFound()
     restorePanels();
     closedPortPanel();
     m_host.searchEnded();
-    view().searchCounter(false);
+    Views::connection().searchEnded();
 }
 
 void InterfaceSearch::mobyFound()
@@ -259,7 +259,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
 
 void InterfaceSearch::nothingFound(bool cancelled)
 {
-    view().hint(17);
+    Views::presenter().hintDue(17);
     m_host.setLabel(PortChoice::searchHint());
     AddTraffic(kEqualsRule);
     AddTraffic(cancelled ? QStringLiteral("User canceld: Try it again or manually !")

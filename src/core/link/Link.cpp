@@ -1,7 +1,7 @@
 #include "link/Link.h"
 
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "platform/SerialPortControl.h"
@@ -22,7 +22,7 @@ Link::Link()
         AddTraffic(Comm1->errorText());
         QTimer::singleShot(0, this, [] {
             if (!InterfaceSearchRunning)
-                view().linkLost();
+                Link::instance().endAfterFault(&ConnectionEvents::linkLost);
         });
     });
     Timer1 = new QTimer(this);
@@ -32,6 +32,16 @@ Link::Link()
     Timer4 = new QTimer(this);
     Timer4->setInterval(1000);
     connect(Timer4, &QTimer::timeout, this, &Link::Timer4_Timer);
+}
+
+void Link::endAfterFault(void (ConnectionEvents::*event)())
+{
+    const quint64 closesBefore = m_closes;
+    (Views::connection().*event)();
+    if (m_closes == closesBefore) {
+        ClosePortRequested = true;
+        ClosePort();
+    }
 }
 
 void Link::Timer4_Timer()
@@ -49,13 +59,13 @@ void Link::setPanelText(int index, const QString &text)
     if (index < stbPort || index > stbTime)
         return;
     m_panels[index] = text;
-    view().panelChanged(index, text);
+    Views::presenter().statusFieldChanged(index, text);
 }
 
 void Link::setPanelToolTip(int index, const QString &tip)
 {
     if (index >= stbPort && index <= stbTime)
-        view().panelToolTip(index, tip);
+        Views::presenter().statusToolTipChanged(index, tip);
 }
 
 void Link::InitMDIForm()

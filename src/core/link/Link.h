@@ -10,6 +10,7 @@
 #include <QObject>
 #include <array>
 
+class ConnectionEvents;
 class QTimer;
 class SerialPortControl;
 
@@ -57,6 +58,10 @@ public:
     // is no part of the next answer.
     void dropPartialAnswer();
 
+    // A bus error line or a lost port ends the link: the connection observer hears `event` and may
+    // close the port its own way (as a user's close); the link closes it when it did not.
+    void endAfterFault(void (ConnectionEvents::*event)());
+
 private:
     void InitInterface();
     bool initElm();
@@ -68,4 +73,5 @@ private:
     std::array<QString, 8> m_panels; // fields 1 to 7
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
+    quint64 m_closes = 0; // closes begun
 };

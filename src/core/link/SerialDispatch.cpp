@@ -1,7 +1,7 @@
 // The frame's serial port: opening, closing with the reset of every connection window, the
 // receive dispatch and the request time-out.
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
@@ -63,16 +63,16 @@ void Link::OpenComPort()
                 message += QStringLiteral("\n") + Lang[830];
         }
         if (!FinderRunning)
-            view().message({message, QString()});
+            Views::presenter().messageDue({message, QString()});
         closing = Lang[195];
-        view().portOpened(false);
+        Views::connection().portOpened(false);
     } else {
         closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
         // An open network port shows the network's word in place of "open": the panel has no room
         // for both, nor for the whole "serial settings = network" that the caption shows.
         setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
                                   + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
-        view().portOpened(true);
+        Views::connection().portOpened(true);
         Comm1->clearInput();
     }
     AddTraffic(closing);
@@ -83,7 +83,7 @@ void Link::OpenPort()
 {
     if (SimulationMode) {
         LinkConnected = true;
-        view().simulationConnected();
+        Views::connection().simulationConnected();
         return;
     }
     InitInterface();
@@ -91,28 +91,29 @@ void Link::OpenPort()
 
 void Link::ClosePort()
 {
-    view().closeStarted(!SimulationMode && LinkConnected);
+    ++m_closes;
+    Views::connection().closeStarted(!SimulationMode && LinkConnected);
 
     for (int pid = 1; pid <= 255; ++pid) {
         PIDSupported[pid] = false;
         FFSupported[pid] = false;
     }
-    view().supportedPidsChanged();
+    Views::results().supportedPidsChanged();
     for (auto &sensor : TIDSupported)
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
-    view().supportedTestsChanged(true);
+    Views::results().supportedTestsChanged(true);
 
     if (Comm1->isOpen()) {
         {
             const QScopedValueRollback<bool> closing(ClosingReset, true);
             if (MobyChip) {
-                view().closeTitle(Lang[805]);
+                Views::connection().closeStageNamed(Lang[805]);
                 if (MobyMode == QLatin1String("2600"))
                     SendCommand(false, QStringLiteral("08"));
             } else {
-                view().closeTitle(Lang[804]);
+                Views::connection().closeStageNamed(Lang[804]);
                 ResetPending = true;
                 SendCommand(false, QStringLiteral("ATZ"));
             }
@@ -122,20 +123,20 @@ void Link::ClosePort()
         if (ClosePortRequested) {
             const int steps = qMax(1, int(kClosePauseSteps * ClosePauseScale));
             for (int i = 1; i <= steps; ++i) {
-                view().closeStep(i * kClosePauseSteps / steps);
+                Views::connection().closeProgressed(i, steps);
                 Delay(1);
             }
             ClosePortRequested = false;
         }
         if (SelIF == 1) {
             SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-            view().speedCaption(ELM327Baud);
+            Views::presenter().speedChanged(ELM327Baud);
         }
         AddTraffic(Lang[198]);
     } else if (SelIF == 1 && !ELM327Baud.isEmpty() && speedOf(SerialSettings) != ELM327Baud) {
         // The port was lost under a switched speed: the next connect starts at the chosen one.
         SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
-        view().speedCaption(ELM327Baud);
+        Views::presenter().speedChanged(ELM327Baud);
     }
     // A close through the control panel that found the port closed still ends its request.
     ClosePortRequested = false;
@@ -146,9 +147,9 @@ void Link::ClosePort()
 
     InitMDIForm();
     LinkConnected = false;
-    view().portClosed();
+    Views::connection().portClosed();
     if (!SimulationMode)
-        view().closeFinished();
+        Views::connection().closeFinished();
 }
 
 void Link::Comm1_OnComm(int event)

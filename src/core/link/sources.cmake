@@ -5,7 +5,9 @@ target_sources(kelvaro_core PRIVATE
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/PortChoice.cpp link/PortChoice.h
     link/PortProbe.cpp link/PortProbe.h
-    link/DiagView.cpp link/DiagView.h
+    link/Presenter.cpp link/Presenter.h
+    link/ConnectionEvents.cpp link/ConnectionEvents.h
+    link/Views.cpp link/Views.h
     link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h
     link/SerialDispatch.cpp

@@ -1,7 +1,7 @@
 #include "obd/DecodeAnswer.h"
 
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "obd/DTCText.h"
@@ -43,7 +43,7 @@ void record()
 
 void fuelSystemStatus()
 {
-    view().fuelSystemStatus(RxBuf[3], RxBuf[4]);
+    Views::results().fuelSystemStatus(RxBuf[3], RxBuf[4]);
 }
 
 void supportedBitmap(int base)
@@ -65,7 +65,7 @@ void monitorStatus()
         report.continuous[k] = monitorCells((b >> k) & 1, (b >> (k + 4)) & 1);
     for (int k = 0; k < 8; ++k)
         report.nonContinuous[k] = monitorCells((c >> k) & 1, (d >> k) & 1);
-    view().monitorStatus(report);
+    Views::results().monitorStatus(report);
 }
 
 void oxygenSensorLayout()
@@ -79,7 +79,7 @@ void oxygenSensorLayout()
     for (int n = 1; n <= 8; ++n)
         if (O2SensorBits[n - 1])
             sensors.append({names[n - 1], n});
-    view().oxygenSensorsListed(sensors);
+    Views::results().oxygenSensorsListed(sensors);
 }
 
 void service01()
@@ -98,7 +98,7 @@ void service01()
         oxygenSensorLayout();
         break;
     case 0x1C:
-        view().obdStandard(obdStandardText(RxBuf[3]));
+        Views::results().obdStandard(obdStandardText(RxBuf[3]));
         break;
     default:
         break;
@@ -117,7 +117,7 @@ void vin()
     if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
         return;
     // A NOCAN VIN starts with padding zeros, which are left out like those of the CAL IDs.
-    view().vehicleIdFrame(RxBuf[3] == 1, nocan ? infoCharacters(rxBytes(4, 4), true)
+    Views::results().vehicleIdFrame(RxBuf[3] == 1, nocan ? infoCharacters(rxBytes(4, 4), true)
                                                 : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false));
 }
 
@@ -134,9 +134,9 @@ void service09()
     if (first && (RxBuf[2] == 0x04 || RxBuf[2] == 0x06 || RxBuf[2] == 0x08))
         InfoItemCounter = 1;
     switch (RxBuf[2]) {
-    case 0x04: view().infoListFrame(InfoList::CalibrationIds, first, bytes); break;
-    case 0x06: view().infoListFrame(InfoList::Cvns, first, bytes); break;
-    case 0x08: view().infoListFrame(InfoList::InUse, first, bytes); break;
+    case 0x04: Views::results().infoListFrame(InfoList::CalibrationIds, first, bytes); break;
+    case 0x06: Views::results().infoListFrame(InfoList::Cvns, first, bytes); break;
+    case 0x08: Views::results().infoListFrame(InfoList::InUse, first, bytes); break;
     default: break;
     }
 }
@@ -150,10 +150,10 @@ void troubleCodes(bool pending)
         if (DTCCount >= kCodeGridRows - 1)
             break; // the grid is full
         ++DTCCount;
-        view().troubleCode(pending, DTCCount, name);
+        Views::results().troubleCode(pending, DTCCount, name);
     }
     if (pending && DTCCount != 0)
-        view().codesClearOffered();
+        Views::results().codesClearable();
 }
 
 bool g_refusedClearPending = false; // a refused clear waits for its request to return
@@ -176,7 +176,7 @@ void ShowDecodedMessages()
     if (!g_refusedClearPending || RequestWaiting())
         return;
     g_refusedClearPending = false;
-    view().message({QStringLiteral("Please stop engine and turn ignition ON !"), QString()});
+    Views::presenter().messageDue({QStringLiteral("Please stop engine and turn ignition ON !"), QString()});
 }
 
 void DecodeAnswer()

@@ -3,6 +3,8 @@
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 
+#include <algorithm>
+
 std::optional<QString> unitAddress(const QString &protocolClass, const QString &header1, const QString &header2,
                                    const QString &header3)
 {
@@ -69,4 +71,22 @@ void RecordUnitHeader(QStringView header1View, QStringView header2View, QStringV
     ECUHeader1[ECUCount] = header1;
     ECUHeader2[ECUCount] = header2;
     ECUHeader3[ECUCount] = header3;
+}
+
+QStringList sortedUnitEntries(const QStringList &entries)
+{
+    QStringList sorted;
+    for (const QString &entry : entries) {
+        auto at = std::upper_bound(sorted.begin(), sorted.end(), entry, [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        sorted.insert(at, entry);
+    }
+    return sorted;
+}
+
+void setUnitList(const QStringList &entries, const QString &chosen)
+{
+    ECUEntries = entries;
+    ECUChoice = chosen;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The address a unit is named by: the sender byte for NOCAN and CAN29 ("10"), the identifier
@@ -17,6 +18,14 @@ std::optional<QString> unitEntry(const QString &protocolClass, const QString &ad
 // The text before the first "-" ("&H7E8"), and after it ("ECM", "ECU#10").
 QString entryAddress(const QString &entry);
 QString entryShortName(const QString &entry);
+
+// The entries as the unit list shows them: sorted without regard to case, entries that compare
+// equal in the order they came.
+QStringList sortedUnitEntries(const QStringList &entries);
+
+// The unit list and its chosen entry, by which the link takes a unit's answers; an empty choice
+// takes every answer.
+void setUnitList(const QStringList &entries, const QString &chosen);
 
 // The ECU table holds at most this many units (entries 1 to 16).
 constexpr int kMaxUnits = 16;

@@ -1,7 +1,7 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-// The list of the unit dialog rebuilt from the units of the last pass, the first one selected.
+// The unit list rebuilt from the units of the last pass, sorted, the first one chosen.
 void listUnits()
 {
     QStringList entries;
@@ -24,7 +24,9 @@ void listUnits()
         if (const std::optional<QString> entry = unitEntry(ProtocolClass, *address, int(entries.size())))
             entries << *entry;
     }
-    view().unitsListed(entries);
+    const QStringList sorted = sortedUnitEntries(entries);
+    setUnitList(sorted, sorted.value(0));
+    Views::discovery().unitsFound(sorted, 0);
 }
 
 } // namespace
@@ -78,10 +80,13 @@ bool SearchControlUnits()
         break;
     }
 
-    view().searchCounter(false);
-    view().pointerBusy(false);
-    view().chooseUnit();
-    view().pointerBusy(true);
+    Views::connection().searchEnded();
+    Views::presenter().busyChanged(false);
+    const int proposed = int(ECUEntries.indexOf(ECUChoice));
+    if (const std::optional<int> chosen = Views::discovery().chooseUnit(ECUEntries, proposed);
+        chosen && *chosen >= 0 && *chosen < ECUEntries.size())
+        setUnitList(ECUEntries, ECUEntries.at(*chosen));
+    Views::presenter().busyChanged(true);
     for (const QString &entry : ECUEntries)
         AddTraffic(QStringLiteral("Found: ") + entry);
     return true;

@@ -1,7 +1,8 @@
 #include "obd/FreezeFrame.h"
 
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "common/TextLoader.h"
+#include "link/Views.h"
 #include "link/LinkState.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "obd/ObdState.h"
@@ -26,11 +27,11 @@ void freezeFrameCode()
     const quint8 a = RxBuf[4], b = RxBuf[5];
     if (!isCodePair(a, b)) {
         FreezeFrameStored = FreezeFrameState::None;
-        view().freezeFrameCode(std::nullopt);
+        Views::results().freezeFrameCode(std::nullopt);
         return;
     }
     FreezeFrameStored = FreezeFrameState::Stored;
-    view().freezeFrameCode(dtcName(a, b));
+    Views::results().freezeFrameCode(dtcName(a, b));
 }
 
 void valueRows(quint8 pid)
@@ -41,7 +42,7 @@ void valueRows(quint8 pid)
         DecodeFirstValue = true;
     for (const QString &name : names) {
         if (FFGridRow >= 1 && FFGridRow < kCodeGridRows) { // a full grid takes no more rows
-            view().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[172], PIDValue(LastCommand),
+            Views::results().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[172], PIDValue(LastCommand),
                                               PIDUnit(LastCommand)});
             ++FFGridRow;
         }
@@ -66,7 +67,8 @@ bool hasRows(quint8 pid)
 
 QStringList rowNames(quint8 pid)
 {
-    view().liveTextsNeeded();
+    if (Lang[436].isEmpty()) // the names are the live-data texts
+        LoadWindowTexts(QStringLiteral("REALTIME"), 436);
     const PidCatalogue::Layout layout = PidCatalogue::currentLayout();
     if (const auto values = PidCatalogue::valueNames(pid, layout))
         return {values->first, values->second};

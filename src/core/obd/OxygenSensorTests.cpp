@@ -1,7 +1,7 @@
 #include "obd/OxygenSensorTests.h"
 
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 
@@ -76,7 +76,7 @@ void supportedTestsAnswer()
             ++count;
         }
     }
-    view().oxygenTestsSupported(count);
+    Views::results().oxygenTestsSupported(count);
 }
 
 void testResultAnswer()
@@ -88,17 +88,17 @@ void testResultAnswer()
     QStringList results;
     for (int column = 3; column <= 5; ++column)
         results << OxygenSensorTests::resultText(tid, RxBuf[column + 1], point);
-    view().oxygenTestResult(tid, results);
+    Views::results().oxygenTestResult(tid, results);
 }
 
 } // namespace
 
 void DecodeOxygenSensorTest()
 {
-    view().oxygenTestsStarted();
+    Views::results().oxygenTestsStarted();
     if (RxBuf[2] == 0)
         supportedTestsAnswer();
     else
         testResultAnswer();
-    view().supportedTestsChanged(false);
+    Views::results().supportedTestsChanged(false);
 }

@@ -1,7 +1,7 @@
 // One turn of the protocol search: after a control-unit search pass without an answer, the
 // user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -21,10 +21,16 @@ bool portClosed()
     return true;
 }
 
+// The list the protocol choice is made from: protocols A to C only for a chip that knows them.
+QStringList offeredProtocols()
+{
+    return protocolItems(MobyChip || knowsExtendedProtocols(ChipIdReply));
+}
+
 void showCounter()
 {
     SearchByFinder = false;
-    view().searchCounter(true);
+    Views::connection().searchStarted();
 }
 
 } // namespace
@@ -34,13 +40,13 @@ namespace Discovery {
 bool ProtocolSearchTurn(ProtocolSearch &state)
 {
     if (state.next == 1)
-        view().searchCounter(false);
+        Views::connection().searchEnded();
     AddTraffic(QStringLiteral("No valid protocol found !"));
     if (!state.choiceMade) {
-        view().pointerBusy(false);
-        view().hint(14);
-        ProtocolChoice = view().chooseProtocol();
-        view().pointerBusy(true);
+        Views::presenter().busyChanged(false);
+        Views::presenter().hintDue(14);
+        ProtocolChoice = Views::discovery().chooseProtocol(offeredProtocols()).value_or(QStringLiteral("Close"));
+        Views::presenter().busyChanged(true);
         if (state.next == 1)
             showCounter();
     }
@@ -55,7 +61,7 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         state.choiceMade = true;
         if (state.next == 1)
             AddTraffic(QStringLiteral(">>> Protocol Semi-Automatic ! <<<"));
-        const QStringList list = view().offeredProtocols();
+        const QStringList list = offeredProtocols();
         AddTraffic(QStringLiteral("Set ") + list.value(state.next + 1) + QStringLiteral(" protocol !"));
         SendCommand(true, QStringLiteral("ATSP") + QString::number(state.next, 16).toUpper());
         if (portClosed())

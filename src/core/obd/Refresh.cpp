@@ -1,7 +1,7 @@
 // Discovery after connect: the start, the fixed series of service requests once the control
 // units are known, and the final block that turns the connect button into the refresh button.
 #include "common/General.h"
-#include "link/DiagView.h"
+#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -60,7 +60,7 @@ bool stopsOnClosedPort()
 void enableClearWhenCodes()
 {
     if (StoredCodeCount != 0)
-        view().codesClearOffered();
+        Views::results().codesClearable();
 }
 
 // " PIDs &H21-&H40..." for the bitmap of base 0x20.
@@ -100,15 +100,15 @@ bool freezeFrame()
     if (ErrorFlag)
         return true;
     if (TimeoutFlag) {
-        view().freezeFrameMissing();
+        Views::results().freezeFrameCodeMissing();
         return true;
     }
     Discovery::AdvanceProgress();
     if (FreezeFrameStored == FreezeFrameState::Stored)
-        view().freezeFrameClearOffered();
+        Views::results().freezeFrameClearable();
     stnPause();
     if (FreezeFrameStored != FreezeFrameState::Stored) {
-        view().freezeFrameMissing();
+        Views::results().freezeFrameCodeMissing();
         return true;
     }
     request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
@@ -139,16 +139,16 @@ void oxygenSensors()
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
-    view().oxygenSensorsReset();
+    Views::results().oxygenSensorsCleared();
     const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[937] + kQuote + QStringLiteral(" ");
     if (PIDSupported[0x13] || PIDSupported[0x1D]) {
         AddTraffic(head + Lang[938] + QStringLiteral(" !"));
         AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
-        view().oxygenSensorPrompt(Lang[940]);
+        Views::results().oxygenSensorPrompt(Lang[940]);
         SendCommand(true, PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
     } else {
         AddTraffic(head + Lang[941] + QStringLiteral(" !"));
-        view().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
+        Views::results().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
                                   + Lang[943]);
     }
     Discovery::AdvanceProgress();
@@ -189,7 +189,7 @@ bool readServices()
 
     if (!freezeFrame())
         return false;
-    view().frameSelectorEnabled();
+    Views::results().freezeFramesKnown();
 
     if (StoredCodeCount > 0) {
         DTCCount = 0;
@@ -217,16 +217,16 @@ bool readServices()
     Discovery::AdvanceProgress();
 
     stnPause();
-    view().discoveryProgress(true);
+    Views::discovery().discoveryProgressed(true);
     return true;
 }
 
 void finalBlock()
 {
     LinkConnected = true;
-    view().linkReady();
+    Views::discovery().linkReady();
     AddTraffic(Lang[797]);
-    view().pointerBusy(false);
+    Views::presenter().busyChanged(false);
 }
 
 bool g_running = false;
@@ -242,7 +242,7 @@ bool Running()
 
 void AdvanceProgress()
 {
-    view().discoveryProgress(false);
+    Views::discovery().discoveryProgressed(false);
 }
 
 void StopClosing()
@@ -250,8 +250,8 @@ void StopClosing()
     Link &link = Link::instance();
     if (link.Comm1->isOpen())
         link.ClosePort();
-    view().searchCounter(false);
-    view().pointerBusy(false);
+    Views::connection().searchEnded();
+    Views::presenter().busyChanged(false);
 }
 
 } // namespace Discovery
@@ -265,11 +265,11 @@ void Link::Refresh()
         return;
     const QScopedValueRollback<bool> guard(g_running, true);
 
-    view().pointerBusy(true);
+    Views::presenter().busyChanged(true);
     StoredCodeCount = 0;
     FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
-    view().discoveryStarted();
+    Views::discovery().discoveryStarted();
     if (!SimulationMode) {
         Discovery::AdvanceProgress();
         if (!Discovery::SearchControlUnits() || !readServices())

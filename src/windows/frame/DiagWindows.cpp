@@ -46,41 +46,38 @@ QTime lineTime()
 }
 } // namespace
 
-void Forms::installWindowsView()
+void DiagWindows::install()
 {
-    setView(&g_windows);
+    Views::installRoles(&g_windows);
 }
 
-// A program with windows shows the link in them from its start, before its first window is made.
-[[maybe_unused]] static const bool g_installed = (Forms::installWindowsView(), true);
-
-void DiagWindows::panelChanged(int index, const QString &text)
+void DiagWindows::statusFieldChanged(int index, const QString &text)
 {
     frmMDI::instance().showPanelText(index, text);
 }
 
-void DiagWindows::panelToolTip(int index, const QString &tip)
+void DiagWindows::statusToolTipChanged(int index, const QString &tip)
 {
     if (QLabel *label = frmMDI::instance().panel(index))
         label->setToolTip(tip);
 }
 
-void DiagWindows::traffic(const QString &text)
+void DiagWindows::trafficLineAdded(const QString &text)
 {
     frmMain::instance().addTrafficLine(trafficLine(lineTime(), text));
 }
 
-void DiagWindows::clearTraffic()
+void DiagWindows::trafficCleared()
 {
     frmMain::instance().ClearEvents_Click();
 }
 
-void DiagWindows::speedCaption(const QString &baud)
+void DiagWindows::speedChanged(const QString &baud)
 {
     frmMDI::instance().FormMdiCaption(baud);
 }
 
-void DiagWindows::pointerBusy(bool busy)
+void DiagWindows::busyChanged(bool busy)
 {
     if (busy)
         MousePointer::setBusy();
@@ -88,12 +85,12 @@ void DiagWindows::pointerBusy(bool busy)
         MousePointer::setNormal();
 }
 
-void DiagWindows::hint(int number)
+void DiagWindows::hintDue(int number)
 {
     ShowHint(number);
 }
 
-MessageBox::Answer DiagWindows::message(const MessageBox::Request &request)
+MessageBox::Answer DiagWindows::messageDue(const MessageBox::Request &request)
 {
     return MessageBox::show(request.text, request.icon, request.buttons, request.title);
 }
@@ -109,7 +106,7 @@ void DiagWindows::portOpened(bool ok)
     MousePointer::setNormal();
 }
 
-void DiagWindows::connecting()
+void DiagWindows::connectStarted()
 {
     frmControl::instance().cmdConnect->setEnabled(false);
 }
@@ -122,15 +119,18 @@ void DiagWindows::simulationConnected()
     MousePointer::setNormal();
 }
 
-void DiagWindows::searchCounter(bool shown)
+void DiagWindows::searchStarted()
 {
-    if (shown)
-        frmCounter::instance().showCounter();
-    else if (frmCounter::isLoaded())
+    frmCounter::instance().showCounter();
+}
+
+void DiagWindows::searchEnded()
+{
+    if (frmCounter::isLoaded())
         frmCounter::instance().stop();
 }
 
-void DiagWindows::channelListsStale()
+void DiagWindows::interfaceTypeChanged()
 {
     frmRealtime::instance().InitRealTimeForm();
 }
@@ -154,23 +154,24 @@ void DiagWindows::elm327SpeedChosen(const QString &speed)
     frmUtil::instance().OptionBaud[speed == QLatin1String("9600") ? 3 : 4]->setChecked(true);
 }
 
-void DiagWindows::closeStarted(bool showWindow)
+void DiagWindows::closeStarted(bool withProgress)
 {
     frmControl::instance();
-    if (showWindow) {
+    if (withProgress) {
         frmClosePort::instance().ProgressBar1->setValue(1);
         frmClosePort::instance().show();
     }
 }
 
-void DiagWindows::closeTitle(const QString &title)
+void DiagWindows::closeStageNamed(const QString &title)
 {
     frmClosePort::instance().setWindowTitle(title);
 }
 
-void DiagWindows::closeStep(int value)
+void DiagWindows::closeProgressed(int done, int total)
 {
-    frmClosePort::instance().ProgressBar1->setValue(value);
+    QProgressBar *bar = frmClosePort::instance().ProgressBar1;
+    bar->setValue(int(qint64(bar->maximum()) * done / qMax(1, total)));
 }
 
 void DiagWindows::closeFinished()
@@ -206,7 +207,7 @@ void DiagWindows::portClosed()
     MousePointer::setNormal();
 }
 
-void DiagWindows::closeAfterLinkError()
+void DiagWindows::linkErrorClosing()
 {
     frmControl::instance().cmdClosePort_Click();
 }
@@ -223,7 +224,7 @@ void DiagWindows::discoveryStarted()
     frmMain::instance().ProgressBar1->setValue(0);
 }
 
-void DiagWindows::discoveryProgress(bool full)
+void DiagWindows::discoveryProgressed(bool full)
 {
     QProgressBar *bar = frmMain::instance().ProgressBar1;
     if (full)
@@ -232,52 +233,49 @@ void DiagWindows::discoveryProgress(bool full)
         bar->setValue(bar->value() + 1);
 }
 
-void DiagWindows::unitsListed(const QStringList &entries)
+void DiagWindows::unitsFound(const QStringList &entries, int chosen)
 {
     frmECU &dialog = frmECU::instance();
     dialog.Combo1->clear();
     frmMain::instance().InitMainForm();
     for (const QString &entry : entries)
         dialog.addEntry(entry);
-    dialog.Combo1->setCurrentIndex(0);
+    dialog.Combo1->setCurrentIndex(chosen);
 }
 
-void DiagWindows::chooseUnit()
+std::optional<int> DiagWindows::chooseUnit(const QStringList &, int)
 {
-    frmECU::instance().exec();
+    frmECU &dialog = frmECU::instance();
+    dialog.exec();
+    // The list the dialog shows is the link's, with the units the user added.
+    const int chosen = dialog.Combo1->currentIndex();
+    return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
 }
 
-QString DiagWindows::chooseProtocol()
+std::optional<QString> DiagWindows::chooseProtocol(const QStringList &items)
 {
-    frmManuellProtocol::instance().exec();
+    frmManuellProtocol &dialog = frmManuellProtocol::instance();
+    dialog.offer(items);
+    dialog.exec();
     return ProtocolChoice; // the dialog's OK or its unload sets it
 }
 
-QStringList DiagWindows::offeredProtocols()
-{
-    QComboBox *list = frmManuellProtocol::instance().Automatic;
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
-
-void DiagWindows::freezeFrameClearOffered()
+void DiagWindows::freezeFrameClearable()
 {
     frmDTC::instance().cmdClearFF->setEnabled(true);
 }
 
-void DiagWindows::freezeFrameMissing()
+void DiagWindows::freezeFrameCodeMissing()
 {
     frmDTC::instance().showNoFreezeFrameCode();
 }
 
-void DiagWindows::frameSelectorEnabled()
+void DiagWindows::freezeFramesKnown()
 {
     frmDTC::instance().Combo1->setEnabled(true);
 }
 
-void DiagWindows::oxygenSensorsReset()
+void DiagWindows::oxygenSensorsCleared()
 {
     frmMode5 &mode5 = frmMode5::instance();
     mode5.ProgressBar1->setValue(mode5.ProgressBar1->maximum());

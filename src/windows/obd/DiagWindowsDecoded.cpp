@@ -123,7 +123,7 @@ void DiagWindows::troubleCode(bool pending, int row, const QString &code)
     grid->setText(row, 1, dtc.codeText(code));
 }
 
-void DiagWindows::codesClearOffered()
+void DiagWindows::codesClearable()
 {
     frmDTC::instance().cmdClear->setEnabled(true);
 }
@@ -148,11 +148,6 @@ void DiagWindows::freezeFrameRow(int row, const std::array<QString, 5> &cells)
     FlexGrid *grid = frmDTC::instance().fgdFFData;
     for (int column = 0; column < 5; ++column)
         grid->setText(row, column, cells[column]);
-}
-
-void DiagWindows::liveTextsNeeded()
-{
-    frmRealtime::instance(); // its load brings the texts of the names
 }
 
 void DiagWindows::oxygenSensorsListed(const QList<QPair<QString, int>> &sensors)

@@ -83,8 +83,7 @@ frmECU::frmECU()
         QStringList entries;
         for (int i = 0; i < Combo1->count(); ++i)
             entries << Combo1->itemText(i);
-        ECUEntries = entries;
-        ECUChoice = Combo1->currentText();
+        setUnitList(entries, Combo1->currentText());
     };
     push();
     QAbstractItemModel *units = Combo1->model();
@@ -93,10 +92,7 @@ frmECU::frmECU()
     connect(units, &QAbstractItemModel::modelReset, this, push);
     connect(units, &QAbstractItemModel::dataChanged, this, push);
     connect(Combo1, &QComboBox::currentTextChanged, this, push);
-    resetWhenUnloaded(this, [] {
-        ECUEntries.clear();
-        ECUChoice.clear();
-    });
+    resetWhenUnloaded(this, [] { setUnitList({}, QString()); });
 }
 
 void frmECU::Form_Load()

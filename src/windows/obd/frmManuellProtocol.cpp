@@ -49,6 +49,18 @@ void frmManuellProtocol::Form_Load()
     Automatic->setCurrentIndex(0);
 }
 
+void frmManuellProtocol::offer(const QStringList &items)
+{
+    QStringList shown;
+    for (int i = 0; i < Automatic->count(); ++i)
+        shown << Automatic->itemText(i);
+    if (shown == items)
+        return;
+    Automatic->clear();
+    Automatic->addItems(items);
+    Automatic->setCurrentIndex(0);
+}
+
 void frmManuellProtocol::cmdOK_Click()
 {
     const int position = Automatic->currentIndex();

@@ -19,6 +19,9 @@ class frmManuellProtocol : public QDialog, public FirstUse<frmManuellProtocol>
 public:
     frmManuellProtocol();
     void Form_Load();
+    // The list the choice is made from, as the discovery offers it; the first item chosen when it
+    // changed.
+    void offer(const QStringList &items);
     void Form_Unload();
     void cmdOK_Click();
     void Timer1_Timer();

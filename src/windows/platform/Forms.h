@@ -19,8 +19,6 @@ namespace Forms {
 // for. Made the application font once, before the first window is created.
 constexpr double kDesignPoints = 8.0;
 void useDesignFont();
-// The windows become the link's view (DiagWindows); every window's creation makes sure of it.
-void installWindowsView();
 } // namespace Forms
 
 // Runs reset when the window w goes and no new one of its class has taken its place: a value
@@ -41,7 +39,6 @@ public:
     static W &instance()
     {
         if (!s_instance) {
-            Forms::installWindowsView();
             Forms::useDesignFont();
             W *w = new W();
             s_instance = w;

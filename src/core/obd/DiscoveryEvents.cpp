@@ -1,0 +1,17 @@
+#include "obd/DiscoveryEvents.h"
+
+void DiscoveryEvents::discoveryStarted() {}
+void DiscoveryEvents::discoveryProgressed(bool) {}
+void DiscoveryEvents::unitsFound(const QStringList &, int) {}
+
+std::optional<int> DiscoveryEvents::chooseUnit(const QStringList &, int)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> DiscoveryEvents::chooseProtocol(const QStringList &)
+{
+    return std::nullopt;
+}
+
+void DiscoveryEvents::linkReady() {}

@@ -1,0 +1,29 @@
+// What the discovery reports and asks: its start and progress, the control units it found and
+// the default it took, the user's choice of unit and of protocol, and its end. The discovery
+// decides; the answers to its questions come back as values.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DiscoveryEvents
+{
+public:
+    virtual ~DiscoveryEvents() = default;
+
+    // A discovery starts; one step of its progress (`full`: the last, all done).
+    virtual void discoveryStarted();
+    virtual void discoveryProgressed(bool full);
+    // The control units that answered, sorted as the unit list sorts them ("&H" & address & "-" &
+    // name), and the one the discovery took by default (its index).
+    virtual void unitsFound(const QStringList &entries, int chosen);
+    // The unit to work with, as an index into the unit list as it then stands; nothing keeps the
+    // default. The list may have grown by units the user added meanwhile.
+    virtual std::optional<int> chooseUnit(const QStringList &entries, int proposed);
+    // No protocol answered: "S" & item (semi-automatic), a protocol code & item (from `items`, the
+    // list the choice is made from, position p for protocol p - 1), or nothing to close the port.
+    virtual std::optional<QString> chooseProtocol(const QStringList &items);
+    // The discovery is done: the supported tables are known and the link is connected.
+    virtual void linkReady();
+};
