@@ -16,6 +16,7 @@
 #include "SimulatorThread.h"
 
 #include "common/General.h"
+#include "frame/DiagWindows.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -141,6 +142,7 @@ int main(int argc, char **argv)
     BenchHome home;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    DiagWindows::install(); // as the window program does at its start
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Live-data loop against a simulator answering at once"));
     parser.addHelpOption();
@@ -174,7 +176,7 @@ int main(int argc, char **argv)
     out << "Live-data loop against the simulated ELM327 answering at once: " << rounds << " rounds of " << seconds
         << " s\n";
     out.flush();
-    SerialPortControl *port = frmMDI::instance().Comm1;
+    SerialPortControl *port = Link::instance().Comm1;
     auto runs = [&only](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
     Rate client, qtClient, link, slowClient;
     LoopFigures fast, traffic, four, slowFast, slowFour;

@@ -14,6 +14,7 @@
 // for a profiler.
 #include "BenchHome.h"
 
+#include "frame/DiagWindows.h"
 #include "frame/frmMDI.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/RecordedChart.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
 {
     BenchHome home;
     QApplication app(argc, argv);
+    DiagWindows::install(); // as the window program does at its start
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("only"),

@@ -11,13 +11,14 @@
 #include "SimulatorThread.h"
 
 #include "common/General.h"
+#include "frame/DiagWindows.h"
 #include "frame/frmMDI.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/frmRealtime.h"
-#include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
-#include "platform/SerialPortControl.h"
+#include "multiwindow/LiveWindows.h"
 #include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
     BenchHome home;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    DiagWindows::install(); // as the window program does at its start
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Scan loop over sixteen live-value windows"));
     parser.addHelpOption();
@@ -175,7 +177,7 @@ int main(int argc, char **argv)
             << " scans/s, " << fixed(f.rate.cpuUsPerExchange, 1, 0) << " us CPU each\n";
         return 0;
     }
-    SerialPortControl *port = frmMDI::instance().Comm1;
+    SerialPortControl *port = Link::instance().Comm1;
     Rate client;
     ScanFigures digits, graphs;
     QList<double> digitRatios, graphRatios;

@@ -8,10 +8,11 @@
 #include "BenchHome.h"
 
 #include "common/General.h"
-#include "frame/TrafficListBox.h"
 #include "common/TrafficText.h"
-#include "frame/frmMDI.h"
+#include "frame/DiagWindows.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
 {
     BenchHome home;
     QApplication app(argc, argv);
+    DiagWindows::install(); // as the window program does at its start
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     TestEnvironment env;
     frmMDI::instance().show();

@@ -9,11 +9,11 @@
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "obd/DecodeAnswer.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
+#include "obd/ObdState.h"
 #include "support/FuzzInput.h"
-#include "support/InputChoices.h"
 #include "support/FuzzProgram.h"
+#include "support/InputChoices.h"
 #include "support/TestEnvironment.h"
 #include "vehicle/frmMode5.h"
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SerialSettings = SelIF == 1 ? QStringLiteral("38400,N,8,1") : QStringLiteral("9600,N,8,1");
         ELM327Baud = QStringLiteral("38400");
         bench.beginInput();
-        bench.mdi().Comm1->setSettings(SerialSettings);
+        Link::instance().Comm1->setSettings(SerialSettings);
         HeadersOn = flags & ElmHeaders;
         frmUtil::instance().chkShowReply->setChecked(flags & ShowAllData);
         frmMain::instance().DecodeInfo->setChecked(!(flags & DecodingOff));

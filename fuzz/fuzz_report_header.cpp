@@ -5,10 +5,10 @@
 #include "platform/ProgramFolder.h"
 #include "support/FuzzProgram.h"
 #include "support/TestEnvironment.h"
-#include "tools/reports/ReportPage.h"
-#include "tools/reports/TextReport.h"
 #include "tools/reports/frmPrintNew.h"
 #include "tools/reports/frmSettings.h"
+#include "tools/reports/ReportPage.h"
+#include "tools/reports/TextReport.h"
 
 #include <QDateTime>
 #include <cstdint>

@@ -11,8 +11,8 @@
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
-#include "vehicle/QuarterMile.h"
 #include "vehicle/frmAcceleration.h"
+#include "vehicle/QuarterMile.h"
 
 #include <QCheckBox>
 #include <QLabel>

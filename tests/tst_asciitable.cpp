@@ -2,15 +2,15 @@
 // column, the setup dialog opened by a right click, the reset by the main window's button, the
 // tabs and the stored position.
 #include "common/General.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "support/TestEnvironment.h"
 #include "tools/ascii/AsciiTable.h"
-#include "tools/ascii/PrefencesBinary.h"
 #include "tools/ascii/frmASCIITable.h"
+#include "tools/ascii/PrefencesBinary.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "link/LinkState.h"
 #include "link/frmCalibrate.h"
+#include "link/LinkState.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "platform/SerialPortControl.h"
@@ -60,7 +60,7 @@ void tst_Calibrate::start(const QString &voltage)
     chip.voltage = voltage;
     QVERIFY2(link.start(chip, presets::can11(), 1, 0.05), qPrintable(link.errorText()));
     frmControl::instance().cmdConnect_Click();
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     link.env().messages.clear();
 }
 
@@ -342,7 +342,7 @@ void tst_Calibrate::calibrateButtonNeedsOpenPort()
     QVERIFY(link.env().messages.isEmpty());
 
     frmControl::instance().cmdClosePort_Click();
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     link.env().messages.clear();
     rt.Calibrate_Click();
     QCOMPARE(link.env().messages.size(), 1);

@@ -3,8 +3,8 @@
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "link/frmCounter.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
@@ -336,7 +336,7 @@ void tst_ConnectMatrix::connect()
     }
     ProtocolAnswers answers(c.protocolAnswers);
     frmControl &control = frmControl::instance();
-    frmMDI &mdi = frmMDI::instance();
+    frmMDI::instance();
     frmMain &main = frmMain::instance();
 
     QElapsedTimer clock;
@@ -362,13 +362,13 @@ void tst_ConnectMatrix::connect()
     if (!c.connected) {
         QCOMPARE(control.cmdConnect->text(), Lang[1]);
         QVERIFY(!control.cmdClosePort->isEnabled());
-        QVERIFY(!mdi.Comm1->isOpen());
+        QVERIFY(!Link::instance().Comm1->isOpen());
         QCOMPARE(lines.last(), Lang[198]);
         QCOMPARE(lines.count(Lang[198]), 1);
-        QCOMPARE(mdi.panelText(frmMDI::stbPort), QStringLiteral("Port: COM1- Closed"));
-        QCOMPARE(mdi.panelText(frmMDI::stbChip), QStringLiteral("Chip: ?"));
-        QCOMPARE(mdi.panelText(frmMDI::stbInterface), QStringLiteral("IF: Not Ready"));
-        QCOMPARE(mdi.panelText(frmMDI::stbECU), QStringLiteral("ECU: Not Connected"));
+        QCOMPARE(Link::instance().panelText(Link::stbPort), QStringLiteral("Port: COM1- Closed"));
+        QCOMPARE(Link::instance().panelText(Link::stbChip), QStringLiteral("Chip: ?"));
+        QCOMPARE(Link::instance().panelText(Link::stbInterface), QStringLiteral("IF: Not Ready"));
+        QCOMPARE(Link::instance().panelText(Link::stbECU), QStringLiteral("ECU: Not Connected"));
         QCOMPARE(main.lblVIN->text(), Lang[68]);
         QVERIFY(!main.cmdHelpus->isEnabled());
         return;
@@ -376,16 +376,16 @@ void tst_ConnectMatrix::connect()
 
     QCOMPARE(control.cmdConnect->text(), Lang[10]);
     QVERIFY(control.cmdClosePort->isEnabled());
-    QVERIFY(mdi.Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     QCOMPARE(lines.last(), Lang[797]);
     QVERIFY(!lines.contains(Lang[198]));
-    QCOMPARE(mdi.panelText(frmMDI::stbPort), QStringLiteral("Port: COM1- Open"));
-    QCOMPARE(mdi.panelText(frmMDI::stbChip), c.chipPanel);
-    QCOMPARE(mdi.panelText(frmMDI::stbLineFeed), c.protocolPanel);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), QStringLiteral("Port: COM1- Open"));
+    QCOMPARE(Link::instance().panelText(Link::stbChip), c.chipPanel);
+    QCOMPARE(Link::instance().panelText(Link::stbLineFeed), c.protocolPanel);
     // A chip that never sent its identification is not reported ready, though it works.
     const bool identified = c.chipPanel != QLatin1String("Chip: ?");
-    QCOMPARE(mdi.panelText(frmMDI::stbInterface), identified ? QStringLiteral("IF: Ready") : QStringLiteral("IF: Not Ready"));
-    QCOMPARE(mdi.panelText(frmMDI::stbECU), QStringLiteral("ECU: Connected"));
+    QCOMPARE(Link::instance().panelText(Link::stbInterface), identified ? QStringLiteral("IF: Ready") : QStringLiteral("IF: Not Ready"));
+    QCOMPARE(Link::instance().panelText(Link::stbECU), QStringLiteral("ECU: Connected"));
     QCOMPARE(control.lblMIL->text(), c.lamp);
     QCOMPARE(control.lblDTC->text(), c.codes);
     QCOMPARE(main.lblVIN->text(), presets::kVin);
@@ -422,7 +422,7 @@ void tst_ConnectMatrix::connectAgainWithIgnitionOn()
     link.env().messages.clear();
     control.cmdConnect->click();
     QCOMPARE(control.cmdConnect->text(), Lang[10]);
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     QCOMPARE(traffic().last(), Lang[797]);
     QCOMPARE(frmMain::instance().lblVIN->text(), presets::kVin);
     QCOMPARE(control.lblDTC->text(), QStringLiteral("2"));

@@ -1,20 +1,20 @@
 // Discovery after connect: unit names, the two dialogs, and whole connects of the real windows
 // against the simulated interface on a pty behind COM1.
 #include "common/General.h"
-#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
+#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "platform/WindowHelpers.h"
 #include "sim/Presets.h"
@@ -446,7 +446,7 @@ void tst_Discovery::semiAutomaticRunFindsIso9141()
     QVERIFY(lines.contains(QStringLiteral("Found: &H10-ECM")));
     QCOMPARE(frmMain::instance().lblVIN->text(), presets::kVin); // five NOCAN frames, padding dropped
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_Discovery::forcedProtocolC()
@@ -480,7 +480,7 @@ void tst_Discovery::closingTheProtocolDialogClosesThePort()
     const QStringList lines = traffic();
     QCOMPARE(lines.count(QStringLiteral(">>> User canceld ! <<<")), 1);
     QCOMPARE(lines.count(Lang[198]), 1);
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -530,7 +530,7 @@ void tst_Discovery::failingRequestClosesThePort()
     const QStringList wire = requestsAfterHeaders();
     QCOMPARE(wire.mid(wire.size() - 3), (QStringList{"0101", "0103", "ATZ"}));
     // Not left open as if idle: the port is closed (the chip reset) and the connect button is back.
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!traffic().contains(Lang[797]));
     QVERIFY(!QApplication::overrideCursor());
@@ -570,7 +570,7 @@ void tst_Discovery::frameSelectorDuringARunStartsNoSecondRun()
     connect();
     QVERIFY(dialogs->done());
     QVERIFY(clicked);
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QCOMPARE(requestsAfterHeaders().count(QStringLiteral("0101")), 1);
     QCOMPARE(frmDTC::instance().fgdDTC->item(1, 0)->text(), QStringLiteral("P0133")); // not wiped
@@ -606,7 +606,7 @@ void tst_Discovery::stnWaitsBetweenSteps()
     requests.clear();
     heardAt.clear();
     dialogs->unit(0);
-    frmMDI::instance().Refresh();
+    Link::instance().Refresh();
     QVERIFY(dialogs->done());
     const int first = requests.indexOf(QStringLiteral("0101"));
     QVERIFY(first > 0);
@@ -649,7 +649,7 @@ void tst_Discovery::simulationSendsNothing()
     SimulationMode = true;
     frmMain::instance().cmdHelpus->setEnabled(false);
     const int before = frmMain::instance().lstDataTraffic->count();
-    frmMDI::instance().Refresh();
+    Link::instance().Refresh();
     QCOMPARE(traffic().mid(before), QStringList{Lang[797]});
     QVERIFY(link.simulator().receivedLines().isEmpty());
     QCOMPARE(frmMain::instance().ProgressBar1->value(), 0);

@@ -1,7 +1,7 @@
 // The file dialog wrapper (filters, titles, default extension, folders, outputs) and the version text.
+#include "common/TextLoader.h"
 #include "frame/DateiAuswahlDialog.h"
 #include "frame/GetIEVersion.h"
-#include "common/TextLoader.h"
 #include "platform/FileDialog.h"
 #include "platform/Settings.h"
 #include "support/TestEnvironment.h"

@@ -2,8 +2,8 @@
 // program shows and the interface the chip turns out to be.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "platform/SerialPortControl.h"
@@ -47,11 +47,11 @@ void tst_FirstConnect::connectUsesThePortShown()
     QFETCH(int, number);
     ChipConfig chip = presets::elm327v21();
     QVERIFY2(link.startFirstTime(chip, presets::can11(), number), qPrintable(link.errorText()));
-    frmMDI &mdi = frmMDI::instance();
+    frmMDI::instance();
     frmUtil &util = frmUtil::instance();
     const QString com = QStringLiteral("COM") + QString::number(number);
     QCOMPARE(BPortSelected, number);
-    QCOMPARE(mdi.panelText(frmMDI::stbPort), Lang[168] + ": " + com + "- " + Lang[164]);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + ": " + com + "- " + Lang[164]);
     // The list says which device the number is.
     QCOMPARE(util.cboPort->count(), 1);
     QCOMPARE(util.cboPort->itemText(0), com + " = " + link.simulator().devicePath());
@@ -59,8 +59,8 @@ void tst_FirstConnect::connectUsesThePortShown()
     util.optInterface[1]->setChecked(true); // the user chooses ELM327
     frmControl &control = frmControl::instance();
     control.cmdConnect->click();
-    QCOMPARE(mdi.Comm1->commPort(), number);
-    QVERIFY(mdi.Comm1->isOpen());
+    QCOMPARE(Link::instance().Comm1->commPort(), number);
+    QVERIFY(Link::instance().Comm1->isOpen());
     QCOMPARE(control.cmdConnect->text(), Lang[10]);
     QCOMPARE(traffic().last(), Lang[797]);
     QCOMPARE(frmMain::instance().lblVIN->text(), presets::kVin);
@@ -98,7 +98,7 @@ void tst_FirstConnect::defaultInterfaceWithAnElm327TakesItsFamily()
     control.cmdConnect->click();
 
     QCOMPARE(control.cmdConnect->text(), Lang[10]);
-    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbLineFeed), QStringLiteral("ISO15765-4(CAN11/500)"));
+    QCOMPARE(Link::instance().panelText(Link::stbLineFeed), QStringLiteral("ISO15765-4(CAN11/500)"));
     QCOMPARE(frmMain::instance().lblVIN->text(), presets::kVin);
     QCOMPARE(control.lblDTC->text(), QStringLiteral("2"));
     QVERIFY(hasTraffic(QStringLiteral("ELM327v2.1 ") + Lang[798] + " = ELM327 !"));

@@ -1,12 +1,12 @@
 // The automatic interface search over simulated ports: silent ones, busy ones and simulated chips.
 #include "common/General.h"
-#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
-#include "link/LinkState.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "link/frmCounter.h"
+#include "link/LinkState.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -120,9 +120,9 @@ QStringList tst_InterfaceSearch::section(const QString &from, const QString &to)
 // What every ending leaves behind.
 void tst_InterfaceSearch::checkIdleAfterwards(int port)
 {
-    frmMDI &mdi = frmMDI::instance();
+    frmMDI::instance();
     frmUtil &util = frmUtil::instance();
-    QVERIFY(!mdi.Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(!FinderRunning);
     QVERIFY(!frmCounter::instance().isVisible());
     QVERIFY(!frmCounter::instance().Timer1->isActive() && !frmCounter::instance().Timer2->isActive());
@@ -132,10 +132,10 @@ void tst_InterfaceSearch::checkIdleAfterwards(int port)
                                                        util.optInterface[2], util.cmdFindPorts, util.cmdSelectPort,
                                                        util.CMDAll, util.cmdDebugON, frmControl::instance().cmdConnect})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    QCOMPARE(mdi.panelText(frmMDI::stbPort),
+    QCOMPARE(Link::instance().panelText(Link::stbPort),
              Lang[168] + QStringLiteral(": COM") + QString::number(port) + QStringLiteral("- ") + Lang[164]);
-    QCOMPARE(mdi.panelText(frmMDI::stbChip), QStringLiteral("chip before"));
-    QCOMPARE(mdi.panelText(frmMDI::stbECU), QStringLiteral("ECU before"));
+    QCOMPARE(Link::instance().panelText(Link::stbChip), QStringLiteral("chip before"));
+    QCOMPARE(Link::instance().panelText(Link::stbECU), QStringLiteral("ECU before"));
 }
 
 void tst_InterfaceSearch::findsElm327BehindSilentAndBusyPorts()
@@ -148,8 +148,8 @@ void tst_InterfaceSearch::findsElm327BehindSilentAndBusyPorts()
     SerialPortControl owner; // another program holds COM2
     owner.setCommPort(2);
     QCOMPARE(owner.open(), CommError::None);
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
     AddTraffic(QStringLiteral("old line"));
 
     search();
@@ -201,8 +201,8 @@ void tst_InterfaceSearch::findsMobyDic()
     Simulator simulator(moby, presets::iso9141());
     QVERIFY(simulator.start());
     start({entry(1, silent.slavePath()), simulator.comPortEntry(2)});
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
 
     search();
 
@@ -248,8 +248,8 @@ void tst_InterfaceSearch::storedChoice()
     QVERIFY(simulator.start());
     start({simulator.comPortEntry(1)});
     Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
 
     search();
 
@@ -270,8 +270,8 @@ void tst_InterfaceSearch::extendedPassFindsFastElm327()
     Simulator simulator(withBaud(presets::elm327v21(), 115200), presets::can11());
     QVERIFY(simulator.start());
     start({simulator.comPortEntry(1)}, true);
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
 
     search();
 
@@ -307,8 +307,8 @@ void tst_InterfaceSearch::questionAnswersThenNothingFound()
     Pty silent;
     QVERIFY(silent.open());
     start({simulator.comPortEntry(1), entry(2, silent.slavePath())}, false);
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
 
     search();
 
@@ -342,8 +342,8 @@ void tst_InterfaceSearch::errorLineClosingThePortEndsTheWait()
     simulator.chip().setFault(QStringLiteral("ATZ"), busy);
     QVERIFY(simulator.start());
     start({simulator.comPortEntry(1)}, false);
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
 
     search(); // the error line closes the port during the wait; the timer is stopped with it
 
@@ -362,8 +362,8 @@ void tst_InterfaceSearch::cancelDuringFirstMobyProbe()
     Simulator simulator(presets::elm327v21(), presets::can11());
     QVERIFY(simulator.start());
     start({entry(1, silent.slavePath()), simulator.comPortEntry(2)}, false);
-    frmMDI::instance().setPanelText(frmMDI::stbChip, QStringLiteral("chip before"));
-    frmMDI::instance().setPanelText(frmMDI::stbECU, QStringLiteral("ECU before"));
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
     // Cancel while the first port's mOByDic probe waits.
     TrafficListBox *list = frmMain::instance().lstDataTraffic;
     QString caption;

@@ -3,11 +3,11 @@
 // through the real windows against the simulated interface on a pty behind COM1.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "link/LinkState.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
+#include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"
@@ -115,7 +115,7 @@ void tst_Lifecycle::cleanup()
 
 void tst_Lifecycle::verifyIdle(bool codesReset)
 {
-    QVERIFY(!frame().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
     QVERIFY(panel().cmdConnect->isEnabled());
     QVERIFY(!panel().cmdClosePort->isEnabled());
@@ -266,7 +266,7 @@ void tst_Lifecycle::exitWhileDiscoveryRuns()
             ended = true;
         }
         wireAtEnd = link.simulator().receivedLines();
-        QVERIFY(!frame().Comm1->isOpen());
+        QVERIFY(!Link::instance().Comm1->isOpen());
     });
     panel().cmdConnect_Click();
     QVERIFY(ended);
@@ -344,7 +344,7 @@ void tst_Lifecycle::pulledOutAmongFreezeFrameValuesEndsAtOnce()
     clock.start();
     panel().cmdConnect_Click();
     QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!frame().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
 }
 
 void tst_Lifecycle::clearThenRefresh()

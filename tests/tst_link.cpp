@@ -1,15 +1,15 @@
 // The interface link end to end: the real windows, offscreen, against the simulated chip on a
 // pty behind COM1.
 #include "common/General.h"
-#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
-#include "obd/ObdState.h"
 #include "obd/frmECU.h"
+#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -120,12 +120,12 @@ void tst_Link::elm327v11Connects()
     // The link's steps, then the discovery's first request.
     QCOMPARE(link.simulator().receivedLines().mid(0, 7),
              (QStringList{"ATWS", "STI", "ATE0", "ATL0", "ATH1", "ATDP", "0100"}));
-    frmMDI &mdi = frmMDI::instance();
-    QCOMPARE(mdi.panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM327v1.1-MULTI"));
-    QCOMPARE(mdi.panelText(frmMDI::stbEcho), QStringLiteral("Echo: ") + Lang[178]);
-    QCOMPARE(mdi.panelText(frmMDI::stbLineFeed), QStringLiteral("ISO15765-4(CAN11/500)"));
-    QCOMPARE(mdi.panelText(frmMDI::stbInterface), QStringLiteral("IF: ") + Lang[218]);
-    QCOMPARE(mdi.panelText(frmMDI::stbECU), Lang[228]);
+    frmMDI::instance();
+    QCOMPARE(Link::instance().panelText(Link::stbChip), Lang[169] + QStringLiteral(": ELM327v1.1-MULTI"));
+    QCOMPARE(Link::instance().panelText(Link::stbEcho), QStringLiteral("Echo: ") + Lang[178]);
+    QCOMPARE(Link::instance().panelText(Link::stbLineFeed), QStringLiteral("ISO15765-4(CAN11/500)"));
+    QCOMPARE(Link::instance().panelText(Link::stbInterface), QStringLiteral("IF: ") + Lang[218]);
+    QCOMPARE(Link::instance().panelText(Link::stbECU), Lang[228]);
     QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QVERIFY(frmControl::instance().cmdClosePort->isEnabled());
@@ -147,7 +147,7 @@ void tst_Link::elm320Connects()
     start(presets::elm320(), presets::j1850Pwm(), 0);
     connect();
     QCOMPARE(link.simulator().receivedLines().mid(0, 6), (QStringList{"ATZ", "STI", "ATE0", "ATL0", "ATH1", "0100"}));
-    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ELM320v2.0-PWM"));
+    QCOMPARE(Link::instance().panelText(Link::stbChip), Lang[169] + QStringLiteral(": ELM320v2.0-PWM"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     QCOMPARE(frmECU::instance().Combo1->currentText().left(4), QStringLiteral("&H10"));
     // With an ELM320/322/323 the chip's echoes are shown too.
@@ -182,17 +182,17 @@ void tst_Link::speedLadder()
     for (const char *speed : {"56000", "57600", "115200", "128000", "230400", "256000", "500000"})
         QVERIFY2(hasTraffic(QStringLiteral("ELM327: ") + Lang[824] + " " + speed), speed);
     QVERIFY(hasTraffic(QStringLiteral("TX:OK<CR>")));
-    QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("500000,N,8,1"));
+    QCOMPARE(Link::instance().Comm1->settings(), QStringLiteral("500000,N,8,1"));
 
     frmControl::instance().cmdClosePort_Click();
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(SerialSettings, QStringLiteral("38400,N,8,1"));
     QVERIFY(hasTraffic(Lang[198]));
     // The reset left the port at the speed it was written at, so the chip is back at its own.
     QCOMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
     QCOMPARE(link.simulator().lines().last().baud, 500000);
     QCOMPARE(link.simulator().chip().baud(), 38400);
-    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbChip), Lang[169] + QStringLiteral(": ?"));
+    QCOMPARE(Link::instance().panelText(Link::stbChip), Lang[169] + QStringLiteral(": ?"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
 
@@ -221,8 +221,8 @@ void tst_Link::refusedSwitchFallsBack()
         // A real UART reports characters at a foreign speed as framing errors; a pty cannot.
         QObject::connect(&link.simulator(), &Simulator::traffic, this,
                          [](const QByteArray &, bool fromProgram, qint32 baud) {
-            if (!fromProgram && !sameRate(baud, frmMDI::instance().Comm1->baudRate()))
-                QTimer::singleShot(0, [] { frmMDI::instance().Comm1_OnComm(SerialLine::Framing); });
+            if (!fromProgram && !sameRate(baud, Link::instance().Comm1->baudRate()))
+                QTimer::singleShot(0, [] { Link::instance().Comm1_OnComm(SerialLine::Framing); });
         });
     }
     connect();
@@ -231,7 +231,7 @@ void tst_Link::refusedSwitchFallsBack()
     QVERIFY(!BaudSwitchPending);
     QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[822]));
     QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[823] + " 57600"));
-    QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("57600,N,8,1"));
+    QCOMPARE(Link::instance().Comm1->settings(), QStringLiteral("57600,N,8,1"));
     const QStringList wire = link.simulator().receivedLines();
     QVERIFY(!wire.contains(QStringLiteral("AT BRD 1F"))); // the climb ended at the refused step
     QCOMPARE(wire.filter(QStringLiteral("AT BRD")).size(), 3);
@@ -261,7 +261,7 @@ void tst_Link::silentElm32xTimesOutAfter12s()
     // One reset, its time-out, text 176 and the close.
     QCOMPARE(lines.mid(lines.indexOf(Lang[175])),
              (QStringList{Lang[175], "Connection Timeout !", Lang[176] + " !", Lang[198]}));
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(frmControl::instance().cmdConnect->isEnabled());
 }
@@ -280,7 +280,7 @@ void tst_Link::searchingThenSilenceTimesOutAfter8s()
     QVERIFY(firstSearching >= 0 && timedOut >= 0);
     QVERIFY2(timedOut - firstSearching >= 7900 && timedOut - firstSearching < 9500,
              qPrintable(QString::number(timedOut - firstSearching)));
-    QVERIFY(!frmMDI::instance().Comm1->isOpen()); // the discovery failed
+    QVERIFY(!Link::instance().Comm1->isOpen()); // the discovery failed
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
 }
 
@@ -311,7 +311,7 @@ void tst_Link::switchAnsweredOkAtTheOldSpeed()
     connect();
 
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    QCOMPARE(frmMDI::instance().Comm1->settings(), QStringLiteral("38400,N,8,1"));
+    QCOMPARE(Link::instance().Comm1->settings(), QStringLiteral("38400,N,8,1"));
     QCOMPARE(link.simulator().lines().last().baud, 38400);
     QVERIFY(BaudSwitched && !BaudSwitchPending);
     // Refused like a step that timed out: the climb ends, nothing is confirmed or claimed, and the
@@ -332,7 +332,7 @@ void tst_Link::noiseBeforeARequestIsDropped()
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     // Read into the line, which no carriage return ends: the request starts after the port's
     // receive event (the frame's handler runs before the spy's).
-    QSignalSpy received(frmMDI::instance().Comm1, &SerialPortControl::onComm);
+    QSignalSpy received(Link::instance().Comm1, &SerialPortControl::onComm);
     link.simulator().inject("\x91\xA3\xB7");
     QTRY_VERIFY(!received.isEmpty());
     DecodedAnswers.clear();
@@ -370,7 +370,7 @@ void tst_Link::errorWords()
     wait.start();
     SendCommand(true, QStringLiteral("0105"));
     QVERIFY(wait.elapsed() < 5000); // a close underneath the wait ends it; no stuck request
-    QCOMPARE(frmMDI::instance().Comm1->isOpen(), staysOpen);
+    QCOMPARE(Link::instance().Comm1->isOpen(), staysOpen);
     QCOMPARE(frmControl::instance().cmdConnect->text(), staysOpen ? Lang[10] : Lang[1]);
     // The chosen unit's answer lines are labelled with it.
     QVERIFY(hasTraffic(QStringLiteral("Data ECU-&H7E8 ") + line));
@@ -380,7 +380,7 @@ void tst_Link::errorWords()
         // Once no data was seen, a bus error no longer closes the port until the next discovery.
         link.simulator().chip().setFault(QStringLiteral("0105"), word(Fault::BusBusy));
         SendCommand(true, QStringLiteral("0105"));
-        QVERIFY(frmMDI::instance().Comm1->isOpen());
+        QVERIFY(Link::instance().Comm1->isOpen());
     } else {
         QVERIFY(TimeoutFlag);
         QVERIFY(hasTraffic(Lang[198]));
@@ -460,7 +460,7 @@ void tst_Link::exitClosesThePort()
         ended = true;
     }
     QVERIFY(ended);
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(hasTraffic(Lang[198]));
     QTRY_COMPARE(link.simulator().receivedLines().last(), QStringLiteral("ATZ"));
 }
@@ -470,8 +470,8 @@ void tst_Link::unpluggedAdapterReturnsToIdle()
     start(elm327("ELM327 v1.1"), presets::can11(), 1);
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    frmMDI::instance().Comm1->close();
-    emit frmMDI::instance().Comm1->lost();
+    Link::instance().Comm1->close();
+    emit Link::instance().Comm1->lost();
     QTRY_COMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
     QVERIFY(frmUtil::instance().optInterface[0]->isEnabled());
@@ -487,7 +487,7 @@ void tst_Link::protocolLoopIsBounded()
     QCOMPARE(wire.count(QStringLiteral("ATSP0")), 3);
     QVERIFY(!wire.contains(QStringLiteral("0100")));
     QCOMPARE(traffic().mid(traffic().size() - 2), (QStringList{Lang[176], Lang[198]}));
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
 }
 
@@ -568,7 +568,7 @@ void tst_Link::resetAfterAnEarlierCloseWaits()
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     frmControl::instance().cmdClosePort_Click(); // sends its own "ATZ" without waiting
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 
@@ -600,7 +600,7 @@ void tst_Link::overlongAndGarbledLines()
             QVERIFY(LastReplyLine.size() <= 600);
         }
     }
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_Link::portThatDoesNotOpen()

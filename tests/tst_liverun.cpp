@@ -9,9 +9,9 @@
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LedReadout.h"
-#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "platform/FileDialog.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
@@ -243,7 +243,7 @@ void tst_LiveRun::noDataAndTimeOutGiveNoValue()
     QVERIFY(!Rec.channel(2).value[1] && !Rec.channel(3).value[1]);
     QVERIFY(Rec.channel(1).value[1] && Rec.channel(4).value[1]);
     QVERIFY(Rec.channel(2).value[2] && Rec.channel(3).value[2]); // the next cycle answers again
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_LiveRun::recordLengthEndsALoggingRun()
@@ -287,7 +287,7 @@ void tst_LiveRun::pulledAdapterEndsTheRunAndKeepsTheSamples()
     QCOMPARE(messagesBeforeTheSave, 1);
     QCOMPARE(link.env().messages[0].title, Lang[254]);
     QCOMPARE(link.env().messages[0].text, Lang[252] + "\r\n" + Lang[253] + "\"" + Lang[1] + "\"");
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(Rec.sampleCount, 2);
     QVERIFY(Rec.channel(4).value[1]);
     QVERIFY(!Rec.channel(3).value[2] && !Rec.channel(4).value[2]);

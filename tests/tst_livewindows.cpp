@@ -8,12 +8,12 @@
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
+#include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/MasterScanHost.h"
 #include "multiwindow/PriorityFrame.h"
 #include "multiwindow/WindowArrangement.h"
-#include "multiwindow/frmRealtimeMin.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "platform/SerialPortControl.h"
@@ -378,7 +378,7 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     clock.start();
     master().Command5->click(); // returns by itself
     QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(master().Command5->isEnabled());
     QVERIFY(!master().Command6->isEnabled());
     QVERIFY(master().Command3->isEnabled());
@@ -655,7 +655,7 @@ void tst_LiveWindows::simulationRamp()
     QCOMPARE(valuesOf(window(2).SuperGraph1).mid(0, 5), (QList<double>{0, 3, 5, 8, 10}));
     QCOMPARE(window(2).windowTitle(), LiveWin[2].desc + " - " + Lang[170]);
     // No value ever left for the wire, and none stale.
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(!master().isStale());
     QCOMPARE(master().Label7->text(), QStringLiteral("0 Umin"));
 

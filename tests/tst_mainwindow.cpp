@@ -1,11 +1,11 @@
 // The control panel and the main window after a start: connect and close, window buttons,
 // the vehicle page reset, the traffic list, the terminal and the events file.
 #include "common/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "frame/TrafficLines.h"
 #include "frame/TrafficListBox.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "platform/FileDialog.h"

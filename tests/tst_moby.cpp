@@ -1,18 +1,18 @@
 // The mOByDic link end to end: the real windows, offscreen, against the simulated mOByDic on a
 // pty behind COM1.
 #include "common/General.h"
-#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/MobyFrames.h"
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
+#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
@@ -154,16 +154,16 @@ void tst_Moby::identification()
     FinderRunning = false;
 
     QCOMPARE(MobyMode, mode);
-    frmMDI &mdi = frmMDI::instance();
-    QCOMPARE(mdi.panelText(frmMDI::stbChip), Lang[169] + ": OE90C" + mode);
-    QCOMPARE(mdi.panelText(frmMDI::stbInterface), "IF: " + Lang[218]);
+    frmMDI::instance();
+    QCOMPARE(Link::instance().panelText(Link::stbChip), Lang[169] + ": OE90C" + mode);
+    QCOMPARE(Link::instance().panelText(Link::stbInterface), "IF: " + Lang[218]);
     QCOMPARE(wire(), QStringList{"06"});
-    QVERIFY(mdi.Comm1->isOpen()); // the search closes it itself
+    QVERIFY(Link::instance().Comm1->isOpen()); // the search closes it itself
     const QStringList lines = traffic();
     const int found = lines.indexOf("MobyChip " + mode + " found !");
     QVERIFY(found > 0);
     QCOMPARE(lines.value(found + 1), QStringLiteral("Rx:  6 %1 %2").arg(quint8(answer[0])).arg(quint8(answer[1])));
-    mdi.ClosePort();
+    Link::instance().ClosePort();
 }
 
 void tst_Moby::protocolTable_data()
@@ -243,7 +243,7 @@ void tst_Moby::commandAnswers()
     FinderRunning = false;
     QCOMPARE(MobyMode, QString::number(mode));
 
-    const QString panel = frmMDI::instance().panelText(frmMDI::stbLineFeed);
+    const QString panel = Link::instance().panelText(Link::stbLineFeed);
     lines.replaceInStrings(QStringLiteral("%213"), Lang[213]).replaceInStrings(QStringLiteral("%panel"), panel);
     link.simulator().moby()->setCommandAnswer(quint8(command), answer);
     const int before = int(traffic().size());
@@ -254,7 +254,7 @@ void tst_Moby::commandAnswers()
     QCOMPARE(TimeoutFlag, !echoed);
     if (!echoed)
         QCOMPARE(RxTrace, QStringLiteral(" %1").arg(quint8(answer[0]))); // kept for the next answer
-    frmMDI::instance().ClosePort();
+    Link::instance().ClosePort();
 }
 
 void tst_Moby::searchProbe_data()
@@ -279,11 +279,11 @@ void tst_Moby::searchProbe()
     QVERIFY(hasTraffic(QStringLiteral("probe of COM1"))); // the list is not cleared
     QVERIFY(link.env().messages.isEmpty());
     QCOMPARE(wire(), QStringList{"06"});
-    QVERIFY(frmMDI::instance().Comm1->isOpen()); // left open for the search in either case
+    QVERIFY(Link::instance().Comm1->isOpen()); // left open for the search in either case
     QCOMPARE(MobyMode, answers ? QStringLiteral("2700") : QString());
     if (!answers)
         QCOMPARE(traffic().mid(traffic().size() - 2), (QStringList{"Connection Timeout !", Lang[183]}));
-    frmMDI::instance().ClosePort();
+    Link::instance().ClosePort();
 }
 
 void tst_Moby::connectByMode_data()
@@ -308,10 +308,10 @@ void tst_Moby::connectByMode()
 
     QCOMPARE(wire().mid(0, commands.size() + 1), commands + QStringList{"0100"});
     frmMDI &mdi = frmMDI::instance();
-    QCOMPARE(mdi.panelText(frmMDI::stbEcho), Lang[214] + " 12");
-    QCOMPARE(mdi.panel(frmMDI::stbEcho)->toolTip(), Lang[215]);
-    QCOMPARE(mdi.panelText(frmMDI::stbLineFeed), QStringLiteral("CAN11-500KB"));
-    QCOMPARE(mdi.panel(frmMDI::stbLineFeed)->toolTip(), Lang[217]);
+    QCOMPARE(Link::instance().panelText(Link::stbEcho), Lang[214] + " 12");
+    QCOMPARE(mdi.panel(Link::stbEcho)->toolTip(), Lang[215]);
+    QCOMPARE(Link::instance().panelText(Link::stbLineFeed), QStringLiteral("CAN11-500KB"));
+    QCOMPARE(mdi.panel(Link::stbLineFeed)->toolTip(), Lang[217]);
     QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
     QVERIFY(BusInitOK);
 
@@ -351,7 +351,7 @@ void tst_Moby::commandTimeoutReturnsToIdle()
 
     const QStringList lines = traffic();
     QCOMPARE(lines.mid(lines.size() - 3), (QStringList{"Connection Timeout !", Lang[183], Lang[198]}));
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     frmControl &control = frmControl::instance();
     QCOMPARE(control.cmdConnect->text(), Lang[1]);
     QVERIFY(control.cmdConnect->isEnabled());
@@ -388,7 +388,7 @@ void tst_Moby::noVehicleLink()
     QVERIFY(lines.indexOf(Lang[191]) > lines.indexOf(Lang[190]));
     QCOMPARE(lines.last(), Lang[198]);
     QVERIFY(!BusInitOK);
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
 }
 
@@ -410,7 +410,7 @@ void tst_Moby::closeByMode()
     link.simulator().clearRecord();
     frmControl::instance().cmdClosePort_Click();
 
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QTEST(link.simulator().receivedBytes(), "written");
     QVERIFY(!TimeoutFlag);
     QVERIFY(hasTraffic(Lang[198]));
@@ -435,7 +435,7 @@ void tst_Moby::closeWhileARequestWaitsResetsMode2600()
     QVERIFY(TimeoutFlag);
     QCOMPARE(link.simulator().receivedBytes(), QByteArray("\x02\x08"));
     QCOMPARE(link.simulator().moby()->mode(), 2800); // the chip was put back
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
 }
 
@@ -639,7 +639,7 @@ void tst_Moby::nestedReceiveEventDecodesOnce()
     QObject::connect(frmMain::instance().lstDataTraffic, &TrafficListBox::lineAdded, this, [&] {
         if (!nested && traffic().last() == QLatin1String("TX: 03")) {
             nested = true;
-            frmMDI::instance().Comm1_OnComm(SerialLine::Receive);
+            Link::instance().Comm1_OnComm(SerialLine::Receive);
         }
     });
     DecodedAnswers.clear();
@@ -690,7 +690,7 @@ void tst_Moby::shortAndOverlongFrames()
                                       QByteArray(1, '\x01') + char(0xFF) + QByteArray(2000, '\x41'));
     SendCommand(true, QStringLiteral("010C"));
     QVERIFY(DecodedAnswers.isEmpty());
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     SendCommand(true, QStringLiteral("010C"));
     QVERIFY(!TimeoutFlag);
     QCOMPARE(DecodedAnswers.size(), 1);

@@ -9,9 +9,9 @@
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
+#include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
 #include "multiwindow/LiveWindows.h"
-#include "multiwindow/frmRealtimeMin.h"
 #include "obd/frmDTC.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
@@ -237,7 +237,7 @@ void tst_NetworkPort::connectReadsCodesWithoutSpeedSwitch()
     QCOMPARE(traffic().count(network), 1);
     QVERIFY(traffic().filter(QStringLiteral(",N,8,1")).isEmpty());
     frmMDI &mdi = frmMDI::instance();
-    QCOMPARE(mdi.panelText(frmMDI::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[826]);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[826]);
     QVERIFY(mdi.windowTitle().endsWith(QStringLiteral("Interface - ") + network));
     // The stored codes reached the trouble-code window.
     QCOMPARE(panel().lblDTC->text(), QStringLiteral("2"));
@@ -250,7 +250,7 @@ void tst_NetworkPort::connectReadsCodesWithoutSpeedSwitch()
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
     // Closing resets the chip and ends the connection; the caption shows the chosen speed again.
     panel().cmdClosePort_Click();
-    QVERIFY(!mdi.Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(link.simulator().receivedLines().endsWith(QStringLiteral("ATZ")));
     QTRY_VERIFY(!link.simulator().network()->connected());
     QVERIFY(mdi.windowTitle().endsWith(QStringLiteral("38400 Baud")));
@@ -285,7 +285,7 @@ void tst_NetworkPort::liveDataAndStartAll()
     const QStringList scanned = link.simulator().receivedLines().mid(before);
     QVERIFY(scanned.size() >= 6);
     QVERIFY(scanned.contains(QStringLiteral("010C")) && scanned.contains(QStringLiteral("010D")));
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_NetworkPort::droppedConnectionEndsTheRunLikeAPulledAdapter()
@@ -299,8 +299,8 @@ void tst_NetworkPort::droppedConnectionEndsTheRunLikeAPulledAdapter()
     rt().HScroll6->setValue(100);
     afterRequests(6, [this] { link.simulator().network()->dropClient(); });
     rt().cmdStart_Click();
-    frmMDI &mdi = frmMDI::instance();
-    QVERIFY(!mdi.Comm1->isOpen());
+    frmMDI::instance();
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(Rec.sampleCount, 2);
     QVERIFY(Rec.channel(4).value[1]);
     QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
@@ -312,7 +312,7 @@ void tst_NetworkPort::droppedConnectionEndsTheRunLikeAPulledAdapter()
     const int samples = Rec.sampleCount;
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
-    QVERIFY(mdi.Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     QCOMPARE(Rec.sampleCount, samples);
 }
 
@@ -359,7 +359,7 @@ void tst_NetworkPort::failedConnects()
     // Well before a request would time out, and within the adapter's connect time.
     QVERIFY2(shownAfterMs < 3000, qPrintable(QString::number(shownAfterMs)));
     QVERIFY(traffic().contains(why));
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(panel().cmdConnect->isEnabled());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
     QVERIFY(addressLocked && util().cmdNetworkPort->isEnabled());
@@ -425,7 +425,7 @@ void tst_NetworkPort::searchTriesTheAdapterAfterTheSerialPorts()
     QCOMPARE(adapterLines.filter(QStringLiteral("Start searching ELM interfaces")),
              QStringList{QStringLiteral("Start searching ELM interfaces , ") + Lang[826] + QStringLiteral(" !")});
     QVERIFY(adapterLines.contains(QStringLiteral("Receive: ELM327v2.1")));
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
 }
 
 QTEST_MAIN(tst_NetworkPort)

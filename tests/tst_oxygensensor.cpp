@@ -11,8 +11,8 @@
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
-#include "vehicle/OxygenSensorDiagram.h"
 #include "vehicle/frmMode5.h"
+#include "vehicle/OxygenSensorDiagram.h"
 
 #include <QCheckBox>
 #include <QComboBox>

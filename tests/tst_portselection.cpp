@@ -1,9 +1,9 @@
 // The utilities window's port and interface choice, and the search progress window.
 #include "common/General.h"
-#include "frame/WaitBox.h"
 #include "frame/frmMDI.h"
-#include "link/LinkState.h"
+#include "frame/WaitBox.h"
 #include "link/frmCounter.h"
+#include "link/LinkState.h"
 #include "livedata/displays/LedReadout.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
@@ -114,7 +114,7 @@ void tst_PortSelection::probeListsFreeAndBusyPorts()
     QCOMPARE(util.cboPort->itemText(1), "COM3 = " + three.slavePath());
     QCOMPARE(util.cboPort->currentIndex(), 0);
     QVERIFY(owner.isOpen());
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(util.lblFindPorts->text(), Lang[727] + " \"" + Lang[685] + "\" " + Lang[728]);
 }
 
@@ -143,10 +143,10 @@ void tst_PortSelection::listAllAndSetPort()
     util.cmdSelectPort_Click();
     QCOMPARE(BPortSelected, 3);
     QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("3"));
-    QCOMPARE(frmMDI::instance().panelText(frmMDI::stbPort), Lang[168] + QStringLiteral(": COM3- ") + Lang[164]);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM3- ") + Lang[164]);
 
     // An open port moves to the new number; one that cannot open brings the old number back.
-    SerialPortControl *port = frmMDI::instance().Comm1;
+    SerialPortControl *port = Link::instance().Comm1;
     QCOMPARE(port->open(), CommError::None);
     util.cboPort->setCurrentIndex(4);
     util.cmdSelectPort_Click();

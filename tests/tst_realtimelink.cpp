@@ -5,10 +5,10 @@
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
 #include "livedata/frmRealtime.h"
-#include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
-#include "obd/ObdState.h"
+#include "multiwindow/LiveWindows.h"
 #include "obd/frmDTC.h"
+#include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
@@ -81,7 +81,7 @@ void tst_RealtimeLink::supportedPidsAfterDiscovery()
 
     // Discovery again, as the trouble-code window starts it: nothing listed twice.
     w.chooseEntry(2, 3);
-    frmMDI::instance().Refresh();
+    Link::instance().Refresh();
     expectLists();
     QCOMPARE(w.cboGen2->currentText(), "0C " + Lang[490]);
 

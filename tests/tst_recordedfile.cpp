@@ -3,10 +3,10 @@
 // folder's names, and the channel names, units and bounds of a header. Every text n of the table
 // reads "<n>".
 #include "common/General.h"
-#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "support/FileSizeLimit.h"

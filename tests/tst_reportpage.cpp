@@ -2,17 +2,17 @@
 // storing, and the report window's status line, save, print preview and close.
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "obd/frmDTC.h"
 #include "platform/FileDialog.h"
 #include "platform/Printing.h"
 #include "platform/Settings.h"
 #include "support/Golden.h"
 #include "support/TestEnvironment.h"
-#include "tools/reports/ReportPage.h"
 #include "tools/reports/frmPrintNew.h"
 #include "tools/reports/frmSettings.h"
+#include "tools/reports/ReportPage.h"
 
 #include <QDir>
 #include <QFile>

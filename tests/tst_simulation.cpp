@@ -7,8 +7,8 @@
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCText.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
+#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -405,9 +405,9 @@ void tst_Simulation::onDuringARealConnectionClosesOnlyAtOff()
     util().cmdDebugON->setEnabled(true); // the switch itself tests nothing
 
     util().cmdDebugON_Click();
-    QVERIFY(frmMDI::instance().Comm1->isOpen());
+    QVERIFY(Link::instance().Comm1->isOpen());
     util().cmdDebugOFF_Click();
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(hasTraffic(Lang[198])); // the port's closing line
 }
@@ -417,7 +417,7 @@ void tst_Simulation::controlPanelConnectsAndEndsTheSimulation()
     util().cmdDebugON_Click();
     frmControl &control = frmControl::instance();
     control.cmdConnect_Click();
-    QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(control.cmdConnect->text(), Lang[10]);
     QVERIFY(control.cmdClosePort->isEnabled());
 

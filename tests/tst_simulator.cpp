@@ -2,8 +2,8 @@
 #include "livedata/catalogue/PidCatalogue.h"
 #include "obd/PIDCalcs.h"
 #include "platform/ComPortTable.h"
-#include "sim/LiveData.h"
 #include "platform/SerialPortControl.h"
+#include "sim/LiveData.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
 

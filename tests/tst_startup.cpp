@@ -1,9 +1,9 @@
 // The whole start, the data-file check and the exit, offscreen in a temporary program folder.
 #include "common/General.h"
-#include "frame/WaitBox.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "platform/Forms.h"
@@ -91,9 +91,9 @@ void tst_Startup::firstStartLogsAndShowsTheFrame()
     QCOMPARE(frmMain::instance().widthTwips(), client.width() - frmControl::instance().widthTwips());
     QVERIFY(frmRealtime::isLoaded() && frmUtil::isLoaded() && frmMode5::isLoaded());
     QVERIFY(!frmRealtime::instance().isShown());
-    QCOMPARE(mdi.panelText(frmMDI::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);
-    QCOMPARE(mdi.panelText(frmMDI::stbEcho), QStringLiteral("Echo: ") + Lang[165]);
-    QCOMPARE(mdi.panelText(frmMDI::stbTime).size(), 5);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);
+    QCOMPARE(Link::instance().panelText(Link::stbEcho), QStringLiteral("Echo: ") + Lang[165]);
+    QCOMPARE(Link::instance().panelText(Link::stbTime).size(), 5);
     QVERIFY(!Lang[1].isEmpty());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));

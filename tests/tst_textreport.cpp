@@ -1,17 +1,17 @@
 // The text report: the whole file of a diagnosis, its name (and the HTML report's), appending, the
 // code rows, printing with and without a printer, and a folder that cannot be written.
 #include "common/General.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "obd/frmDTC.h"
 #include "platform/CodePage.h"
 #include "platform/Printing.h"
 #include "platform/Settings.h"
 #include "support/Golden.h"
 #include "support/TestEnvironment.h"
+#include "tools/reports/frmPrint.h"
 #include "tools/reports/ReportFileName.h"
 #include "tools/reports/TextReport.h"
-#include "tools/reports/frmPrint.h"
 
 #include <QDir>
 #include <QFile>

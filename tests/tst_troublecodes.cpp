@@ -4,12 +4,12 @@
 #include "frame/frmMDI.h"
 #include "link/ElmDataLines.h"
 #include "link/LinkState.h"
-#include "obd/DTCText.h"
+#include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
+#include "obd/DTCText.h"
+#include "obd/frmDTC.h"
 #include "obd/ObdState.h"
 #include "obd/TroubleCodes.h"
-#include "link/SendCommand.h"
-#include "obd/frmDTC.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // the "Live Link" pictures fetched from a loopback HTTP server the test runs and rotated.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/UrlLabel.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/UrlLabel.h"
 #include "obd/frmDTC.h"
 #include "platform/DbfTable.h"
 #include "platform/Forms.h"

@@ -3,17 +3,17 @@
 // support table and deleting from it, the manual entry dialog and its key filter, and the opening
 // button's refusal.
 #include "common/General.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "platform/DbfTable.h"
 #include "platform/Settings.h"
 #include "support/TestEnvironment.h"
-#include "vehicle/SupportTable.h"
-#include "vehicle/VehicleTable.h"
 #include "vehicle/frmEingabeManu.h"
 #include "vehicle/frmOBDInfo.h"
+#include "vehicle/SupportTable.h"
+#include "vehicle/VehicleTable.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -116,7 +116,7 @@ void tst_VehicleInfo::init()
     PIDSupported.fill(false);
     SelIF = 1;
     ChipIdReply = QStringLiteral("ELM327v1.5");
-    frmMDI::instance().setPanelText(frmMDI::stbLineFeed, QStringLiteral("ISO15765-4(CAN11/500)"));
+    Link::instance().setPanelText(Link::stbLineFeed, QStringLiteral("ISO15765-4(CAN11/500)"));
     frmMain::instance().lblOBD->setText(QStringLiteral("EOBD (Europe)"));
 }
 
@@ -610,7 +610,7 @@ void tst_VehicleInfo::manualEntryKeys()
 
 void tst_VehicleInfo::openingRefusedWithoutProtocol()
 {
-    frmMDI::instance().setPanelText(frmMDI::stbLineFeed, Lang[219]);
+    Link::instance().setPanelText(Link::stbLineFeed, Lang[219]);
     frmMain::instance().cmdHelpus_Click();
     QCOMPARE(env->messages.size(), 1);
     QCOMPARE(env->messages[0].text, Lang[73]);

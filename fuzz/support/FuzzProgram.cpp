@@ -1,8 +1,9 @@
 #include "support/FuzzProgram.h"
 
-#include "frame/TrafficListBox.h"
-#include "frame/frmMDI.h"
+#include "frame/DiagWindows.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "platform/ComPortTable.h"
 #include "platform/Settings.h"
 #include "support/TableFile.h"
@@ -54,6 +55,7 @@ void startApplication(const QString &comPorts)
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    DiagWindows::install(); // as the window program does at its start
 }
 
 TestEnvironment &environment()

@@ -2,11 +2,11 @@
 
 #include "common/General.h"
 #include "frame/frmMDI.h"
-#include "link/LinkState.h"
 #include "link/frmClosePort.h"
+#include "link/LinkState.h"
 #include "obd/EcuNames.h"
-#include "obd/ObdState.h"
 #include "obd/frmECU.h"
+#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzProgram.h"
@@ -59,24 +59,25 @@ LinkBench &LinkBench::instance()
         startApplication(QStringLiteral("1=") + pty().slavePath());
         TimeoutScale = 0.0001; // waits inside the program (the closing "08") end at once
         ClosePauseScale = 0;   // and the close after a bus error does not pause for a second
-        return new LinkBench(program());
+        program(); // the frame and its link, loaded as at the program's start
+        return new LinkBench();
     }();
     return *bench;
 }
 
-LinkBench::LinkBench(frmMDI &mdi) : m_mdi(mdi)
+LinkBench::LinkBench()
 {
     // The serial control names its last event Receive only after one came through the event loop.
     BPortSelected = 1;
-    m_mdi.OpenComPort();
+    Link::instance().OpenComPort();
     const bool wasMoby = MobyChip;
     MobyChip = false;
     pty().deliver(QByteArray("\r"));
     const QDeadlineTimer deadline(5000);
-    while (m_mdi.Comm1->commEvent() != SerialLine::Receive && !deadline.hasExpired())
+    while (Link::instance().Comm1->commEvent() != SerialLine::Receive && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     MobyChip = wasMoby;
-    if (m_mdi.Comm1->commEvent() != SerialLine::Receive) {
+    if (Link::instance().Comm1->commEvent() != SerialLine::Receive) {
         std::fprintf(stderr, "the serial control saw no receive event on %s\n", qPrintable(pty().slavePath()));
         std::abort();
     }
@@ -86,9 +87,9 @@ void LinkBench::beginInput()
 {
     forgetHistory();
     BPortSelected = 1;
-    if (!m_mdi.Comm1->isOpen())
-        m_mdi.OpenComPort();
-    m_mdi.Comm1->clearInput();
+    if (!Link::instance().Comm1->isOpen())
+        Link::instance().OpenComPort();
+    Link::instance().Comm1->clearInput();
     pty().drain();
 }
 
@@ -97,11 +98,11 @@ void LinkBench::request(const QString &command, bool framed, bool search)
     endRequest();
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
-    m_mdi.Comm1->clearInput();
-    m_mdi.dropPartialAnswer();
+    Link::instance().Comm1->clearInput();
+    Link::instance().dropPartialAnswer();
     LastCommand = command;
     ++RequestNumber;
-    m_mdi.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+    Link::instance().Timer1->start(scaledTimeout(kRequestTimeoutMs));
     TimeoutFlag = AckFlag = ReadyFlag = false;
     m_waitingForAck = false;
     if (MobyChip && framed) {
@@ -124,22 +125,22 @@ void LinkBench::request(const QString &command, bool framed, bool search)
 
 bool LinkBench::receive(const QByteArray &bytes)
 {
-    if (!m_mdi.Comm1->isOpen())
+    if (!Link::instance().Comm1->isOpen())
         return false;
     if (!pty().deliver(bytes)) {
         std::fprintf(stderr, "the pty did not take %lld bytes\n", static_cast<long long>(bytes.size()));
         std::abort();
     }
-    m_mdi.Comm1_OnComm(SerialLine::Receive);
+    Link::instance().Comm1_OnComm(SerialLine::Receive);
     if (m_waitingForAck && AckFlag) {
         // The send routine drops what came with the acknowledge and sends the request bytes.
         m_waitingForAck = false;
-        m_mdi.Comm1->clearInput();
+        Link::instance().Comm1->clearInput();
         ++RequestNumber;
         TimeoutFlag = false;
     }
     pty().drain();
-    return m_mdi.Comm1->isOpen();
+    return Link::instance().Comm1->isOpen();
 }
 
 void LinkBench::endRequest()
@@ -156,8 +157,8 @@ void LinkBench::endInput()
 {
     endRequest();
     ClosePortRequested = false;
-    m_mdi.ClosePort();
-    m_mdi.Timer1->stop();
+    Link::instance().ClosePort();
+    Link::instance().Timer1->stop();
     frmECU::instance().Combo1->clear();
     pty().drain();
 }

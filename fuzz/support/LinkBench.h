@@ -9,8 +9,6 @@
 #include <QByteArray>
 #include <QString>
 
-class frmMDI;
-
 namespace fuzz {
 
 class Input;
@@ -19,8 +17,6 @@ class LinkBench
 {
 public:
     static LinkBench &instance();
-
-    frmMDI &mdi() { return m_mdi; }
 
     // Opens COM1 when a close left it closed; forgets the traffic of the last input.
     void beginInput();
@@ -34,10 +30,9 @@ public:
     void endInput();
 
 private:
-    explicit LinkBench(frmMDI &mdi);
+    LinkBench();
     void endRequest();
 
-    frmMDI &m_mdi;
     bool m_search = false;
     bool m_waitingForAck = false;
 };

@@ -1,8 +1,8 @@
 #include "support/SimulatedLink.h"
 
-#include "frame/TrafficListBox.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DecodeAnswer.h"

@@ -1,13 +1,13 @@
 // The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"

@@ -1,11 +1,11 @@
 // Connecting: the settings header, the port, the speed search, chip identification, echo and
 // line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"

@@ -1,10 +1,10 @@
 #include "link/InterfaceSearch.h"
 
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "link/Views.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"

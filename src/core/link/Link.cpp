@@ -1,9 +1,9 @@
 #include "link/Link.h"
 
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "link/Views.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>

@@ -1,11 +1,11 @@
 // The frame's serial port: opening, closing with the reset of every connection window, the
 // receive dispatch and the request time-out.
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"

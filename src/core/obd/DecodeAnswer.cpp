@@ -1,9 +1,9 @@
 #include "obd/DecodeAnswer.h"
 
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/DTCText.h"
 #include "obd/FreezeFrame.h"
 #include "obd/MonitorStatus.h"

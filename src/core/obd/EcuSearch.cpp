@@ -1,10 +1,10 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"

@@ -2,8 +2,8 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "link/Views.h"
 #include "link/LinkState.h"
+#include "link/Views.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"

@@ -1,8 +1,8 @@
 #include "obd/OxygenSensorTests.h"
 
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/LinkState.h"
+#include "link/Views.h"
 #include "obd/ObdState.h"
 
 #include <QLocale>

@@ -1,10 +1,10 @@
 // One turn of the protocol search: after a control-unit search pass without an answer, the
 // user's choice (or the next step of a semi-automatic run) becomes an "ATSP" request.
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/ProtocolChoice.h"
 #include "platform/SerialPortControl.h"

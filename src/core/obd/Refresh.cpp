@@ -1,10 +1,10 @@
 // Discovery after connect: the start, the fixed series of service requests once the control
 // units are known, and the final block that turns the connect button into the refresh button.
 #include "common/General.h"
-#include "link/Views.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"

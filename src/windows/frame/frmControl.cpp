@@ -2,16 +2,16 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/WaitBox.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/LiveWindows.h"
 #include "obd/Discovery.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
+#include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/MousePointer.h"
 #include "platform/ProgramEnd.h"
@@ -210,7 +210,7 @@ void frmControl::cmdConnect_Click()
     // A connect to a silent adapter can take minutes of speed search: the close button stops it.
     cmdClosePort->setEnabled(true);
 
-    frmMDI::instance().OpenPort();
+    Link::instance().OpenPort();
 
     if (cmdConnect->text() == Lang[1]) {
         cmdClosePort->setEnabled(false);
@@ -234,7 +234,7 @@ void frmControl::cmdClosePort_Click()
     mode5.InitMode5Grid();
     mode5.UpdateTIDSupported();
 
-    frmMDI::instance().ClosePort();
+    Link::instance().ClosePort();
     frmDTC::instance().InitDTCForm();
     if (SimulationMode)
         frmUtil::instance().cmdDebugOFF_Click();
@@ -246,7 +246,7 @@ void frmControl::cmdExit_Click()
     EventPump::doEvents();
     if (SimulationMode)
         frmUtil::instance().storeUnitsBeforeSimulation();
-    if (frmMDI::instance().Comm1->isOpen()) {
+    if (Link::instance().Comm1->isOpen()) {
         cmdClosePort_Click();
     } else {
         WaitBox::instance().showExit();

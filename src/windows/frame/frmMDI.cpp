@@ -1,11 +1,11 @@
 #include "frame/frmMDI.h"
 
 #include "common/General.h"
-#include "frame/GetIEVersion.h"
 #include "common/TextLoader.h"
-#include "frame/WaitBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "frame/GetIEVersion.h"
+#include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "livedata/channels/PaintPacer.h"
@@ -88,13 +88,10 @@ frmMDI::frmMDI()
         label->setObjectName(QString::fromLatin1(kPanels[i].key));
         label->setToolTip(QString::fromLatin1(kPanels[i].tooltip));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        statusBar()->addWidget(label, i == stbTime ? 0 : 1);
+        statusBar()->addWidget(label, i == Link::stbTime ? 0 : 1);
         m_panels[i] = label;
     }
 
-    Comm1 = link.Comm1;
-    Timer1 = link.Timer1;
-    Timer4 = link.Timer4;
     Timer2 = new QTimer(this);
     Timer2->setInterval(10000);
     connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);
@@ -170,7 +167,7 @@ void frmMDI::MDIForm_Load()
     WaitBox::instance().showStartUp();
     EventPump::doEvents();
 
-    InitMDIForm();
+    Link::instance().InitMDIForm();
     Timer2_Timer();
 
     Mode5Supported = false;
@@ -211,7 +208,7 @@ void frmMDI::MDIForm_Load()
 
 void frmMDI::MDIForm_Unload()
 {
-    ClosePort();
+    Link::instance().ClosePort();
 }
 
 void frmMDI::closeEvent(QCloseEvent *event)
@@ -230,7 +227,7 @@ void frmMDI::FormMdiCaption(const QString &baud)
         break;
     case 1:
         // An open network port has no speed to show.
-        if (Comm1 && Comm1->isOpen() && Comm1->isNetwork())
+        if (const SerialPortControl *port = Link::instance().Comm1; port->isOpen() && port->isNetwork())
             setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[799]
                            + QStringLiteral(" = ") + Lang[826]);
         else
@@ -246,7 +243,7 @@ void frmMDI::FormMdiCaption(const QString &baud)
 
 void frmMDI::Timer2_Timer()
 {
-    setPanelText(stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
+    Link::instance().setPanelText(Link::stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
     if (frmRealtime::instance().tabRealTime->currentIndex() == 4)
         frmRealtime::instance().DrawGauge2();
 }

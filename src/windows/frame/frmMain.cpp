@@ -1,18 +1,18 @@
 #include "frame/frmMain.h"
 
-#include "frame/DateiAuswahlDialog.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/WaitBox.h"
+#include "frame/DateiAuswahlDialog.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "frame/WaitBox.h"
 #include "platform/DesktopOpen.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
-#include "tools/ascii/PrefencesBinary.h"
 #include "tools/ascii/frmASCIITable.h"
+#include "tools/ascii/PrefencesBinary.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/reports/frmSettings.h"
@@ -297,7 +297,7 @@ void frmMain::cmdPrintReport_Click()
 
 void frmMain::cmdHelpus_Click()
 {
-    if (frmMDI::instance().panelText(frmMDI::stbLineFeed) == Lang[219]) {
+    if (Link::instance().panelText(Link::stbLineFeed) == Lang[219]) {
         MessageBox::show(Lang[73], MessageBox::Icon::Critical);
         return;
     }

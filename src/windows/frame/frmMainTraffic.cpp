@@ -1,11 +1,11 @@
 // The main window's left half: traffic list, events pop-up, events file and terminal.
-#include "frame/DateiAuswahlDialog.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/TrafficListBox.h"
 #include "common/TrafficText.h"
+#include "frame/DateiAuswahlDialog.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 // The utilities window's side of the automatic interface search: its option buttons, port list
 // and label, and the control panel locked while the search runs.
-#include "frame/TrafficListBox.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "frame/TrafficListBox.h"
 #include "link/InterfaceSearch.h"
 #include "link/LinkState.h"
 #include "tools/frmUtil.h"

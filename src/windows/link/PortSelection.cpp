@@ -1,8 +1,8 @@
 // The utilities window's port and interface choice: the port probe, the port list, the set-port
 // button and the interface and ELM327 speed options.
 #include "common/General.h"
-#include "frame/WaitBox.h"
 #include "frame/frmMDI.h"
+#include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/PortProbe.h"
@@ -128,7 +128,7 @@ void frmUtil::cmdFindOnlyCOMPort()
         lblFindPorts->setText(found);
         EventPump::doEvents();
     };
-    PortProbe::listedPorts(*frmMDI::instance().Comm1, progress);
+    PortProbe::listedPorts(*Link::instance().Comm1, progress);
     if (cboPort->count() > 0) {
         const QSignalBlocker quiet(cboPort);
         cboPort->setCurrentIndex(0);
@@ -149,8 +149,9 @@ void frmUtil::CMDAll_Click()
 
 void frmUtil::cmdSelectPort_Click()
 {
-    frmMDI &mdi = frmMDI::instance();
-    SerialPortControl *port = mdi.Comm1;
+    frmMDI::instance();
+    Link &link = Link::instance();
+    SerialPortControl *port = link.Comm1;
     QString error;
     const int oldNumber = port->commPort();
     const QString text = cboPort->currentText();
@@ -176,8 +177,8 @@ void frmUtil::cmdSelectPort_Click()
     }
     Settings::save(QStringLiteral("CommPort"), QString::number(port->commPort()));
     BPortSelected = port->commPort();
-    mdi.setPanelText(frmMDI::stbPort,
-                     Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
+    link.setPanelText(Link::stbPort,
+                      Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
         lblFindPorts->setText(PortChoice::searchHint());
 }

@@ -7,8 +7,8 @@
 #include "frame/frmMDI.h"
 #include "link/frmCalibrate.h"
 #include "livedata/channels/LiveChannel.h"
-#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
 #include "vehicle/frmAcceleration.h"
@@ -101,7 +101,7 @@ void frmRealtime::channelOneAdditions()
 
 void frmRealtime::Calibrate_Click()
 {
-    if (!frmMDI::instance().Comm1->isOpen()) {
+    if (!Link::instance().Comm1->isOpen()) {
         ShowPortClosedMessage();
         return;
     }

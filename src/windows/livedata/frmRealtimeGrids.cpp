@@ -22,7 +22,7 @@ namespace {
 // Connected to a car, a real one or the simulated one.
 bool connected()
 {
-    return frmMDI::instance().Comm1->isOpen() || frmControl::instance().cmdConnect->text() == Lang[10];
+    return Link::instance().Comm1->isOpen() || frmControl::instance().cmdConnect->text() == Lang[10];
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // table page with its record marking, and the Lambda-Scope page.
 #include "livedata/frmRealtime.h"
 
-#include "frame/DateiAuswahlDialog.h"
 #include "common/General.h"
 #include "common/LogFile.h"
+#include "frame/DateiAuswahlDialog.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LambdaScope.h"

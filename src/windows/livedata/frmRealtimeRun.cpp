@@ -54,7 +54,7 @@ class frmRealtime::RunHost : public LiveScan::Host
 public:
     // The figures are written where they cannot hold up an answer: right after a request went out.
     explicit RunHost(frmRealtime &w)
-        : m_w(w), m_port(frmMDI::instance().Comm1),
+        : m_w(w), m_port(Link::instance().Comm1),
           m_figures([this] { writeFigures(); }, RefreshPacer::kIntervalMs, RefreshPacer::Pace::AroundAnswers)
     {
     }
@@ -168,7 +168,7 @@ void frmRealtime::cmdStart_Click()
     const bool simulation = SimulationMode;
     const bool logging = Check1->isChecked();
     if (!simulation) {
-        if (!frmMDI::instance().Comm1->isOpen()) {
+        if (!Link::instance().Comm1->isOpen()) {
             ShowPortClosedMessage();
             CheckGauge->setChecked(false);
             return;
@@ -278,7 +278,7 @@ void frmRealtime::restoreAfterRun(bool simulation)
         frmDemo::instance().cmdExitDemo->setEnabled(true);
     SuperGraph1->setAutoMove(false);
     setControlPanelEnabled(true);
-    if (!frmMDI::instance().Comm1->isOpen() && !SimulationMode) {
+    if (!Link::instance().Comm1->isOpen() && !SimulationMode) {
         // The link (or the simulation) ended under the run: the panel shows the idle state the
         // close left.
         frmControl::instance().InitControlForm();

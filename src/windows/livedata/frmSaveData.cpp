@@ -1,8 +1,8 @@
 #include "livedata/frmSaveData.h"
 
-#include "frame/DateiAuswahlDialog.h"
 #include "common/General.h"
 #include "common/LogFile.h"
+#include "frame/DateiAuswahlDialog.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"

@@ -2,8 +2,8 @@
 
 #include "frame/MdiChild.h"
 #include "livedata/displays/StripGraph.h"
-#include "multiwindow/WindowArrangement.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "multiwindow/WindowArrangement.h"
 #include "platform/Forms.h"
 #include "platform/WindowHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "multiwindow/LiveWindows.h"
 
-#include "multiwindow/LiveValueWindow.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "multiwindow/LiveValueWindow.h"
 #include "platform/Settings.h"
 
 int NextFreeLiveWindow()

@@ -3,9 +3,9 @@
 #include "multiwindow/frmRealtimeMin.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
+#include "frame/MdiChild.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/MasterScanHost.h"

@@ -8,9 +8,9 @@
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveAnswer.h"
-#include "livedata/statistics/PIDMinMax.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "multiwindow/LiveValueWindow.h"
 #include "multiwindow/MasterScanHost.h"
 #include "obd/ObdState.h"
@@ -33,7 +33,7 @@ QString MasterScanHost::value(const QString &request, bool firstValue)
     return LiveAnswer::value(request, firstValue);
 }
 
-bool MasterScanHost::linkOpen() { return frmMDI::instance().Comm1->isOpen(); }
+bool MasterScanHost::linkOpen() { return Link::instance().Comm1->isOpen(); }
 bool MasterScanHost::simulation() { return SimulationMode; }
 void MasterScanHost::pause(int n) { Delay(n); }
 void MasterScanHost::processEvents() { EventPump::doEvents(); }

@@ -64,7 +64,7 @@ void frmDTC::cmdClear_Click()
     DTCCleared = false;
     cmdClear->setEnabled(false);
     cmdClearFF->setEnabled(false);
-    frmMDI::instance().Refresh();
+    Link::instance().Refresh();
 }
 
 void frmDTC::cmdClearFF_Click()

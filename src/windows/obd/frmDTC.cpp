@@ -349,7 +349,7 @@ void frmDTC::ManCombo_Change()
 void frmDTC::Combo1_Click()
 {
     if (Combo1->isEnabled())
-        frmMDI::instance().Refresh(); // refuses while a run or a request is under way
+        Link::instance().Refresh(); // refuses while a run or a request is under way
 }
 
 void frmDTC::RefreshButton_Click()

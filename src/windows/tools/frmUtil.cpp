@@ -2,9 +2,9 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/UrlLabel.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "frame/UrlLabel.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "livedata/frmRealtime.h"

@@ -472,7 +472,7 @@ void frmAcceleration::Anzeige10(const QString &text) { Picture10->draw(displayab
 
 bool frmAcceleration::portLost() const
 {
-    return !SimulationMode && !frmMDI::instance().Comm1->isOpen();
+    return !SimulationMode && !Link::instance().Comm1->isOpen();
 }
 
 void frmAcceleration::endWithPortClosed()

@@ -1,8 +1,8 @@
 #include "vehicle/frmEingabeManu.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
 #include "common/TextLoader.h"
+#include "frame/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmOBDInfo.h"

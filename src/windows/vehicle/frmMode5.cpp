@@ -316,7 +316,7 @@ void frmMode5::runTests(int sensor)
     AddTraffic(QStringLiteral("M5: ") + Lang[917] + QStringLiteral(" \"") + Lang[918] + QStringLiteral(" ") + name
                + QStringLiteral("\" ") + Lang[919] + QStringLiteral("..."));
 
-    const auto portOpen = [] { return frmMDI::instance().Comm1->isOpen(); };
+    const auto portOpen = [] { return Link::instance().Comm1->isOpen(); };
     const QString n = ByteToHex(quint8(sensor));
     SendCommand(true, QStringLiteral("0500") + n);
     InitMode5Grid();

@@ -1,19 +1,19 @@
 #include "vehicle/frmOBDInfo.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
 #include "common/TextLoader.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
+#include "frame/MdiChild.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "vehicle/frmEingabeManu.h"
 #include "vehicle/SupportTable.h"
 #include "vehicle/VehicleTable.h"
-#include "vehicle/frmEingabeManu.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -238,7 +238,7 @@ void frmOBDInfo::Form_Load()
 
     // What the link stored about the connection, not the status panels' translated texts.
     Text9->setText(frmMain::instance().lblOBD->text());
-    const QString protocolPanel = frmMDI::instance().panelText(frmMDI::stbLineFeed);
+    const QString protocolPanel = Link::instance().panelText(Link::stbLineFeed);
     if (const auto snapshot = connectionSnapshot(SelIF, ChipIdReply, MobyMode, MobyVersion, protocolPanel)) {
         Text8->setText(snapshot->interface);
         Text10->setText(snapshot->protocol);

@@ -1,8 +1,8 @@
 #include "tools/reports/frmPrint.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
 #include "common/TextLoader.h"
+#include "frame/MdiChild.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"

@@ -1,19 +1,19 @@
 #include "tools/reports/frmPrintNew.h"
 
-#include "frame/DateiAuswahlDialog.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
+#include "frame/DateiAuswahlDialog.h"
 #include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "frame/frmMain.h"
+#include "frame/frmMDI.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "tools/reports/frmPrint.h"
 #include "tools/reports/ReportFileName.h"
 #include "tools/reports/ReportPage.h"
-#include "tools/reports/frmPrint.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "tools/reports/frmSettings.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
 #include "common/TextLoader.h"
 #include "frame/frmMain.h"
+#include "frame/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"

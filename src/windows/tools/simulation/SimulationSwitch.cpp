@@ -4,8 +4,8 @@
 #include "frame/frmMDI.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCTextSelectors.h"
-#include "obd/ObdState.h"
 #include "obd/frmDTC.h"
+#include "obd/ObdState.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
@@ -128,7 +128,7 @@ void frmUtil::cmdDebugOFF_Click()
     if (realtime.scanning())
         realtime.cmdStop_Click();
     AddTraffic(Lang[746]);
-    frmMDI::instance().ClosePort();
+    Link::instance().ClosePort();
     cmdDebugON->setEnabled(true);
     cmdDebugOFF->setEnabled(false);
     showSimulationState(false);
