@@ -5,6 +5,7 @@
 #include "frame/frmInfo.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "frame/UrlLabel.h"
 #include "frame/WaitBox.h"
 #include "link/frmCalibrate.h"

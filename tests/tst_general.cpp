@@ -4,6 +4,7 @@
 #include "platform/EventPump.h"
 #include "platform/RegionalNumbers.h"
 #include "platform/TextScramble.h"
+#include "platform/WindowHelpers.h"
 
 #include <QElapsedTimer>
 #include <QProgressBar>

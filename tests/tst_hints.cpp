@@ -3,6 +3,7 @@
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
+#include "frame/Hints.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"

@@ -4,6 +4,7 @@
 #include "frame/frmInfo.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "frame/TrafficListBox.h"
 #include "link/frmCounter.h"
 #include "link/LinkState.h"

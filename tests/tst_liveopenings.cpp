@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/SelectPIDValue.h"
 #include "multiwindow/frmRealtimeMin.h"

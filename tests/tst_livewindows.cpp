@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"

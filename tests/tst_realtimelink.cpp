@@ -4,6 +4,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveWindows.h"

@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "frame/frmInfo.h"
+#include "frame/Hints.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
 

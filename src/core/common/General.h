@@ -4,8 +4,6 @@
 #include <QString>
 #include <array>
 
-class QProgressBar;
-
 // ---- Text table --------------------------------------------------------------------------
 // Text n is the text at position n; each window fills its own slice when it loads.
 inline std::array<QString, 1000> Lang;
@@ -31,17 +29,9 @@ QString ByteToHex(quint8 value);      // exactly two upper-case digits
 QString ByteToBin(quint8 value);      // exactly eight digits, most significant first
 QString BinToDec(const QString &bin); // decimal text; only "1" counts; 2^31 or more throws std::out_of_range
 QString UnscrambleText(const QString &text);
-// Colours of a progress bar, given in the original layout (red in the low byte).
-void SetProgressBarColors(QProgressBar *bar, quint32 barColour, quint32 backColour);
-// The colours every progress bar of the program uses: green bar on light grey.
-inline constexpr quint32 kProgressBarGreen = 0x0000C000;
-inline constexpr quint32 kProgressBarGrey = 0x00E0E0E0;
 
-// ---- Traffic list, hints, information boxes ------------------------------------------------
-void AddTraffic(const QString &text); // one line of the main window's traffic list
-void ShowHint(int n);                 // numbered hint in the always-on-top dialog
-void ShowInfo(int n);                 // numbered information box
-inline quint8 HintNumber = 0;         // the hint being shown; kept after its dialog closed
+// ---- Traffic list --------------------------------------------------------------------------
+void AddTraffic(const QString &text); // one line of the traffic list (the presenter shows it)
 
 // ---- Log file ----------------------------------------------------------------------------
 // One line of the log file Log/KelvaroLog.txt, written only while logging is on.

@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "link/frmClosePort.h"
 #include "link/frmCounter.h"
 #include "livedata/frmRealtime.h"

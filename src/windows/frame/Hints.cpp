@@ -1,4 +1,5 @@
-// ShowHint and ShowInfo: messages named by number.
+#include "frame/Hints.h"
+
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"

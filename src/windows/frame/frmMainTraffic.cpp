@@ -5,6 +5,7 @@
 #include "frame/DateiAuswahlDialog.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "frame/Hints.h"
 #include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"

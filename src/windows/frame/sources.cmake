@@ -9,7 +9,7 @@ target_sources(kelvaro_windows PRIVATE
     frame/frmControl.cpp frame/frmControl.h
     frame/frmMain.cpp frame/frmMain.h
     frame/frmMainTraffic.cpp
-    frame/Hints.cpp
+    frame/Hints.cpp frame/Hints.h
     frame/frmInfo.cpp frame/frmInfo.h
     frame/frmMDI.cpp frame/frmMDI.h
     frame/DateiAuswahlDialog.cpp frame/DateiAuswahlDialog.h

@@ -1,6 +1,7 @@
 #include "livedata/frmLoadData.h"
 
 #include "common/General.h"
+#include "frame/Hints.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/recordings/RecordedDataFile.h"

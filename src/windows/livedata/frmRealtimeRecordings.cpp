@@ -1,6 +1,7 @@
 // The live-data window's recordings: the end of a logged run, the header line of a file, the
 // choice of the file the logged-data pages show, opening it, the chart page with its legend, the
 // table page with its record marking, and the Lambda-Scope page.
+#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"

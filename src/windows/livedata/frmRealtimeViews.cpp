@@ -1,5 +1,6 @@
 // The switches that shape the next run: data logging, fast mode, gauge mode, and the digital or
 // graphic view. Fast mode and logging are never on together; the graphic view implies fast mode.
+#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"

@@ -5,6 +5,7 @@
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
+#include "frame/Hints.h"
 #include "frame/MdiChild.h"
 #include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"

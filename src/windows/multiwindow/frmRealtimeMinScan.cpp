@@ -1,5 +1,6 @@
 // The master window's scanning: Start All with the host through which the scan loop reaches the
 // link and the windows, Stop All, and Close All.
+#include "frame/Hints.h"
 #include "multiwindow/frmRealtimeMin.h"
 
 #include "common/General.h"

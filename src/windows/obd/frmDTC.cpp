@@ -4,6 +4,7 @@
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/ObdState.h"

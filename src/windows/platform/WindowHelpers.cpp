@@ -1,7 +1,5 @@
 #include "platform/WindowHelpers.h"
 
-#include "common/General.h" // declares SetProgressBarColors
-
 #include <QPalette>
 #include <QProgressBar>
 #include <QWidget>

@@ -35,3 +35,9 @@ void setBackColour(QWidget *w, const QColor &colour, QPalette::ColorRole role = 
 void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QColor &background);
 
 } // namespace WindowHelpers
+
+// Colours of a progress bar, given in the original layout (red in the low byte).
+void SetProgressBarColors(QProgressBar *bar, quint32 barColour, quint32 backColour);
+// The colours every progress bar of the program uses: green bar on light grey.
+inline constexpr quint32 kProgressBarGreen = 0x0000C000;
+inline constexpr quint32 kProgressBarGrey = 0x00E0E0E0;

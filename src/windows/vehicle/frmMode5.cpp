@@ -4,6 +4,7 @@
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "link/SendCommand.h"
 #include "obd/DialogLook.h"
 #include "obd/Discovery.h"

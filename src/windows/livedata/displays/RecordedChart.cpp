@@ -1,6 +1,7 @@
 #include "livedata/displays/RecordedChart.h"
 
 #include "common/General.h"
+#include "frame/Hints.h"
 #include "frame/MdiChild.h"
 #include "livedata/displays/NumberText.h"
 #include "platform/WindowHelpers.h"

@@ -2,6 +2,7 @@
 // fed by the simulation tool window; off, everything goes back as it was before, units included.
 #include "common/General.h"
 #include "frame/frmMDI.h"
+#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
