@@ -1,13 +1,16 @@
 // The control panel and the main window after a start: connect and close, window buttons,
 // the vehicle page reset, the traffic list, the terminal and the events file.
 #include "common/General.h"
+#include "frame/DiagWindows.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/TrafficLines.h"
 #include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
+#include "link/Views.h"
 #include "livedata/frmRealtime.h"
+#include "obd/frmECU.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "support/TestEnvironment.h"
@@ -45,6 +48,7 @@ private slots:
     void terminalShowAllData();
     void eventsFile();
     void eventsPopUpHidesAfterThreeSeconds();
+    void windowsLoadedLaterKeepAnInstalledView();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -392,6 +396,32 @@ void tst_MainWindow::eventsPopUpHidesAfterThreeSeconds()
     QVERIFY(main.SaveEvents->isVisible() && main.ClearEvents->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!main.SaveEvents->isVisible(), 4000);
     QVERIFY(!main.ClearEvents->isVisible());
+}
+
+void tst_MainWindow::windowsLoadedLaterKeepAnInstalledView()
+{
+    // A view a test installed stays when windows load for the first time; only an explicit
+    // install puts the windows back.
+    struct OwnPresenter : Presenter
+    {
+        QStringList lines;
+        void trafficLineAdded(const QString &text) override { lines << text; }
+    } own;
+    frmMain &main = frmMain::instance();
+    Views::install(&own);
+    frmAcceleration::unload();
+    frmAcceleration::instance();
+    frmECU::unload();
+    frmECU::instance();
+    const int shown = main.lstDataTraffic->count();
+    AddTraffic(QStringLiteral("to the test's view"));
+    QCOMPARE(own.lines, QStringList{QStringLiteral("to the test's view")});
+    QCOMPARE(main.lstDataTraffic->count(), shown);
+
+    DiagWindows::install();
+    AddTraffic(QStringLiteral("to the windows"));
+    QCOMPARE(own.lines.size(), 1);
+    QCOMPARE(main.lstDataTraffic->count(), shown + 1);
 }
 
 QTEST_MAIN(tst_MainWindow)
