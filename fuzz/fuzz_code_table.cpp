@@ -1,5 +1,6 @@
 // A code table of any content as the program reads it: the code-text finder's list under each
-// filter letter, its entries taken apart again, and the code-text lookup of the chosen entries.
+// filter letter, its entries taken apart again, and the code-text lookup of the chosen entries and
+// of a language held in Windows-1250.
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "obd/CodeFinder.h"
@@ -28,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     GetDTCText(QStringLiteral("P0100"), QStringLiteral("GENERIC"), QStringLiteral("ENGLISH"), QStringLiteral("ALL"));
+    GetDTCText(QStringLiteral("P0100"), QStringLiteral("GENERIC"), QStringLiteral("CZECH"), QStringLiteral("UNKNOWN"));
     return 0;
 }

@@ -122,6 +122,8 @@ private slots:
     void infoOfACar_data();
     void infoOfACar();
     void codesWithGermanTitles();
+    void codesInEveryLanguage_data();
+    void codesInEveryLanguage();
     void clearRefusedDoneAndDeclined();
     void livePollsThroughTheFormulas();
     void liveEndsAfterItsSeconds();
@@ -374,6 +376,38 @@ void tst_Cli::codesWithGermanTitles()
     QVERIFY(rows.contains("freeze-frame\tP0133\t" + title));
     QVERIFY2(rows.contains(QString::fromUtf8("freeze-frame\t05\tKühlmitteltemperatur\t83\t°C")), qPrintable(german.out));
     QVERIFY(rows.contains("freeze-frame\t0C\tMotordrehzahl\t1726\tU/min"));
+}
+
+void tst_Cli::codesInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("stored");  // P0133
+    QTest::addColumn<QString>("pending"); // P0300
+    QTest::newRow("English") << "English" << "O2 Sensor Circuit Slow Response (Bank 1 Sensor 1)"
+                             << "Random/Multiple Cylinder Misfire Detected";
+    QTest::newRow("French") << "French" << "Sonde lambda - réponse lente du circuit (Banc 1 Capteur 1)"
+                            << "Ratés d'allumage aléatoires/multiples détectés";
+    QTest::newRow("Italiano") << "Italiano" << "Sonda lambda - risposta lenta del circuito (Banco 1 Sensore 1)"
+                              << "Rilevata mancata accensione casuale/multipla dei cilindri";
+    QTest::newRow("Czech") << "Czech" << "Lambda sonda - pomalá odezva obvodu (řada 1, snímač 1)"
+                           << "Zjištěno náhodné/vícenásobné vynechávání zapalování";
+    QTest::newRow("Rumanian") << "Rumanian" << "Circuit senzor O2 - răspuns lent (Bancul 1 Senzorul 1)"
+                              << "Rateuri de aprindere aleatorii/la mai mulţi cilindri detectate";
+}
+
+void tst_Cli::codesInEveryLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, stored);
+    QFETCH(QString, pending);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
+    QVERIFY(adapter.started);
+    const Run run = runCli({"codes", "--language", language});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList rows = lines(run.out);
+    QVERIFY2(rows.contains("stored\tP0133\t" + stored), qPrintable(run.out));
+    QVERIFY2(rows.contains("pending\tP0300\t" + pending), qPrintable(run.out));
 }
 
 void tst_Cli::clearRefusedDoneAndDeclined()

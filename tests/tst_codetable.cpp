@@ -1,9 +1,10 @@
 // The code table's source: well formed, in code order, and every title on its own code. A run of
 // titles that slipped by one code keeps every line well formed, so the checks below look at what
 // the titles say: known titles at the ends of the runs, numbers and letters that advance with the
-// code, the bus and module families that repeat one pattern, and no title twice. The German and
-// French titles keep the numbers, letters and fault of their English ones, and reach the lookup with
-// their umlauts and accents.
+// code, the bus and module families that repeat one pattern, and no title twice. The German,
+// French, Italian, Czech and Romanian titles keep the numbers, letters and fault of their English
+// ones, and every title reads back from the built table exactly as written, umlauts, accents and
+// the Czech and Romanian letters of its Windows-1250 records included.
 #include "common/General.h"
 #include "obd/DTCText.h"
 #include "support/CoreTestEnvironment.h"
@@ -111,6 +112,9 @@ void addTranslatedLanguages()
     QTest::addColumn<QString>("language");
     QTest::newRow("German") << "GERMAN";
     QTest::newRow("French") << "FRENCH";
+    QTest::newRow("Italian") << "ITALIANO";
+    QTest::newRow("Czech") << "CZECH";
+    QTest::newRow("Romanian") << "RUMANIAN";
 }
 
 } // namespace
@@ -140,6 +144,8 @@ private slots:
     void translatedTitlesNameTheEnglishFault();
     void translatedTitlesReachTheLookup_data();
     void translatedTitlesReachTheLookup();
+    void everyTitleReadsBackExactly_data();
+    void everyTitleReadsBackExactly();
 };
 
 void tst_CodeTable::initTestCase()
@@ -153,7 +159,7 @@ void tst_CodeTable::recordsWellFormed()
     const QRegularExpression wellFormed(QStringLiteral("^[PCBU][0-9A-F]{4}$"));
     // The generic titles belong to the ranges the standard keeps for itself.
     const QRegularExpression genericRange(QStringLiteral("^(P[02]|P3[4-9]|[BCU]0)"));
-    const QStringList languages{"ENGLISH", "GERMAN", "FRENCH"};
+    const QStringList languages{"ENGLISH", "GERMAN", "FRENCH", "ITALIANO", "CZECH", "RUMANIAN"};
     const QStringList fuels{"DIESEL", "GASOLINE", "UNKNOWN"};
     for (const CodeRecord &r : source().records) {
         const QByteArray where = QStringLiteral("line %1 (%2)").arg(r.line).arg(r.code).toUtf8();
@@ -193,7 +199,7 @@ void tst_CodeTable::everyRangeIsFilled_data()
     QTest::newRow("P2") << "P2" << 696;
     QTest::newRow("P3") << "P3" << 98;
     QTest::newRow("B0") << "B0" << 125;
-    QTest::newRow("C0") << "C0" << 128;
+    QTest::newRow("C0") << "C0" << 129;
     QTest::newRow("U0") << "U0" << 275;
 }
 
@@ -242,7 +248,9 @@ void tst_CodeTable::anchorTitles_data()
         {"C0031", "Left Front Wheel Speed Sensor"},
         {"C003A", "Right Rear Wheel Speed Sensor"},
         {"C0035", "Left Front Wheel Speed Sensor Circuit"},
+        {"C0036", "Left Front Wheel Speed Sensor Circuit Range/Performance"},
         {"C0050", "Right Rear Wheel Speed Sensor Circuit"},
+        {"C0051", "Right Rear Wheel Speed Sensor Circuit Range/Performance"},
         {"C0095", "Right Rear ABS Solenoid #2 Circuit Malfunction"},
         {"C0265", "EBCM Relay Circuit Open"},
         {"C0266", "EBCM Relay Circuit Shorted"},
@@ -271,6 +279,7 @@ void tst_CodeTable::anchorTitles_data()
         {"P0199", "Engine Oil Temperature Sensor Intermittent"},
         {"P0299", "Turbo/Super Charger Underboost"},
         {"P0300", "Random/Multiple Cylinder Misfire Detected"},
+        {"P0319", "Rough Road Sensor \"B\" Signal Circuit"},
         {"P0394", "Camshaft Position Sensor \"B\" Circuit Intermittent (Bank 2)"},
         {"P0420", "Catalyst System Efficiency Below Threshold (Bank 1)"},
         {"P0499", "Evaporative Emission System Vent Valve Control Circuit High"},
@@ -313,6 +322,7 @@ void tst_CodeTable::anchorTitles_data()
         {"P253F", "Engine Oil Deteriorated"},
         {"P2577", "Direct Ozone Reduction Catalyst Efficiency Below Threshold"},
         {"P2600", "Coolant Pump Control Circuit/Open"},
+        {"P2605", "Intake Air Heater \"B\" Circuit/Open"},
         {"P2649", "\"A\" Rocker Arm Actuator Control Circuit High (Bank 1)"},
         {"P2664", "\"B\" Rocker Arm Actuator Control Circuit High (Bank 2)"},
         {"P2668", "Fuel Mode Indicator Lamp Control Circuit"},
@@ -443,6 +453,9 @@ void tst_CodeTable::softwareAndDataFaultsNameTheSameModules_data()
     QTest::newRow("English") << "ENGLISH" << "Software Incompatibility With " << "Invalid Data Received From ";
     QTest::newRow("German") << "GERMAN" << "Software inkompatibel mit " << "Ungültige Daten empfangen von ";
     QTest::newRow("French") << "FRENCH" << "Incompatibilité logicielle avec le " << "Données invalides reçues du ";
+    QTest::newRow("Italian") << "ITALIANO" << "Software incompatibile con " << "Dati non validi ricevuti da ";
+    QTest::newRow("Czech") << "CZECH" << "Nekompatibilita softwaru - " << "Neplatná data přijatá od: ";
+    QTest::newRow("Romanian") << "RUMANIAN" << "Software incompatibil cu " << "Date invalide primite de la ";
 }
 
 void tst_CodeTable::softwareAndDataFaultsNameTheSameModules()
@@ -532,6 +545,54 @@ void tst_CodeTable::translatedTitlesNameTheEnglishFault_data()
     QTest::newRow("French stuck closed") << "FRENCH" << "Stuck Closed$" << "position fermée";
     QTest::newRow("French lean") << "FRENCH" << "Lean$" << "pauvre";
     QTest::newRow("French rich") << "FRENCH" << "Rich$" << "riche";
+    QTest::newRow("Italian low") << "ITALIANO" << low << "\\bbass[oa]\\b";
+    QTest::newRow("Italian high") << "ITALIANO" << high << "\\balt[oa]\\b";
+    QTest::newRow("Italian open") << "ITALIANO" << open << "\\baperto\\b";
+    QTest::newRow("Italian intermittent") << "ITALIANO" << intermittent << "\\bintermittente\\b";
+    QTest::newRow("Italian range") << "ITALIANO" << range << "campo/prestazioni";
+    QTest::newRow("Italian stuck on") << "ITALIANO" << "Stuck On$" << "bloccat[oa] in posizione inserita";
+    QTest::newRow("Italian stuck off") << "ITALIANO" << "Stuck Off$" << "bloccat[oa] in posizione disinserita";
+    QTest::newRow("Italian stuck open") << "ITALIANO" << "Stuck Open$" << "bloccat[oa] in posizione aperta";
+    QTest::newRow("Italian stuck closed") << "ITALIANO" << "Stuck Closed$" << "bloccat[oa] in posizione chiusa";
+    QTest::newRow("Italian lean") << "ITALIANO" << "Lean$" << "\\bmagr[oa]\\b";
+    QTest::newRow("Italian rich") << "ITALIANO" << "Rich$" << "\\bricc[oa]\\b";
+    QTest::newRow("Italian malfunction") << "ITALIANO" << "Malfunction$" << "[Mm]alfunzionamento";
+    QTest::newRow("Italian shorted") << "ITALIANO" << "Circuit Shorted$" << "cortocircuito";
+    QTest::newRow("Italian no signal") << "ITALIANO" << "No Signal$" << "nessun segnale";
+    QTest::newRow("Italian electrical") << "ITALIANO" << "Electrical$" << "guasto elettrico";
+    QTest::newRow("Italian correlation") << "ITALIANO" << "Correlation$" << "[Cc]orrelazione";
+    QTest::newRow("Czech low") << "CZECH" << low << "[Nn]ízk[ýéáo]";
+    QTest::newRow("Czech high") << "CZECH" << high << "[Vv]ysok[ýéáo]";
+    QTest::newRow("Czech open") << "CZECH" << open << "přerušení";
+    QTest::newRow("Czech intermittent") << "CZECH" << intermittent << "občasná porucha";
+    QTest::newRow("Czech range") << "CZECH" << range << "chyba rozsahu/funkce";
+    QTest::newRow("Czech stuck on") << "CZECH" << "Stuck On$" << "zaseknutí.* v zapnutém stavu";
+    QTest::newRow("Czech stuck off") << "CZECH" << "Stuck Off$" << "zaseknutí.* ve vypnutém stavu";
+    QTest::newRow("Czech stuck open") << "CZECH" << "Stuck Open$" << "zaseknutí v otevřené poloze";
+    QTest::newRow("Czech stuck closed") << "CZECH" << "Stuck Closed$" << "zaseknutí v zavřené poloze";
+    QTest::newRow("Czech lean") << "CZECH" << "Lean$" << "chud[áéou]+ směs";
+    QTest::newRow("Czech rich") << "CZECH" << "Rich$" << "bohat[áéou]+ směs";
+    QTest::newRow("Czech performance") << "CZECH" << "(?<!Range/)Performance$" << "chyba funkce";
+    QTest::newRow("Czech shorted") << "CZECH" << "Shorted$" << "zkrat";
+    QTest::newRow("Czech electrical") << "CZECH" << "Electrical$" << "elektrická porucha";
+    QTest::newRow("Czech no signal") << "CZECH" << "No Signal$" << "žádný signál";
+    QTest::newRow("Czech correlation") << "CZECH" << "Correlation$" << "[Kk]orelace";
+    QTest::newRow("Romanian low") << "RUMANIAN" << low << "scăzut";
+    QTest::newRow("Romanian high") << "RUMANIAN" << high << "ridicat";
+    QTest::newRow("Romanian open") << "RUMANIAN" << open << "întrerupere";
+    QTest::newRow("Romanian intermittent") << "RUMANIAN" << intermittent << "intermitent";
+    QTest::newRow("Romanian range") << "RUMANIAN" << range << "domeniu/performanţă";
+    QTest::newRow("Romanian stuck on") << "RUMANIAN" << "Stuck On$" << "blocaj în stare activă";
+    QTest::newRow("Romanian stuck off") << "RUMANIAN" << "Stuck Off$" << "blocaj în stare inactivă";
+    QTest::newRow("Romanian stuck open") << "RUMANIAN" << "Stuck Open$" << "blocaj în poziţie deschisă";
+    QTest::newRow("Romanian stuck closed") << "RUMANIAN" << "Stuck Closed$" << "blocaj în poziţie închisă";
+    QTest::newRow("Romanian lean") << "RUMANIAN" << "Lean$" << "sărac";
+    QTest::newRow("Romanian rich") << "RUMANIAN" << "Rich$" << "bogat";
+    QTest::newRow("Romanian malfunction") << "RUMANIAN" << "Malfunction$" << "[Dd]efecţiune";
+    QTest::newRow("Romanian performance") << "RUMANIAN" << "(?<!Range/)Performance$" << "performanţă";
+    QTest::newRow("Romanian electrical") << "RUMANIAN" << "Electrical$" << "defect electric";
+    QTest::newRow("Romanian no signal") << "RUMANIAN" << "No Signal$" << "lipsă semnal";
+    QTest::newRow("Romanian shorted") << "RUMANIAN" << "Shorted$" << "scurtcircuit";
 }
 
 void tst_CodeTable::translatedTitlesNameTheEnglishFault()
@@ -571,6 +632,16 @@ void tst_CodeTable::translatedTitlesReachTheLookup_data()
     QTest::newRow("P0131 French") << "P0131" << "FRENCH" << "Sonde lambda - tension basse du circuit (Banc 1 Capteur 1)";
     QTest::newRow("P2196 French") << "P2196" << "FRENCH" << "Sonde lambda - signal bloqué en mélange riche (Banc 1 Capteur 1)";
     QTest::newRow("U0401 French") << "U0401" << "FRENCH" << "Données invalides reçues du calculateur moteur \"A\"";
+    QTest::newRow("P0300 Italian") << "P0300" << "ITALIANO" << "Rilevata mancata accensione casuale/multipla dei cilindri";
+    QTest::newRow("P0171 Italian") << "P0171" << "ITALIANO" << "Miscela troppo magra (Banco 1)";
+    QTest::newRow("C0036 Italian") << "C0036" << "ITALIANO" << "Sensore velocità ruota anteriore sinistra - campo/prestazioni del circuito";
+    QTest::newRow("P0300 Czech") << "P0300" << "CZECH" << "Zjištěno náhodné/vícenásobné vynechávání zapalování";
+    QTest::newRow("P0420 Czech") << "P0420" << "CZECH" << "Účinnost systému katalyzátoru pod prahovou hodnotou (řada 1)";
+    QTest::newRow("U0401 Czech") << "U0401" << "CZECH" << "Neplatná data přijatá od: řídicí jednotka motoru ECM/PCM \"A\"";
+    QTest::newRow("C0051 Czech") << "C0051" << "CZECH" << "Snímač otáček pravého zadního kola - chyba rozsahu/funkce obvodu";
+    QTest::newRow("P0300 Romanian") << "P0300" << "RUMANIAN" << "Rateuri de aprindere aleatorii/la mai mulţi cilindri detectate";
+    QTest::newRow("P0128 Romanian") << "P0128" << "RUMANIAN" << "Termostat lichid de răcire (temperatură lichid de răcire sub temperatura de reglare a termostatului)";
+    QTest::newRow("C0036 Romanian") << "C0036" << "RUMANIAN" << "Circuit senzor viteză roată stânga faţă - domeniu/performanţă";
 }
 
 void tst_CodeTable::translatedTitlesReachTheLookup()
@@ -584,6 +655,29 @@ void tst_CodeTable::translatedTitlesReachTheLookup()
     DTCTextsScrambled = true;
     QCOMPARE(GetDTCText(dtc, "GENERIC", language, "UNKNOWN"), text);
     QCOMPARE(GetDTCText(dtc, "GENERIC", "ENGLISH", "UNKNOWN"), englishTitles().value(dtc));
+    ResetDTCTexts();
+}
+
+void tst_CodeTable::everyTitleReadsBackExactly_data()
+{
+    addTranslatedLanguages();
+    QTest::newRow("English") << "ENGLISH";
+}
+
+void tst_CodeTable::everyTitleReadsBackExactly()
+{
+    // A letter the table's code page for the language lacks, or bytes read in the other code
+    // page, change the title on its way through the built table.
+    QFETCH(QString, language);
+    CoreTestEnvironment env;
+    ResetDTCTexts();
+    DTCTextsScrambled = true;
+    const QHash<QString, QString> &titles = titlesIn(language);
+    QVERIFY(titles.size() >= englishTitles().size());
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
+        const QString read = GetDTCText(it.key(), "GENERIC", language, "UNKNOWN");
+        QVERIFY2(read == it.value(), qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), it.value(), read)));
+    }
     ResetDTCTexts();
 }
 

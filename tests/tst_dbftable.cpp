@@ -1,4 +1,5 @@
 // dBASE III tables: reading, selecting, writing, failures, and the table generator of the build.
+#include "platform/CodePage.h"
 #include "platform/DbfTable.h"
 #include "platform/TextScramble.h"
 
@@ -112,6 +113,7 @@ private slots:
     void heldText();
     void generatorRoundTrip();
     void generatorWritesWindows1250();
+    void generatorWritesSomeRecordsInWindows1250();
     void generatorRejectsBadSources_data();
     void generatorRejectsBadSources();
 
@@ -489,6 +491,33 @@ void tst_DbfTable::generatorWritesWindows1250()
     QCOMPARE(unscrambled(rows->at(1).values.at(1)), QStringLiteral("Afişează codurile de eroare ale ştecherului"));
 }
 
+void tst_DbfTable::generatorWritesSomeRecordsInWindows1250()
+{
+    // The table stays ISO-8859-1: the German record keeps its letters, the Czech and Romanian
+    // ones hold the Windows-1250 bytes of theirs, key cells and scrambling as in any record.
+    const QString input = m_dir.filePath(QStringLiteral("mixed.tbl"));
+    const QString output = m_dir.filePath(QStringLiteral("Mixed.dbf"));
+    const QString german = QStringLiteral("Kühlmittel Stromkreis Unterbrechung (Bank 1) ß");
+    const QString czech = QStringLiteral("Snímač teploty - přerušení (řada 1)");
+    const QString romanian = QStringLiteral("Circuit senzor - întrerupere (Bancul 1) ş ţ Ă");
+    writeFile(input, QStringLiteral("@fields\tLANG:C:10\tTEXT:C:60\n@scramble\tTEXT\n@codepage\t1250\tLANG\tCZECH\tRUMANIAN\n"
+                                    "GERMAN\t%1\nCZECH\t%2\nRUMANIAN\t%3\n").arg(german, czech, romanian).toUtf8());
+    const QString error = runGenerator(input, output);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    DbfTable table;
+    QVERIFY2(table.open(output), qPrintable(table.errorString()));
+    QVERIFY(table.codePage() == DbfTable::TextCodePage::Iso8859_1);
+    const auto rows = table.rows();
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 3);
+    QCOMPARE(rows->at(0).values.at(0), QStringLiteral("GERMAN"));
+    QCOMPARE(unscrambled(rows->at(0).values.at(1)), german);
+    QCOMPARE(rows->at(1).values.at(0), QStringLiteral("CZECH"));
+    QCOMPARE(CodePage::windows1250().decode(unscrambled(rows->at(1).values.at(1)).toLatin1()), czech);
+    QCOMPARE(CodePage::windows1250().decode(unscrambled(rows->at(2).values.at(1)).toLatin1()), romanian);
+}
+
 void tst_DbfTable::generatorRejectsBadSources_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -510,6 +539,16 @@ void tst_DbfTable::generatorRejectsBadSources_data()
     QTest::newRow("not Windows-1250") << QByteArray("@codepage\t1250\n@fields\tA:C:9\n\xD0\x96\n") << 3;
     QTest::newRow("other code page") << QByteArray("@fields\tA:C:9\n@codepage\t1252\n") << 2;
     QTest::newRow("second @codepage") << QByteArray("@codepage\t1250\n@fields\tA:C:9\n@codepage\t1250\n") << 3;
+    QTest::newRow("@codepage of records and of the table")
+        << QByteArray("@fields\tA:C:9\n@codepage\t1250\tA\tx\n@codepage\t1250\n") << 3;
+    QTest::newRow("@codepage of records before @fields") << QByteArray("@codepage\t1250\tA\tx\n@fields\tA:C:9\n") << 1;
+    QTest::newRow("@codepage of an unknown field") << QByteArray("@fields\tA:C:9\n@codepage\t1250\tB\tx\n") << 2;
+    QTest::newRow("@codepage of no value") << QByteArray("@fields\tA:C:9\n@codepage\t1250\tA\n") << 2;
+    // Windows-1250 holds the Romanian s with cedilla only; the comma form would read back changed.
+    QTest::newRow("record letter not in Windows-1250")
+        << QByteArray("@fields\tA:C:9\tB:C:9\n@codepage\t1250\tA\tro\nde\tx\nro\t\xC8\x99\n") << 4;
+    QTest::newRow("record letter in neither code page")
+        << QByteArray("@fields\tA:C:9\tB:C:9\n@codepage\t1250\tA\tro\nro\t\xC3\xA0\n") << 3;
     QTest::newRow("not UTF-8") << QByteArray("@fields\tA:C:9\n\xE4\n") << 0;
     QTest::newRow("not a number") << QByteArray("@fields\tN:N:5\n12a\n") << 2;
     QTest::newRow("no @fields") << QByteArray("# nothing\n") << 0;

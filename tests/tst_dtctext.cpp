@@ -3,6 +3,7 @@
 #include "common/General.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
+#include "platform/CodePage.h"
 #include "platform/DbfTable.h"
 #include "platform/TextScramble.h"
 #include "support/CoreTestEnvironment.h"
@@ -19,19 +20,22 @@ const QString kNoText = QStringLiteral("<no description>");
 QString scrambled(const QString &text)
 {
     QString out = text;
-    for (QChar &c : out)
-        c = QChar(TextScramble::scramble(static_cast<unsigned char>(c.unicode())));
+    for (QChar &c : out) {
+        if (c.unicode() <= 0xFF)
+            c = QChar(TextScramble::scramble(static_cast<unsigned char>(c.unicode())));
+    }
     return out;
 }
 
 // Replaces the program folder's Codes.dbf by these records (code, language, maker, fuel, stored
 // comment) and drops the index.
-void writeCodes(CoreTestEnvironment &env, const QList<QStringList> &records)
+void writeCodes(CoreTestEnvironment &env, const QList<QStringList> &records,
+                DbfTable::TextCodePage codePage = DbfTable::TextCodePage::Iso8859_1)
 {
     DbfTable table;
     QVERIFY(table.create(env.file(QStringLiteral("Codes.dbf")),
                          {{"DTC", 'C', 5}, {"LANGUAGE", 'C', 10}, {"MANUFAC", 'C', 15},
-                          {"FUEL", 'C', 10}, {"COMMENT", 'C', 254}}));
+                          {"FUEL", 'C', 10}, {"COMMENT", 'C', 254}}, codePage));
     for (const QStringList &r : records)
         QVERIFY(table.addRecord({{"DTC", r[0]}, {"LANGUAGE", r[1]}, {"MANUFAC", r[2]},
                                  {"FUEL", r[3]}, {"COMMENT", r[4]}}));
@@ -54,6 +58,7 @@ private slots:
     void lookupFallsBackToGeneric_data();
     void lookupFallsBackToGeneric();
     void storedTextUnchangedWhileNotScrambled();
+    void czechAndRomanianReadInWindows1250();
     void tableReadOnceUntilReset();
 
 private:
@@ -124,12 +129,18 @@ void tst_DTCText::deliveredTableKeepsItsInvariants()
 
 void tst_DTCText::deliveredTableTitlesEveryChoice()
 {
-    // The delivered table is generic: every make and fuel of the window's lists gets its text.
-    const QString generic = GetDTCText("P0420", "GENERIC", "ENGLISH", "UNKNOWN");
-    QVERIFY(generic != kNoText);
-    for (const QString &maker : DTCTextSelectors::manufacturers())
-        for (const QString &fuel : DTCTextSelectors::fuels())
-            QCOMPARE(GetDTCText("P0420", maker, "ENGLISH", fuel), generic);
+    // The delivered table is generic: every make and fuel of the window's lists gets the text of
+    // the language chosen, a text of its own in each language.
+    QSet<QString> titles;
+    for (const QString &language : DTCTextSelectors::languages()) {
+        const QString generic = GetDTCText("P0420", "GENERIC", language, "UNKNOWN");
+        QVERIFY2(generic != kNoText, qPrintable(language));
+        titles.insert(generic);
+        for (const QString &maker : DTCTextSelectors::manufacturers())
+            for (const QString &fuel : DTCTextSelectors::fuels())
+                QCOMPARE(GetDTCText("P0420", maker, language, fuel), generic);
+    }
+    QCOMPARE(titles.size(), DTCTextSelectors::languages().size());
 }
 
 void tst_DTCText::lookupFallsBackToGeneric_data()
@@ -183,6 +194,29 @@ void tst_DTCText::storedTextUnchangedWhileNotScrambled()
     DTCTextsScrambled = false;
     QCOMPARE(GetDTCText("P0001", "GENERIC", "ENGLISH", "UNKNOWN"), QString("Plain (text)"));
     QCOMPARE(GetDTCText("P0002", "GENERIC", "ENGLISH", "UNKNOWN"), kNoText);
+}
+
+void tst_DTCText::czechAndRomanianReadInWindows1250()
+{
+    // The ISO-8859-1 table holds Czech and Romanian comments as their Windows-1250 bytes; the
+    // same bytes in a German record are ISO-8859-1 letters. A table that is Windows-1250 as a
+    // whole is read in it once, not twice.
+    const QString czech = QStringLiteral("Snímač otáček - přerušení, žádný signál");
+    const QString romanian = QStringLiteral("Încălzitor - întrerupere, lipsă semnal, ţeavă");
+    const auto held = [](const QString &text) {
+        return scrambled(QString::fromLatin1(CodePage::windows1250().encode(text)));
+    };
+    writeCodes(*m_env, {{"P0001", "CZECH", "GENERIC", "UNKNOWN", held(czech)},
+                        {"P0001", "RUMANIAN", "GENERIC", "UNKNOWN", held(romanian)},
+                        {"P0001", "GERMAN", "GENERIC", "UNKNOWN", held(czech)}});
+    QCOMPARE(GetDTCText("P0001", "GENERIC", "CZECH", "UNKNOWN"), czech);
+    QCOMPARE(GetDTCText("P0001", "BMW", "RUMANIAN", "DIESEL"), romanian);
+    QCOMPARE(GetDTCText("P0001", "GENERIC", "GERMAN", "UNKNOWN"),
+             QString::fromLatin1(CodePage::windows1250().encode(czech)));
+
+    writeCodes(*m_env, {{"P0001", "CZECH", "GENERIC", "UNKNOWN", scrambled(czech)}},
+               DbfTable::TextCodePage::Windows1250);
+    QCOMPARE(GetDTCText("P0001", "GENERIC", "CZECH", "UNKNOWN"), czech);
 }
 
 void tst_DTCText::tableReadOnceUntilReset()

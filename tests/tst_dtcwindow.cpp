@@ -63,6 +63,8 @@ private slots:
     void refreshCorrectsOneSelector_data();
     void refreshCorrectsOneSelector();
     void refreshLooksTextsUpAgain();
+    void refreshInEveryLanguage_data();
+    void refreshInEveryLanguage();
     void frameSelectorStartsDiscoveryOnlyWhenEnabled();
     void noSecondRequestWhileOneWaits();
 
@@ -108,6 +110,10 @@ void tst_DTCWindow::loadAndReset()
     QCOMPARE(w.ManCombo->count(), 28);
     QCOMPARE(w.ManCombo->itemText(4), QStringLiteral("CORVETTE"));
     QCOMPARE(w.ManCombo->itemText(27), QStringLiteral("VW"));
+    QStringList languages;
+    for (int i = 0; i < w.LanCombo->count(); ++i)
+        languages << w.LanCombo->itemText(i);
+    QCOMPARE(languages, (QStringList{"ENGLISH", "GERMAN", "FRENCH", "ITALIANO", "CZECH", "RUMANIAN"}));
 
     // Fill what the decoders fill, then reset.
     decode("43 01 33 00 00 00 00");
@@ -156,6 +162,9 @@ void tst_DTCWindow::loadTakesButtonsAndLanguage_data()
     QTest::newRow("French, no code") << "French" << "0" << false << "FRENCH";
     QTest::newRow("other language, codes") << "Spanish" << "3" << false << "ENGLISH";
     QTest::newRow("English, freeze frame") << "English" << "0" << true << "ENGLISH";
+    QTest::newRow("Italiano") << "Italiano" << "0" << false << "ITALIANO";
+    QTest::newRow("Czech") << "Czech" << "?" << false << "CZECH";
+    QTest::newRow("Rumanian, freeze frame") << "Rumanian" << "0" << true << "RUMANIAN";
 }
 
 void tst_DTCWindow::loadTakesButtonsAndLanguage()
@@ -266,6 +275,49 @@ void tst_DTCWindow::refreshLooksTextsUpAgain()
     QCOMPARE(w.lblFF_DTC->text(), "P0301   " + englishText("P0301"));
     QVERIFY(w.isEnabled());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_DTCWindow::refreshInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("stored");  // P0133
+    QTest::addColumn<QString>("pending"); // P0420
+    QTest::newRow("English") << "ENGLISH" << "O2 Sensor Circuit Slow Response (Bank 1 Sensor 1)"
+                             << "Catalyst System Efficiency Below Threshold (Bank 1)";
+    QTest::newRow("German") << "GERMAN" << "Lambdasonde Stromkreis langsames Ansprechen (Bank 1 Sensor 1)"
+                            << "Katalysatorsystem Wirkungsgrad unter Schwellenwert (Bank 1)";
+    QTest::newRow("French") << "FRENCH" << "Sonde lambda - réponse lente du circuit (Banc 1 Capteur 1)"
+                            << "Rendement du système de catalyseur inférieur au seuil (Banc 1)";
+    QTest::newRow("Italian") << "ITALIANO" << "Sonda lambda - risposta lenta del circuito (Banco 1 Sensore 1)"
+                             << "Efficienza sistema catalizzatore sotto soglia (Banco 1)";
+    QTest::newRow("Czech") << "CZECH" << "Lambda sonda - pomalá odezva obvodu (řada 1, snímač 1)"
+                           << "Účinnost systému katalyzátoru pod prahovou hodnotou (řada 1)";
+    QTest::newRow("Romanian") << "RUMANIAN" << "Circuit senzor O2 - răspuns lent (Bancul 1 Senzorul 1)"
+                              << "Eficienţă sistem catalizator sub prag (Bancul 1)";
+}
+
+void tst_DTCWindow::refreshInEveryLanguage()
+{
+    // Chosen from the window's list, with a make and fuel the table has no records of: every
+    // language finds its generic titles, Czech and Romanian with their own letters.
+    QFETCH(QString, language);
+    QFETCH(QString, stored);
+    QFETCH(QString, pending);
+    frmDTC &w = dtc();
+    decode("43 01 33 00 00 00 00");
+    DTCCount = 0;
+    decode("47 04 20 00 00 00 00");
+    decode("42 02 00 01 33", "020200");
+    w.ManCombo->setCurrentIndex(w.ManCombo->findText("TOYOTA"));
+    w.FuelCombo->setEditText("GASOLINE");
+    w.LanCombo->setCurrentIndex(w.LanCombo->findText(language));
+    QCOMPARE(w.LanCombo->currentText(), language);
+    w.RefreshButton_Click();
+
+    QVERIFY(env->messages.isEmpty());
+    QCOMPARE(row(w.fgdDTC, 1), (QStringList{"P0133", stored}));
+    QCOMPARE(row(w.fgdPDTC, 1), (QStringList{"P0420", pending}));
+    QCOMPARE(w.lblFF_DTC->text(), "P0133   " + stored);
 }
 
 void tst_DTCWindow::frameSelectorStartsDiscoveryOnlyWhenEnabled()

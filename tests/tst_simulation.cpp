@@ -211,7 +211,9 @@ void tst_Simulation::offSetsTheCodeLanguage_data()
     QTest::newRow("German") << "German" << "GERMAN";
     QTest::newRow("French") << "French" << "FRENCH";
     QTest::newRow("English") << "English" << "ENGLISH";
-    QTest::newRow("Italiano") << "Italiano" << "ENGLISH";
+    QTest::newRow("Italiano") << "Italiano" << "ITALIANO";
+    QTest::newRow("Rumanian") << "Rumanian" << "RUMANIAN";
+    QTest::newRow("language without code texts") << "Spanish" << "ENGLISH";
 }
 
 void tst_Simulation::offSetsTheCodeLanguage()

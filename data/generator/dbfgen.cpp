@@ -4,9 +4,13 @@
 //   @fields<TAB>NAME:TYPE:WIDTH[:DECIMALS]<TAB>...     exactly once, before any record
 //   @scramble<TAB>FIELD...           character fields whose texts are stored scrambled
 //   @codepage<TAB>1250               texts in Windows-1250 instead of ISO-8859-1, at most once
+//   @codepage<TAB>1250<TAB>FIELD<TAB>VALUE...   the same for the records whose FIELD holds one of
+//                                    the values only: the table stays ISO-8859-1 and holds their
+//                                    Windows-1250 bytes, which its reader must know to decode
 //   cell<TAB>cell...                 one record; missing cells stay empty
 //
 // Cells know the escapes \t \n \r and \\. Any fault is reported with its line and no table is left.
+#include "platform/CodePage.h"
 #include "platform/DbfTable.h"
 #include "platform/TextScramble.h"
 
@@ -30,6 +34,10 @@ struct TableSource
     int fieldsLine = 0;
     QList<int> scrambled; // field indexes
     std::optional<DbfTable::TextCodePage> codePage;
+    // Records held in Windows-1250 within an ISO-8859-1 table: those whose field holds one of
+    // the values.
+    int windows1250Field = -1;
+    QStringList windows1250Values;
     QList<SourceRecord> records;
 };
 
@@ -146,11 +154,23 @@ TableSource parseSource(const QString &text)
                         source.scrambled.append(index);
                 }
             } else if (keyword == QLatin1String("@codepage")) {
-                if (source.codePage)
+                if (source.codePage || source.windows1250Field >= 0)
                     throw SourceError(lineNo, QStringLiteral("a second @codepage line"));
-                if (cells != QStringList{QStringLiteral("1250")})
+                if (cells.value(0) != QLatin1String("1250"))
                     throw SourceError(lineNo, QStringLiteral("@codepage knows only 1250"));
-                source.codePage = DbfTable::TextCodePage::Windows1250;
+                if (cells.size() == 1) {
+                    source.codePage = DbfTable::TextCodePage::Windows1250;
+                    continue;
+                }
+                if (!haveFields)
+                    throw SourceError(lineNo, QStringLiteral("@codepage for some records before @fields"));
+                const int index = fieldIndex(source.fields, cells.at(1));
+                if (index < 0)
+                    throw SourceError(lineNo, QStringLiteral("@codepage names the unknown field \"%1\"").arg(cells.at(1)));
+                if (cells.size() < 3)
+                    throw SourceError(lineNo, QStringLiteral("@codepage names no value of field %1").arg(cells.at(1)));
+                source.windows1250Field = index;
+                source.windows1250Values = cells.mid(2);
             } else {
                 throw SourceError(lineNo, QStringLiteral("unknown header line %1").arg(keyword));
             }
@@ -169,13 +189,37 @@ TableSource parseSource(const QString &text)
     return source;
 }
 
+bool heldInWindows1250(const TableSource &source, const SourceRecord &record)
+{
+    return source.windows1250Field >= 0 && source.windows1250Values.contains(record.cells.value(source.windows1250Field));
+}
+
+// The Windows-1250 bytes of a text as the ISO-8859-1 characters of the same numbers, which the
+// table stores byte for byte. Only letters the code page holds as they are: a text of such a
+// record must read back exactly as written.
+QString windows1250Bytes(const DbfField &field, const QString &text, int line)
+{
+    bool held = true;
+    const QByteArray bytes = CodePage::windows1250().encode(text, [&held](char32_t) {
+        held = false;
+        return QByteArray();
+    });
+    if (!held)
+        throw SourceError(line, QStringLiteral("field %1: \"%2\" cannot be stored in Windows-1250 (the Romanian s and t "
+                                               "are written with cedilla)").arg(field.name, text));
+    return QString::fromLatin1(bytes);
+}
+
 void writeTable(const TableSource &source, DbfTable &table)
 {
     for (const SourceRecord &record : source.records) {
+        const bool inWindows1250 = heldInWindows1250(source, record);
         DbfValues values;
         for (int i = 0; i < record.cells.size(); ++i) {
             const DbfField &field = source.fields.at(i);
             QString text = record.cells.at(i);
+            if (inWindows1250 && field.type == 'C')
+                text = windows1250Bytes(field, text, record.line);
             if (source.scrambled.contains(i))
                 text = scrambled(text);
             // Character fields are padded with blanks, which reading takes away again.

@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "obd/DTCTextSelectors.h"
+#include "platform/CodePage.h"
 #include "platform/DbfTable.h"
 #include "platform/ProgramFolder.h"
 
@@ -11,7 +12,9 @@
 namespace {
 
 // Stored (still scrambled) comment by code, language, manufacturer and fuel type; the first
-// record of a key in table order wins.
+// record of a key in table order wins. Czech and Romanian comments are held in Windows-1250 in
+// the ISO-8859-1 table, so their bytes, which reading gave as ISO-8859-1 characters one for
+// one, are read again in that code page; the scrambling turns only ASCII, which both share.
 std::optional<QHash<QString, QString>> codeIndex;
 
 QString indexKey(const QString &dtc, const QString &language, const QString &manufacturer,
@@ -37,12 +40,17 @@ const QHash<QString, QString> &codeTexts()
     const auto rows = table.rows();
     if (!rows || dtc < 0 || language < 0 || manufacturer < 0 || fuel < 0 || comment < 0)
         return *codeIndex;
+    const bool latinTable = table.codePage() == DbfTable::TextCodePage::Iso8859_1;
     codeIndex->reserve(rows->size());
     for (const DbfRow &row : *rows) {
         const QString key = indexKey(row.values[dtc], row.values[language],
                                      row.values[manufacturer], row.values[fuel]);
-        if (!codeIndex->contains(key))
-            codeIndex->insert(key, row.values[comment]);
+        if (codeIndex->contains(key))
+            continue;
+        const QString &stored = row.values[comment];
+        codeIndex->insert(key, latinTable && DTCTextSelectors::textsInWindows1250(row.values[language])
+                                   ? CodePage::windows1250().decode(stored.toLatin1())
+                                   : stored);
     }
     return *codeIndex;
 }

@@ -2,9 +2,31 @@
 
 namespace DTCTextSelectors {
 
+namespace {
+
+struct CodeLanguage
+{
+    const char *program; // the program's language, as the setting "Language" names it
+    const char *key;
+    bool windows1250;
+};
+
+// In the order of the language selector's list.
+constexpr CodeLanguage kLanguages[] = {
+    {"English", "ENGLISH", false}, {"German", "GERMAN", false}, {"French", "FRENCH", false},
+    {"Italiano", "ITALIANO", false}, {"Czech", "CZECH", true},  {"Rumanian", "RUMANIAN", true},
+};
+
+} // namespace
+
 const QStringList &languages()
 {
-    static const QStringList kList{"ENGLISH", "GERMAN", "FRENCH"};
+    static const QStringList kList = [] {
+        QStringList keys;
+        for (const CodeLanguage &l : kLanguages)
+            keys << QString::fromLatin1(l.key);
+        return keys;
+    }();
     return kList;
 }
 
@@ -26,11 +48,20 @@ const QStringList &fuels()
 
 QString languageKey(const QString &language)
 {
-    if (language == QLatin1String("German"))
-        return QStringLiteral("GERMAN");
-    if (language == QLatin1String("French"))
-        return QStringLiteral("FRENCH");
-    return QStringLiteral("ENGLISH");
+    for (const CodeLanguage &l : kLanguages) {
+        if (language == QLatin1String(l.program))
+            return QString::fromLatin1(l.key);
+    }
+    return QString::fromLatin1(kLanguages[0].key);
+}
+
+bool textsInWindows1250(const QString &languageKey)
+{
+    for (const CodeLanguage &l : kLanguages) {
+        if (languageKey == QLatin1String(l.key))
+            return l.windows1250;
+    }
+    return false;
 }
 
 } // namespace DTCTextSelectors

@@ -153,10 +153,11 @@ void frmUtil::cmdDebugOFF_Click()
     dtc.FuelCombo->setEnabled(false);
     MetricOption->setEnabled(true);
     USOption->setEnabled(true);
-    if (Language == QLatin1String("German"))
-        dtc.LanCombo->setEditText(QStringLiteral("GERMAN"));
-    if (Language == QLatin1String("French"))
-        dtc.LanCombo->setEditText(QStringLiteral("FRENCH"));
+    // Back to the program's language; with one that has no code texts of its own the selector
+    // keeps its text ("ENGLISH" from switching on).
+    const QString languageKey = DTCTextSelectors::languageKey(Language);
+    if (languageKey != DTCTextSelectors::languages().constFirst())
+        dtc.LanCombo->setEditText(languageKey);
     SimulationMode = false;
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();
