@@ -7,6 +7,7 @@
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "obd/ObdState.h"
+#include "obd/OnBoardTestReader.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
@@ -102,6 +103,7 @@ void Link::ClosePort()
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
+    OnBoardTests::forgetReading();
     view().supportedTestsChanged(true);
 
     if (Comm1->isOpen()) {
