@@ -94,7 +94,7 @@ void frmMode6::Form_Load()
     DialogLook::setBackground(this, kBackground, {QPalette::Window});
     setAutoFillBackground(true);
 
-    const int widths[Columns] = {2750, 3000, 850, 850, 850, 600, 600};
+    const int widths[Columns] = {2700, 2800, 850, 850, 850, 750, 650};
     for (int column = 0; column < Columns; ++column) {
         MSFlexGrid1->setColumnWidthTwips(column, widths[column]);
         MSFlexGrid1->setColumnAlignment(column, column <= Test ? FlexGrid::AlignLeft : FlexGrid::AlignCentre);
@@ -130,7 +130,7 @@ void frmMode6::InitMode6Form()
     for (int column = 0; column < Columns; ++column)
         MSFlexGrid1->setText(0, column, Lang[headers[column]]);
     lblUnit->setText(Lang[kControlUnit] + QStringLiteral(": -"));
-    setStatus(Lang[kConnectFirst], false);
+    setStatus(Lang[linkReady() ? kPressRead : kConnectFirst], false);
     cmdRead->setEnabled(!m_reading && linkReady());
 }
 
