@@ -34,6 +34,7 @@
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmEingabeManu.h"
 #include "vehicle/frmMode5.h"
+#include "vehicle/frmMode6.h"
 #include "vehicle/frmOBDInfo.h"
 
 #include <QCheckBox>
@@ -272,7 +273,8 @@ QList<QWidget *> programWindows()
         &frmControl::instance(),  &frmMain::instance(),           &frmDTC::instance(),
         &frmECU::instance(),      &frmManuellProtocol::instance(), &frmCalibrate::instance(),
         &frmCounter::instance(),  &frmClosePort::instance(),      &frmUtil::instance(),
-        &frmMode5::instance(),    &frmAcceleration::instance(),   &frmOBDInfo::instance(),
+        &frmMode5::instance(),    &frmMode6::instance(),          &frmAcceleration::instance(),
+        &frmOBDInfo::instance(),
         &frmEingabeManu::instance(), &frmRealtime::instance(),    &frmDemo::instance(),
         &frmCalculator::instance(), &frmASCIITable::instance(),   &PrefencesBinary::instance(),
         &frmPrint::instance(),    &frmSettings::instance(),       &frmPrintNew::instance(),
@@ -522,6 +524,7 @@ void tst_Captions::windowsReadRight()
         });
         ShowHint(n);
     }
+    frmControl::instance().showMonitorTests(); // the simulated car's monitoring tests
     env.nextAnswer = MessageBox::Answer::Cancel;
     frmDTC::instance().cmdClear_Click();
     for (QWidget *window : programWindows())

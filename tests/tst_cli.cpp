@@ -128,6 +128,9 @@ private slots:
     void livePollsThroughTheFormulas();
     void liveEndsAfterItsSeconds();
     void rawPrintsEachRequestAndItsAnswer();
+    void testsOfEveryUnitOrTheOneAskedFor();
+    void testsInGermanAndUsUnits();
+    void testsOfACarWithoutThemExitZero();
     void portThatCannotBeOpenedExitsThree_data();
     void portThatCannotBeOpenedExitsThree();
     void networkAdapterThatFailsExitsThree_data();
@@ -161,6 +164,9 @@ void tst_Cli::badArgumentsExitFour_data()
     QTest::newRow("speed 115200") << QStringList{"info", "--speed", "115200"};
     QTest::newRow("clear without --yes") << QStringList{"clear"};
     QTest::newRow("yes for codes") << QStringList{"codes", "--yes"};
+    QTest::newRow("unit for live") << QStringList{"live", "010C", "--unit", "7E8"};
+    QTest::newRow("unit no address") << QStringList{"tests", "--unit", "engine"};
+    QTest::newRow("tests argument") << QStringList{"tests", "0601"};
     QTest::newRow("live without requests") << QStringList{"live"};
     QTest::newRow("live 01ZZ") << QStringList{"live", "010C", "01ZZ"};
     QTest::newRow("live of another service") << QStringList{"live", "0902"};
@@ -408,6 +414,60 @@ void tst_Cli::codesInEveryLanguage()
     const QStringList rows = lines(run.out);
     QVERIFY2(rows.contains("stored\tP0133\t" + stored), qPrintable(run.out));
     QVERIFY2(rows.contains("pending\tP0300\t" + pending), qPrintable(run.out));
+}
+
+void tst_Cli::testsOfEveryUnitOrTheOneAskedFor()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::onBoardTestsCan11({true, false}));
+    QVERIFY(adapter.started);
+    const Run all = runCli({"tests"});
+    QVERIFY2(all.status == 0, qPrintable(all.err));
+    const QStringList expected{
+        "7E8\tO2 Sensor Monitor Bank 1 - Sensor 1\t$01 Rich to lean sensor threshold voltage\t0.450\t0.400\t0.500\tV\tPASS",
+        "7E8\tO2 Sensor Monitor Bank 1 - Sensor 1\t$05 Rich to lean sensor switch time\t80\t0\t150\tms\tPASS",
+        "7E8\tO2 Sensor Monitor Bank 1 - Sensor 2\t$82\t-50.00\t-125.00\t0.00\tPa\tPASS",
+        "7E8\tCatalyst Monitor Bank 1\t$80\t0.6016\t0.0000\t0.5000\t\tFAIL",
+        "7E9\tO2 Sensor Monitor Bank 1 - Sensor 1\t$01 Rich to lean sensor threshold voltage\t0.500\t0.400\t0.600\tV\tPASS",
+    };
+    QCOMPARE(lines(all.out), expected);
+    QVERIFY(all.err.isEmpty());
+
+    const Run one = runCli({"tests", "--unit", "7e9"});
+    QVERIFY2(one.status == 0, qPrintable(one.err));
+    QCOMPARE(lines(one.out), QStringList{expected.last()});
+
+    const Run none = runCli({"tests", "--unit", "7E1"});
+    QCOMPARE(none.status, 1);
+    QVERIFY2(none.err.contains("no control unit 7E1 answers"), qPrintable(none.err));
+    QVERIFY(none.out.isEmpty());
+}
+
+void tst_Cli::testsInGermanAndUsUnits()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::onBoardTestsCan29());
+    QVERIFY(adapter.started);
+    const Run german = runCli({"tests", "--language", "German", "--units", "us"});
+    QVERIFY2(german.status == 0, qPrintable(german.err));
+    const QStringList rows = lines(german.out);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 1\t$01 Schwellspannung fett nach mager\t0.450\t0.400\t0.500\tV\tPASS"));
+    // Pascal in US units: pounds per square inch.
+    QCOMPARE(rows[2], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 2\t$82\t-0.00725\t-0.01813\t0.00000\tPSI\tPASS"));
+    QCOMPARE(rows[3], QString::fromUtf8("10\tKatalysator Bank 1\t$80\t0.6016\t0.0000\t0.5000\t\tFAIL"));
+}
+
+void tst_Cli::testsOfACarWithoutThemExitZero()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::fullCan11());
+    QVERIFY(adapter.started);
+    const Run run = runCli({"tests"});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(lines(run.err).size(), 1);
+    QVERIFY2(run.err.contains("supports no on-board monitoring tests"), qPrintable(run.err));
 }
 
 void tst_Cli::clearRefusedDoneAndDeclined()

@@ -31,6 +31,7 @@ private slots:
     void canUnitsKeptApart();
     void canVin();
     void canFramesOutOfOrder();
+    void canMonitorTests();
 };
 
 void tst_ElmAnswers::searchingOnlyShortens()
@@ -290,6 +291,21 @@ void tst_ElmAnswers::canFramesOutOfOrder()
     QVERIFY(!can.add("7E8", "03", "21", "01030104010501"));
     QVERIFY(!can.add("7E8", "03", "ZZ", "0103"));
     QVERIFY(!can.add("7E8", "03", "30", "000000"));
+}
+
+void tst_ElmAnswers::canMonitorTests()
+{
+    QVERIFY(CanAssembler::isCollected("0601") && CanAssembler::isCollected("06A0"));
+    QVERIFY(!CanAssembler::isCollected("06") && !CanAssembler::isCollected("0601 02"));
+    CanAssembler can;
+    // Two tests of monitor 01, 19 bytes: kept whole, nothing taken out, the padding left off.
+    QVERIFY(!can.add("7E8", "0601", "10", "134601010B01C2"));
+    QVERIFY(!can.add("7E8", "0601", "21", "019001F4010510"));
+    QCOMPARE(can.add("7E8", "0601", "22", "00500000009600"),
+             QStringLiteral("4601010B01C2019001F4010510005000000096"));
+    // One frame, and a refusal.
+    QCOMPARE(can.add("7E8", "0600", "06", "4600E000000155"), QStringLiteral("4600E0000001"));
+    QCOMPARE(can.add("7E8", "0605", "03", "7F0612"), QStringLiteral("7F0612"));
 }
 
 QTEST_GUILESS_MAIN(tst_ElmAnswers)

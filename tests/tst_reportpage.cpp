@@ -78,6 +78,7 @@ private slots:
     void pageWithDiagnosis();
     void pageWithoutCodesOrFreezeFrame();
     void freezeFrameWithoutMarkedRows();
+    void monitorTestsOnceRead();
     void logoAddressOfAFolderWithSpaces();
     void controlCharactersLeaveThePage();
 
@@ -134,6 +135,25 @@ void tst_ReportPage::freezeFrameWithoutMarkedRows()
         row[2] = QStringLiteral("?");
     const QString body = BuildReportPage({}, d, Lang, QStringLiteral("/opt/kelvaro"), kClock).body;
     QVERIFY(body.endsWith(Lang[418] + QStringLiteral("</font></b></u></p>\r\n")));
+}
+
+void tst_ReportPage::monitorTestsOnceRead()
+{
+    Diagnosis d = diagnosis();
+    QVERIFY(!BuildReportPage({}, d, Lang, QStringLiteral("/opt/kelvaro"), kClock).body.contains(Lang[965]));
+    d.monitorTestsRead = true;
+    d.monitorTests = {{"7E8", "EVAP Monitor (0.020\")", "$82", "-50.00", "-125.00", "0.00", "Pa", true},
+                      {"7E8", "Misfire Cylinder 3 Data", "$0C <12>", "65", "0", "50", "", false}};
+    const QString body = BuildReportPage({}, d, Lang, QStringLiteral("/opt/kelvaro"), kClock).body;
+    const QString heading = QStringLiteral("<p align=\"center\"><u><b><font face=\"ZapfHumnst BT\" size=\"5\">");
+    QVERIFY(body.indexOf(heading + Lang[965]) > body.indexOf(heading + Lang[418]));
+    QVERIFY2(body.contains("<p align=\"left\"><font face=\"ZapfHumnst Ult BT\">7E8 EVAP Monitor (0.020&quot;), $82: "
+                           "-50.00 Pa (-125.00 Pa .. 0.00 Pa) " + Lang[956] + "</font></p>\r\n"),
+             qPrintable(body));
+    // A failed test in red, its texts escaped.
+    QVERIFY(body.contains("<font face=\"ZapfHumnst Ult BT\" color=\"#FF0000\">7E8 Misfire Cylinder 3 Data, $0C &lt;12&gt;: "
+                          "65 (0 .. 50) " + Lang[957] + "</font></p>\r\n"));
+    QVERIFY(body.endsWith("</font></p>\r\n"));
 }
 
 void tst_ReportPage::logoAddressOfAFolderWithSpaces()

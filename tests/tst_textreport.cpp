@@ -109,6 +109,7 @@ private slots:
     void emptyDiagnosisAppendsToOneFile();
     void codeRowsEndAtTheFirstEmptyCode_data();
     void codeRowsEndAtTheFirstEmptyCode();
+    void monitorTestsFollowTheFreezeFrameOnceRead();
     void printsTheWholeFile();
     void noPrinterStillConfirmsTheFile();
     void unwritableFolderShowsTheError();
@@ -230,6 +231,29 @@ void tst_TextReport::codeRowsEndAtTheFirstEmptyCode()
     QCOMPARE(text.count(QRegularExpression("\r\nP\\d{4} x\r\n")), 2 * written);
     QCOMPARE(text.count("\r\n" + Lang[415] + "\r\n"), written == 0 ? 1 : 0);
     QCOMPARE(text.count("\r\n" + Lang[417] + "\r\n"), written == 0 ? 1 : 0);
+}
+
+void tst_TextReport::monitorTestsFollowTheFreezeFrameOnceRead()
+{
+    Diagnosis d;
+    const QString without = TextReport::build({}, d, Lang, QDateTime::currentDateTime());
+    QVERIFY(!without.contains(Lang[965]));
+
+    d.monitorTestsRead = true;
+    const QString none = TextReport::build({}, d, Lang, QDateTime::currentDateTime());
+    QVERIFY(none.contains(Lang[965] + ":\r\n" + QString(59, '-') + "\r\n" + Lang[960] + "\r\n"));
+
+    d.monitorTests = {{"7E8", "O2 Sensor Monitor Bank 1 - Sensor 1", "$01 Rich to lean sensor threshold voltage", "0.450",
+                       "0.400", "0.500", "V", true},
+                      {"7E8", "Catalyst Monitor Bank 1", "$80", "0.6016", "0.0000", "0.5000", "", false},
+                      {"10", "TID $02 / CID $01", "$02", "16", "32", "-", "", false}};
+    const QString text = TextReport::build({}, d, Lang, QDateTime::currentDateTime());
+    const qsizetype freezeFrame = text.indexOf(Lang[418] + ':'), tests = text.indexOf(Lang[965] + ':');
+    QVERIFY(freezeFrame > 0 && tests > freezeFrame);
+    QVERIFY(text.contains("\r\n7E8 O2 Sensor Monitor Bank 1 - Sensor 1, $01 Rich to lean sensor threshold voltage: "
+                          "0.450 V (0.400 V .. 0.500 V) " + Lang[956] + "\r\n"));
+    QVERIFY(text.contains("\r\n7E8 Catalyst Monitor Bank 1, $80: 0.6016 (0.0000 .. 0.5000) " + Lang[957] + "\r\n"));
+    QVERIFY(text.contains("\r\n10 TID $02 / CID $01, $02: 16 (32 .. -) " + Lang[957] + "\r\n"));
 }
 
 void tst_TextReport::printsTheWholeFile()

@@ -29,7 +29,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     static const QHash<QString, Command> commands{
         {QStringLiteral("ports"), listPorts},  {QStringLiteral("info"), showInfo},   {QStringLiteral("codes"), listCodes},
         {QStringLiteral("clear"), clearCodes}, {QStringLiteral("live"), pollLive},    {QStringLiteral("raw"), sendRaw},
-        {QStringLiteral("export"), exportRecording},
+        {QStringLiteral("export"), exportRecording}, {QStringLiteral("tests"), listTests},
     };
     const int status = commands.value(options.command)(options, out, err);
     out.flush();

@@ -26,5 +26,6 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err);
 int clearCodes(const Options &options, QTextStream &out, QTextStream &err);
 int pollLive(const Options &options, QTextStream &out, QTextStream &err);
 int sendRaw(const Options &options, QTextStream &out, QTextStream &err);
+int listTests(const Options &options, QTextStream &out, QTextStream &err);
 
 } // namespace Cli

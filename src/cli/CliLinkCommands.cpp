@@ -12,7 +12,10 @@
 #include "obd/CodeClear.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
+#include "obd/EcuNames.h"
 #include "obd/ObdState.h"
+#include "obd/OnBoardTestReader.h"
+#include "obd/PIDCalcs.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 
@@ -223,6 +226,42 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
         if (timedOut)
             fail(err, QStringLiteral("a request was not answered"));
         return int(timedOut ? NoAnswer : Success);
+    });
+}
+
+int listTests(const Options &options, QTextStream &out, QTextStream &err)
+{
+    return connected(err, Reach::Car, [&](CliView &) {
+        // The unit asked for becomes the chosen one; without one every unit's answers count.
+        const QString chosen = ECUChoice;
+        if (options.unit) {
+            const QString address = QStringLiteral("&H") + *options.unit;
+            const auto entry = std::find_if(ECUEntries.cbegin(), ECUEntries.cend(), [&](const QString &e) {
+                return entryAddress(e).compare(address, Qt::CaseInsensitive) == 0;
+            });
+            if (entry == ECUEntries.cend()) {
+                fail(err, QStringLiteral("no control unit %1 answers; the units are %2")
+                              .arg(*options.unit, ECUEntries.join(QStringLiteral(", "))));
+                return int(Failed);
+            }
+            ECUChoice = *entry;
+        } else {
+            ECUChoice.clear();
+        }
+        const OnBoardTests::Reading &reading = OnBoardTests::read();
+        ECUChoice = chosen;
+        if (!reading.supported) {
+            fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
+            return int(Success);
+        }
+        const PIDCalcs::Units units = PIDCalcs::currentUnits();
+        for (const OnBoardTests::TestResult &r : reading.results) {
+            const OnBoardTests::ResultTexts t = OnBoardTests::texts(r, units, QStringLiteral("."));
+            out << r.unit << '\t' << OnBoardTests::resultLabel(r, Language) << '\t'
+                << OnBoardTests::testLabel(r, Language) << '\t' << t.value << '\t' << t.minimum << '\t'
+                << t.maximum << '\t' << t.unit << '\t' << (r.passed ? "PASS" : "FAIL") << '\n';
+        }
+        return int(Success);
     });
 }
 

@@ -31,6 +31,7 @@ const QList<Command> &commands()
         {"clear", kConnection + QSet<QString>{QStringLiteral("yes")}, 0, 0},
         {"live", kConnection + QSet<QString>{QStringLiteral("csv"), QStringLiteral("seconds"), QStringLiteral("count")}, 1, -1},
         {"raw", kConnection, 1, -1},
+        {"tests", kConnection + QSet<QString>{QStringLiteral("unit")}, 0, 0},
         {"export", {QStringLiteral("csv")}, 1, 1},
     };
     return list;
@@ -83,7 +84,8 @@ Parsed parse(const QStringList &arguments)
     const QCommandLineOption seconds(QStringLiteral("seconds"), {}, QStringLiteral("n"));
     const QCommandLineOption count(QStringLiteral("count"), {}, QStringLiteral("n"));
     const QCommandLineOption yes(QStringLiteral("yes"));
-    parser.addOptions({help, version, port, interface, speed, units, language, csv, seconds, count, yes});
+    const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("address"));
+    parser.addOptions({help, version, port, interface, speed, units, language, csv, seconds, count, yes, unit});
     if (!parser.parse(QStringList{QStringLiteral("kelvaro-cli")} + arguments))
         return bad(parser.errorText().remove(QRegularExpression(QStringLiteral("\\.$"))));
     if (parser.isSet(help))
@@ -155,6 +157,14 @@ Parsed parse(const QStringList &arguments)
             return bad(QStringLiteral("--%1 must be a whole number from 1 up, not '%2'")
                            .arg(option->names().constFirst(), parser.value(*option)));
     }
+    if (parser.isSet(unit)) {
+        // Two to eight hex digits: a NOCAN or CAN 29-bit sender byte, a CAN 11-bit identifier.
+        static const QRegularExpression address(QStringLiteral("^(&H)?[0-9A-F]{2,8}$"), QRegularExpression::CaseInsensitiveOption);
+        const QString value = parser.value(unit);
+        if (!address.match(value).hasMatch())
+            return bad(QStringLiteral("--unit '%1' is no control-unit address such as 7E8 or 10").arg(value));
+        options.unit = value.toUpper().remove(QStringLiteral("&H"));
+    }
     if (options.seconds && options.count)
         return bad(QStringLiteral("--seconds and --count exclude each other"));
     options.yes = parser.isSet(yes);
@@ -194,6 +204,8 @@ QString helpText()
         "                              poll values, REQ as 010C, or 0114:B for the second value of a PID;\n"
         "                              until N seconds or cycles have passed or Ctrl+C\n"
         "  raw CMD...                  send each command and print its answer lines (ATRV, 0100, ...)\n"
+        "  tests [--unit ADDRESS]      on-board monitoring test results (service 06): unit, monitor, test,\n"
+        "                              value, minimum, maximum, unit and PASS or FAIL, one test a line\n"
         "  export FILE [--csv OUT]     write a recorded-data file (.obd2met, .obd2us) as CSV\n"
         "\n"
         "Options:\n"
@@ -206,6 +218,7 @@ QString helpText()
         "  --csv FILE                  live, export: write CSV to FILE (- is standard output)\n"
         "  --seconds N, --count N      live: stop after N seconds or N cycles\n"
         "  --yes                       clear: confirm clearing the codes\n"
+        "  --unit ADDRESS              tests: only the control unit of that address (7E8, 10); all units without\n"
         "  -h, --help                  show this text\n"
         "  --version                   show the program's version\n"
         "\n"

@@ -202,6 +202,9 @@ const NamedCar kCars[] = {
     {"fullcan29", fullCan29},   {"fulliso9141", fullIso9141},    {"hiddeniso9141", hiddenIso9141},
     {"hiddenuser2", hiddenUser2}, {"o2twobanks", twoBankOxygenSensors}, {"o2fourbanks", fourBankOxygenSensors},
     {"drivingoff", drivingOff}, {"livecan11", liveCan11}, {"liveiso9141", liveIso9141},
+    {"testscan11", [] { return onBoardTestsCan11({true, false}); }},
+    {"testscan29", [] { return onBoardTestsCan29(); }},
+    {"testsiso9141", [] { return onBoardTestsIso9141(); }},
 };
 
 } // namespace

@@ -80,6 +80,19 @@ Ecu liveEngineUnit(Bus bus, const QString &address);
 Car liveCan11();   // CAN 11/500, engine 7E8
 Car liveIso9141(); // ISO 9141-2, engine 10
 
+// Cars whose engine unit answers service 06 (on CAN 11/500 with the second unit 7E9, CAN 29/500
+// and ISO 9141-2): a test over several frames, a failed test and a monitor or test it names in its
+// bitmap without answering. With secondUnit the CAN 11 transmission answers a test of its own;
+// with cutAnswer one answer comes without its last bytes.
+struct OnBoardTestOptions
+{
+    bool secondUnit = false;
+    bool cutAnswer = false;
+};
+Car onBoardTestsCan11(const OnBoardTestOptions &options = {});
+Car onBoardTestsCan29(const OnBoardTestOptions &options = {});
+Car onBoardTestsIso9141(const OnBoardTestOptions &options = {});
+
 // Presets by name for the command line ("elm327v21", "can11" ...).
 QStringList chipNames();
 QStringList carNames();

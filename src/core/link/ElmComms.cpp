@@ -197,8 +197,10 @@ void Link::interpretDataLine(QString &line)
         RecordUnitHeader(split->header1, split->header2, split->header3);
         ElmDataLines::fillBytes(RxBuf, split->data);
         line = split->data.toString();
+        AnswerData = line;
     } else {
         ElmDataLines::fillBytes(RxBuf, line);
+        AnswerData = line;
     }
     if (ECUSearch)
         return;
@@ -228,6 +230,7 @@ void Link::interpretDataLine(QString &line)
         if (!whole)
             return; // the answer goes on in the next frame
         RxString = *whole;
+        AnswerData = *whole;
         if (HexToByte(split->pci.toString()) >> 4 == 0)
             line = RxString; // a single frame reads as its rebuilt answer
         for (int i = 1; i <= 256; ++i)

@@ -69,12 +69,15 @@ int fillBytes(std::array<quint8, 257> &buf, QStringView text)
 
 bool CanAssembler::isCollected(const QString &command)
 {
-    return command == QLatin1String("03") || command == QLatin1String("07") || command == QLatin1String("0902");
+    // Service 06: "06" and a monitor or test ID; its answers often span several frames.
+    const bool onBoardTest = command.size() == 4 && command.startsWith(QLatin1String("06"));
+    return command == QLatin1String("03") || command == QLatin1String("07") || command == QLatin1String("0902")
+           || onBoardTest;
 }
 
 std::optional<QString> CanAssembler::finish(const QString &command, QString message)
 {
-    if (command == QLatin1String("0902"))
+    if (command == QLatin1String("0902") || command.startsWith(QLatin1String("06")))
         return message;
     // 43/47, count, codes: the decoder takes the codes right after the response byte.
     if (message.size() <= 4)

@@ -30,14 +30,14 @@ std::optional<Fields> fields(QStringView line, const QString &protocolClass);
 // A pair that is no hexadecimal number counts as 0.
 int fillBytes(std::array<quint8, 257> &buf, QStringView text);
 
-// Collects the frames of CAN answers to "03", "07" and "0902", one message per sender.
+// Collects the frames of CAN answers to "03", "07", "0902" and "06xx", one message per sender.
 class CanAssembler
 {
 public:
     // One frame of a sender: its PCI byte and the data after it (as split() gives them). The
     // result is the whole answer text once the last frame is in: for 03/07 the response byte
     // and the code bytes without the count byte ("43" + codes; "4300" when there is none),
-    // for 0902 "490201" and all VIN bytes. Frames that leave the answer unfinished give nothing;
+    // for 0902 "490201" and all VIN bytes, for 06xx the whole message as sent. Frames that leave the answer unfinished give nothing;
     // a consecutive frame out of order drops that sender's answer. A single frame of
     // another kind (a negative answer) comes back as it is. isCollected() says which commands
     // are collected.

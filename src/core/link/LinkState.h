@@ -30,6 +30,9 @@ std::optional<bool> elm327FromVersion12(const QString &chipId);
 // ---- Request and answer state ------------------------------------------------------------
 inline std::array<quint8, 257> RxBuf{}; // answer bytes; 1 = service + 0x40, 2 = PID, 3 on = data
 inline QString RxString;                // the answer as hexadecimal text for the decoder
+// The answer's bytes as hexadecimal text without header, checksum or CAN framing: the data of
+// one line, or a whole CAN message once its frames are in. Emptied before every request.
+inline QString AnswerData;
 inline bool ReadyFlag = false;          // the prompt arrived
 inline bool TimeoutFlag = false;        // the request timed out
 inline bool AckFlag = false;            // mOByDic acknowledge

@@ -57,6 +57,7 @@ void SendCommand(bool framed, const QString &request)
     const ReturnedRequest returned;
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
+    AnswerData.clear();
     port->clearInput();
     link.dropPartialAnswer();
     LastCommand = request;

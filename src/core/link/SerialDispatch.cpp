@@ -7,6 +7,7 @@
 #include "link/SendCommand.h"
 #include "link/Views.h"
 #include "obd/ObdState.h"
+#include "obd/OnBoardTestReader.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
@@ -103,6 +104,7 @@ void Link::ClosePort()
         sensor.fill(false);
     Mode5Supported = false;
     O2SensorsPresent = false;
+    OnBoardTests::forgetReading();
     Views::results().supportedTestsChanged(true);
 
     if (Comm1->isOpen()) {

@@ -7,7 +7,9 @@
 #include "obd/DTCText.h"
 #include "obd/FreezeFrame.h"
 #include "obd/MonitorStatus.h"
+#include "obd/EcuNames.h"
 #include "obd/ObdState.h"
+#include "obd/OnBoardTestReader.h"
 #include "obd/OxygenSensorTests.h"
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
@@ -156,6 +158,22 @@ void troubleCodes(bool pending)
         Views::results().codesClearable();
 }
 
+// Service 06: handed to the test reader with the sender's address, which the link has just
+// recorded for the answer filter.
+void onBoardTest()
+{
+    const int slot = qBound(0, ECUCount, kMaxUnits);
+    const QString unit =
+        unitAddress(ProtocolClass, ECUHeader1[slot], ECUHeader2[slot], ECUHeader3[slot]).value_or(QString());
+    // Hex text of an odd length or with other characters is no answer.
+    if (AnswerData.size() % 2 != 0)
+        return;
+    for (QChar c : std::as_const(AnswerData))
+        if (hexDigitValue(c) < 0)
+            return;
+    OnBoardTests::answerReceived(QByteArray::fromHex(AnswerData.toLatin1()), unit);
+}
+
 bool g_refusedClearPending = false; // a refused clear waits for its request to return
 
 void negativeAnswer()
@@ -188,6 +206,7 @@ void DecodeAnswer()
     case 0x43: troubleCodes(false); break;
     case 0x44: DTCCleared = true; break;
     case 0x45: DecodeOxygenSensorTest(); break;
+    case 0x46: onBoardTest(); break;
     case 0x47: troubleCodes(true); break;
     case 0x49: service09(); break;
     case 0x7F: negativeAnswer(); break;

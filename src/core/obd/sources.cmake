@@ -13,6 +13,8 @@ target_sources(kelvaro_core PRIVATE
     obd/FreezeFrame.cpp obd/FreezeFrame.h
     obd/DecodeAnswer.cpp obd/DecodeAnswer.h
     obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
+    obd/OnBoardTests.cpp obd/OnBoardTestNames.cpp obd/OnBoardTests.h
+    obd/OnBoardTestReader.cpp obd/OnBoardTestReader.h
     obd/Refresh.cpp
     obd/Discovery.h
     obd/EcuSearch.cpp

@@ -18,6 +18,7 @@
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
+#include "vehicle/frmMode6.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +199,7 @@ void DiagWindows::portClosed()
 {
     frmAcceleration::instance().setCaption(Lang[250]);
     frmMode5::instance().setCaption(Lang[902]);
+    frmMode6::resetIfLoaded(); // on-board monitoring tests: empty grid, the prompt
     if (frmCounter::isLoaded())
         frmCounter::instance().stop();
     frmMain::instance().ProgressBar1->setValue(0);

@@ -23,6 +23,7 @@
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
+#include "vehicle/frmMode6.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -273,6 +274,8 @@ void frmControl::showOnly(MainWindow which)
         frmDTC::instance().hideWindow();
     if (which != MainWindow::Mode5)
         frmMode5::instance().hideWindow();
+    if (which != MainWindow::Mode6 && frmMode6::isLoaded())
+        frmMode6::instance().hideWindow();
     if (which != MainWindow::Realtime)
         frmRealtime::instance().hideWindow();
     if (which != MainWindow::Accel)
@@ -284,6 +287,7 @@ void frmControl::showOnly(MainWindow which)
     case MainWindow::Main: frmMain::instance().showWindow(); break;
     case MainWindow::DTC: frmDTC::instance().showWindow(); break;
     case MainWindow::Mode5: frmMode5::instance().showWindow(); break;
+    case MainWindow::Mode6: frmMode6::instance().showWindow(); break;
     case MainWindow::Realtime: frmRealtime::instance().showWindow(); break;
     case MainWindow::Accel: frmAcceleration::instance().showWindow(); break;
     case MainWindow::Util: frmUtil::instance().showWindow(); break;
@@ -323,6 +327,13 @@ void frmControl::cmdMode5_Click()
     showOnly(MainWindow::Mode5);
     frmUtil::instance().Timer2->stop();
     frmMode5::instance().UpdateTIDSupported();
+}
+
+void frmControl::showMonitorTests()
+{
+    showOnly(MainWindow::Mode6);
+    frmUtil::instance().Timer2->stop();
+    frmMode6::instance().showAndRead();
 }
 
 void frmControl::cmdAccel_Click()

@@ -52,8 +52,12 @@ public:
     QLabel *lblFFData = nullptr;
     QTimer *Timer1 = nullptr;
 
+    // The oxygen-sensor window's button: the monitoring test window in its place, the panel's
+    // oxygen-sensor button leads back.
+    void showMonitorTests();
+
 private:
-    enum class MainWindow { Main, DTC, Mode5, Realtime, Accel, Util };
+    enum class MainWindow { Main, DTC, Mode5, Mode6, Realtime, Accel, Util };
     void showOnly(MainWindow which);
     void lockInterfaceControls();
     void releaseInterfaceControls();

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -78,6 +79,7 @@ frmMode5::frmMode5()
     connect(O2Sensor, &QComboBox::activated, this, &frmMode5::O2Sensor_Click);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
     connect(Timer1, &QTimer::timeout, this, &frmMode5::Timer1_Timer);
+    connect(cmdMode6, &QPushButton::clicked, this, [] { frmControl::instance().showMonitorTests(); });
     connect(this, &MdiChild::activated, this, &frmMode5::Form_Activate);
     O2Sensor->installEventFilter(this);
 }
@@ -143,7 +145,9 @@ void frmMode5::layOut()
     Label17->setFont(boldFont(font(), 10));
     Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label17->setText(QStringLiteral("Progress:"));
-    ProgressBar1 = placedTwips<QProgressBar>(this, 1920, 7440, 7815, 255);
+    ProgressBar1 = placedTwips<QProgressBar>(this, 1920, 7440, 5775, 255);
+    cmdMode6 = placedTwips<QPushButton>(this, 7800, 7380, 1935, 375);
+    cmdMode6->setFont(small);
     ProgressBar1->setRange(0, 10);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -208,6 +212,8 @@ void frmMode5::Form_Load()
     Label7[1]->setToolTip(Lang[906]);
     Label8->setText(Lang[907] + QStringLiteral(":"));
     Label17->setText(Lang[908] + QStringLiteral(":"));
+    cmdMode6->setText(Lang[963]);
+    cmdMode6->setToolTip(Lang[964]);
 
     InitMode5Grid();
     UpdateTIDSupported(); // before any connect every field reads "not supported"

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 class frmMode5 : public MdiChild, public FirstUse<frmMode5>
@@ -53,6 +54,7 @@ public:
     FlexGrid *MSFlexGrid1 = nullptr;
     QLabel *Label17 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *cmdMode6 = nullptr; // opens the on-board monitoring test window
     QTimer *Timer1 = nullptr;
 
 protected:

@@ -1,10 +1,13 @@
 #include "tools/reports/ReportData.h"
 
+#include "common/General.h"
 #include "frame/frmMain.h"
+#include "obd/OnBoardTestReader.h"
 #include "obd/frmDTC.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 
 CodeRow Diagnosis::row(const QList<CodeRow> &rows, int r)
 {
@@ -28,6 +31,18 @@ QList<CodeRow> codeRows(const FlexGrid *grid)
 
 } // namespace
 
+QList<MonitorTestRow> monitorTestRows()
+{
+    QList<MonitorTestRow> rows;
+    const QString point = QLocale().decimalPoint();
+    for (const OnBoardTests::TestResult &r : OnBoardTests::lastReading().results) {
+        const OnBoardTests::ResultTexts t = OnBoardTests::texts(r, PIDCalcs::currentUnits(), point);
+        rows.append({r.unit, OnBoardTests::resultLabel(r, Language), OnBoardTests::testLabel(r, Language), t.value,
+                     t.minimum, t.maximum, t.unit, r.passed});
+    }
+    return rows;
+}
+
 Diagnosis currentDiagnosis()
 {
     const frmMain &main = frmMain::instance();
@@ -49,5 +64,7 @@ Diagnosis currentDiagnosis()
             row[c] = dtc.fgdFFData->text(r, c);
         d.freezeFrame.append(row);
     }
+    d.monitorTestsRead = OnBoardTests::lastReading().read;
+    d.monitorTests = monitorTestRows();
     return d;
 }

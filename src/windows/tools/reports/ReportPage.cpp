@@ -1,5 +1,7 @@
 #include "tools/reports/ReportPage.h"
 
+#include "tools/reports/TextReport.h"
+
 #include <QUrl>
 
 namespace {
@@ -130,6 +132,19 @@ void freezeFrame(Markup &out, const Diagnosis &d, const std::array<QString, 1000
     }
 }
 
+// The tests once read; a failed one in red, as the windows mark faults.
+void monitorTests(Markup &out, const Diagnosis &d, const std::array<QString, 1000> &texts)
+{
+    if (!d.monitorTestsRead)
+        return;
+    out.paragraph(H, texts[965], EH);
+    if (d.monitorTests.isEmpty())
+        out.paragraph(PC, texts[960], EP);
+    const QString failed = QStringLiteral("<p align=\"left\"><font face=\"ZapfHumnst Ult BT\" color=\"#FF0000\">");
+    for (const MonitorTestRow &row : d.monitorTests)
+        out.paragraph(row.passed ? PL : failed, TextReport::monitorTestText(row, texts), EP);
+}
+
 } // namespace
 
 ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosis,
@@ -182,6 +197,7 @@ ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosi
     codeList(body, diagnosis.storedCodes, texts[414], texts[415]);
     codeList(body, diagnosis.pendingCodes, texts[416], texts[417]);
     freezeFrame(body, diagnosis, texts);
+    monitorTests(body, diagnosis, texts);
 
     Markup page;
     page.line(QStringLiteral("<html>"));

@@ -1,4 +1,5 @@
-// The HTML report page: a header table, the stored and pending codes and the freeze frame.
+// The HTML report page: a header table, the stored and pending codes, the freeze frame and, once
+// read, the on-board monitoring tests.
 // Built from plain inputs, it needs no browser.
 #pragma once
 

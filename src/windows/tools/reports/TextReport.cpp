@@ -35,9 +35,25 @@ void addSectionHead(Lines &out, const QString &title)
     out.add(QString(59, QLatin1Char('-')));
 }
 
+// "7E8 Catalyst Monitor Bank 1, $80: 0.6016 (0.0000 .. 0.5000) Fail"; the unit follows each number.
+QString monitorTestLine(const MonitorTestRow &row, const std::array<QString, 1000> &texts)
+{
+    const auto withUnit = [&](const QString &number) {
+        return row.valueUnit.isEmpty() || number == QLatin1String("-") ? number : number + QLatin1Char(' ') + row.valueUnit;
+    };
+    return row.unit + QLatin1Char(' ') + row.monitor + QStringLiteral(", ") + row.test + QStringLiteral(": ")
+           + withUnit(row.value) + QStringLiteral(" (") + withUnit(row.minimum) + QStringLiteral(" .. ")
+           + withUnit(row.maximum) + QStringLiteral(") ") + texts[row.passed ? 956 : 957];
+}
+
 } // namespace
 
 namespace TextReport {
+
+QString monitorTestText(const MonitorTestRow &row, const std::array<QString, 1000> &texts)
+{
+    return monitorTestLine(row, texts);
+}
 
 QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std::array<QString, 1000> &texts,
               const QDateTime &at)
@@ -80,6 +96,14 @@ QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std:
             const FreezeFrameRow row = diagnosis.freezeFrameRow(r);
             out.add(QStringList{row[0], row[1], row[3], row[4]}.join(QLatin1Char(' ')));
         }
+    }
+    if (diagnosis.monitorTestsRead) {
+        out.add();
+        addSectionHead(out, texts[965]);
+        if (diagnosis.monitorTests.isEmpty())
+            out.add(texts[960]);
+        for (const MonitorTestRow &row : diagnosis.monitorTests)
+            out.add(monitorTestLine(row, texts));
     }
     out.add();
     out.add();

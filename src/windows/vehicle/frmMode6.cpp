@@ -1,0 +1,211 @@
+#include "vehicle/frmMode6.h"
+
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "frame/frmControl.h"
+#include "frame/frmMDI.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "obd/DialogLook.h"
+#include "obd/Discovery.h"
+#include "obd/EcuNames.h"
+#include "obd/OnBoardTestReader.h"
+#include "obd/PIDCalcs.h"
+#include "platform/SerialPortControl.h"
+#include "platform/WindowHelpers.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace {
+
+// The oxygen-sensor window's colours, blue in the highest byte, red in the lowest.
+constexpr quint32 kBackground = 0xFFFFC0;
+constexpr quint32 kPaleYellow = 0x00C0FFFF;
+constexpr quint32 kGridHeader = 0x00C0E0FF;
+constexpr quint32 kGridLines = 0x00C0C0C0;
+constexpr quint32 kGridOutside = 0x00808080;
+constexpr quint32 kRed = 0x0000FF;
+constexpr quint32 kBlack = 0x000000;
+constexpr quint32 kTrace = 0x919900;
+
+// Texts of the window in the O2SENSORS slice.
+enum Text {
+    kCaption = 946, kRead, kReadHint, kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
+    kMaximumHeader, kUnitHeader, kResultHeader, kPass, kFail, kConnectFirst, kReading, kNoTests,
+    kTestsCount, kFailedCount, kOpen, kOpenHint, kReportTitle, kControlUnit, kAllPassed, kPressRead,
+};
+
+QFont boldFont(const QFont &base, int points)
+{
+    QFont f = base;
+    f.setPointSize(points);
+    f.setBold(true);
+    return f;
+}
+
+bool linkReady()
+{
+    return SimulationMode || (LinkConnected && Link::instance().Comm1->isOpen());
+}
+
+} // namespace
+
+frmMode6::frmMode6()
+{
+    layOut();
+    connect(cmdRead, &QPushButton::clicked, this, &frmMode6::cmdRead_Click);
+    connect(this, &MdiChild::activated, this, &frmMode6::Form_Activate);
+}
+
+void frmMode6::layOut()
+{
+    lblUnit = placedTwips<QLabel>(this, 120, 120, 7600, 375);
+    lblUnit->setFont(boldFont(font(), 10));
+    cmdRead = placedTwips<QPushButton>(this, 7920, 90, 1815, 420);
+    cmdRead->setFont(boldFont(font(), 8));
+
+    MSFlexGrid1 = new FlexGrid(1, Columns, this);
+    placeTwips(MSFlexGrid1, 120, 600, 9615, 6720);
+    QPalette grid = MSFlexGrid1->palette();
+    grid.setColor(QPalette::Base, WindowHelpers::fromBgr(kPaleYellow));
+    grid.setColor(QPalette::Highlight, WindowHelpers::fromBgr(kPaleYellow));
+    grid.setColor(QPalette::HighlightedText, WindowHelpers::fromBgr(kBlack));
+    grid.setColor(QPalette::Button, WindowHelpers::fromBgr(kGridHeader));
+    grid.setColor(QPalette::Window, WindowHelpers::fromBgr(kGridOutside));
+    MSFlexGrid1->setPalette(grid);
+    MSFlexGrid1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }")
+                                   .arg(WindowHelpers::fromBgr(kGridLines).name()));
+    QFont small = font();
+    small.setPointSize(8);
+    MSFlexGrid1->setFont(small);
+
+    lblStatus = placedTwips<QLabel>(this, 120, 7440, 9615, 255);
+    lblStatus->setFont(boldFont(font(), 10));
+}
+
+void frmMode6::Form_Load()
+{
+    WriteLog(QStringLiteral("Start loading form Monitor-Tests !"));
+    LoadWindowTexts(QStringLiteral("O2SENSORS"), 899);
+    placeBesideControlPanel();
+    DialogLook::setBackground(this, kBackground, {QPalette::Window});
+    setAutoFillBackground(true);
+
+    const int widths[Columns] = {2700, 2800, 850, 850, 850, 750, 650};
+    for (int column = 0; column < Columns; ++column) {
+        MSFlexGrid1->setColumnWidthTwips(column, widths[column]);
+        MSFlexGrid1->setColumnAlignment(column, column <= Test ? FlexGrid::AlignLeft : FlexGrid::AlignCentre);
+    }
+    MSFlexGrid1->setScrollsSideways(false);
+    cmdRead->setText(Lang[kRead]);
+    cmdRead->setToolTip(Lang[kReadHint]);
+    setCaption(Lang[kCaption]);
+    InitMode6Form();
+    WriteLog(QStringLiteral("Form Monitor-Tests successfully loaded !"));
+    WriteLog(kLogSeparator);
+}
+
+void frmMode6::Form_Activate()
+{
+    const int panelWidth = frmControl::instance().widthTwips();
+    setTwipsGeometry(leftTwips(), topTwips(), frmMDI::instance().clientSizeTwips().width() - panelWidth,
+                     heightTwips());
+    cmdRead->setEnabled(!m_reading && linkReady());
+}
+
+void frmMode6::resetIfLoaded()
+{
+    if (isLoaded())
+        instance().InitMode6Form();
+}
+
+void frmMode6::InitMode6Form()
+{
+    MSFlexGrid1->setRowCount(1);
+    const int headers[Columns] = {kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
+                                  kMaximumHeader, kUnitHeader, kResultHeader};
+    for (int column = 0; column < Columns; ++column)
+        MSFlexGrid1->setText(0, column, Lang[headers[column]]);
+    lblUnit->setText(Lang[kControlUnit] + QStringLiteral(": -"));
+    setStatus(Lang[linkReady() ? kPressRead : kConnectFirst], false);
+    cmdRead->setEnabled(!m_reading && linkReady());
+}
+
+void frmMode6::setStatus(const QString &text, bool fault)
+{
+    lblStatus->setText(text);
+    DialogLook::setTextColour(lblStatus, fault ? kRed : kTrace);
+}
+
+void frmMode6::ShowResults()
+{
+    const OnBoardTests::Reading &reading = OnBoardTests::lastReading();
+    const QString point = QLocale().decimalPoint();
+    const PIDCalcs::Units units = PIDCalcs::currentUnits();
+    MSFlexGrid1->setRowCount(1 + int(reading.results.size()));
+    QStringList shownUnits;
+    int failed = 0;
+    for (int i = 0; i < reading.results.size(); ++i) {
+        const OnBoardTests::TestResult &r = reading.results[i];
+        const OnBoardTests::ResultTexts t = OnBoardTests::texts(r, units, point);
+        const int row = i + 1;
+        const QString cells[Columns] = {OnBoardTests::resultLabel(r, Language), OnBoardTests::testLabel(r, Language),
+                                        t.value, t.minimum, t.maximum, t.unit, Lang[r.passed ? kPass : kFail]};
+        for (int column = 0; column < Columns; ++column) {
+            MSFlexGrid1->setText(row, column, cells[column]);
+            if (QTableWidgetItem *cell = MSFlexGrid1->item(row, column))
+                cell->setForeground(WindowHelpers::fromBgr(r.passed ? kBlack : kRed));
+        }
+        failed += r.passed ? 0 : 1;
+        if (!shownUnits.contains(r.unit))
+            shownUnits << r.unit;
+    }
+    lblUnit->setText(Lang[kControlUnit] + QStringLiteral(": ")
+                     + (shownUnits.isEmpty() ? (ECUChoice.isEmpty() ? QStringLiteral("-") : ECUChoice)
+                                             : shownUnits.join(QStringLiteral(", "))));
+    if (!reading.read)
+        setStatus(Lang[linkReady() ? kPressRead : kConnectFirst], false);
+    else if (!reading.supported || reading.results.isEmpty())
+        setStatus(Lang[kNoTests], false);
+    else
+        setStatus(Lang[kTestsCount] + QStringLiteral(": ") + QString::number(reading.results.size())
+                      + QStringLiteral(", ")
+                      + (failed ? Lang[kFailedCount] + QStringLiteral(": ") + QString::number(failed) : Lang[kAllPassed]),
+                  failed > 0);
+}
+
+void frmMode6::showAndRead()
+{
+    if (linkReady() && !OnBoardTests::lastReading().read)
+        cmdRead_Click();
+    else
+        ShowResults();
+}
+
+void frmMode6::cmdRead_Click()
+{
+    // One request at a time: nothing while a discovery, another reading or a request runs.
+    if (m_reading || RequestWaiting() || Discovery::Running())
+        return;
+    if (!linkReady()) {
+        InitMode6Form();
+        return;
+    }
+    const QScopedValueRollback<bool> reading(m_reading, true);
+    cmdRead->setEnabled(false);
+    if (SimulationMode) {
+        OnBoardTests::showSimulated();
+    } else {
+        setStatus(Lang[kReading], false);
+        AddTraffic(QStringLiteral("M6: ") + Lang[kReading]);
+        OnBoardTests::read();
+        if (!Link::instance().Comm1->isOpen())
+            return; // the close has reset the window
+    }
+    ShowResults();
+    m_reading = false;
+    cmdRead->setEnabled(linkReady());
+}

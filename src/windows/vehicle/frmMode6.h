@@ -1,0 +1,46 @@
+// The on-board monitoring test window (service 06): the test results of the chosen control unit
+// in a grid, each with its limits and a pass or fail mark, read again on request. Shown in the
+// place of the oxygen-sensor window, whose button opens it.
+#pragma once
+
+#include "frame/MdiChild.h"
+#include "platform/FlexGrid.h"
+#include "platform/Forms.h"
+
+class QLabel;
+class QPushButton;
+
+class frmMode6 : public MdiChild, public FirstUse<frmMode6>
+{
+    Q_OBJECT
+public:
+    frmMode6();
+    void discard() { MdiChild::discard(); }
+
+    void Form_Load();
+    // The grid from the core's last reading; the status line says what there is to see.
+    void ShowResults();
+    // Empty grid and the prompt, as after a close of the port.
+    void InitMode6Form();
+    // The port-close reaction of a window that may not be loaded yet.
+    static void resetIfLoaded();
+
+    // What the window shows when it is opened: the results, read first while there are none.
+    void showAndRead();
+
+    void cmdRead_Click();
+    void Form_Activate();
+
+    QLabel *lblUnit = nullptr;
+    QPushButton *cmdRead = nullptr;
+    FlexGrid *MSFlexGrid1 = nullptr;
+    QLabel *lblStatus = nullptr;
+
+    // Grid columns.
+    enum Column { Monitor, Test, Value, Minimum, Maximum, Unit, Result, Columns };
+
+private:
+    void layOut();
+    void setStatus(const QString &text, bool fault);
+    bool m_reading = false;
+};
