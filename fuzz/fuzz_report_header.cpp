@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ReportHeader &h = report.Header;
         // The page's own markup, from a page of the same moment without a header.
         const QDateTime at = QDateTime::currentDateTime();
-        const QString plain = BuildReportPage({}, currentDiagnosis(), Lang, ProgramFolder::path(), at).page;
-        const QString page = BuildReportPage(h, currentDiagnosis(), Lang, ProgramFolder::path(), at).page;
+        const QString plain = BuildReportPage({}, currentDiagnosis(), Lang, ProgramFolder::deliveredPath(), at).page;
+        const QString page = BuildReportPage(h, currentDiagnosis(), Lang, ProgramFolder::deliveredPath(), at).page;
         for (const QString *value : {&h.shopName, &h.userName, &h.customerName, &h.brand, &h.model, &h.license,
                                      &h.year, &h.engine}) {
             if (value->contains(QLatin1Char('<')) && page.count(*value) > plain.count(*value)) {

@@ -7,6 +7,7 @@
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "platform/Forms.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "support/TestEnvironment.h"
 #include "tools/frmUtil.h"
@@ -35,6 +36,27 @@ QString message(const QString &line)
     return line.section(QLatin1Char(' '), 1);
 }
 
+// An installation in root: the delivered tables and pictures in share/kelvaro, none beside the
+// executable in bin; the user's data folder below dataHome. Undone by leaveInstallation().
+void enterInstallation(const QTemporaryDir &root, const QString &dataHome)
+{
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("bin"))));
+    const QDir share(root.filePath(QStringLiteral("share/kelvaro")));
+    QVERIFY(QDir().mkpath(share.path()));
+    const QDir built(QStringLiteral(KELVARO_APP_DIR));
+    for (const QFileInfo &file : built.entryInfoList({"*.dbf", "*.png", "*.gif"}, QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), share.filePath(file.fileName())));
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    CoreTestEnvironment::useInstalledProgram(root.filePath(QStringLiteral("bin")));
+}
+
+void leaveInstallation()
+{
+    CoreTestEnvironment::useInstalledProgram(QString());
+    ProgramFolder::setExecutableFolder(QString());
+    qunsetenv("XDG_DATA_HOME");
+}
+
 void appendByte(const QString &path)
 {
     QFile file(path);
@@ -61,6 +83,8 @@ private slots:
     void alteredDataFileStopsTheStart();
     void exitWithPortClosedStoresPositions();
     void unwritableFolderIsReportedAsSuch();
+    void installedProgramWritesIntoTheUsersDataFolder();
+    void unwritableDataFolderIsReportedAsSuch();
 };
 
 void tst_Startup::firstStartLogsAndShowsTheFrame()
@@ -254,6 +278,47 @@ void tst_Startup::unwritableFolderIsReportedAsSuch()
                                                   + env.programFolder() + " (Codes.bak could not be made)"),
              qPrintable(env.messages.first().text));
     QVERIFY(!env.messages.first().text.contains(QStringLiteral("File-ERROR")));
+}
+
+void tst_Startup::installedProgramWritesIntoTheUsersDataFolder()
+{
+    QTemporaryDir root;
+    enterInstallation(root, root.filePath(QStringLiteral("home/.local/share")));
+    const QDir data(root.filePath(QStringLiteral("home/.local/share/Kelvaro")));
+    const QStringList delivered = QDir(root.filePath(QStringLiteral("share/kelvaro"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    {
+        TestEnvironment env;
+        frmMDI::instance();
+        QVERIFY(env.messages.isEmpty());
+        QCOMPARE(env.programFolder(), data.path());
+        QVERIFY(!logLines(env).isEmpty());
+        QVERIFY(data.exists(QStringLiteral("Default.jpg")));
+        // The checked copies were made there, and removed after the check.
+        QVERIFY(!data.exists(QStringLiteral("Codes.bak")) && !data.exists(QStringLiteral("English.bak")));
+        QCOMPARE(frmUtil::instance().Image1->pixmap().size(), QSize(200, 150)); // read from share/kelvaro
+    }
+    QCOMPARE(QDir(root.filePath(QStringLiteral("share/kelvaro"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), delivered);
+    QVERIFY(QDir(root.filePath(QStringLiteral("bin"))).isEmpty());
+    leaveInstallation();
+}
+
+void tst_Startup::unwritableDataFolderIsReportedAsSuch()
+{
+    QTemporaryDir root;
+    // A file stands where the data folder's parent goes: nothing can be made there.
+    QFile blocker(root.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    enterInstallation(root, blocker.fileName());
+    {
+        TestEnvironment env;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+        QCOMPARE(env.messages.size(), 1);
+        QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+        QCOMPARE(env.messages.first().text, Lang[894] + QLatin1Char(' ') + blocker.fileName()
+                                                 + QStringLiteral("/Kelvaro (Codes.bak).\r\n") + Lang[895]);
+        QVERIFY(!Lang[894].isEmpty() && !Lang[895].isEmpty());
+    }
+    leaveInstallation();
 }
 
 void tst_Startup::exitWithPortClosedStoresPositions()

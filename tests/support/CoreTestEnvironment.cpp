@@ -21,13 +21,28 @@ void copyFolder(const QString &from, const QString &to)
         QFile::copy(info.filePath(), to + QLatin1Char('/') + info.fileName());
     }
 }
+
+QString &installedBinFolder()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
 
-CoreTestEnvironment::CoreTestEnvironment()
-    : m_dir(std::make_unique<QTemporaryDir>())
+void CoreTestEnvironment::useInstalledProgram(const QString &binFolder)
 {
-    copyFolder(QStringLiteral(KELVARO_APP_DIR), m_dir->path());
-    ProgramFolder::setPath(m_dir->path());
+    installedBinFolder() = binFolder;
+}
+
+CoreTestEnvironment::CoreTestEnvironment()
+{
+    if (installedBinFolder().isEmpty()) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        copyFolder(QStringLiteral(KELVARO_APP_DIR), m_dir->path());
+        ProgramFolder::setPath(m_dir->path());
+    } else {
+        ProgramFolder::setExecutableFolder(installedBinFolder());
+    }
     ResetDTCTexts(); // the code texts of this folder's table
     Settings::clearAll();
     ProgramEnd::setHandler([] { throw ProgramEnded{}; });
@@ -42,10 +57,10 @@ CoreTestEnvironment::~CoreTestEnvironment()
 
 QString CoreTestEnvironment::programFolder() const
 {
-    return m_dir->path();
+    return m_dir ? m_dir->path() : ProgramFolder::path();
 }
 
 QString CoreTestEnvironment::file(const QString &name) const
 {
-    return m_dir->path() + QLatin1Char('/') + name;
+    return programFolder() + QLatin1Char('/') + name;
 }

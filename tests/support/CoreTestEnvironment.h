@@ -1,5 +1,6 @@
-// A fresh world for one test of the core: a temporary program folder copied from the built one,
-// an empty settings store and a program end that throws.
+// A fresh world for one test of the core: a temporary program folder copied from the built one
+// (or the folders an installed program chooses), an empty settings store and a program end that
+// throws.
 #pragma once
 
 #include <QString>
@@ -16,8 +17,13 @@ public:
     CoreTestEnvironment();
     ~CoreTestEnvironment();
 
+    // The folder written into, and a file in it.
     QString programFolder() const;
     QString file(const QString &name) const;
+
+    // Later environments copy nothing: the program decides its folders as it does when its
+    // executable lies in binFolder (an installation's bin folder). Empty: copies again.
+    static void useInstalledProgram(const QString &binFolder);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

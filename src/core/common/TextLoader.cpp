@@ -17,7 +17,7 @@ bool isPlainTableName(const QString &name)
 DbfTable::TextCodePage languageTableCodePage(const QString &language)
 {
     DbfTable table;
-    if (isPlainTableName(language) && table.open(ProgramFolder::file(language + QStringLiteral(".dbf"))))
+    if (isPlainTableName(language) && table.open(ProgramFolder::delivered(language + QStringLiteral(".dbf"))))
         return table.codePage();
     return DbfTable::TextCodePage::Iso8859_1;
 }
@@ -32,7 +32,7 @@ std::optional<QStringList> queryLanguageRows(const QString &language, const QStr
 {
     if (!isPlainTableName(language))
         return std::nullopt;
-    const QString path = ProgramFolder::file(language + QStringLiteral(".dbf"));
+    const QString path = ProgramFolder::delivered(language + QStringLiteral(".dbf"));
     if (!QFileInfo::exists(path))
         return std::nullopt;
     DbfTable table;

@@ -87,7 +87,7 @@ QStringList entries(const QList<DbfRow> &rows, QChar letter)
 QStringList entriesFromTable(QChar letter)
 {
     DbfTable table;
-    if (!table.open(ProgramFolder::file(QStringLiteral("Codes.dbf"))))
+    if (!table.open(ProgramFolder::delivered(QStringLiteral("Codes.dbf"))))
         return {};
     const auto rows = table.rows();
     return rows ? entries(*rows, letter) : QStringList();

@@ -30,7 +30,7 @@ const QHash<QString, QString> &codeTexts()
         return *codeIndex;
     codeIndex.emplace();
     DbfTable table;
-    if (!table.open(ProgramFolder::file(QStringLiteral("Codes.dbf"))))
+    if (!table.open(ProgramFolder::delivered(QStringLiteral("Codes.dbf"))))
         return *codeIndex; // the start-up check covers a missing table
     const int dtc = table.fieldIndex(QStringLiteral("DTC"));
     const int language = table.fieldIndex(QStringLiteral("LANGUAGE"));

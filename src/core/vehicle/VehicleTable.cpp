@@ -14,7 +14,7 @@ QStringList distinct(const QString &column, const QStringList &keys)
 {
     static const QStringList kColumns{QStringLiteral("MARKE"), QStringLiteral("MODELL"), QStringLiteral("TYP")};
     DbfTable table;
-    if (!table.open(ProgramFolder::file(QStringLiteral("Vehicles.dbf"))))
+    if (!table.open(ProgramFolder::delivered(QStringLiteral("Vehicles.dbf"))))
         return {};
     const auto rows = table.rows();
     if (!rows)

@@ -22,7 +22,7 @@ void removeBackupCopies(const QString &languageBackup)
 // A table that is there without the copy the start-up made of it.
 bool copyMissing(const QString &table, const QString &backup)
 {
-    return QFileInfo(ProgramFolder::file(table)).isFile() && !QFileInfo(ProgramFolder::file(backup)).isFile();
+    return QFileInfo(ProgramFolder::delivered(table)).isFile() && !QFileInfo(ProgramFolder::file(backup)).isFile();
 }
 } // namespace
 
@@ -38,11 +38,11 @@ void frmMain::checkDataFiles()
         FolderNotWritable(LanguageBackupFile);
 
     WriteLog(checkFile + QStringLiteral("kelvaro.gif !"));
-    if (FileChecksum(ProgramFolder::file(QStringLiteral("kelvaro.gif"))) != ExpectedChecksums::logo())
+    if (FileChecksum(ProgramFolder::delivered(QStringLiteral("kelvaro.gif"))) != ExpectedChecksums::logo())
         CRCError(QStringLiteral("kelvaro.gif"));
 
     WriteLog(checkFile + QStringLiteral("Vehicles.dbf !"));
-    if (FileChecksum(ProgramFolder::file(QStringLiteral("Vehicles.dbf"))) != ExpectedChecksums::vehicleTable())
+    if (FileChecksum(ProgramFolder::delivered(QStringLiteral("Vehicles.dbf"))) != ExpectedChecksums::vehicleTable())
         CRCError(QStringLiteral("Vehicles.dbf"));
 
     WriteLog(checkFile + QStringLiteral("Codes.dbf !"));
@@ -76,11 +76,17 @@ void frmMain::CRCError(const QString &file)
 
 void frmMain::FolderNotWritable(const QString &file)
 {
-    MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made).\r\n"
-                                    "Give your user the right to write there, or build Kelvaro as that user, "
-                                    "and start it again.")
-                         .arg(QDir::toNativeSeparators(ProgramFolder::path()), file),
-                     MessageBox::Icon::Critical);
+    const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
+    if (ProgramFolder::isUsersDataFolder())
+        MessageBox::show(Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral(").\r\n")
+                             + Lang[895],
+                         MessageBox::Icon::Critical);
+    else
+        MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made).\r\n"
+                                        "Give your user the right to write there, or build Kelvaro as that user, "
+                                        "and start it again.")
+                             .arg(folder, file),
+                         MessageBox::Icon::Critical);
     removeBackupCopies(LanguageBackupFile);
     ProgramEnd::now();
 }

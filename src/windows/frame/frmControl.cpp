@@ -46,7 +46,7 @@ constexpr quint32 kLineBlack = 0;
 
 QPixmap lampPicture(const char *name)
 {
-    return QPixmap(ProgramFolder::file(QString::fromLatin1(name)));
+    return QPixmap(ProgramFolder::delivered(QString::fromLatin1(name)));
 }
 
 } // namespace

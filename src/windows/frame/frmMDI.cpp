@@ -65,7 +65,7 @@ void copyReplacing(const QString &from, const QString &to)
 void copyLanguageBackup()
 {
     if (isPlainTableName(Language))
-        copyReplacing(ProgramFolder::file(Language + QStringLiteral(".dbf")),
+        copyReplacing(ProgramFolder::delivered(Language + QStringLiteral(".dbf")),
                       ProgramFolder::file(Language + QStringLiteral(".bak")));
 }
 
@@ -146,7 +146,7 @@ void frmMDI::MDIForm_Load()
     WriteLog(QStringLiteral("MDI: Copy Files !"));
     if (frmPrint::isLoaded())
         frmPrint::unload();
-    copyReplacing(ProgramFolder::file(QStringLiteral("Codes.dbf")), ProgramFolder::file(QStringLiteral("Codes.bak")));
+    copyReplacing(ProgramFolder::delivered(QStringLiteral("Codes.dbf")), ProgramFolder::file(QStringLiteral("Codes.bak")));
     copyLanguageBackup();
 
     WriteLog(QStringLiteral("MDI: ") + GetIEVersionString());

@@ -160,7 +160,7 @@ void frmUtil::createPictureGroup()
     fmeLiveLink = group(this, 3480, 2580, 3180, 2580, "Live Link:");
     Image1 = placedTwips<QLabel>(fmeLiveLink, 120, 270, 2940, 2205);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("UtilDefault.png"))));
+    Image1->setPixmap(QPixmap(ProgramFolder::delivered(QStringLiteral("UtilDefault.png"))));
     Timer2 = new QTimer(this);
     Timer2->setInterval(PictureRotation::kIntervalMs);
     connect(Timer2, &QTimer::timeout, this, &frmUtil::Timer2_Timer);

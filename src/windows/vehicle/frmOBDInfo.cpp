@@ -150,7 +150,7 @@ void frmOBDInfo::layOut()
     setColours(Text11, kOpenBack, kOpenText);
 
     Picture1 = placedTwips<QLabel>(selection, 5640, 1320, 5115, 3390);
-    Picture1->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("Connector.png"))));
+    Picture1->setPixmap(QPixmap(ProgramFolder::delivered(QStringLiteral("Connector.png"))));
     Picture1->setScaledContents(true);
     for (int n = 1; n <= 8; ++n) {
         QLabel *marker = placedTwips<QLabel>(Picture1, kMarkers[n].first, kMarkers[n].second, kMarkerWidth,

@@ -148,7 +148,7 @@ void monitorTests(Markup &out, const Diagnosis &d, const std::array<QString, 100
 } // namespace
 
 ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosis,
-                           const std::array<QString, 1000> &texts, const QString &programFolder, const QDateTime &at)
+                           const std::array<QString, 1000> &texts, const QString &logoFolder, const QDateTime &at)
 {
     Markup body;
     body.line(QStringLiteral("<table border=\"0\" cellpadding=\"0\" style=\"border-collapse: collapse\" width=\"100%\" "
@@ -156,7 +156,7 @@ ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosi
     body.line(QStringLiteral("<td style=\"border-bottom-style: solid; border-bottom-width: 1px\" colspan=\"2\">"));
     const QString titleParagraph = QStringLiteral("<p align=\"center\"><font face=\"ZapfHumnst Ult BT\" size=\"6\">");
     body.line(titleParagraph);
-    const QString logo = QUrl::fromLocalFile(programFolder + QStringLiteral("/kelvaro.gif")).toString(QUrl::FullyEncoded);
+    const QString logo = QUrl::fromLocalFile(logoFolder + QStringLiteral("/kelvaro.gif")).toString(QUrl::FullyEncoded);
     body.line(QStringLiteral("<img alt=\"KELVARO\" hspace=\"0\" src=\"") + esc(logo)
               + QStringLiteral("\" align=\"baseline\" border=\"0\" width=\"353\" height=\"72\">") + E);
     body.line(QStringLiteral("<td valign=\"bottom\" style=\"border-bottom-style: solid; border-bottom-width: 1px\" "

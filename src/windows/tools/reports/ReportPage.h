@@ -13,7 +13,7 @@ struct ReportPage {
     QString page; // the whole document around it
 };
 
-// The page at the moment at, with the texts of the text table; programFolder (without a final
+// The page at the moment at, with the texts of the text table; logoFolder (without a final
 // separator) holds the logo. Every value is escaped for HTML.
 ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosis,
-                           const std::array<QString, 1000> &texts, const QString &programFolder, const QDateTime &at);
+                           const std::array<QString, 1000> &texts, const QString &logoFolder, const QDateTime &at);

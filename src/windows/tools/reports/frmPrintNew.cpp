@@ -68,7 +68,7 @@ void frmPrintNew::Form_Load()
     // The rich-text view builds its document at once: the load processes no events, so nothing
     // runs in between and the page is built exactly once.
     const ReportPage page =
-        BuildReportPage(Header, currentDiagnosis(), Lang, ProgramFolder::path(), QDateTime::currentDateTime());
+        BuildReportPage(Header, currentDiagnosis(), Lang, ProgramFolder::deliveredPath(), QDateTime::currentDateTime());
     PageBody = page.body;
     WebBrowser1->setHtml(page.page);
     PageText = page.page;

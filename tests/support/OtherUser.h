@@ -1,0 +1,62 @@
+// The unprivileged user of the tests that need one (a user who may not write an installation or
+// open a device of root's): nobody, by its numbers, whether or not the system names it.
+#pragma once
+
+#include <grp.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+namespace OtherUser {
+
+constexpr uid_t kUid = 65534;
+constexpr gid_t kGid = 65534;
+
+// Whether the tests run as root, and so can be another user at all.
+inline bool available()
+{
+    return ::getuid() == 0;
+}
+
+// For a child process, between fork and exec: becomes the user for good, or ends the child.
+inline void becomeForGood()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kGid) != 0 || ::setuid(kUid) != 0)
+        ::_exit(127);
+}
+
+// For the length of a scope the process is the user, real and effective, when the tests run as
+// root; the saved ids stay root's, so the end of the scope returns to root.
+class Scope
+{
+public:
+    Scope()
+    {
+        if (!available())
+            return;
+        m_groups.resize(std::size_t(::getgroups(0, nullptr)));
+        if (::getgroups(int(m_groups.size()), m_groups.data()) < 0 || ::setgroups(0, nullptr) != 0
+            || ::setresgid(kGid, kGid, 0) != 0 || ::setresuid(kUid, kUid, 0) != 0)
+            return;
+        m_active = true;
+    }
+    ~Scope()
+    {
+        if (!m_active)
+            return;
+        // Back to root in the order that keeps the right to change the groups.
+        [[maybe_unused]] const int u = ::setresuid(0, 0, 0);
+        [[maybe_unused]] const int g = ::setresgid(0, 0, 0);
+        [[maybe_unused]] const int s = ::setgroups(m_groups.size(), m_groups.data());
+    }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    std::vector<gid_t> m_groups;
+};
+
+} // namespace OtherUser
