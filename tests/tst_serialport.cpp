@@ -1,9 +1,14 @@
 // The serial port: settings texts, the COM table, and opening, writing and reading over a pty.
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
+#include "platform/SerialRights.h"
 #include "sim/Pty.h"
+#include "support/OtherUser.h"
 
 #include <QtTest>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Table = ComPortTable::Table;
 Q_DECLARE_METATYPE(Table)
@@ -32,6 +37,9 @@ private slots:
     void noDeviceIsInvalidPort_data();
     void noDeviceIsInvalidPort();
     void heldPortIsBusy();
+    void deviceThisUserMayNotOpen();
+    void rightsNameTheGroupOfTheDevice_data();
+    void rightsNameTheGroupOfTheDevice();
     void closedAndOpenPortRefuseWhatTheyCannotDo();
 
 private:
@@ -337,6 +345,72 @@ void tst_SerialPort::heldPortIsBusy()
     QVERIFY(QTest::qWaitFor([&] { return m_fromProgram == "ATI\r"; }, 2000));
     holder.close();
     QCOMPARE(other.open(), CommError::None);
+}
+
+void tst_SerialPort::deviceThisUserMayNotOpen()
+{
+    SerialPortControl port;
+    port.setCommPort(2);
+    CommError opened = CommError::None;
+    QString user;
+    if (OtherUser::available()) {
+        // The pty is root's: another user may not open it.
+        const OtherUser::Scope asOther;
+        QVERIFY(asOther.active());
+        opened = port.open();
+        user = SerialRights::userName();
+    } else {
+        QVERIFY(QFile::setPermissions(m_pty->slavePath(), {}));
+        opened = port.open();
+        user = SerialRights::userName();
+    }
+    QCOMPARE(opened, CommError::NoPermission);
+    QCOMPARE(int(port.error()), 8011);
+    QVERIFY(!port.isOpen());
+    const QString text = port.errorText();
+    QVERIFY2(text.startsWith(QStringLiteral("COM2 (%1) may not be opened by this user: ").arg(m_pty->slavePath())),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("; join the group dialout (sudo usermod -aG dialout %1), then log out and log in again")
+                               .arg(user)),
+             qPrintable(text));
+}
+
+void tst_SerialPort::rightsNameTheGroupOfTheDevice_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("ownGroup");   // else root's group
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("namesItsGroup"); // else dialout
+
+    QTest::newRow("group may read and write") << true << true << 0660 << true;
+    QTest::newRow("group may only write (a terminal)") << true << true << 0620 << false;
+    QTest::newRow("root's group") << true << false << 0660 << false;
+    QTest::newRow("no such device") << false << true << 0660 << false;
+}
+
+void tst_SerialPort::rightsNameTheGroupOfTheDevice()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, ownGroup);
+    QFETCH(int, mode);
+    QFETCH(bool, namesItsGroup);
+
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    // Root gives the file nobody's group; anyone else has a group of their own.
+    const gid_t group = ownGroup ? (::getuid() == 0 ? OtherUser::kGid : ::getgid()) : 0;
+    if (exists) {
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (::getuid() != 0 && group == 0)
+            QSKIP("only root gives a file root's group");
+        QCOMPARE(::chown(QFile::encodeName(device).constData(), uid_t(-1), group), 0);
+        QCOMPARE(::chmod(QFile::encodeName(device).constData(), mode_t(mode)), 0);
+    }
+    const struct group *named = ::getgrgid(group);
+    const QString expected = namesItsGroup && named ? QString::fromLocal8Bit(named->gr_name) : QStringLiteral("dialout");
+    QCOMPARE(SerialRights::groupOf(device), expected);
+    QCOMPARE(SerialRights::joinCommand(device), QStringLiteral("sudo usermod -aG %1 %2").arg(expected, SerialRights::userName()));
 }
 
 void tst_SerialPort::closedAndOpenPortRefuseWhatTheyCannotDo()

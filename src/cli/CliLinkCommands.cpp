@@ -18,6 +18,7 @@
 #include "obd/PIDCalcs.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
+#include "platform/SerialRights.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,6 +73,8 @@ int connectFailed(Outcome outcome, const CliView &view, QTextStream &err)
     case Outcome::PortNotOpened: {
         // The network's reason follows the message's first line; a serial port's is the system's.
         QString reason = view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
+        if (Link::instance().Comm1->error() == CommError::NoPermission)
+            reason = QStringLiteral("this user may not open it; ") + SerialRights::advice(ComPortTable::devicePath(number));
         if (reason.isEmpty())
             reason = Link::instance().Comm1->errorText();
         if (reason.isEmpty() && path.isEmpty())

@@ -11,6 +11,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
+#include "platform/SerialRights.h"
 
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -62,6 +63,12 @@ void Link::OpenComPort()
             message += QStringLiteral("\n") + why;
             if (Comm1->error() != CommError::ConnectionRefused)
                 message += QStringLiteral("\n") + Lang[830];
+        } else if (Comm1->error() == CommError::NoPermission) {
+            // The user is told what to type, with the group and name filled in.
+            const QString device = ComPortTable::devicePath(Comm1->commPort());
+            AddTraffic(Lang[892] + QStringLiteral(": ") + device);
+            message += QStringLiteral("\n") + Lang[892] + QStringLiteral(": ") + device + QStringLiteral("\n") + Lang[893]
+                       + QStringLiteral("\n") + SerialRights::joinCommand(device);
         }
         if (!FinderRunning)
             Views::presenter().messageDue({message, QString()});

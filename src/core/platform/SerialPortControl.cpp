@@ -2,6 +2,7 @@
 
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
+#include "platform/SerialRights.h"
 
 #include <QScopedValueRollback>
 #include <QSerialPort>
@@ -199,7 +200,9 @@ CommError SerialPortControl::open()
             // The port's lock or exclusive mode refuses a device we may use: someone holds it.
             if (::access(path.toLocal8Bit().constData(), R_OK | W_OK) == 0)
                 return fail(CommError::PortAlreadyOpen, tr("COM%1 (%2) is in use").arg(m_commPort).arg(path));
-            break;
+            return fail(CommError::NoPermission, tr("COM%1 (%2) may not be opened by this user: %3; %4")
+                                                     .arg(m_commPort)
+                                                     .arg(path, detail, SerialRights::advice(path)));
         case QSerialPort::UnsupportedOperationError:
             return fail(CommError::SetStateFailed,
                         tr("COM%1 (%2) refused the settings \"%3\": %4").arg(m_commPort).arg(path, m_settingsText, detail));

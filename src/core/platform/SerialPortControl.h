@@ -24,6 +24,7 @@ enum class CommError : int {
     InvalidPort = 8002,     // no device behind the COM number
     PortAlreadyOpen = 8005, // open already here, or held by another program
     NotAvailable = 8010,    // the device exists but could not be opened
+    NoPermission = 8011,    // the device exists but this user may not open it (SerialRights)
     SetStateFailed = 8015,  // the device refused the settings
     PortNotOpen = 8018,     // needs an open port
     HostNotFound = 8021,      // a network port's host name that does not resolve

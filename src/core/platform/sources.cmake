@@ -8,6 +8,7 @@ target_sources(kelvaro_core PRIVATE
     platform/NetworkEndpoint.cpp platform/NetworkEndpoint.h
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
+    platform/SerialRights.cpp platform/SerialRights.h
     platform/TextScramble.h
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h
