@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's pictures into this folder: the logo kelvaro.gif, the lamp pictures
-MilOn.png and MilOff.png, the utilities window's UtilDefault.png and the driver's area with the
-places of the diagnostic connector, Connector.png.
+MilOn.png and MilOff.png, the utilities window's UtilDefault.png, the driver's area with the
+places of the diagnostic connector, Connector.png, and the program's icon for the desktop at the
+sizes of the icon theme, icons/kelvaro-<size>.png.
 
 Python 3 standard library only. Shapes are signed distance functions, so every edge is
 anti-aliased from one sample per pixel; the GIF gets a median-cut palette and its own LZW
@@ -104,6 +105,18 @@ class Grown:
 
     def sd(self, x, y):
         return self.shape.sd(x, y) - self.d
+
+
+class Scaled:
+    """The shape made k times larger about the point (cx, cy), then moved there to (x0, y0)."""
+
+    def __init__(self, shape, k, cx=0.0, cy=0.0, x0=0.0, y0=0.0):
+        self.shape, self.k, self.c, self.o = shape, k, (cx, cy), (x0, y0)
+        b = shape.box
+        self.box = (x0 + (b[0] - cx) * k, y0 + (b[1] - cy) * k, x0 + (b[2] - cx) * k, y0 + (b[3] - cy) * k)
+
+    def sd(self, x, y):
+        return self.shape.sd(self.c[0] + (x - self.o[0]) / self.k, self.c[1] + (y - self.o[1]) / self.k) * self.k
 
 
 class Sheared:
@@ -394,9 +407,29 @@ def driver_area():
     write_png(os.path.join(HERE, 'Connector.png'), c)
 
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon(size):
+    """The lit engine lamp on a tile in the logo's blue, drawn on a 32-unit grid at every size, so
+    that the small icons are drawn for their pixels, not shrunk."""
+    k = size / 32
+    c = Canvas(size, size)
+    tile = Scaled(RoundRect(1, 1, 31, 31, 6), k)
+    c.fill(tile, vertical((40, 104, 176), (14, 36, 74), 0, size))
+    c.fill(Scaled(RoundRect(2, 2, 30, 15, 5), k), (255, 255, 255, 30))   # glass shine on the upper half
+    lamp = Scaled(engine(), 0.78 * k, 16, 15.5, size / 2, size / 2)
+    c.fill(Grown(lamp, 0.9 * k), (88, 40, 0))
+    c.fill(lamp, vertical((255, 222, 80), (240, 140, 0), 4 * k, 28 * k))
+    os.makedirs(os.path.join(HERE, 'icons'), exist_ok=True)
+    write_png(os.path.join(HERE, 'icons', 'kelvaro-%d.png' % size), c)
+
+
 if __name__ == '__main__':
     logo()
     lamp(os.path.join(HERE, 'MilOn.png'), (255, 214, 64), (240, 140, 0), (120, 60, 0), glow=True)
     lamp(os.path.join(HERE, 'MilOff.png'), (168, 168, 168), (118, 118, 118), (70, 70, 70), glow=False)
     car()
     driver_area()
+    for size in ICON_SIZES:
+        icon(size)

@@ -3,11 +3,15 @@
 #include "tools/utilities/StyleManifest.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    // The menu entry's name and its icon from the icon theme, where an installation put them.
+    QApplication::setDesktopFileName(QStringLiteral("org.kelvaro.Kelvaro"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kelvaro.Kelvaro")));
     QApplication::setStyle(StyleManifest::styleForStartUp());
     DiagWindows::install();
     frmMDI::instance().show();

@@ -1,0 +1,83 @@
+# What `cmake --install` lays out and `cpack -G DEB` packs: the two programs, the delivered tables
+# and pictures in share/kelvaro (the programs find them there relative to bin/), the menu entry,
+# its icon, the AppStream metadata, the manual pages, the bash completion, and the copyright and
+# changelog files a Debian package carries.
+include(GNUInstallDirs)
+
+set(KELVARO_APP_ID org.kelvaro.Kelvaro)
+set(KELVARO_PACKAGE_MAINTAINER "Kelvaro developers <kelvaro@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package, a name and a mail address")
+set(dist ${PROJECT_SOURCE_DIR}/dist)
+set(docs ${CMAKE_BINARY_DIR}/dist)
+file(MAKE_DIRECTORY ${docs})
+
+# The path from the programs' folder to the delivered files, which the programs follow at run time.
+set(delivered_dir ${CMAKE_INSTALL_DATADIR}/kelvaro)
+file(RELATIVE_PATH delivered_from_bin /${CMAKE_INSTALL_BINDIR} /${delivered_dir})
+target_compile_definitions(kelvaro_core PRIVATE KELVARO_DELIVERED_FROM_BIN="${delivered_from_bin}")
+
+install(TARGETS kelvaro kelvaro-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KELVARO_DATA_FILES} DESTINATION ${delivered_dir})
+
+install(FILES ${dist}/${KELVARO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${dist}/${KELVARO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/pictures/icons/kelvaro-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${KELVARO_APP_ID}.png)
+endforeach()
+install(FILES ${dist}/kelvaro-cli.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kelvaro-cli)
+
+# Manual pages and the changelog compressed as Debian wants them: gzip -9n keeps no name or time,
+# so the same sources give the same bytes.
+find_program(KELVARO_GZIP gzip REQUIRED)
+set(VERSION ${PROJECT_VERSION})
+set(MAINTAINER ${KELVARO_PACKAGE_MAINTAINER})
+set(compressed)
+foreach(page kelvaro.1 kelvaro-cli.1 changelog)
+    configure_file(${dist}/${page} ${docs}/${page} @ONLY)
+    add_custom_command(OUTPUT ${docs}/${page}.gz
+        COMMAND ${KELVARO_GZIP} -9nf -k ${docs}/${page}
+        DEPENDS ${docs}/${page}
+        VERBATIM)
+    list(APPEND compressed ${docs}/${page}.gz)
+endforeach()
+configure_file(${dist}/copyright ${docs}/copyright @ONLY)
+add_custom_target(kelvaro_docs ALL DEPENDS ${compressed})
+install(FILES ${docs}/kelvaro.1.gz ${docs}/kelvaro-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
+
+file(STRINGS ${dist}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^kelvaro \\(${PROJECT_VERSION}\\)")
+    message(WARNING "dist/changelog does not begin with an entry for version ${PROJECT_VERSION}")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvaro)
+set(CPACK_PACKAGE_VENDOR "The Kelvaro developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KELVARO_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for the standard on-board diagnostics of cars")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kelvaro reads the standard on-board diagnostics of cars (OBD-II, EOBD, JOBD)
+through an ELM320, ELM322, ELM323, ELM327, STN or mOByDic interface on a
+serial, USB or Bluetooth port, or an ELM327 or STN Wi-Fi adapter.
+
+It reads and clears trouble codes with their texts and the freeze frame,
+shows, records and plays back live values as digits, gauges and charts, runs
+the oxygen-sensor and acceleration tests, reads the vehicle data and prints
+reports. The command-line program kelvaro-cli does the same for scripts.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELVARO_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the programs link, found by dpkg-shlibdeps, and the toolkit's window plugins,
+# which no program links but every window needs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
