@@ -1,0 +1,361 @@
+// An installation into a temporary prefix, used by a user who may not write it (nobody, when the
+// tests run as root): the installed programs start, connect, read codes and keep the user's files
+// in the user's folders; the menu entry and the metadata validate; the completion offers what
+// kelvaro-cli accepts; the Debian package holds what the installation holds.
+#include "sim/Presets.h"
+#include "sim/Pty.h"
+#include "sim/Simulator.h"
+#include "support/OtherUser.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <pwd.h>
+#include <sys/stat.h>
+
+namespace {
+
+struct Run
+{
+    int status = -1; // -1: did not start, crashed or timed out
+    QString out;
+    QString err;
+};
+
+const QString kVersion =
+    QStringLiteral("%1.%2.%3").arg(KELVARO_VERSION_MAJOR).arg(KELVARO_VERSION_MINOR).arg(KELVARO_VERSION_PATCH);
+
+// Runs a program and waits in the event loop, so that the simulator of this thread answers.
+Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment, bool asUser,
+        int timeoutMs = 60000, const QString &folder = QDir::tempPath())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    if (asUser && OtherUser::available())
+        process.setChildProcessModifier(OtherUser::becomeForGood);
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !finished.wait(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// Every file below folder, by its path relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The width and height a PNG file's header gives.
+QSize pngSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(24);
+    if (head.size() < 24 || !head.startsWith("\x89PNG"))
+        return {};
+    const auto number = [&](int at) { return int(qFromBigEndian<quint32>(head.constData() + at)); };
+    return {number(16), number(20)};
+}
+
+void setWritable(const QString &folder, bool writable)
+{
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList folders{folder};
+    while (it.hasNext())
+        folders << it.next();
+    for (const QString &f : folders) {
+        const QFile::Permissions p = QFile::permissions(f);
+        QFile::setPermissions(f, writable ? p | QFile::WriteOwner : p & ~(QFile::WriteOwner | QFile::WriteUser));
+    }
+}
+
+} // namespace
+
+class tst_Installation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void installationHoldsEveryPart();
+    void menuEntryAndMetadataValidate();
+    void windowProgramStartsForTheUser();
+    void windowsKeepTheUsersFilesInTheUsersFolders();
+    void cliReadsCodesForTheUser();
+    void cliExplainsAPortTheUserMayNotOpen();
+    void completionOffersWhatEachCommandAccepts_data();
+    void completionOffersWhatEachCommandAccepts();
+    void packageHoldsTheInstallation();
+
+private:
+    QProcessEnvironment userEnvironment() const;
+    QString installed(const QString &path) const { return m_prefix.filePath(path); }
+    QString userName() const;
+
+    QTemporaryDir m_prefix;
+    QTemporaryDir m_home;
+    sim::Pty m_denied; // a device of root's (or made unreadable), which the user may not open
+};
+
+void tst_Installation::initTestCase()
+{
+    QVERIFY(m_prefix.isValid() && m_home.isValid());
+    const Run install = run(QStringLiteral(KELVARO_CMAKE), {"--install", KELVARO_BUILD_DIR, "--prefix", m_prefix.path()},
+                            QProcessEnvironment::systemEnvironment(), false, 120000);
+    QVERIFY2(install.status == 0, qPrintable(install.out + install.err));
+
+    // The user walks the installation and owns the home folder; it may write nowhere else.
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                      | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(m_prefix.path(), open));
+    QVERIFY(QFile::setPermissions(m_home.path(), open));
+    if (OtherUser::available())
+        QCOMPARE(::chown(QFile::encodeName(m_home.path()).constData(), OtherUser::kUid, OtherUser::kGid), 0);
+    else
+        setWritable(m_prefix.path(), false);
+
+    QVERIFY2(m_denied.open(), qPrintable(m_denied.errorText()));
+    if (!OtherUser::available())
+        QVERIFY(QFile::setPermissions(m_denied.slavePath(), {}));
+}
+
+void tst_Installation::cleanupTestCase()
+{
+    setWritable(m_prefix.path(), true);
+    if (OtherUser::available())
+        [[maybe_unused]] const int owned = ::chown(QFile::encodeName(m_home.path()).constData(), 0, 0);
+}
+
+QProcessEnvironment tst_Installation::userEnvironment() const
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KELVARO_COM_PORTS"), QString()); // no real device, ever
+    const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (mine.contains(QLatin1String(name)))
+            environment.insert(QLatin1String(name), mine.value(QLatin1String(name)));
+    return environment;
+}
+
+QString tst_Installation::userName() const
+{
+    const struct passwd *user = ::getpwuid(OtherUser::available() ? OtherUser::kUid : ::geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("$USER");
+}
+
+void tst_Installation::installationHoldsEveryPart()
+{
+    const QStringList files = filesBelow(m_prefix.path());
+    QStringList expected{
+        "bin/kelvaro", "bin/kelvaro-cli",
+        "share/applications/org.kelvaro.Kelvaro.desktop",
+        "share/metainfo/org.kelvaro.Kelvaro.metainfo.xml",
+        "share/man/man1/kelvaro.1.gz", "share/man/man1/kelvaro-cli.1.gz",
+        "share/bash-completion/completions/kelvaro-cli",
+        "share/doc/kelvaro/copyright", "share/doc/kelvaro/changelog.gz",
+    };
+    for (const char *table : {"English", "German", "Italiano", "French", "Czech", "Rumanian", "Codes", "Vehicles"})
+        expected << QStringLiteral("share/kelvaro/%1.dbf").arg(QLatin1String(table));
+    for (const char *picture : {"kelvaro.gif", "MilOn.png", "MilOff.png", "UtilDefault.png", "Connector.png"})
+        expected << QStringLiteral("share/kelvaro/") + QLatin1String(picture);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString icon = QStringLiteral("share/icons/hicolor/%1x%1/apps/org.kelvaro.Kelvaro.png").arg(size);
+        expected << icon;
+        QCOMPARE(pngSize(installed(icon)), QSize(size, size));
+    }
+    expected.sort();
+    QCOMPARE(files, expected);
+    QVERIFY(QFileInfo(installed("bin/kelvaro")).isExecutable());
+}
+
+void tst_Installation::menuEntryAndMetadataValidate()
+{
+    const QString desktop = tool("desktop-file-validate");
+    const QString appstream = tool("appstreamcli");
+    if (desktop.isEmpty() || appstream.isEmpty())
+        QSKIP("desktop-file-validate (desktop-file-utils) or appstreamcli (appstream) is missing");
+    const Run entry = run(desktop, {installed("share/applications/org.kelvaro.Kelvaro.desktop")},
+                          QProcessEnvironment::systemEnvironment(), false);
+    QVERIFY2(entry.status == 0 && entry.out.isEmpty(), qPrintable(entry.out + entry.err)); // no warning either
+    const Run metadata = run(appstream, {"validate", "--no-net", installed("share/metainfo/org.kelvaro.Kelvaro.metainfo.xml")},
+                             QProcessEnvironment::systemEnvironment(), false);
+    QVERIFY2(metadata.status == 0, qPrintable(metadata.out + metadata.err));
+    QVERIFY2(!metadata.out.contains(QLatin1String("W: ")), qPrintable(metadata.out));
+}
+
+void tst_Installation::windowProgramStartsForTheUser()
+{
+    QProcess program;
+    program.setProcessEnvironment(userEnvironment());
+    if (OtherUser::available())
+        program.setChildProcessModifier(OtherUser::becomeForGood);
+    program.start(installed("bin/kelvaro"));
+    QVERIFY(program.waitForStarted());
+    // The first start logs; a message box would hold the start before its last line.
+    const QString data = m_home.filePath(QStringLiteral(".local/share/Kelvaro"));
+    const auto log = [&] {
+        QFile file(data + QStringLiteral("/Log/KelvaroLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const bool ended = QTest::qWaitFor([&] {
+        return log().contains("Form MDI successfully loaded !") || program.state() == QProcess::NotRunning;
+    }, 30000);
+    const bool running = ended && program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(running, qPrintable(QString::fromUtf8(program.readAllStandardError())));
+    QVERIFY2(log().contains("MAIN: Check files successfully !"), log().constData());
+    QVERIFY(QFile::exists(data + QStringLiteral("/Default.jpg")));
+    QVERIFY(!QFile::exists(data + QStringLiteral("/Codes.bak")));
+}
+
+void tst_Installation::windowsKeepTheUsersFilesInTheUsersFolders()
+{
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("KELVARO_INSTALLED_BIN"), installed("bin"));
+    environment.insert(QStringLiteral("KELVARO_DENIED_DEVICE"), m_denied.slavePath());
+    const Run windows = run(QStringLiteral(KELVARO_INSTALLED_WINDOWS_TEST), {}, environment, true, 300000);
+    QVERIFY2(windows.status == 0, qPrintable(windows.out + windows.err));
+    QVERIFY2(!windows.out.contains(QLatin1String("SKIP")), qPrintable(windows.out));
+}
+
+void tst_Installation::cliReadsCodesForTheUser()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11WithCodes());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    QVERIFY(QFile::setPermissions(simulator.devicePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                              | QFile::WriteOther));
+    const Run codes = run(installed("bin/kelvaro-cli"), {"codes", "--port", simulator.devicePath(), "--interface", "elm327"},
+                          userEnvironment(), true);
+    QVERIFY2(codes.status == 0, qPrintable(codes.err));
+    QVERIFY2(codes.out.startsWith(QLatin1String("stored\tP0133\t")), qPrintable(codes.out));
+    QVERIFY(codes.out.contains(QLatin1String("\npending\tP0300\t")));
+    QVERIFY(codes.err.isEmpty());
+}
+
+void tst_Installation::cliExplainsAPortTheUserMayNotOpen()
+{
+    const Run codes = run(installed("bin/kelvaro-cli"), {"codes", "--port", m_denied.slavePath()}, userEnvironment(), true);
+    QCOMPARE(codes.status, 3);
+    QVERIFY(codes.out.isEmpty());
+    QCOMPARE(codes.err, QStringLiteral("kelvaro-cli: COM1 = %1 cannot be opened: this user may not open it; join the "
+                                       "group dialout (sudo usermod -aG dialout %2), then log out and log in again\n")
+                            .arg(m_denied.slavePath(), userName()));
+}
+
+void tst_Installation::completionOffersWhatEachCommandAccepts_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments"); // what the command needs besides options
+    QTest::newRow("ports") << "ports" << QStringList{};
+    QTest::newRow("info") << "info" << QStringList{};
+    QTest::newRow("codes") << "codes" << QStringList{};
+    QTest::newRow("clear") << "clear" << QStringList{};
+    QTest::newRow("live") << "live" << QStringList{"010C"};
+    QTest::newRow("raw") << "raw" << QStringList{"ATI"};
+    QTest::newRow("export") << "export" << QStringList{"/nonexistent.obd2met"};
+}
+
+void tst_Installation::completionOffersWhatEachCommandAccepts()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, arguments);
+    const QString library = QStringLiteral("/usr/share/bash-completion/bash_completion");
+    if (!QFile::exists(library))
+        QSKIP("bash-completion is missing");
+
+    // What the completion offers after the command and "--".
+    const QString line = QStringLiteral("kelvaro-cli %1 --").arg(command);
+    const QString script = QStringLiteral(
+        "source %1; source %2; COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}; COMP_WORDS=(%3); COMP_CWORD=2;"
+        " _kelvaro_cli kelvaro-cli -- %4; printf '%s\\n' \"${COMPREPLY[@]}\"")
+                               .arg(library, installed("share/bash-completion/completions/kelvaro-cli"), line, command);
+    const Run completion = run(QStringLiteral("/bin/bash"), {"-c", script}, userEnvironment(), true);
+    QCOMPARE(completion.status, 0);
+    QStringList offered = completion.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    offered.sort();
+
+    // What kelvaro-cli accepts: every option it does not refuse for the command. A bad value of
+    // an option every command takes follows, so that no call goes on to connect.
+    const QList<QPair<QString, QString>> options{
+        {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
+        {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},
+    };
+    QStringList accepted;
+    for (const auto &[option, value] : options) {
+        QStringList call{command};
+        call << arguments << option;
+        if (!value.isEmpty())
+            call << value;
+        call << (option == QLatin1String("--units") ? QStringList{"--language", "Klingon"} : QStringList{"--units", "imperial"});
+        const Run cli = run(installed("bin/kelvaro-cli"), call, userEnvironment(), true);
+        QVERIFY2(cli.status == 4, qPrintable(call.join(' ') + ": " + cli.err));
+        if (!cli.err.contains(QStringLiteral(" takes no ") + option))
+            accepted << option;
+    }
+    accepted.sort();
+    QCOMPARE(offered, accepted);
+}
+
+void tst_Installation::packageHoldsTheInstallation()
+{
+    const QString dpkgDeb = tool("dpkg-deb");
+    if (dpkgDeb.isEmpty() || tool("dpkg-shlibdeps").isEmpty())
+        QSKIP("dpkg-deb or dpkg-shlibdeps (dpkg-dev) is missing");
+    QTemporaryDir out;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const Run made = run(QStringLiteral(KELVARO_CPACK), {"-G", "DEB", "-B", out.path()}, environment, false, 180000,
+                         QStringLiteral(KELVARO_BUILD_DIR));
+    QVERIFY2(made.status == 0, qPrintable(made.out + made.err));
+    const Run arch = run(tool("dpkg"), {"--print-architecture"}, environment, false);
+    const QString deb = out.filePath(QStringLiteral("kelvaro_%1_%2.deb").arg(kVersion, arch.out.trimmed()));
+    QVERIFY2(QFile::exists(deb), qPrintable(made.out));
+
+    // The package's files are the installation's, under /usr.
+    const Run contents = run(dpkgDeb, {"--contents", deb}, environment, false);
+    QStringList files;
+    for (const QString &entry : contents.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!entry.startsWith(QLatin1Char('d')))
+            files << entry.section(QStringLiteral("./usr/"), 1);
+    files.sort();
+    QCOMPARE(files, filesBelow(m_prefix.path()));
+
+    const Run fields = run(dpkgDeb, {"--field", deb, "Package", "Version", "Maintainer", "Depends", "Description"},
+                           environment, false);
+    QVERIFY2(fields.out.contains(QStringLiteral("Package: kelvaro\nVersion: %1\nMaintainer: ").arg(kVersion)), qPrintable(fields.out));
+    for (const char *dependency : {"libqt6widgets6", "libqt6serialport6", "libshp2", "qt6-qpa-plugins"})
+        QVERIFY2(fields.out.contains(QLatin1String(dependency)), dependency);
+    QVERIFY(fields.out.contains(QLatin1String("Description: reader for the standard on-board diagnostics of cars\n ")));
+
+    const QString lintian = tool("lintian");
+    if (lintian.isEmpty())
+        QSKIP("lintian is missing");
+    const Run lint = run(lintian, {"--fail-on", "error,warning", deb}, environment, false, 180000);
+    QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
+}
+
+QTEST_MAIN(tst_Installation)
+#include "tst_installation.moc"
