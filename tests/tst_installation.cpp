@@ -76,6 +76,10 @@ QSize pngSize(const QString &path)
     return {number(16), number(20)};
 }
 
+// A folder its owner writes and everyone walks.
+constexpr QFile::Permissions kWalkable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
 void setWritable(const QString &folder, bool writable)
 {
     QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -124,10 +128,8 @@ void tst_Installation::initTestCase()
     QVERIFY2(install.status == 0, qPrintable(install.out + install.err));
 
     // The user walks the installation and owns the home folder; it may write nowhere else.
-    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                      | QFile::ReadOther | QFile::ExeOther;
-    QVERIFY(QFile::setPermissions(m_prefix.path(), open));
-    QVERIFY(QFile::setPermissions(m_home.path(), open));
+    QVERIFY(QFile::setPermissions(m_prefix.path(), kWalkable));
+    QVERIFY(QFile::setPermissions(m_home.path(), kWalkable));
     if (OtherUser::available())
         QCOMPARE(::chown(QFile::encodeName(m_home.path()).constData(), OtherUser::kUid, OtherUser::kGid), 0);
     else
@@ -237,7 +239,12 @@ void tst_Installation::windowsKeepTheUsersFilesInTheUsersFolders()
     QProcessEnvironment environment = userEnvironment();
     environment.insert(QStringLiteral("KELVARO_INSTALLED_BIN"), installed("bin"));
     environment.insert(QStringLiteral("KELVARO_DENIED_DEVICE"), m_denied.slavePath());
-    const Run windows = run(QStringLiteral(KELVARO_INSTALLED_WINDOWS_TEST), {}, environment, true, 300000);
+    // A copy the user may run wherever the build lies (the project's libraries are linked in).
+    QTemporaryDir programs;
+    const QString test = programs.filePath(QStringLiteral("tst_installedwindows"));
+    QVERIFY(QFile::copy(QStringLiteral(KELVARO_INSTALLED_WINDOWS_TEST), test));
+    QVERIFY(QFile::setPermissions(programs.path(), kWalkable));
+    const Run windows = run(test, {}, environment, true, 300000);
     QVERIFY2(windows.status == 0, qPrintable(windows.out + windows.err));
     QVERIFY2(!windows.out.contains(QLatin1String("SKIP")), qPrintable(windows.out));
 }

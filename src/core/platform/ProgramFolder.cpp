@@ -17,6 +17,7 @@ struct Folders
     QString written;
     QString delivered;
     bool usersData = false;
+    bool made = false; // the user's data folder was made, or tried, for the first write
 };
 
 // A delivered file every program folder holds; the others lie beside it.
@@ -60,12 +61,10 @@ Folders decide()
         delivered = installed;
     else
         return {executable, executable, false}; // nothing delivered anywhere: the check says so
-    const QString data = ProgramFolder::usersDataFolder();
-    QDir().mkpath(data); // a failure shows at the first copy the start-up makes there
-    return {data, delivered, true};
+    return {ProgramFolder::usersDataFolder(), delivered, true};
 }
 
-const Folders &folders()
+Folders &folders()
 {
     if (!chosen())
         chosen() = decide();
@@ -78,7 +77,14 @@ namespace ProgramFolder {
 
 QString path()
 {
-    return folders().written;
+    Folders &f = folders();
+    if (f.usersData && !f.made) {
+        // Made when the program first asks where to write; a failure shows at the first copy the
+        // start-up makes there.
+        QDir().mkpath(f.written);
+        f.made = true;
+    }
+    return f.written;
 }
 
 QString file(const QString &name)
