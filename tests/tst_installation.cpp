@@ -142,9 +142,7 @@ void tst_Installation::initTestCase()
 
 void tst_Installation::cleanupTestCase()
 {
-    setWritable(m_prefix.path(), true);
-    if (OtherUser::available())
-        [[maybe_unused]] const int owned = ::chown(QFile::encodeName(m_home.path()).constData(), 0, 0);
+    setWritable(m_prefix.path(), true); // so that the folder can be removed by a user other than root
 }
 
 QProcessEnvironment tst_Installation::userEnvironment() const
