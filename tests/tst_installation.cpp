@@ -281,6 +281,7 @@ void tst_Installation::completionOffersWhatEachCommandAccepts_data()
     QTest::newRow("clear") << "clear" << QStringList{};
     QTest::newRow("live") << "live" << QStringList{"010C"};
     QTest::newRow("raw") << "raw" << QStringList{"ATI"};
+    QTest::newRow("tests") << "tests" << QStringList{};
     QTest::newRow("export") << "export" << QStringList{"/nonexistent.obd2met"};
 }
 
@@ -307,7 +308,7 @@ void tst_Installation::completionOffersWhatEachCommandAccepts()
     // an option every command takes follows, so that no call goes on to connect.
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
-        {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},
+        {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
     };
     QStringList accepted;
     for (const auto &[option, value] : options) {
