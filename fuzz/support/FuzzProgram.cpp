@@ -25,16 +25,17 @@ namespace fuzz {
 namespace {
 
 // Removes the folder once this process has ended, however it ends: a crash, the engine's exit
-// after a crash or a time-out, a kill. A second process, made now while nothing is shared yet,
-// leaves the process group (a Ctrl+C to the fuzzer is not for it), waits for the end of a pipe
-// only this process holds, and then removes the folder.
+// after a crash or a time-out, a kill. A watching process leaves the process group (a Ctrl+C to
+// the fuzzer is not for it), waits for the end of a pipe that only this process holds, and then
+// removes the folder. Between its fork and its exec it calls only what is safe there, the engine's
+// threads running: the path is ready before the fork.
 void removeWhenThisProcessEnds(const QByteArray &folder)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return;
-    const char *const path = folder.constData(); // made before the fork: the child only calls
-    const pid_t child = ::fork();                // what is safe between fork and exec
+    const char *const path = folder.constData();
+    const pid_t child = ::fork();
     if (child == 0) {
         if (::fork() != 0)
             ::_exit(0); // the grandchild watches, adopted by the system, reaped by it
