@@ -33,6 +33,10 @@ using Ramp = QList<QPair<int, int>>;
 // plausibility counts the 50 ms ticks of the first second; at a tenth of real time a loaded
 // machine's pause between two samples or two ticks comes near that.
 constexpr double kRunScale = 0.25;
+// Program seconds: the most a pause between two samples widens the bounds of a run's times, and
+// the pause past which the run is not timed closely enough to be checked at all.
+constexpr double kMostWidening = 0.25;
+constexpr double kLongestValidPause = 0.5;
 
 frmAcceleration &accel() { return frmAcceleration::instance(); }
 
@@ -218,24 +222,27 @@ void tst_Acceleration::fullRun()
 
     // The program can time no closer than its samples: a busy machine's longest pause between two
     // of them (and so between two of its ticks) widens each bound, by nothing to speak of on an
-    // idle one.
+    // idle one, and by no more than kMostWidening however slow the sampling. A pause as long as
+    // the half second the times are checked to leaves no valid run to check.
     double gap = 0;
     for (qsizetype i = 1; i < heard.size(); ++i)
         gap = qMax(gap, heard[i] - heard[i - 1]);
     const QString detail = QStringLiteral(" (longest pause between samples %1 s)").arg(gap);
+    QVERIFY2(gap < kLongestValidPause, qPrintable(QStringLiteral("sampling too slow for a timed run") + detail));
+    const double widening = qMin(gap, kMostWidening);
     auto shows = [&](const LedReadout *display) { return display->shown() + detail; };
     // The run starts at the last wait tick before the car moved (2 s after the go): 60 km/h
     // 3.5 s and 100 km/h 5.5 s later, the quarter mile after 14.3 s.
-    QVERIFY2(qAbs(seconds(w.Picture8) - 2.55) < 0.5 + gap, qPrintable(shows(w.Picture8)));
-    QVERIFY2(qAbs(seconds(w.Picture4) - 3.5) < 0.5 + gap, qPrintable(shows(w.Picture4)));
-    QVERIFY2(qAbs(seconds(w.Picture6) - 5.5) < 0.5 + gap, qPrintable(shows(w.Picture6)));
-    QVERIFY2(qAbs(seconds(w.Picture1) - 14.34) < 1.0 + gap, qPrintable(shows(w.Picture1)));
+    QVERIFY2(qAbs(seconds(w.Picture8) - 2.55) < 0.5 + widening, qPrintable(shows(w.Picture8)));
+    QVERIFY2(qAbs(seconds(w.Picture4) - 3.5) < 0.5 + widening, qPrintable(shows(w.Picture4)));
+    QVERIFY2(qAbs(seconds(w.Picture6) - 5.5) < 0.5 + widening, qPrintable(shows(w.Picture6)));
+    QVERIFY2(qAbs(seconds(w.Picture1) - 14.34) < 1.0 + widening, qPrintable(shows(w.Picture1)));
     // Past the mark by what the car covers between two samples, at most 190 km/h.
-    const double overshoot = 190 / 3.6 * gap / (us ? 0.3048 : 1.0);
+    const double overshoot = 190 / 3.6 * widening / (us ? 0.3048 : 1.0);
     const int distance = w.Picture10->shown().toInt();
     QVERIFY2(distance >= (us ? 1320 : 402) && distance < (us ? 1360 : 415) + overshoot, qPrintable(shows(w.Picture10)));
     const int speed = w.Picture2->shown().toInt();
-    const double faster = 8 * gap * (us ? 0.621 : 1.0); // 8 km/h a second
+    const double faster = 8 * widening * (us ? 0.621 : 1.0); // 8 km/h a second
     QVERIFY2(us ? speed > 93 && speed < 118 + faster : speed > 150 && speed < 190 + faster,
              qPrintable(shows(w.Picture2))); // 171 km/h
     QVERIFY(link.env().messages.isEmpty());

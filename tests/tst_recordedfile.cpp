@@ -419,17 +419,30 @@ void tst_RecordedFile::linesLongerThanTheFormatHoldsFail_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("ok");
-    // Lines of 64 and 65 bytes before the line feed, their carriage return counted.
-    const QString blanks(RecordedDataFile::kLongestLine - 2, QLatin1Char(' '));
+    // A line of 64 characters loads, one of 65 fails, whether it ends in CR LF, in LF alone or is
+    // the file's last line without a line end (as a file saved again would hold it).
+    const QString blanks(RecordedDataFile::kLongestLine - 1, QLatin1Char(' '));
     auto with = [](int at, const QString &line) {
         QStringList lines = sampleLines(1);
         lines[at] = line;
         return fileOf("0CA0DA05A10A1", lines);
     };
-    QTest::newRow("value of 64 bytes") << with(1, "1" + blanks) << true;
-    QTest::newRow("value of 65 bytes") << with(1, "1 " + blanks) << false;
+    auto withLast = [](const QString &line) {
+        QStringList lines = sampleLines(1);
+        lines.last() = line;
+        return fileOf("0CA0DA05A10A1", lines).chopped(2);
+    };
+    QTest::newRow("value of 64, CR LF") << with(1, "1" + blanks) << true;
+    QTest::newRow("value of 65, CR LF") << with(1, "1 " + blanks) << false;
+    QTest::newRow("value of 64, LF") << with(1, "1" + blanks).replace("\r\n", "\n") << true;
+    QTest::newRow("value of 65, LF") << with(1, "1 " + blanks).replace("\r\n", "\n") << false;
+    QTest::newRow("last value of 64, no line end") << withLast("1" + blanks) << true;
+    QTest::newRow("last value of 65, no line end") << withLast("1 " + blanks) << false;
+    QTest::newRow("last value of 64, CR alone") << withLast("1" + blanks).append('\r') << true;
+    QTest::newRow("time of 64 digits") << with(2, QString(63, '0') + "1") << true;
     QTest::newRow("time of 80 digits") << with(2, QString(79, '0') + "1") << false;
-    QTest::newRow("header of 65 bytes") << fileOf("0CA0DA05A10A1" + QString(52, ' '), sampleLines(1)) << false;
+    QTest::newRow("header of 64") << fileOf("0CA0DA05A10A1" + QString(51, ' '), sampleLines(1)) << true;
+    QTest::newRow("header of 65") << fileOf("0CA0DA05A10A1" + QString(52, ' '), sampleLines(1)) << false;
     QTest::newRow("last line, no line end") << fileOf("0CA0DA05A10A1", sampleLines(1)).append(QByteArray(65, '1'))
                                             << false;
     QTest::newRow("one line of 8 MB") << QByteArray(8 << 20, '7') << false;

@@ -5,6 +5,8 @@
 #include "sim/Pty.h"
 #include "support/OtherUser.h"
 
+#include <QSocketNotifier>
+#include <QThread>
 #include <QtTest>
 #include <grp.h>
 #include <sys/stat.h>
@@ -34,6 +36,7 @@ private slots:
     void waitingInputIsCountedAtOpen();
     void charactersOneAtATimeKeepTheCountsAndTheClear();
     void baudChangeWhileOpen();
+    void lastBytesKeepTheirSpeedThroughABusyClose();
     void noDeviceIsInvalidPort_data();
     void noDeviceIsInvalidPort();
     void heldPortIsBusy();
@@ -305,6 +308,36 @@ void tst_SerialPort::baudChangeWhileOpen()
     port.outputText(QStringLiteral("\r"));
     QVERIFY(QTest::qWaitFor([&] { return !m_bauds.isEmpty(); }, 2000));
     QCOMPARE(m_bauds.last(), 500000);
+}
+
+void tst_SerialPort::lastBytesKeepTheirSpeedThroughABusyClose()
+{
+    // The close's wait for its bytes spent in one pass of events that outlasts it, a pass that
+    // looked at the line before the bytes reached its far end (windows repainted after the last
+    // request, on a loaded machine): the reader in this loop still gets them at their speed,
+    // before the close puts the old settings back.
+    SerialPortControl port;
+    port.setCommPort(2);
+    port.setSettings(QStringLiteral("500000,N,8,1"));
+    QCOMPARE(port.open(), CommError::None);
+    int busy[2];
+    QCOMPARE(::pipe(busy), 0);
+    QSocketNotifier slowWork(busy[0], QSocketNotifier::Read);
+    connect(&slowWork, &QSocketNotifier::activated, this, [&] {
+        char c;
+        (void)!::read(busy[0], &c, 1);
+        port.outputText(QStringLiteral("ATZ\r"));
+        QThread::msleep(30);
+    });
+    port.outputText(QStringLiteral("\r"));
+    QVERIFY(QTest::qWaitFor([&] { return m_fromProgram == "\r"; }, 2000));
+    (void)!::write(busy[1], "x", 1);
+    port.close();
+    ::close(busy[0]);
+    ::close(busy[1]);
+    QCOMPARE(m_fromProgram, QByteArray("\rATZ\r"));
+    QCOMPARE(m_bauds.last(), 500000);
+    QCOMPARE(m_pty->slaveBaud(), 38400); // the settings the port found
 }
 
 void tst_SerialPort::noDeviceIsInvalidPort_data()

@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "support/DiscoveryDialogs.h"
 #include "support/TestEnvironment.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmMode5.h"
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -64,6 +66,29 @@ void appendByte(const QString &path)
     file.write("x");
 }
 
+// The timer events that reach each object of the application, by its class and name.
+class TimerEvents : public QObject
+{
+public:
+    TimerEvents() { qApp->installEventFilter(this); }
+    ~TimerEvents() override { qApp->removeEventFilter(this); }
+    QMap<QString, int> byReceiver;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            const QObject *owner = receiver->parent() ? receiver->parent() : receiver;
+            QString name = QString::fromLatin1(owner->metaObject()->className()) + QLatin1Char(' ')
+                + owner->objectName();
+            if (const auto *timer = qobject_cast<const QTimer *>(receiver))
+                name += QStringLiteral(" every %1 ms").arg(timer->interval());
+            ++byReceiver[name];
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_Startup : public QObject
@@ -85,6 +110,7 @@ private slots:
     void unwritableFolderIsReportedAsSuch();
     void installedProgramWritesIntoTheUsersDataFolder();
     void unwritableDataFolderIsReportedAsSuch();
+    void idleProgramWakesAtMostOnceASecond();
 };
 
 void tst_Startup::firstStartLogsAndShowsTheFrame()
@@ -331,6 +357,32 @@ void tst_Startup::exitWithPortClosedStoresPositions()
     for (const char *key : {"CalculatorX", "CalculatorY", "ASCIITableX", "ASCIITableY"})
         QVERIFY2(!Settings::get(QString::fromLatin1(key)).isEmpty(), key);
     QVERIFY(message(logLines(env).last()) == QStringLiteral("Control: 'End' - Command"));
+}
+
+void tst_Startup::idleProgramWakesAtMostOnceASecond()
+{
+    // Started as a user starts it, no port open, the mouse over the utilities window's links.
+    TestEnvironment env;
+    frmMDI &mdi = frmMDI::instance();
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    frmControl::instance().cmdUtil_Click();
+    QVERIFY(frmUtil::instance().isShown());
+    QTest::qWait(200); // what the start itself set going
+    DiscoveryDialogs::setDefaultAnswers(false); // the test's own helper, not the program
+    // A focused field's caret blinks at the desktop's rate.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    TimerEvents timers;
+    QTest::qWait(3000);
+    int wakes = 0;
+    for (const int n : std::as_const(timers.byReceiver))
+        wakes += n;
+    QString seen;
+    for (auto it = timers.byReceiver.cbegin(); it != timers.byReceiver.cend(); ++it)
+        seen += QStringLiteral("%1: %2; ").arg(it.key()).arg(it.value());
+    QVERIFY2(wakes <= 3, qPrintable(seen));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,10 +1,12 @@
-// The hyperlink label: shared hover timer and its slots, the hover rectangle, clicks, stored properties.
+// The hyperlink label: the shared list of labels that track hover and its slots, hover from the
+// cursor's enter, move and leave with no timer, clicks, stored properties.
 #include "frame/MurlTimer.h"
 #include "frame/UrlLabel.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PropertyBag.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QUrl>
 #include <QtTest>
@@ -32,6 +34,22 @@ Look look(UrlLabel &label)
 const QColor kNorm(Qt::blue);
 const QColor kHover(Qt::red);
 
+// Counts the timer events that reach any object of the application.
+class TimerEventCount : public QObject
+{
+public:
+    TimerEventCount() { qApp->installEventFilter(this); }
+    ~TimerEventCount() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Timer;
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_UrlLabel : public QObject
@@ -41,12 +59,13 @@ private slots:
     void init();
     void cleanup();
 
-    void slotsAreReusedAndTimerRunsWhileRegistered();
+    void slotsAreReusedWhileRegistered();
     void unregisterOfNoLabelChangesNothing();
     void disablingUnregistersAndShowsNormalLook();
     void hoverOnlyStrictlyInside_data();
     void hoverOnlyStrictlyInside();
-    void sharedTimerDrivesHover();
+    void trackingLabelsWakeNoTimer();
+    void trackingThatStartsUnderTheCursorShowsHover();
     void click_data();
     void click();
     void absentKeysGiveDefaults();
@@ -56,6 +75,7 @@ private slots:
 private:
     std::unique_ptr<QWidget> m_form;
     UrlLabel *placeLabel(); // a shown label at a known place, blue text, red and underlined on hover
+    void moveTo(UrlLabel *label, QPoint offset); // the mouse to a point of the label, as a user moves it
 };
 
 void tst_UrlLabel::init()
@@ -70,7 +90,6 @@ void tst_UrlLabel::cleanup()
     m_form.reset();
     DesktopOpen::setInterceptor({});
     QCOMPARE(MurlTimer::ActiveCount(), 0);
-    QVERIFY(!MurlTimer::TimerRunning());
 }
 
 UrlLabel *tst_UrlLabel::placeLabel()
@@ -85,31 +104,33 @@ UrlLabel *tst_UrlLabel::placeLabel()
     return label;
 }
 
-void tst_UrlLabel::slotsAreReusedAndTimerRunsWhileRegistered()
+void tst_UrlLabel::moveTo(UrlLabel *label, QPoint offset)
 {
-    QVERIFY(!MurlTimer::TimerRunning());
+    QTest::mouseMove(m_form.get(), label->mapTo(m_form.get(), offset));
+}
+
+void tst_UrlLabel::slotsAreReusedWhileRegistered()
+{
     auto a = std::make_unique<UrlLabel>();
     auto b = std::make_unique<UrlLabel>();
     QCOMPARE(a->TimerSlot(), 1);
     QCOMPARE(b->TimerSlot(), 2);
     QCOMPARE(MurlTimer::ActiveCount(), 2);
-    QVERIFY(MurlTimer::TimerRunning());
     const int slotCount = MurlTimer::SlotCount();
 
     a.reset();
     QCOMPARE(MurlTimer::LabelAt(1), nullptr);
-    QVERIFY(MurlTimer::TimerRunning());
+    QCOMPARE(MurlTimer::ActiveCount(), 1);
 
     UrlLabel c;
     QCOMPARE(c.TimerSlot(), 1);
     QCOMPARE(MurlTimer::LabelAt(1), &c);
     b.reset();
     QCOMPARE(MurlTimer::SlotCount(), slotCount);
-    QVERIFY(MurlTimer::TimerRunning());
 
     c.setCheckHover(false);
     QCOMPARE(c.TimerSlot(), 0);
-    QVERIFY(!MurlTimer::TimerRunning());
+    QCOMPARE(MurlTimer::ActiveCount(), 0);
     QCOMPARE(MurlTimer::SlotCount(), slotCount);
 }
 
@@ -123,30 +144,30 @@ void tst_UrlLabel::unregisterOfNoLabelChangesNothing()
     for (int slot : {0, -1, MurlTimer::SlotCount() + 1, emptied})
         MurlTimer::UnregisterLabel(slot);
     QCOMPARE(MurlTimer::ActiveCount(), 1);
-    QVERIFY(MurlTimer::TimerRunning());
     QCOMPARE(MurlTimer::LabelAt(a.TimerSlot()), &a);
 }
 
 void tst_UrlLabel::disablingUnregistersAndShowsNormalLook()
 {
     UrlLabel *label = placeLabel();
-    QCursor::setPos(label->mapToGlobal(QPoint(10, 10)));
-    label->TimerProc();
+    moveTo(label, QPoint(10, 10));
     QCOMPARE(look(*label), (Look{true, kHover}));
 
     label->setEnabled(false);
     QCOMPARE(label->TimerSlot(), 0);
     QCOMPARE(look(*label), (Look{false, kNorm}));
-    QVERIFY(!MurlTimer::TimerRunning());
+    moveTo(label, QPoint(20, 10)); // a disabled label keeps its normal look
+    QCOMPARE(look(*label), (Look{false, kNorm}));
 
     label->setEnabled(true);
     const int slot = label->TimerSlot();
     QVERIFY(slot != 0);
-    QVERIFY(MurlTimer::TimerRunning());
     label->setEnabled(true);
     label->setCheckHover(true);
     QCOMPARE(label->TimerSlot(), slot);
     QCOMPARE(MurlTimer::ActiveCount(), 1);
+    moveTo(label, QPoint(30, 10));
+    QCOMPARE(look(*label), (Look{true, kHover}));
 }
 
 void tst_UrlLabel::hoverOnlyStrictlyInside_data()
@@ -160,7 +181,7 @@ void tst_UrlLabel::hoverOnlyStrictlyInside_data()
     QTest::newRow("last pixel") << QPoint(79, 19) << true;
     QTest::newRow("just right of it") << QPoint(80, 10) << false;
     QTest::newRow("just below it") << QPoint(10, 20) << false;
-    QTest::newRow("far away") << QPoint(-50, -50) << false;
+    QTest::newRow("far away") << QPoint(-15, -25) << false;
 }
 
 void tst_UrlLabel::hoverOnlyStrictlyInside()
@@ -168,20 +189,38 @@ void tst_UrlLabel::hoverOnlyStrictlyInside()
     QFETCH(QPoint, offset);
     QFETCH(bool, hover);
     UrlLabel *label = placeLabel();
-    const QPoint global = label->mapToGlobal(offset);
-    QCursor::setPos(global);
-    QCOMPARE(QCursor::pos(), global);
-    label->TimerProc();
+    // From the middle of the label, so every row but the middle's ends with a move or a leave.
+    moveTo(label, QPoint(40, 10));
+    QCOMPARE(look(*label), (Look{true, kHover}));
+    moveTo(label, offset);
     QCOMPARE(look(*label), (hover ? Look{true, kHover} : Look{false, kNorm}));
 }
 
-void tst_UrlLabel::sharedTimerDrivesHover()
+void tst_UrlLabel::trackingLabelsWakeNoTimer()
+{
+    // Labels that track hover, the mouse resting on one of them: nothing runs until it moves.
+    UrlLabel *label = placeLabel();
+    auto *other = new UrlLabel(m_form.get());
+    other->setGeometry(20, 80, 80, 20);
+    other->setNormTextColor(kNorm);
+    other->show();
+    QCOMPARE(MurlTimer::ActiveCount(), 2);
+    moveTo(label, QPoint(10, 10));
+    TimerEventCount timers;
+    QTest::qWait(600);
+    QCOMPARE(timers.count, 0);
+    QCOMPARE(look(*label), (Look{true, kHover}));
+    QCOMPARE(look(*other), (Look{false, kNorm}));
+}
+
+void tst_UrlLabel::trackingThatStartsUnderTheCursorShowsHover()
 {
     UrlLabel *label = placeLabel();
-    QCursor::setPos(label->mapToGlobal(QPoint(10, 10)));
-    QTRY_COMPARE_WITH_TIMEOUT(look(*label), (Look{true, kHover}), 2000);
-    QCursor::setPos(label->mapToGlobal(QPoint(-10, -10)));
-    QTRY_COMPARE_WITH_TIMEOUT(look(*label), (Look{false, kNorm}), 2000);
+    label->setCheckHover(false);
+    moveTo(label, QPoint(10, 10));
+    QCOMPARE(look(*label), (Look{false, kNorm}));
+    label->setCheckHover(true);
+    QCOMPARE(look(*label), (Look{true, kHover}));
 }
 
 void tst_UrlLabel::click_data()

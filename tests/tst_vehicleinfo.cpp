@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QSet>
+#include <QRegularExpression>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +40,46 @@ QStringList items(const QComboBox *list)
     for (int i = 0; i < list->count(); ++i)
         all.append(list->itemText(i));
     return all;
+}
+
+// A row of the delivered vehicle table, its engine in words.
+struct VehicleRow
+{
+    QString make, model, engine, ecu;
+    QStringList words() const { return engine.split(QLatin1Char(' ')); }
+    QString where() const { return make + QLatin1Char('/') + model + QLatin1Char('/') + engine; }
+};
+
+QList<VehicleRow> vehicleRows(const QString &path)
+{
+    DbfTable table;
+    if (!table.open(path))
+        return {};
+    QList<VehicleRow> all;
+    for (const DbfRow &row : table.rows().value_or(QList<DbfRow>()))
+        all.append({row.value(QStringLiteral("MARKE")), row.value(QStringLiteral("MODELL")),
+                    row.value(QStringLiteral("TYP")), row.value(QStringLiteral("ECUNUMBER"))});
+    return all;
+}
+
+QSet<QString> wordSet(const QStringList &words) { return QSet<QString>(words.begin(), words.end()); }
+
+// Words of an engine that say its layout.
+const QSet<QString> kLayouts{"V4", "V6", "V8", "V10", "V12", "VR6", "W8", "W12", "W16", "I3", "I4", "I5", "I6",
+                             "H4", "H6", "FLAT-4", "FLAT-6"};
+// Names a coded row of the same engine leaves out: the family's name of several engines, the fuel.
+const QSet<QString> kFamilyWords{"VORTEC", "DIESEL"};
+// Words that make another engine of the same size, not the same engine with its code.
+const QSet<QString> kVariantWords{"TURBO", "BITURBO", "SUPERCHARGED", "SC", "HYBRID", "MHEV", "PHEV",
+                                  "GT", "ST", "RS", "R", "S", "AMG", "SRT", "SRT8", "SPORT"};
+// Diesel engines: by their controller's label, or by a word of their own.
+const QSet<QString> kDieselWords{"TDI", "HDI", "DCI", "CDI", "CRDI", "CDTI", "TDCI", "MULTIJET", "JTD", "JTDM",
+                                 "CRD", "D-4D", "BLUEHDI", "DIESEL", "DURAMAX", "CUMMINS", "POWERSTROKE",
+                                 "ECODIESEL", "SDI", "ECOBLUE", "BLUETEC", "TDDI"};
+bool isDiesel(const VehicleRow &row)
+{
+    return row.ecu.contains(QLatin1String("DIESEL")) || row.ecu.contains(QLatin1String("EDC"))
+        || row.ecu.contains(QLatin1String("CDI")) || wordSet(row.words()).intersects(kDieselWords);
 }
 
 // The user picks text in list and the list's click handler runs.
@@ -87,6 +130,8 @@ private slots:
     void chainedLists();
     void typedMakeWithoutRows();
     void deliveredVehicleTable();
+    void oneRowPerCar();
+    void engineCodesNameOneSize();
     void modelYears_data();
     void modelYears();
     void saveAddsOneRecord();
@@ -251,16 +296,16 @@ void tst_VehicleInfo::deliveredVehicleTable()
     QVERIFY(rows);
     QVERIFY2(rows->size() >= 1500, qPrintable(QString::number(rows->size())));
 
-    // Each row once; every value one the manual entry could have typed, so a typed make matches
-    // the list's.
-    std::set<std::tuple<QString, QString, QString, QString>> seen;
+    // Each make, model and engine once, whatever its controller's label; every value one the
+    // manual entry could have typed, so a typed make matches the list's.
+    std::set<std::tuple<QString, QString, QString>> seen;
     for (const DbfRow &row : *rows) {
         const QStringList values{row.value(QStringLiteral("MARKE")), row.value(QStringLiteral("MODELL")),
                                  row.value(QStringLiteral("TYP")), row.value(QStringLiteral("ECUNUMBER"))};
         const QByteArray where = values.join(QLatin1Char('/')).toUtf8();
         for (const QString &value : values)
             QVERIFY2(!value.trimmed().isEmpty() && ManualEntry::allowed(value), where);
-        QVERIFY2(seen.emplace(values[0], values[1], values[2], values[3]).second, where);
+        QVERIFY2(seen.emplace(values[0], values[1], values[2]).second, where);
     }
 
     // The makes a European or US workshop meets, under the names it knows them by.
@@ -273,6 +318,80 @@ void tst_VehicleInfo::deliveredVehicleTable()
     for (const char *gone : {"GM", "CORVETTE", "LANDROVER"})
         QVERIFY2(!makes.contains(QLatin1String(gone)), gone);
     QVERIFY(VehicleTable::models(QStringLiteral("CHEVROLET")).contains(QStringLiteral("CORVETTE C5")));
+}
+
+void tst_VehicleInfo::oneRowPerCar()
+{
+    const QList<VehicleRow> rows = vehicleRows(env->file(QStringLiteral("Vehicles.dbf")));
+    QVERIFY(!rows.isEmpty());
+    QHash<QString, QList<const VehicleRow *>> byModel;
+    for (const VehicleRow &row : rows)
+        byModel[row.make + QLatin1Char('/') + row.model].append(&row);
+
+    // An engine without its code beside the same engine with it ("4.3 V6 VORTEC" beside "4.3 V6
+    // L35", "ML350 V6" beside "ML350 M272"): the same size and fuel, every word of the one but
+    // the family's names in the other, which adds its code and no word of another variant.
+    QStringList twice;
+    for (const QList<const VehicleRow *> &model : std::as_const(byModel)) {
+        for (const VehicleRow *plain : model) {
+            for (const VehicleRow *coded : model) {
+                const QStringList a = plain->words(), b = coded->words();
+                if (plain == coded || a.first() != b.first() || isDiesel(*plain) != isDiesel(*coded))
+                    continue;
+                const QSet<QString> codedWords = wordSet(b.mid(1));
+                QSet<QString> plainWords = wordSet(a.mid(1)) - kFamilyWords;
+                if (!codedWords.intersects(kLayouts))
+                    plainWords -= kLayouts; // the code names the layout
+                const QSet<QString> added = codedWords - wordSet(a.mid(1));
+                if (plainWords.size() < codedWords.size() && codedWords.contains(plainWords) && !added.isEmpty()
+                    && !added.intersects(kVariantWords) && !(added - kFamilyWords - kLayouts).isEmpty())
+                    twice << plain->where() + QStringLiteral(" beside ") + coded->engine;
+            }
+        }
+    }
+    // One engine written two ways in one make ("5.9 CUMMINS DIESEL", "5.9 CUMMINS").
+    QHash<QString, QString> spelling;
+    for (const VehicleRow &row : rows) {
+        const QStringList words = row.words();
+        QStringList key(wordSet(words.mid(1)).subtract(kFamilyWords).values());
+        key.sort();
+        const QString id = row.make + QLatin1Char('/') + words.first() + QLatin1Char('/') + key.join(u' ')
+            + (isDiesel(row) ? QStringLiteral("/diesel") : QString());
+        const QString known = spelling.value(id, row.engine);
+        if (known != row.engine)
+            twice << row.where() + QStringLiteral(" beside ") + known;
+        spelling.insert(id, known);
+    }
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QStringLiteral("; "))));
+}
+
+void tst_VehicleInfo::engineCodesNameOneSize()
+{
+    // A code names one engine, so one size: "3.5 LL0" beside "1.9 DOHC LL0" is a wrong code.
+    // Family names of engines of several sizes and trim names are no codes.
+    const QSet<QString> families{"AJ-V6", "AJ-V8", "B38", "D-4D", "EA288", "M135", "N12",
+                                 "LT1", "LT4", // each the name of two generations of small-block
+                                 "D2", "D5", "T4", "T5", "T6", "SD4", "TD4", "TDV6", "TDV8", "Z06"};
+    static const QRegularExpression size(QStringLiteral("^\\d+\\.\\d+$"));
+    static const QRegularExpression code(QStringLiteral("^(?=.*\\d)(?=.*[A-Z])(?!\\d+[A-Z]+$)[A-Z0-9-]+$"));
+    QHash<QString, QSet<QString>> sizes;
+    QHash<QString, QString> firstSeen;
+    for (const VehicleRow &row : vehicleRows(env->file(QStringLiteral("Vehicles.dbf")))) {
+        const QStringList words = row.words();
+        if (!size.match(words.first()).hasMatch())
+            continue; // a maker's model designation ("ML350"), not a size
+        for (const QString &word : words.mid(1)) {
+            if (code.match(word).hasMatch() && !kLayouts.contains(word) && !families.contains(word)) {
+                sizes[word].insert(words.first());
+                firstSeen.insert(word, row.where());
+            }
+        }
+    }
+    QStringList mixed;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        if (it.value().size() > 1)
+            mixed << it.key() + QStringLiteral(" (") + firstSeen.value(it.key()) + QLatin1Char(')');
+    QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QStringLiteral("; "))));
 }
 
 void tst_VehicleInfo::modelYears_data()

@@ -4,6 +4,7 @@
 #include "platform/EventPump.h"
 #include "platform/SerialRights.h"
 
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -240,12 +241,17 @@ void SerialPortControl::drain()
     m_port->flush();
     ::tcdrain(m_port->handle()); // a UART's own buffer; fails harmlessly on a device that went away
     const qint64 untilUs = m_sentUntilUs + kDrainMarginUs;
-    if (m_clock.nsecsElapsed() / 1000 < untilUs) {
+    {
         // The bytes may still be in an adapter's buffer, or with the reader of a pty: events run
         // meanwhile, but what arrives waits for the speed that comes next.
         const QScopedValueRollback<bool> draining(m_draining, true);
-        EventPump::waitUntil([&] { return m_clock.nsecsElapsed() / 1000 >= untilUs; },
-                             int((untilUs - m_clock.nsecsElapsed() / 1000) / 1000) + 1);
+        if (m_clock.nsecsElapsed() / 1000 < untilUs)
+            EventPump::waitUntil([&] { return m_clock.nsecsElapsed() / 1000 >= untilUs; },
+                                 int((untilUs - m_clock.nsecsElapsed() / 1000) / 1000) + 1);
+        // The time can pass in one long pass of events (windows repainted after the last
+        // request) that looked at the line before the bytes reached its far end: one more pass
+        // lets a reader in this loop, a pty's, take them before the speed changes.
+        QCoreApplication::processEvents();
     }
     m_port->clearError();
     if (m_receiveDeferred) {

@@ -4,14 +4,12 @@
 
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
 struct State {
     QList<QPointer<UrlLabel>> hoverLabels; // slot n is at index n - 1
     int activeCount = 0;
-    QTimer *timer = nullptr;               // made on first start, kept for the program's life
 };
 
 State &state()
@@ -51,27 +49,7 @@ void UnregisterLabel(int slot)
 
 void ChangeActiveCount(int delta)
 {
-    State &s = state();
-    s.activeCount += delta;
-    if (s.activeCount < 1) {
-        if (TimerRunning())
-            s.timer->stop();
-    } else if (!TimerRunning()) {
-        if (!s.timer) {
-            s.timer = new QTimer;
-            s.timer->setInterval(kIntervalMs);
-            QObject::connect(s.timer, &QTimer::timeout, &HoverTimerCallback);
-        }
-        s.timer->start();
-    }
-}
-
-void HoverTimerCallback()
-{
-    State &s = state();
-    for (int i = 0; i < s.hoverLabels.size(); ++i)
-        if (UrlLabel *label = s.hoverLabels[i].data())
-            label->TimerProc();
+    state().activeCount += delta;
 }
 
 int SlotCount()
@@ -82,12 +60,6 @@ int SlotCount()
 int ActiveCount()
 {
     return state().activeCount;
-}
-
-bool TimerRunning()
-{
-    const State &s = state();
-    return s.timer && s.timer->isActive();
 }
 
 UrlLabel *LabelAt(int slot)

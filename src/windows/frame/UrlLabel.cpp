@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
@@ -137,9 +138,15 @@ void UrlLabel::UpdateHoverTracking()
 
 void UrlLabel::SetHoverTracking(bool wanted)
 {
+    // The inner label reports the cursor's moves over it only while the hover look is wanted.
+    m_lblText->setMouseTracking(wanted);
     if (wanted) {
-        if (m_timerSlot == 0)
+        if (m_timerSlot == 0) {
             m_timerSlot = MurlTimer::RegisterLabel(this);
+            // Tracking that starts under a resting cursor gets no enter event.
+            if (m_lblText->underMouse())
+                HoverCheck(mapFromGlobal(QCursor::pos()));
+        }
         return;
     }
     showLook(m_normUnderline, m_normTextColor);
@@ -149,16 +156,12 @@ void UrlLabel::SetHoverTracking(bool wanted)
     }
 }
 
-void UrlLabel::TimerProc()
+void UrlLabel::HoverCheck(const QPoint &at)
 {
-    // The control's screen rectangle, right and bottom just outside it as the platform gives them.
-    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    const int left = topLeft.x();
-    const int top = topLeft.y();
-    const int right = left + width();
-    const int bottom = top + height();
-    const QPoint cursor = QCursor::pos();
-    const bool inside = cursor.x() > left && cursor.x() < right && cursor.y() > top && cursor.y() < bottom;
+    if (m_timerSlot == 0)
+        return;
+    // Strictly inside: the left and top edges count as outside, as the right and bottom ones.
+    const bool inside = at.x() > 0 && at.x() < width() && at.y() > 0 && at.y() < height();
     if (inside)
         showLook(m_hoverUnderline, m_hoverTextColor);
     else
@@ -258,16 +261,32 @@ void UrlLabel::lblText_Click()
 bool UrlLabel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lblText) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            HoverCheck(m_lblText->mapTo(this, static_cast<QEnterEvent *>(event)->position().toPoint()));
+            break;
+        case QEvent::MouseMove:
+            HoverCheck(m_lblText->mapTo(this, static_cast<QMouseEvent *>(event)->position().toPoint()));
+            break;
+        case QEvent::Leave:
+            if (m_timerSlot != 0)
+                showLook(m_normUnderline, m_normTextColor);
+            break;
+        case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 m_pressed = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+            break;
+        case QEvent::MouseButtonRelease: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton && m_pressed) {
                 m_pressed = false;
                 if (m_lblText->rect().contains(mouse->position().toPoint()))
                     lblText_Click();
             }
+            break;
+        }
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 // The hyperlink label: a caption that opens its web or mail address when clicked, with another
-// colour and underline while the mouse is over it (polled by the shared timer of MurlTimer).
+// colour and underline while the mouse is over it. Hover comes from the toolkit's enter, move and
+// leave events on the caption, so a label costs nothing while the mouse is elsewhere.
 #pragma once
 
 #include <QColor>
@@ -46,11 +47,8 @@ public:
     bool CheckHover() const { return m_checkHover; }
     void setCheckHover(bool check);
 
-    // Slot in the shared hover list; 0 while not registered.
+    // Slot in the shared list of labels that track hover; 0 while not registered.
     int TimerSlot() const { return m_timerSlot; }
-
-    // The hover check the shared timer runs: hover look while the cursor is strictly inside.
-    void TimerProc();
 
     // Values of a label placed anew, taken partly from the container (the parent widget).
     void InitProperties();
@@ -67,6 +65,9 @@ private:
     UrlLabel(QWidget *parent, int); // the control and its inner label, before any property is set
     void UpdateHoverTracking();
     void SetHoverTracking(bool wanted);
+    // The hover look while the cursor, at a point of this control, is strictly inside it and
+    // tracking is on; the normal look elsewhere.
+    void HoverCheck(const QPoint &at);
     void showLook(bool underline, const QColor &colour); // writes only what differs
     void lblText_Click(); // opens web and mail addresses only, through the desktop
 

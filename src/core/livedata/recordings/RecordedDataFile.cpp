@@ -33,6 +33,13 @@ QByteArrayView withoutLineEnd(QByteArrayView line)
     return line;
 }
 
+// The length of the line from begin to end, its line feed or the end of the file, without the
+// carriage return before it: a line counts the same with CR LF, with LF or as the file's last.
+qsizetype textLength(const char *begin, const char *end)
+{
+    return end - begin - (end > begin && end[-1] == '\r');
+}
+
 // A device or a FIFO would never end a line or never open: only regular files are read.
 bool isRegularFile(const QString &path)
 {
@@ -273,15 +280,18 @@ std::optional<double> plainNumber(QByteArrayView text)
     return v;
 }
 
+// The most bytes a line takes with its line end.
+constexpr qsizetype kLongestWithEnd = kLongestLine + 2;
 // The most bytes a file that loads can hold: the header and the lines up to the refusal of one
-// too many (see read), each at most kLongestLine bytes and its line feed.
-constexpr qint64 kLargestLoadable = (qint64(kFieldsPerSample) * kMaxCount + 4) * (kLongestLine + 1);
+// too many (see read), each at most kLongestLine bytes and its CR LF.
+constexpr qint64 kLargestLoadable = (qint64(kFieldsPerSample) * kMaxCount + 4) * kLongestWithEnd;
 // Zero bytes kept after the data read, so a scan for a digit or a line end stops there.
 constexpr qsizetype kSentinel = 16;
 
 // The lines of a file, in as few reads as its size allows: a file no larger than a loadable one is
 // read in one call, a larger one in blocks. A line longer than the format allows ends the reading
-// as an error once it is reached, so no line, however long, is kept whole.
+// as an error once it is reached, so no line, however long, is kept whole; the reader checks the
+// exact length of the lines handed on.
 class LineBlocks
 {
 public:
@@ -303,16 +313,15 @@ public:
     {
         for (;;) {
             const qsizetype available = m_end - m_at;
+            // What is left holds no line feed: at most the longest line and its carriage return.
+            if (available > kLongestWithEnd - 1)
+                return failed();
             if (m_atEnd) {
                 if (available == 0)
                     return false;
-                if (available > kLongestLine)
-                    return failed();
                 m_complete = m_end; // the last line, without a line end
                 return true;
             }
-            if (available > kLongestLine)
-                return failed();
             std::memmove(m_buffer.data(), at(), size_t(available));
             m_buffer.resize(available + m_nextRead + kSentinel);
             const qint64 got = m_file.read(m_buffer.data() + available, m_nextRead);
@@ -527,7 +536,7 @@ bool read(const QString &path, Recording &rec, const std::function<void(qint64 l
     const char *p = blocks.at();
     const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(blocks.complete() - p)));
     const char *const headerEnd = feed ? feed + 1 : blocks.complete();
-    if ((feed ? feed : headerEnd) - p > kLongestLine)
+    if (textLength(p, feed ? feed : headerEnd) > kLongestLine)
         return fail();
     const QString header = QString::fromLatin1(withoutLineEnd(QByteArrayView(p, headerEnd)));
     blocks.moveTo(headerEnd);
@@ -559,7 +568,7 @@ bool read(const QString &path, Recording &rec, const std::function<void(qint64 l
             } else {
                 feed = static_cast<const char *>(std::memchr(p, '\n', size_t(complete - p)));
                 const char *const end = feed ? feed + 1 : complete;
-                if ((feed ? feed : end) - p > kLongestLine)
+                if (textLength(p, feed ? feed : end) > kLongestLine)
                     return fail();
                 const std::optional<double> read = lineNumber(withoutLineEnd(QByteArrayView(p, end)));
                 isNumber = read.has_value();

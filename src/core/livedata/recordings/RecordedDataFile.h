@@ -45,8 +45,8 @@ Outcome write(const QString &path, const Recording &rec, const QString &header, 
 
 // Largest sample count a header may announce.
 inline constexpr int kMaxCount = kMaxSamples;
-// Most bytes a line may hold before its line feed: the header has at most 17 characters, a number
-// at most 23, so anything longer is not a recorded-data file.
+// Most bytes a line may hold without its line end (CR LF, LF, or none on the last line): the header
+// has at most 17 characters, a number at most 23, so anything longer is not a recorded-data file.
 inline constexpr qsizetype kLongestLine = 64;
 
 // Reads the file at path into rec; only a regular file is opened, and a line longer than
