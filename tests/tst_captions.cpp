@@ -14,6 +14,9 @@
 #include "livedata/frmLoadData.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/frmSaveData.h"
+#include "livedata/catalogue/PidCatalogue.h"
+#include "multiwindow/LiveValueWindow.h"
+#include "multiwindow/frmRealtimeMin.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
@@ -512,6 +515,39 @@ void tst_Captions::windowsReadRight()
     QTimer::singleShot(300, &live, [&live] { live.cmdStop_Click(); });
     live.cmdStart_Click();
     live.HScroll6->setValue(32000); // the longest record length caption
+
+    // The value chooser for a two-value PID, the wait box's two texts.
+    LiveWinOpenCount = 1;
+    LiveWin[1].pid = QStringLiteral("14");
+    SelectPIDValue::instance().Form_Activate();
+    found << unreadable(&SelectPIDValue::instance(), true);
+    LiveWin[1] = {};
+    LiveWinOpenCount = 0;
+    for (auto show : {&WaitBox::showStartUp, &WaitBox::showExit}) {
+        (WaitBox::instance().*show)();
+        if (!CaptionFit::fits(WaitBox::instance().Label1))
+            found << QStringLiteral("wait box \"%1\"").arg(WaitBox::instance().Label1->text());
+        WaitBox::instance().hide();
+    }
+
+    // The live-value windows with their button panels open; the master greets with a hint.
+    QTimer greeting;
+    connect(&greeting, &QTimer::timeout, [] {
+        if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
+            frmInfo::instance().reject();
+    });
+    greeting.start(5);
+    live.tabRealTime->setCurrentIndex(0);
+    for (quint8 pid : {0x0C, 0x0D}) {
+        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
+        live.fgdSupPID_Click(cell.grid, cell.row);
+    }
+    greeting.stop();
+    QVERIFY(frmRealtimeMin::isLoaded() && LiveValueWindow::loaded(2));
+    frmRealtimeMin::instance().Command2_Click();
+    LiveValueWindow::loaded(2)->Command3_Click();
+    found << unreadable(&frmRealtimeMin::instance(), true) << unreadable(LiveValueWindow::loaded(2), true);
+    frmRealtimeMin::instance().Command3_Click(); // Close All
     for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
         QTimer::singleShot(0, [&found, n] {
             if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {

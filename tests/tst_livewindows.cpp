@@ -376,9 +376,13 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
                                });
     QElapsedTimer clock;
     clock.start();
+    link.env().messages.clear();
     master().Command5->click(); // returns by itself
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(!frmMDI::instance().Comm1->isOpen());
+    // Told, as the single live run tells it.
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].title, Lang[254]);
     QVERIFY(master().Command5->isEnabled());
     QVERIFY(!master().Command6->isEnabled());
     QVERIFY(master().Command3->isEnabled());

@@ -1,5 +1,6 @@
 #include "obd/frmECU.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
@@ -25,28 +26,29 @@ namespace {
 
 const QString kAddManually = QStringLiteral("Add ECU manually");
 
-// Every data view names the unit its data belongs to: text n, " - ", the short name.
+// Every data view names the unit its data belongs to: text n, " - ", the short name (before a
+// final colon of the text).
 void nameUnitInCaptions(const QString &name)
 {
-    const QString tail = QStringLiteral(" - ") + name;
+    const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
     frmMain &main = frmMain::instance();
-    main.fmeContMon->setTitle(Lang[39] + tail);
-    main.fmeNonContMon->setTitle(Lang[46] + tail);
-    main.fmeVehicle->setTitle(Lang[61] + tail);
+    main.fmeContMon->setTitle(named(Lang[39]));
+    main.fmeNonContMon->setTitle(named(Lang[46]));
+    main.fmeVehicle->setTitle(named(Lang[61]));
     frmDTC &dtc = frmDTC::instance();
-    dtc.fmeDTC->setTitle(Lang[91] + tail);
-    dtc.fmePDTC->setTitle(Lang[94] + tail);
-    dtc.ffmeDTC->setTitle(Lang[99] + tail);
-    dtc.fmeFF_StoredData->setTitle(Lang[100] + tail);
+    dtc.fmeDTC->setTitle(named(Lang[91]));
+    dtc.fmePDTC->setTitle(named(Lang[94]));
+    dtc.ffmeDTC->setTitle(named(Lang[99]));
+    dtc.fmeFF_StoredData->setTitle(named(Lang[100]));
     frmRealtime &realtime = frmRealtime::instance();
-    realtime.Label7->setText(Lang[441] + tail);
-    realtime.Label1->setText(Lang[463] + tail);
-    realtime.Label2->setText(Lang[463] + tail);
-    realtime.Label3->setText(Lang[463] + tail);
-    realtime.setCaption(Lang[436] + tail);
-    dtc.setCaption(Lang[85] + tail);
-    frmAcceleration::instance().setCaption(Lang[250] + tail);
-    frmMode5::instance().setCaption(Lang[902] + tail);
+    realtime.Label7->setText(named(Lang[441]));
+    realtime.Label1->setText(named(Lang[463]));
+    realtime.Label2->setText(named(Lang[463]));
+    realtime.Label3->setText(named(Lang[463]));
+    realtime.setCaption(named(Lang[436]));
+    dtc.setCaption(named(Lang[85]));
+    frmAcceleration::instance().setCaption(named(Lang[250]));
+    frmMode5::instance().setCaption(named(Lang[902]));
 }
 
 } // namespace

@@ -225,7 +225,7 @@ void frmUtil::Form_Load()
 
 void frmUtil::setLoadedCaptions()
 {
-    setCaption(QStringLiteral(" "));
+    setCaption(Lang[680]);
     Frame7->setTitle(Lang[689] + kColon);
     MetricOption->setText(Lang[744]);
     Frame2->setTitle(Lang[673] + kColon);

@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 frmPrintNew::frmPrintNew()
@@ -93,7 +94,7 @@ void frmPrintNew::Form_Activate()
 
 void frmPrintNew::PrintButton_Click()
 {
-    Printing::preview(this, [this](QPrinter *printer) { WebBrowser1->document()->print(printer); });
+    Printing::preview(this, [this](QPrinter *printer) { PaperCopy(*WebBrowser1->document())->print(printer); });
 }
 
 void frmPrintNew::SaveButton_Click()
