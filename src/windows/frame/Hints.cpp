@@ -37,11 +37,11 @@ double numericValue(const QString &text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-// A text of the table, or its English design where the table has none (the live-value windows'
-// hints come from the master's slice).
+// The live-value windows' hints come from the master's slice: their English design where it has
+// not been loaded.
 QString text(int position, const QString &design)
 {
-    return Lang[position].isEmpty() ? design : Lang[position];
+    return LangOr(position, design);
 }
 
 // A caption of a loaded live-value window's control, or its design.

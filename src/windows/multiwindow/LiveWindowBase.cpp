@@ -206,20 +206,15 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
     WindowStatistics::reset(w);
 }
 
-QString LiveWindowBase::text(int position, const QString &design)
-{
-    return Lang[position].isEmpty() ? design : Lang[position];
-}
-
 void LiveWindowBase::setCaption(QPushButton *button, int caption, int tip)
 {
-    button->setText(text(caption, button->text()));
-    button->setToolTip(text(tip, button->toolTip()));
+    button->setText(LangOr(caption, button->text()));
+    button->setToolTip(LangOr(tip, button->toolTip()));
 }
 
 void LiveWindowBase::setTip(QWidget *control, int tip)
 {
-    control->setToolTip(text(tip, control->toolTip()));
+    control->setToolTip(LangOr(tip, control->toolTip()));
 }
 
 void LiveWindowBase::showRange()

@@ -99,8 +99,6 @@ protected:
     // The load's steps both kinds of window share: topmost at the stored position, the priority,
     // the texts, the caption, the unit, the range and fresh statistics.
     void loadCommon(const QPointF &defaultPlace);
-    // A text of the table, or the design text where the table has none.
-    static QString text(int position, const QString &design);
     // Caption and tool tip of a button, tool tip of a control, from the table.
     static void setCaption(QPushButton *button, int caption, int tip);
     static void setTip(QWidget *control, int tip);

@@ -24,7 +24,12 @@ using namespace DialogLook;
 
 namespace {
 
-const QString kAddManually = QStringLiteral("Add ECU manually");
+
+// The list's entry that adds no unit.
+QString addManually()
+{
+    return LangOr(838, QStringLiteral("Add ECU manually"));
+}
 
 // Every data view names the unit its data belongs to: text n, " - ", the short name (before a
 // final colon of the text).
@@ -54,25 +59,25 @@ void nameUnitInCaptions(const QString &name)
 } // namespace
 
 frmECU::frmECU()
-    : Label1(new QLabel(QStringLiteral("Multiple ECU Response !"), this))
+    : Label1(new QLabel(LangOr(833, QStringLiteral("Multiple ECU Response !")), this))
     , Combo1(new QComboBox(this))
     , Combo2(new QComboBox(this))
     , Command1(new QPushButton(QStringLiteral("OK"), this))
     , Timer1(new QTimer(this))
 {
-    setWindowTitle(QStringLiteral("Choose ECU"));
+    setWindowTitle(LangOr(835, QStringLiteral("Choose ECU")));
     setBackground(this, kCyan, {QPalette::Window, QPalette::Base, QPalette::Button});
     setFixedSize(Twips::toPx(4200), Twips::toPx(1800));
     Label1->setGeometry(Twips::toPx(120), Twips::toPx(120), Twips::toPx(3960), Twips::toPx(300));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setToolTip(QStringLiteral("Choose ECU and click \"OK\" !"));
+    Label1->setToolTip(LangOr(860, QStringLiteral("Choose ECU and click \"OK\" !")));
     setTextColour(Label1, kDarkGreen);
     Combo1->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(3960), Twips::toPx(315));
-    styleList(Combo1, QStringLiteral("Choose ECU and press \"OK\" !"));
+    styleList(Combo1, LangOr(861, QStringLiteral("Choose ECU and press \"OK\" !")));
     Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(2400), Twips::toPx(315));
-    styleList(Combo2, QStringLiteral("Add ECU manually !"));
+    styleList(Combo2, addManually() + QStringLiteral(" !"));
     Command1->setGeometry(Twips::toPx(2880), Twips::toPx(945), Twips::toPx(1200), Twips::toPx(375));
-    Command1->setToolTip(QStringLiteral("Choose ECU and set filter for incoming data !"));
+    Command1->setToolTip(LangOr(839, QStringLiteral("Choose ECU and set filter for incoming data !")));
     Command1->setDefault(true);
     Timer1->setInterval(1000);
     connect(Command1, &QPushButton::clicked, this, &frmECU::Command1_Click);
@@ -115,10 +120,11 @@ void frmECU::showEvent(QShowEvent *event)
 
 void frmECU::Form_Activate()
 {
-    Label1->setText(ECUCount >= 2 ? QStringLiteral("Multiple ECU Response !") : QStringLiteral("Single ECU Response !"));
+    Label1->setText(ECUCount >= 2 ? LangOr(833, QStringLiteral("Multiple ECU Response !"))
+                                  : LangOr(834, QStringLiteral("Single ECU Response !")));
     Timer1->start();
     Combo2->clear();
-    Combo2->addItem(kAddManually);
+    Combo2->addItem(addManually());
     if (ProtocolClass == QLatin1String("CAN11"))
         Combo2->addItems({QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM"), QStringLiteral("&H7EA-ABS")});
     else
@@ -138,7 +144,7 @@ void frmECU::addEntry(const QString &entry)
 void frmECU::Combo2_Click()
 {
     const QString proposal = Combo2->currentText();
-    if (proposal == kAddManually || proposal.isEmpty())
+    if (proposal == addManually() || proposal.isEmpty())
         return;
     // A unit listed already, under any entry of the list, is not added twice.
     const QString address = entryAddress(proposal);
