@@ -115,7 +115,10 @@ void frmRealtimeMin::Form_Load()
 {
     // The master's texts serve every live-value window.
     LoadWindowSlice(QStringLiteral("REALTIMEMIN"), 585, 662);
-    loadCommon(QPointF(0, 0));
+    // The screen's corner, unless the live-data window's grids lie there.
+    const QRectF screen = screenTwips();
+    loadCommon(WindowArrangement::masterPlace(QPointF(0, 0), QSizeF(Twips::fromPx(width()), kTallHeight),
+                                              screen.size(), liveDataAreas()));
     for (const auto &[button, caption, tip] : {std::tuple<QPushButton *, int, int>{Command2, 592, 593},
                                                {Command5, 603, 604}, {Command13, 605, 606}, {Command4, 607, 608},
                                                {Command6, 609, 610}, {Command8, 611, 612}, {Command10, 613, 614},
