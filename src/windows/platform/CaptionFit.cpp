@@ -87,7 +87,7 @@ QString captionOf(const QWidget *control)
         return tabs.join(QLatin1Char('\n'));
     }
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
-        return edit->text();
+        return edit->text().isEmpty() ? edit->placeholderText() : edit->text(); // an empty field shows its example
     if (const auto *list = qobject_cast<const QComboBox *>(control))
         return list->currentText();
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(control))
