@@ -170,9 +170,9 @@ void frmMain::setCaptions()
     const QString eventsList = ComposedText::fill(Lang[84], {events});
     ClearEvents->setText(ComposedText::fill(Lang[81], {events}));
     ClearEvents->setToolTip(ComposedText::fill(Lang[81], {eventsList}));
-    LoadReportButton->setText(Lang[76] + QStringLiteral(" ") + Lang[75]);
+    LoadReportButton->setText(ComposedText::fill(Lang[862], {Lang[75]}));
     LoadReportButton->setToolTip(LoadReportButton->text());
-    SaveReportButton->setText(Lang[74] + QStringLiteral(" ") + Lang[75]);
+    SaveReportButton->setText(ComposedText::fill(Lang[863], {Lang[75]}));
     SaveReportButton->setToolTip(SaveReportButton->text());
     EventsButton->setText(Lang[31]);
     EventsButton->setToolTip(Lang[31]);
@@ -180,7 +180,7 @@ void frmMain::setCaptions()
     SaveEvents->setToolTip(ComposedText::fill(Lang[83], {eventsList}));
     cmdPrintReport->setText(Lang[35]);
     cmdPrintReport->setToolTip(Lang[36]);
-    Command2->setText(Lang[75] + QStringLiteral(" HTML"));
+    Command2->setText(ComposedText::fill(Lang[864], {Lang[75]}));
     Command2->setToolTip(Command2->text());
     cmdHelpus->setText(Lang[37]);
     cmdHelpus->setToolTip(Lang[38]);

@@ -106,10 +106,13 @@ bool buttonFits(const QPushButton *button)
     option.initFrom(button);
     option.text = button->text();
     const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    int needed = textWidth(button, button->text());
+    // A caption on two lines is measured line by line, and its lines must fit the height too.
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    int needed = text.width();
     if (!button->icon().isNull())
         needed += button->iconSize().width() + 4;
-    return needed <= contents.width();
+    const bool lines = button->text().contains(QLatin1Char('\n'));
+    return needed <= contents.width() && (!lines || text.height() <= contents.height());
 }
 
 bool indicatorButtonFits(const QAbstractButton *button, QStyle::PixelMetric indicator, QStyle::PixelMetric spacing)
