@@ -13,6 +13,8 @@
 #include "livedata/SelectPIDValue.h"
 #include "livedata/frmLoadData.h"
 #include "livedata/frmRealtime.h"
+#include "livedata/displays/RecordedChart.h"
+#include "livedata/recordings/RecordedChannels.h"
 #include "livedata/frmSaveData.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "multiwindow/LiveValueWindow.h"
@@ -71,6 +73,8 @@ private slots:
     void textsInTheChosenLanguage();
     void windowsReadRight_data();
     void windowsReadRight();
+    void namesReadAtSevenPoints_data();
+    void namesReadAtSevenPoints();
 };
 
 namespace {
@@ -568,6 +572,65 @@ void tst_Captions::windowsReadRight()
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     QVERIFY2(!live.lblFrequency->text().contains(QLocale().groupSeparator()), qPrintable(live.lblFrequency->text()));
     SimulationMode = false;
+}
+
+void tst_Captions::namesReadAtSevenPoints_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Every channel name of the recorded-data table and chart legend, every freeze-frame row and the
+// lamp state read whole at seven points or more: a name that needs less has a shorter wording.
+void tst_Captions::namesReadAtSevenPoints()
+{
+    QFETCH(QString, language);
+    QApplication::setStyle(QStringLiteral("Windows"));
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance().show();
+    QStringList found;
+    const auto readable = [](QWidget *w) {
+        w->grab();
+        return CaptionFit::fits(w) && w->font().pointSizeF() >= 7;
+    };
+    frmRealtime &live = frmRealtime::instance();
+    RecordedChart *chart = live.chart;
+    for (int pid = 0; pid <= 0xFF; ++pid)
+        for (const char *letter : {"A", "B", "C", "D"}) {
+            const QString code = QStringLiteral("%1").arg(pid, 2, 16, QLatin1Char('0')).toUpper();
+            const std::optional<QString> name = RecordedChannels::name(1, code, QString::fromLatin1(letter));
+            if (!name || name->startsWith(QLatin1String("PID")))
+                continue;
+            live.Text5[0]->setText(*name);
+            chart->showChannel(1, *name, QString());
+            if (!readable(live.Text5[0]) || !readable(chart->Label21[0]))
+                found << QStringLiteral("channel \"%1\"").arg(*name);
+        }
+    found.removeDuplicates();
+
+    FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
+    freezeFrame->grab();
+    for (int row = 1; row < freezeFrame->rowCount(); ++row) {
+        const QTableWidgetItem *cell = freezeFrame->item(row, 1);
+        const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
+                                                                       : freezeFrame->font().pointSizeF();
+        if (!CaptionFit::cellFits(freezeFrame, row, 1) || size < 7)
+            found << QStringLiteral("freeze frame \"%1\"").arg(freezeFrame->text(row, 1));
+    }
+
+    QLabel *lamp = frmControl::instance().lblMIL;
+    const qreal design = lamp->font().pointSizeF();
+    for (int n : {165, 178, 172}) {
+        lamp->setText(Lang[n]);
+        lamp->grab();
+        if (!CaptionFit::fits(lamp) || lamp->font().pointSizeF() < design)
+            found << QStringLiteral("lamp state \"%1\"").arg(Lang[n]);
+    }
+    for (const QString &name : found) // each one: a long list is cut in the failure's own text
+        qWarning("%s", qPrintable(name));
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_Captions)
