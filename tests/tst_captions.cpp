@@ -628,6 +628,10 @@ void tst_Captions::namesReadAtSevenPoints()
         if (!CaptionFit::fits(lamp) || lamp->font().pointSizeF() < design)
             found << QStringLiteral("lamp state \"%1\"").arg(Lang[n]);
     }
+    // The manual-entry prompt stands whole in its field, which takes twenty characters.
+    frmEingabeManu &manual = frmEingabeManu::instance();
+    if (manual.Text1->text() != Lang[317])
+        found << QStringLiteral("manual-entry prompt \"%1\"").arg(manual.Text1->text());
     for (const QString &name : found) // each one: a long list is cut in the failure's own text
         qWarning("%s", qPrintable(name));
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
