@@ -166,14 +166,16 @@ void tst_TextLoader::composedCaptions_data()
     QTest::newRow("English order") << fill("Save %1", {"Events"}) << "Save Events";
     QTest::newRow("German order") << fill("%1 speichern", {"Ereignisse"}) << "Ereignisse speichern";
     QTest::newRow("two places swapped") << fill("%2 %1", {"a", "b"}) << "b a";
-    QTest::newRow("whole text, no place") << fill("Effacer les événements", {"Événements"}) << "Effacer les événements";
+    QTest::newRow("whole text, no place")
+        << fill("Effacer les événements", {"Événements"}) << "Effacer les événements";
     QTest::newRow("a part's own place stays") << fill("%1 and %2", {"100%2", "x"}) << "100%2 and x";
     QTest::newRow("place beyond the parts") << fill("%1 %3", {"a"}) << "a %3";
     QTest::newRow("percent sign") << fill("100 % %1", {"x"}) << "100 % x";
     QTest::newRow("qualifier before the colon")
         << ComposedText::qualified("Current DTCs :", "ECM") << "Current DTCs - ECM :";
     QTest::newRow("qualifier without colon") << ComposedText::qualified("Freeze Frame", "TCM") << "Freeze Frame - TCM";
-    QTest::newRow("label with its colon") << ComposedText::labelled("System1:", "Closed loop") << "System1: Closed loop";
+    QTest::newRow("label with its colon")
+        << ComposedText::labelled("System1:", "Closed loop") << "System1: Closed loop";
     QTest::newRow("label without colon") << ComposedText::labelled("System1", "Closed loop") << "System1 : Closed loop";
 }
 

@@ -74,14 +74,16 @@ std::optional<Hint> hint(int n)
                                        {masterCaption(&frmRealtimeMin::Command2, "Master"), menueCaption()}),
                     true, 2};
     case 5:
-        return Hint{about(text(597, QStringLiteral("View"))), text(621, QStringLiteral("You can also click on the graph !")),
-                    true, 1};
-    case 6:
+        return Hint{about(text(597, QStringLiteral("View"))),
+                    text(621, QStringLiteral("You can also click on the graph !")), true, 1};
+    case 6: {
+        const QString label = frmRealtimeMin::isLoaded() ? frmRealtimeMin::instance().Label2->text() : QString();
         return Hint{about(text(595, QStringLiteral("Size"))),
                     ComposedText::fill(text(622, QStringLiteral("You can also click on the label ,") + kCrLf
                                                      + QStringLiteral("\"%1\"")),
-                                       {frmRealtimeMin::isLoaded() ? frmRealtimeMin::instance().Label2->text() : QString()}),
+                                       {label}),
                     true, 2};
+    }
     case 7:
         return Hint{general,
                     text(623, QStringLiteral("If you want to begin scanning ,") + kCrLf
@@ -92,12 +94,13 @@ std::optional<Hint> hint(int n)
     case 10: return Hint{general, Lang[475], false, 2};
     case 11: return Hint{general, Lang[590], false, 1};
     case 12:
-        return Hint{text(624, QStringLiteral("Out of memory !")), text(625, QStringLiteral("Scanning automatically canceld !")),
-                    false, 1};
+        return Hint{text(624, QStringLiteral("Out of memory !")),
+                    text(625, QStringLiteral("Scanning automatically canceld !")), false, 1};
     case 13:
         return Hint{about(masterCaption(&frmRealtimeMin::Command13, "Arrange")),
                     ComposedText::fill(text(626, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
-                                                     + QStringLiteral("\"%2\" will arrange all other windows automatically !")),
+                                                     + QStringLiteral("\"%2\" will arrange all other windows "
+                                                                      "automatically !")),
                                        {masterCaption(&frmRealtimeMin::Command2, "Master"),
                                         masterCaption(&frmRealtimeMin::Command13, "Arrange")}),
                     true, 3};
@@ -108,7 +111,8 @@ std::optional<Hint> hint(int n)
                     true, 3};
     case 16:
         return Hint{frmUtil::instance().lblFindPorts->text(),
-                    ComposedText::fill(text(773, QStringLiteral("Settings saved !") + kCrLf + QStringLiteral("Switch to \"%1\"")),
+                    ComposedText::fill(text(773, QStringLiteral("Settings saved !") + kCrLf
+                                                     + QStringLiteral("Switch to \"%1\"")),
                                        {frmControl::instance().cmdMainScreen->text()})
                         + kCrLf + Lang[692] + QStringLiteral(" ") + kQuote + Lang[1] + kQuote,
                     false, 3};

@@ -39,7 +39,8 @@ void SelectPIDValue::Form_Load()
     for (int row = 0; row < 2; ++row)
         MSFlexGrid1->setRowHeight(row, scaled(height, 0.46));
     for (const auto &[row, letter] : {std::pair{0, "A"}, std::pair{1, "B"}})
-        MSFlexGrid1->setText(row, 0, ComposedText::fill(LangOr(584, QStringLiteral("Value %1")), {QString::fromLatin1(letter)}));
+        MSFlexGrid1->setText(row, 0,
+                             ComposedText::fill(LangOr(584, QStringLiteral("Value %1")), {QString::fromLatin1(letter)}));
 }
 
 void SelectPIDValue::showEvent(QShowEvent *event)

@@ -42,7 +42,8 @@ void frmSaveData::Form_Activate()
     const QString path = ShowFileDialog(pattern, pattern, folder, QString(), 0, RecordingFiles::offeredName(metric),
                                         readOnly, shortPath, error, true, false);
     if (path.isEmpty()) {
-        MessageBox::show(LangOr(582, QStringLiteral("Data")) + QStringLiteral(" : ") + Lang[77] + QStringLiteral(" !"), MessageBox::Icon::Critical);
+        MessageBox::show(LangOr(582, QStringLiteral("Data")) + QStringLiteral(" : ") + Lang[77] + QStringLiteral(" !"),
+                         MessageBox::Icon::Critical);
         done(0);
         return;
     }

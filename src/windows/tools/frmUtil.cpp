@@ -151,10 +151,11 @@ void frmUtil::createPortGroup()
     // An entry ("COM5 = 192.168.0.10:35000") is longer than the box: the chosen one and each one
     // in the open list show whole in their tool tips.
     connect(cboPort, &QComboBox::currentTextChanged, cboPort, &QWidget::setToolTip);
-    connect(cboPort->model(), &QAbstractItemModel::rowsInserted, cboPort, [this](const QModelIndex &, int first, int last) {
-        for (int i = first; i <= last; ++i)
-            cboPort->setItemData(i, cboPort->itemText(i), Qt::ToolTipRole);
-    });
+    connect(cboPort->model(), &QAbstractItemModel::rowsInserted, cboPort,
+            [this](const QModelIndex &, int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    cboPort->setItemData(i, cboPort->itemText(i), Qt::ToolTipRole);
+            });
     CMDAll = placedTwips<QPushButton>(fmeCommPort, 1620, 690, 1440, 375);
     // The address field is wider than the list above it: an IPv4 address and port are 18 characters,
     // and the example shows them whole.
