@@ -11,10 +11,15 @@
 #include "link/frmCalibrate.h"
 #include "link/frmClosePort.h"
 #include "link/frmCounter.h"
+#include "livedata/catalogue/PidCatalogue.h"
+#include "livedata/displays/RecordedChart.h"
 #include "livedata/frmLoadData.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/frmSaveData.h"
+#include "livedata/recordings/RecordedChannels.h"
 #include "livedata/SelectPIDValue.h"
+#include "multiwindow/frmRealtimeMin.h"
+#include "multiwindow/LiveValueWindow.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
@@ -70,6 +75,8 @@ private slots:
     void textsInTheChosenLanguage();
     void windowsReadRight_data();
     void windowsReadRight();
+    void namesReadAtSevenPoints_data();
+    void namesReadAtSevenPoints();
 };
 
 namespace {
@@ -515,6 +522,39 @@ void tst_Captions::windowsReadRight()
     QTimer::singleShot(300, &live, [&live] { live.cmdStop_Click(); });
     live.cmdStart_Click();
     live.HScroll6->setValue(32000); // the longest record length caption
+
+    // The value chooser for a two-value PID, the wait box's two texts.
+    LiveWinOpenCount = 1;
+    LiveWin[1].pid = QStringLiteral("14");
+    SelectPIDValue::instance().Form_Activate();
+    found << unreadable(&SelectPIDValue::instance(), true);
+    LiveWin[1] = {};
+    LiveWinOpenCount = 0;
+    for (auto show : {&WaitBox::showStartUp, &WaitBox::showExit}) {
+        (WaitBox::instance().*show)();
+        if (!CaptionFit::fits(WaitBox::instance().Label1))
+            found << QStringLiteral("wait box \"%1\"").arg(WaitBox::instance().Label1->text());
+        WaitBox::instance().hide();
+    }
+
+    // The live-value windows with their button panels open; the master greets with a hint.
+    QTimer greeting;
+    connect(&greeting, &QTimer::timeout, [] {
+        if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
+            frmInfo::instance().reject();
+    });
+    greeting.start(5);
+    live.tabRealTime->setCurrentIndex(0);
+    for (quint8 pid : {0x0C, 0x0D}) {
+        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
+        live.fgdSupPID_Click(cell.grid, cell.row);
+    }
+    greeting.stop();
+    QVERIFY(frmRealtimeMin::isLoaded() && LiveValueWindow::loaded(2));
+    frmRealtimeMin::instance().Command2_Click();
+    LiveValueWindow::loaded(2)->Command3_Click();
+    found << unreadable(&frmRealtimeMin::instance(), true) << unreadable(LiveValueWindow::loaded(2), true);
+    frmRealtimeMin::instance().Command3_Click(); // Close All
     for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
         QTimer::singleShot(0, [&found, n] {
             if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
@@ -536,6 +576,69 @@ void tst_Captions::windowsReadRight()
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     QVERIFY2(!live.lblFrequency->text().contains(QLocale().groupSeparator()), qPrintable(live.lblFrequency->text()));
     SimulationMode = false;
+}
+
+void tst_Captions::namesReadAtSevenPoints_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Every channel name of the recorded-data table and chart legend, every freeze-frame row and the
+// lamp state read whole at seven points or more: a name that needs less has a shorter wording.
+void tst_Captions::namesReadAtSevenPoints()
+{
+    QFETCH(QString, language);
+    QApplication::setStyle(QStringLiteral("Windows"));
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance().show();
+    QStringList found;
+    const auto readable = [](QWidget *w) {
+        w->grab();
+        return CaptionFit::fits(w) && w->font().pointSizeF() >= 7;
+    };
+    frmRealtime &live = frmRealtime::instance();
+    RecordedChart *chart = live.chart;
+    for (int pid = 0; pid <= 0xFF; ++pid)
+        for (const char *letter : {"A", "B", "C", "D"}) {
+            const QString code = QStringLiteral("%1").arg(pid, 2, 16, QLatin1Char('0')).toUpper();
+            const std::optional<QString> name = RecordedChannels::name(1, code, QString::fromLatin1(letter));
+            if (!name || name->startsWith(QLatin1String("PID")))
+                continue;
+            live.Text5[0]->setText(*name);
+            chart->showChannel(1, *name, QString());
+            if (!readable(live.Text5[0]) || !readable(chart->Label21[0]))
+                found << QStringLiteral("channel \"%1\"").arg(*name);
+        }
+    found.removeDuplicates();
+
+    FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
+    freezeFrame->grab();
+    for (int row = 1; row < freezeFrame->rowCount(); ++row) {
+        const QTableWidgetItem *cell = freezeFrame->item(row, 1);
+        const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
+                                                                       : freezeFrame->font().pointSizeF();
+        if (!CaptionFit::cellFits(freezeFrame, row, 1) || size < 7)
+            found << QStringLiteral("freeze frame \"%1\"").arg(freezeFrame->text(row, 1));
+    }
+
+    QLabel *lamp = frmControl::instance().lblMIL;
+    const qreal design = lamp->font().pointSizeF();
+    for (int n : {165, 178, 172}) {
+        lamp->setText(Lang[n]);
+        lamp->grab();
+        if (!CaptionFit::fits(lamp) || lamp->font().pointSizeF() < design)
+            found << QStringLiteral("lamp state \"%1\"").arg(Lang[n]);
+    }
+    // The manual-entry prompt stands whole in its field, which takes twenty characters.
+    frmEingabeManu &manual = frmEingabeManu::instance();
+    if (manual.Text1->text() != Lang[317])
+        found << QStringLiteral("manual-entry prompt \"%1\"").arg(manual.Text1->text());
+    for (const QString &name : found) // each one: a long list is cut in the failure's own text
+        qWarning("%s", qPrintable(name));
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_Captions)

@@ -1,5 +1,6 @@
 // Discovery after connect: unit names, the two dialogs, and whole connects of the real windows
 // against the simulated interface on a pty behind COM1.
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
@@ -331,7 +332,7 @@ void tst_Discovery::unitDialogAddsAndNames()
         w.Combo1->setCurrentIndex(position);
         w.Command1_Click();
     }
-    QCOMPARE(frmDTC::instance().fmeDTC->title(), Lang[91] + QStringLiteral(" - ECM"));
+    QCOMPARE(frmDTC::instance().fmeDTC->title(), ComposedText::qualified(Lang[91], QStringLiteral("ECM")));
     QCOMPARE(frmMain::instance().fmeVehicle->title(), Lang[61] + QStringLiteral(" - ECM"));
     QCOMPARE(frmRealtime::instance().Label7->text(), Lang[441] + QStringLiteral(" - ECM"));
     QCOMPARE(frmMode5::instance().caption(), Lang[902] + QStringLiteral(" - ECM"));
@@ -419,7 +420,7 @@ void tst_Discovery::choosingTheTransmissionFiltersItsAnswers()
     QCOMPARE(frmControl::instance().lblDTC->text(), QStringLiteral("1"));
     QCOMPARE(frmDTC::instance().fgdDTC->item(1, 0)->text(), QStringLiteral("P0700"));
     QCOMPARE(frmMain::instance().lblVIN->text(), Lang[68]); // the engine's VIN is not shown
-    QCOMPARE(frmDTC::instance().fmeDTC->title(), Lang[91] + QStringLiteral(" - TCM"));
+    QCOMPARE(frmDTC::instance().fmeDTC->title(), ComposedText::qualified(Lang[91], QStringLiteral("TCM")));
 }
 
 void tst_Discovery::semiAutomaticRunFindsIso9141()

@@ -108,9 +108,21 @@ QString endingOf(const QString &text)
 }
 
 // The pieces of a text that code or the toolkit reads: placeholders and accelerator marks.
-QStringList piecesOf(const QString &text)
+// The mnemonics of a text, sorted.
+QStringList mnemonicsOf(const QString &text)
 {
-    static const QRegularExpression piece(QStringLiteral("%\\d+|&&|&(?=[^&])"));
+    static const QRegularExpression piece(QStringLiteral("&&|&(?=[^&])"));
+    QStringList pieces;
+    for (auto it = piece.globalMatch(text); it.hasNext();)
+        pieces << it.next().captured();
+    pieces.sort();
+    return pieces;
+}
+
+// The places ("%1") of a text, sorted.
+QStringList placesOf(const QString &text)
+{
+    static const QRegularExpression piece(QStringLiteral("%\\d+"));
     QStringList pieces;
     for (auto it = piece.globalMatch(text); it.hasNext();)
         pieces << it.next().captured();
@@ -178,7 +190,11 @@ void tst_LanguageTables::translationsMatchTheEnglishRows()
         QVERIFY2(row.text.startsWith(QLatin1Char(' ')) == en.text.startsWith(QLatin1Char(' ')), where);
         QVERIFY2(row.text.endsWith(QLatin1Char(' ')) == en.text.endsWith(QLatin1Char(' ')), where);
         QVERIFY2(endingOf(en.text).isEmpty() || row.text.endsWith(endingOf(en.text)), where);
-        QVERIFY2(piecesOf(row.text) == piecesOf(en.text), where);
+        QVERIFY2(mnemonicsOf(row.text) == mnemonicsOf(en.text), where);
+        // A translation fills no place English lacks; it may write a caption whole, without the
+        // places, where its grammar changes the word that goes there.
+        const QStringList places = placesOf(row.text);
+        QVERIFY2(places.isEmpty() || places == placesOf(en.text), where);
         QVERIFY2((row.text == QLatin1String("Reserved")) == (en.text == QLatin1String("Reserved")), where);
     }
 }

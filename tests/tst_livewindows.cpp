@@ -141,6 +141,7 @@ private slots:
     void commandsOnAllWindows();
     void arrangeAndSide();
     void defaultPlacesKeepTitlesAndButtonsInReach();
+    void firstPlacesLeaveThePidGridsFree();
     void simulationRamp();
 
 private:
@@ -377,9 +378,13 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
                                });
     QElapsedTimer clock;
     clock.start();
+    link.env().messages.clear();
     master().Command5->click(); // returns by itself
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(!Link::instance().Comm1->isOpen());
+    // Told, as the single live run tells it.
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].title, Lang[254]);
     QVERIFY(master().Command5->isEnabled());
     QVERIFY(!master().Command6->isEnabled());
     QVERIFY(master().Command3->isEnabled());
@@ -625,6 +630,33 @@ void tst_LiveWindows::defaultPlacesKeepTitlesAndButtonsInReach()
         for (int k = 2; k <= kLiveWindows; ++k)
             QVERIFY2(!frames[k - 1].intersects(button), qPrintable(b->text() + " under window " + QString::number(k)));
     }
+}
+
+void tst_LiveWindows::firstPlacesLeaveThePidGridsFree()
+{
+    connectToCar();
+    frmRealtime &live = frmRealtime::instance();
+    live.showWindow();
+    live.tabRealTime->setCurrentIndex(0);
+    QVERIFY(QTest::qWaitForWindowExposed(live.window()));
+    const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QList<QRect> free{onScreen(live.tabRealTime->tabBar()), onScreen(live.fgdSupPID1Fa),
+                            onScreen(live.fgdSupPID1Fb)};
+    const quint8 pids[] = {0x0C, 0x0D, 0x05, 0x11, 0x04};
+    for (int i = 0; i < kLiveWindows; ++i)
+        click(pids[i % 5]);
+    QCOMPARE(LiveWinOpenCount, 16);
+    QTest::qWait(50);
+    for (int k = 1; k <= kLiveWindows; ++k) {
+        const QRect frame = k == 1 ? master().frameGeometry() : window(k).frameGeometry();
+        for (const QRect &area : free)
+            QVERIFY2(!frame.intersects(area), qPrintable(QStringLiteral("window %1 covers the grids or tabs").arg(k)));
+    }
+    // A PID of a later row still opens from its grid: the click reaches it.
+    const QRect row = live.fgdSupPID1Fa->visualItemRect(live.fgdSupPID1Fa->item(16, 2));
+    QCOMPARE(QApplication::widgetAt(live.fgdSupPID1Fa->viewport()->mapToGlobal(row.center())),
+             live.fgdSupPID1Fa->viewport());
+    live.hideWindow();
 }
 
 void tst_LiveWindows::simulationRamp()

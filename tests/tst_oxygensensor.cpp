@@ -236,10 +236,17 @@ void tst_OxygenSensor::gridAndFieldsAfterReset()
     TIDSupported[1][3] = false;
     w.UpdateTIDSupported();
     QCOMPARE(textColour(w.Text12), kTrace);
-    QVERIFY(w.Text10->toolTip().endsWith(QLatin1String(" = 10,2s")));
-    QVERIFY(w.Text8->toolTip().endsWith(QLatin1String(" = 1,02s")));
-    QVERIFY(w.Text7->toolTip().endsWith(QLatin1String(" = 1,02s")));
-    QCOMPARE(w.Text12->toolTip(), Lang[915] + " = 0V <> " + Lang[916] + " = 1,275V");
+    // The full scale reads with the decimal point of the results.
+    for (const QLocale &locale : {QLocale(QLocale::English), QLocale(QLocale::German)}) {
+        QLocale::setDefault(locale);
+        w.UpdateTIDSupported();
+        const QString point = locale.decimalPoint();
+        QVERIFY(w.Text10->toolTip().endsWith(" = 10" + point + "2s"));
+        QVERIFY(w.Text8->toolTip().endsWith(" = 1" + point + "02s"));
+        QVERIFY(w.Text7->toolTip().endsWith(" = 1" + point + "02s"));
+        QCOMPARE(w.Text12->toolTip(), Lang[915] + " = 0V <> " + Lang[916] + " = 1" + point + "275V");
+    }
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(textColour(w.Text15), kRed); // test 3 is not supported
 }
 

@@ -163,7 +163,7 @@ void tst_Realtime::textsOnTheControls()
         {"lblRecordNumber", w.lblRecordNumber->text(), Lang[561]},
         {"CheckGauge", w.CheckGauge->text(), Lang[566]},
         {"Label28", w.Label28->text(), Lang[568]},
-        {"Label26", w.Label26->text(), Lang[569]},
+        {"Label26", w.Label26->text(), Lang[569].arg(w.tabRealTime->tabText(3))}, // names the tab by its caption
         {"RestoreSetup tip", w.RestoreSetup->toolTip(), Lang[575]},
         {"LoadFileBut tip", w.LoadFileBut->toolTip(), Lang[576]},
     };

@@ -531,9 +531,12 @@ void tst_Recordings::tableCellsAndColumns()
     QCOMPARE(rt().Text5[1]->toolTip(), QStringLiteral("PID2-HFF"));
     QVERIFY(!rt().ProgressLoadTable->isVisible());
 
-    const int eighth = qRound(table.width() * 15 / 8.0);
+    // Eighths of the inside of the frame, which they never overflow: no sideways scroll bar.
+    const int eighth = qRound((table.width() - 2 * table.frameWidth()) * 15 / 8.0);
     QVERIFY(qAbs(table.columnWidthTwips(0) - qRound(eighth * 0.99)) < 15);
     QVERIFY(qAbs(table.columnWidthTwips(7) - eighth) < 15);
+    QVERIFY(table.horizontalHeader()->length() <= table.viewport()->width());
+    QVERIFY(!table.horizontalScrollBar()->isVisibleTo(&table));
     QCOMPARE(table.model()->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignTop));
 
     // Under a comma locale the same cells use the comma.

@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QtTest>
 
 namespace {
@@ -90,6 +94,7 @@ private slots:
     void reportWindowShowsTheStoredHeader();
     void saveIntoTheReportFolderAndElsewhere();
     void printPreviewRendersAPage();
+    void valuesStayWholeOnPaper();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -357,6 +362,27 @@ void tst_ReportPage::printPreviewRendersAPage()
     QVERIFY(written.startsWith(QStringLiteral("%PDF")));
     QVERIFY(written.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))) >= 1);
     w.ExitButton_Click();
+}
+
+void tst_ReportPage::valuesStayWholeOnPaper()
+{
+    Diagnosis d = diagnosis();
+    d.vin = QStringLiteral("MAT403096BNL00000");
+    const ReportPage page = BuildReportPage(header(), d, Lang, QStringLiteral("/opt/kelvaro"), kClock);
+    QTextDocument shown;
+    shown.setHtml(page.page);
+    const std::unique_ptr<QTextDocument> paper = PaperCopy(shown);
+    const auto vinLines = [&d](QTextDocument &doc, qreal width) {
+        doc.setTextWidth(width);
+        doc.documentLayout()->documentSize(); // laid out at that width
+        const QTextBlock block = doc.find(d.vin).block();
+        return block.isValid() && block.layout() ? block.layout()->lineCount() : 0;
+    };
+    // A page as narrow as paper: the shown page breaks the VIN, the printed one keeps it whole.
+    QVERIFY(vinLines(shown, 420) > 1);
+    QCOMPARE(vinLines(*paper, 420), 1);
+    QCOMPARE(vinLines(*paper, 1200), 1);
+    QCOMPARE(paper->toPlainText(), shown.toPlainText());
 }
 
 QTEST_MAIN(tst_ReportPage)

@@ -609,19 +609,27 @@ void tst_ScanLoop::defaultPlaces_data()
     QTest::addColumn<QRectF>("master");
     QTest::addColumn<QSizeF>("screen");
     QTest::addColumn<QPointF>("place");
+    QTest::addColumn<QList<QRectF>>("keepFree");
     const QRectF atCorner(0, 0, 4320, 3585);
     const QSizeF wide(28800, 16200), small(12000, 9000), narrow(6000, 9000);
+    const QList<QRectF> none;
     // 6 x 4 cells hold all sixteen: Arrange's grid by number.
-    QTest::newRow("wide, window 2 beside the master") << 2 << atCorner << wide << QPointF(4320, 0);
-    QTest::newRow("wide, window 7 starts row 1") << 7 << atCorner << wide << QPointF(0, 3585);
-    QTest::newRow("wide, window 16") << 16 << atCorner << wide << QPointF(12960, 7170);
+    QTest::newRow("wide, window 2 beside the master") << 2 << atCorner << wide << QPointF(4320, 0) << none;
+    QTest::newRow("wide, window 7 starts row 1") << 7 << atCorner << wide << QPointF(0, 3585) << none;
+    QTest::newRow("wide, window 16") << 16 << atCorner << wide << QPointF(12960, 7170) << none;
     QTest::newRow("wide, around a moved master")
-        << 2 << QRectF(1500, 300, 4320, 3585) << wide << QPointF(5820, 300);
+        << 2 << QRectF(1500, 300, 4320, 3585) << wide << QPointF(5820, 300) << none;
     // 2 x 2 cells: a cascade beside the master, one frame further each.
-    QTest::newRow("small, window 2") << 2 << atCorner << small << QPointF(4320, 0);
-    QTest::newRow("small, window 16") << 16 << atCorner << small << QPointF(4320 + 14 * 360, 14 * 360);
+    QTest::newRow("small, window 2") << 2 << atCorner << small << QPointF(4320, 0) << none;
+    QTest::newRow("small, window 16") << 16 << atCorner << small << QPointF(4320 + 14 * 360, 14 * 360) << none;
     // Not two widths: the cascade starts below the master.
-    QTest::newRow("narrow, window 4") << 4 << atCorner << narrow << QPointF(720, 3585 + 720);
+    QTest::newRow("narrow, window 4") << 4 << atCorner << narrow << QPointF(720, 3585 + 720) << none;
+    // Cells over the live-data window's grids are left out: the first ones after them.
+    const QList<QRectF> grids{QRectF(4420, 100, 8000, 3000)};
+    QTest::newRow("wide, grids beside the master, window 2")
+        << 2 << atCorner << wide << QPointF(12960, 0) << grids;
+    QTest::newRow("wide, grids beside the master, window 16")
+        << 16 << atCorner << wide << QPointF(21600, 7170) << grids;
 }
 
 void tst_ScanLoop::defaultPlaces()
@@ -630,7 +638,8 @@ void tst_ScanLoop::defaultPlaces()
     QFETCH(QRectF, master);
     QFETCH(QSizeF, screen);
     QFETCH(QPointF, place);
-    QCOMPARE(WindowArrangement::defaultPlace(window, master, 3585, screen, 360), place);
+    QFETCH(QList<QRectF>, keepFree);
+    QCOMPARE(WindowArrangement::defaultPlace(window, master, 3585, screen, 360, keepFree), place);
 }
 
 void tst_ScanLoop::userOptionCaption_data()

@@ -1,4 +1,5 @@
 // Filling window slices of the text table from a language table.
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "platform/DbfTable.h"
@@ -42,6 +43,8 @@ private slots:
     void sliceStopsAtItsEnd();
     void sliceFallsBackToEnglishOnce_data();
     void sliceFallsBackToEnglishOnce();
+    void composedCaptions_data();
+    void composedCaptions();
 };
 
 void tst_TextLoader::controlPanelContinuesAt663()
@@ -153,6 +156,34 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce()
     QCOMPARE(Settings::get(QStringLiteral("Language")), storedAfter);
     QCOMPARE(Lang[295] != QLatin1String("kept"), englishPresent);
     QCOMPARE(Lang[315], QStringLiteral("kept"));
+}
+
+void tst_TextLoader::composedCaptions_data()
+{
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<QString>("expected");
+    const auto fill = [](const char *format, QStringList parts) { return ComposedText::fill(format, parts); };
+    QTest::newRow("English order") << fill("Save %1", {"Events"}) << "Save Events";
+    QTest::newRow("German order") << fill("%1 speichern", {"Ereignisse"}) << "Ereignisse speichern";
+    QTest::newRow("two places swapped") << fill("%2 %1", {"a", "b"}) << "b a";
+    QTest::newRow("whole text, no place")
+        << fill("Effacer les événements", {"Événements"}) << "Effacer les événements";
+    QTest::newRow("a part's own place stays") << fill("%1 and %2", {"100%2", "x"}) << "100%2 and x";
+    QTest::newRow("place beyond the parts") << fill("%1 %3", {"a"}) << "a %3";
+    QTest::newRow("percent sign") << fill("100 % %1", {"x"}) << "100 % x";
+    QTest::newRow("qualifier before the colon")
+        << ComposedText::qualified("Current DTCs :", "ECM") << "Current DTCs - ECM :";
+    QTest::newRow("qualifier without colon") << ComposedText::qualified("Freeze Frame", "TCM") << "Freeze Frame - TCM";
+    QTest::newRow("label with its colon")
+        << ComposedText::labelled("System1:", "Closed loop") << "System1: Closed loop";
+    QTest::newRow("label without colon") << ComposedText::labelled("System1", "Closed loop") << "System1 : Closed loop";
+}
+
+void tst_TextLoader::composedCaptions()
+{
+    QFETCH(QString, composed);
+    QFETCH(QString, expected);
+    QCOMPARE(composed, expected);
 }
 
 QTEST_MAIN(tst_TextLoader)

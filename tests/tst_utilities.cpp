@@ -29,6 +29,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QtTest>
 
 namespace {
@@ -190,7 +191,7 @@ void tst_Utilities::loadCaptionsTheWindow()
         QString shown, expected;
     };
     const QList<Caption> captions = {
-        {w.caption(), " "},
+        {w.caption(), Lang[680]},
         {w.Frame7->title(), Lang[689] + " :"},
         {w.MetricOption->text(), Lang[744]},
         {w.USOption->text(), "USA"},
@@ -245,6 +246,14 @@ void tst_Utilities::loadCaptionsTheWindow()
     QCOMPARE(w.PicIndex(), 1);
     for (const UrlLabel *link : w.UrlLabels)
         QVERIFY(link != nullptr);
+    // A port entry longer than its box reads whole in its tool tips.
+    const QString entry = QStringLiteral("COM5 = 192.168.0.10:35000");
+    w.cboPort->addItem(entry);
+    w.cboPort->setCurrentIndex(w.cboPort->count() - 1);
+    QCOMPARE(w.cboPort->toolTip(), entry);
+    QCOMPARE(w.cboPort->itemData(w.cboPort->count() - 1, Qt::ToolTipRole).toString(), entry);
+    w.cboPort->removeItem(w.cboPort->count() - 1);
+
     // The window fits beside the control panel and shows every group whole.
     frmControl::instance().cmdUtil_Click();
     QVERIFY(w.isShown());
@@ -328,6 +337,12 @@ void tst_Utilities::confirmedLanguageIsUsedAtTheNextStart()
     QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
     util().Combo1->setEditText("x");
     util().Combo1_KeyUp();
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
+    // Opened, the list stands on the language it shows.
+    util().Combo1->showPopup();
+    QTRY_VERIFY(util().Combo1->view()->isVisible());
+    QCOMPARE(util().Combo1->view()->currentIndex().row(), 1);
+    util().Combo1->hidePopup();
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
 }
 

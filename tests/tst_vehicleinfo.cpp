@@ -451,6 +451,13 @@ void tst_VehicleInfo::saveAddsOneRecord()
     QCOMPARE(w.MSFlexGrid1->text(1, 2), QStringLiteral("TOYOTA"));
     QCOMPARE(w.Combo2->currentText(), Lang[335]); // the selection starts over
     QVERIFY(!w.Command1->isEnabled());
+
+    // The stored tab chosen with the keyboard shows the count as a click does.
+    w.SSTab1->setCurrentIndex(0);
+    w.Text4->setText(QStringLiteral("Text4"));
+    QTest::keyClick(w.SSTab1->tabBar(), Qt::Key_Right);
+    QCOMPARE(w.SSTab1->currentIndex(), 1);
+    QCOMPARE(w.Text4->text(), QStringLiteral("1"));
 }
 
 void tst_VehicleInfo::failedSaveKeepsTheEntries()

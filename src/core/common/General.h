@@ -12,6 +12,12 @@ inline QString Language = QStringLiteral("English"); // name of the chosen langu
 inline bool LangTextsScrambled = true;
 inline bool DTCTextsScrambled = true;
 
+// Text n, or the English design text of a control where the table has none at n.
+inline QString LangOr(int position, const QString &design)
+{
+    return Lang[position].isEmpty() ? design : Lang[position];
+}
+
 // ---- Run state ---------------------------------------------------------------------------
 inline QString LogEnabled = QStringLiteral("False"); // logging is on only while this is exactly "True"
 inline bool SimulationMode = false;

@@ -1,5 +1,6 @@
 target_sources(kelvaro_core PRIVATE
     common/TextLoader.cpp common/TextLoader.h
+    common/ComposedText.cpp common/ComposedText.h
     common/CoreTexts.cpp common/CoreTexts.h
     common/TrafficText.cpp common/TrafficText.h
     common/General.cpp common/General.h

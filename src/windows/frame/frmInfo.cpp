@@ -25,10 +25,10 @@ QString settingKey()
 
 frmInfo::frmInfo()
     : Label1(new QLabel(this))
-    , Check1(new QCheckBox(QStringLiteral("Don't show this info again !"), this))
+    , Check1(new QCheckBox(LangOr(865, QStringLiteral("Don't show this info again !")), this))
     , Command1(new QPushButton(QStringLiteral("OK"), this))
-    , Command2(new QPushButton(QStringLiteral("Yes"), this))
-    , Command3(new QPushButton(QStringLiteral("No"), this))
+    , Command2(new QPushButton(LangOr(467, QStringLiteral("Yes")), this))
+    , Command3(new QPushButton(LangOr(468, QStringLiteral("No")), this))
 {
     setWindowTitle(QStringLiteral("Information"));
     // Design geometry; ShowHint sets the tops, the height and the left of Command1 per hint.

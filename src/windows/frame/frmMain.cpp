@@ -1,5 +1,6 @@
 #include "frame/frmMain.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "frame/DateiAuswahlDialog.h"
@@ -164,19 +165,22 @@ void frmMain::setCaptions()
     setCaption(Lang[30]);
     Label12->setText(Lang[31] + QStringLiteral(" :"));
     Label1->setText(Lang[32] + QStringLiteral(" :"));
-    ClearEvents->setText(Lang[33] + QStringLiteral(" ") + Lang[31]);
-    ClearEvents->setToolTip(Lang[33] + QStringLiteral(" ") + Lang[31] + QStringLiteral(" ") + Lang[34]);
-    LoadReportButton->setText(Lang[76] + QStringLiteral(" ") + Lang[75]);
+    // Verb and object in each language's order.
+    const QString events = Lang[31];
+    const QString eventsList = ComposedText::fill(Lang[84], {events});
+    ClearEvents->setText(ComposedText::fill(Lang[81], {events}));
+    ClearEvents->setToolTip(ComposedText::fill(Lang[81], {eventsList}));
+    LoadReportButton->setText(ComposedText::fill(Lang[862], {Lang[75]}));
     LoadReportButton->setToolTip(LoadReportButton->text());
-    SaveReportButton->setText(Lang[74] + QStringLiteral(" ") + Lang[75]);
+    SaveReportButton->setText(ComposedText::fill(Lang[863], {Lang[75]}));
     SaveReportButton->setToolTip(SaveReportButton->text());
     EventsButton->setText(Lang[31]);
     EventsButton->setToolTip(Lang[31]);
-    SaveEvents->setText(Lang[74] + QStringLiteral(" ") + Lang[31]);
-    SaveEvents->setToolTip(Lang[74] + QStringLiteral(" ") + Lang[31] + QStringLiteral(" ") + Lang[34]);
+    SaveEvents->setText(ComposedText::fill(Lang[83], {events}));
+    SaveEvents->setToolTip(ComposedText::fill(Lang[83], {eventsList}));
     cmdPrintReport->setText(Lang[35]);
     cmdPrintReport->setToolTip(Lang[36]);
-    Command2->setText(Lang[75] + QStringLiteral(" HTML"));
+    Command2->setText(ComposedText::fill(Lang[864], {Lang[75]}));
     Command2->setToolTip(Command2->text());
     cmdHelpus->setText(Lang[37]);
     cmdHelpus->setToolTip(Lang[38]);

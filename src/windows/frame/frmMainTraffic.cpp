@@ -1,4 +1,5 @@
 // The main window's left half: traffic list, events pop-up, events file and terminal.
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "common/TrafficText.h"
@@ -246,7 +247,7 @@ void frmMain::SaveEvents_Click()
     const QString path = chooseFile(QStringLiteral("*.txt"), ProgramFolder::path() + QStringLiteral("/Events"),
                                     eventsFileName(QDateTime::currentDateTime()), true);
 
-    const QString head = Lang[31] + QStringLiteral(" ") + Lang[34] + QStringLiteral(" : ");
+    const QString head = ComposedText::fill(Lang[84], {Lang[31]}) + QStringLiteral(" : ");
     if (path.isEmpty() || lstDataTraffic->count() == 0) {
         AddTraffic(head + Lang[77] + QStringLiteral(" !"));
         return;

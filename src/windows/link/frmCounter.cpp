@@ -16,6 +16,17 @@
 
 namespace {
 
+QString searching()
+{
+    return LangOr(850, QStringLiteral("Searching"));
+}
+
+QString canceling()
+{
+    return LangOr(851, QStringLiteral("Canceling"));
+}
+
+
 // One readout place with the LED glyphs of the live-data displays.
 LedReadout *place(QWidget *parent, int left)
 {
@@ -44,10 +55,11 @@ frmCounter::frmCounter()
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setAutoFillBackground(true);
     Frame1->setGeometry(Twips::toPx(2160), Twips::toPx(120), Twips::toPx(855), Twips::toPx(855));
-    Label1 = new QLabel(QStringLiteral("Time"), Frame1);
+    Label1 = new QLabel(LangOr(845, QStringLiteral("Time")), Frame1);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(0, 0, Frame1->width(), Frame1->height());
-    Command1 = new QPushButton(QStringLiteral("Cancel"), this);
+    // The toolkit's own word, as in its message boxes.
+    Command1 = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), this);
     Command1->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
     connect(Command1, &QPushButton::clicked, this, &frmCounter::Command1_Click);
     Timer1 = new QTimer(this);
@@ -56,7 +68,7 @@ frmCounter::frmCounter()
     Timer2 = new QTimer(this);
     Timer2->setInterval(250);
     connect(Timer2, &QTimer::timeout, this, &frmCounter::Timer2_Timer);
-    setWindowTitle(QStringLiteral("Searching..."));
+    setWindowTitle(searching() + QStringLiteral("..."));
 }
 
 void frmCounter::Form_Load()
@@ -65,7 +77,7 @@ void frmCounter::Form_Load()
     MousePointer::setNormal();
     setWindowIcon(frmMain::instance().windowIcon());
     applyLayout();
-    setWindowTitle(QStringLiteral("Searching"));
+    setWindowTitle(searching());
 }
 
 void frmCounter::applyLayout()
@@ -127,12 +139,12 @@ void frmCounter::Form_Activate()
     applyLayout();
     if (!SearchByFinder) {
         m_seconds = kRequestTimeoutMs / 1000;
-        setWindowTitle(QStringLiteral("Searching"));
+        setWindowTitle(searching());
     } else {
         m_seconds = 0;
         m_minutes = 0;
         Anzeige2(QStringLiteral("0"));
-        setWindowTitle(SearchCancel ? QStringLiteral("Canceling") : QStringLiteral("Searching"));
+        setWindowTitle(SearchCancel ? canceling() : searching());
     }
     Anzeige1(QString::number(m_seconds));
     Timer1->start();
@@ -161,7 +173,7 @@ void frmCounter::Timer1_Timer()
 
 void frmCounter::Timer2_Timer()
 {
-    const QString base = SearchCancel ? QStringLiteral("Canceling") : QStringLiteral("Searching");
+    const QString base = SearchCancel ? canceling() : searching();
     const QString caption = windowTitle();
     for (int k = 0; k <= 6; ++k) {
         if (caption == base + QString(k, QLatin1Char('.'))) {
@@ -175,5 +187,5 @@ void frmCounter::Command1_Click()
 {
     SearchCancel = true;
     Command1->setEnabled(false);
-    setWindowTitle(QStringLiteral("Canceling"));
+    setWindowTitle(canceling());
 }

@@ -1,5 +1,6 @@
 #include "livedata/SelectPIDValue.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmMain.h"
 #include "livedata/catalogue/PidCatalogue.h"
@@ -9,6 +10,7 @@
 #include "platform/WindowHelpers.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kGridWidthTwips = 4800, kGridHeightTwips = 1200;
@@ -36,8 +38,9 @@ void SelectPIDValue::Form_Load()
     MSFlexGrid1->setColumnWidth(1, scaled(width, 0.8));
     for (int row = 0; row < 2; ++row)
         MSFlexGrid1->setRowHeight(row, scaled(height, 0.46));
-    MSFlexGrid1->setText(0, 0, QStringLiteral("Value A"));
-    MSFlexGrid1->setText(1, 0, QStringLiteral("Value B"));
+    for (const auto &[row, letter] : {std::pair{0, "A"}, std::pair{1, "B"}})
+        MSFlexGrid1->setText(row, 0,
+                             ComposedText::fill(LangOr(584, QStringLiteral("Value %1")), {QString::fromLatin1(letter)}));
 }
 
 void SelectPIDValue::showEvent(QShowEvent *event)
@@ -59,7 +62,7 @@ void SelectPIDValue::Form_Activate()
 {
     const int window = openingWindow();
     const QString pid = window ? LiveWin[window].pid : QString();
-    setWindowTitle(QStringLiteral("Select a value for PID &H") + pid);
+    setWindowTitle(ComposedText::fill(LangOr(583, QStringLiteral("Select a value for PID &H%1")), {pid}));
     frmRealtime::instance(); // the names are texts of the live-data window
     if (const auto names = PidCatalogue::valueNames(HexToByte(pid), PidCatalogue::currentLayout())) {
         MSFlexGrid1->setText(0, 1, names->first);

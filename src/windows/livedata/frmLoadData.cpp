@@ -15,7 +15,7 @@
 #include <cmath>
 
 frmLoadData::frmLoadData()
-    : RecordingFileWindow(QStringLiteral("Load Data"))
+    : RecordingFileWindow(LangOr(581, QStringLiteral("Load Data")))
     , DataProgress(progressBar())
 {
 }

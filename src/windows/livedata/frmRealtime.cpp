@@ -1,5 +1,6 @@
 #include "livedata/frmRealtime.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
@@ -104,7 +105,8 @@ void frmRealtime::applyTexts()
     lblRecordNumber->setText(Lang[561]);
     CheckGauge->setText(Lang[566]);
     Label28->setText(Lang[568]);
-    Label26->setText(Lang[569]);
+    // The hint names the live-data tab by the caption the tab shows.
+    Label26->setText(ComposedText::fill(Lang[569], {tabRealTime->tabText(3)}));
     LoadFileBut->setText(Lang[572]);
     ExportCsv->setText(Lang[876]);
     setToolTips({{chkFastMode, 451}, {optDigital, 453}, {optGraphic, 455}, {Check1, 457}, {cmdStart, 459},

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 
 frmSaveData::frmSaveData()
-    : RecordingFileWindow(QStringLiteral("Save Data"))
+    : RecordingFileWindow(LangOr(579, QStringLiteral("Save Data")))
     , SaveDataProgress(progressBar())
 {
 }
@@ -42,7 +42,8 @@ void frmSaveData::Form_Activate()
     const QString path = ShowFileDialog(pattern, pattern, folder, QString(), 0, RecordingFiles::offeredName(metric),
                                         readOnly, shortPath, error, true, false);
     if (path.isEmpty()) {
-        MessageBox::show(QStringLiteral("Data : ") + Lang[77] + QStringLiteral(" !"), MessageBox::Icon::Critical);
+        MessageBox::show(LangOr(582, QStringLiteral("Data")) + QStringLiteral(" : ") + Lang[77] + QStringLiteral(" !"),
+                         MessageBox::Icon::Critical);
         done(0);
         return;
     }

@@ -82,7 +82,9 @@ void LiveValueWindow::Form_Load()
                              Twips::fromPx(origin.frameGeometry().width()), origin.outerHeight());
     loadCommon(WindowArrangement::defaultPlace(number(), masterPlace, kTallHeight,
                                                QSizeF(Twips::fromPx(screen.width()), Twips::fromPx(screen.height())),
-                                               origin.frameTwips()));
+                                               origin.frameTwips(), liveDataAreas()));
+    setCaption(Command3, 591, 593);
+    setTip(Command2, 594);
     // Opened while a scan runs: it closes only after Stop All.
     if (LiveWin[1].open && master && master->Command6->isEnabled())
         Command2->setEnabled(false);

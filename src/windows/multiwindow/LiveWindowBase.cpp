@@ -24,10 +24,14 @@
 #include <QShowEvent>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
 constexpr int kClientWidth = 4320;
+// The button panel of windows 2 to 16: its right edge where it was designed (3975).
+constexpr int kPanelLeft = 2715;
+constexpr int kPanelWidth = 1260;
 constexpr int kClientHeight = 3225;
 // The designed title bar: the outer height over the client height.
 constexpr int kDesignedFrame = LiveWindowBase::kTallHeight - kClientHeight;
@@ -149,10 +153,12 @@ LiveWindowBase::LiveWindowBase(int number)
     SuperGraph1->setAutoMove(true);
     connect(SuperGraph1, &StripGraph::clicked, this, [this] { graphClicked(); });
 
-    Command1 = button(this, 3240, 240, 735, "Reset", "Reset graph !");
-    Command7 = button(this, 3240, 480, 735, "Size", "Resize this window !");
-    Command9 = button(this, 3240, 720, 735, "View", "Change display this window !");
-    Command11 = button(this, 3240, 960, 735, "Priority", "Change scan priority !");
+    // Wider than designed, to the left over the digits, so that longer words than the English
+    // ones read whole.
+    Command1 = button(this, kPanelLeft, 240, kPanelWidth, "Reset", "Reset graph !");
+    Command7 = button(this, kPanelLeft, 480, kPanelWidth, "Size", "Resize this window !");
+    Command9 = button(this, kPanelLeft, 720, kPanelWidth, "View", "Change display this window !");
+    Command11 = button(this, kPanelLeft, 960, kPanelWidth, "Priority", "Change scan priority !");
     for (QPushButton *b : {Command1, Command7, Command9, Command11})
         b->hide();
     connect(Command11, &QPushButton::clicked, this, &LiveWindowBase::Command11_Click);
@@ -179,6 +185,11 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
 
     Command1->setText(Lang[557]);
     Command1->setToolTip(Lang[558]);
+    for (const auto &[control, caption, tip] : {std::tuple<QPushButton *, int, int>{Command7, 595, 596},
+                                                {Command9, 597, 598}, {Command11, 599, 600}})
+        setCaption(control, caption, tip);
+    setTip(Label2, 601);
+    setTip(SuperGraph1, 602);
     Label12->setText(QStringLiteral("-  ") + Lang[585]);
     Label3->setText(QStringLiteral("-  ") + Lang[586]);
     Label4->setText(QStringLiteral("-  ") + Lang[587]);
@@ -193,6 +204,17 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
     if (HexToByte(w.pid) != 0)
         showRange();
     WindowStatistics::reset(w);
+}
+
+void LiveWindowBase::setCaption(QPushButton *button, int caption, int tip)
+{
+    button->setText(LangOr(caption, button->text()));
+    button->setToolTip(LangOr(tip, button->toolTip()));
+}
+
+void LiveWindowBase::setTip(QWidget *control, int tip)
+{
+    control->setToolTip(LangOr(tip, control->toolTip()));
 }
 
 void LiveWindowBase::showRange()

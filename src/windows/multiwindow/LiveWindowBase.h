@@ -99,6 +99,9 @@ protected:
     // The load's steps both kinds of window share: topmost at the stored position, the priority,
     // the texts, the caption, the unit, the range and fresh statistics.
     void loadCommon(const QPointF &defaultPlace);
+    // Caption and tool tip of a button, tool tip of a control, from the table.
+    static void setCaption(QPushButton *button, int caption, int tip);
+    static void setTip(QWidget *control, int tip);
     // The menu button also answers the pointer moving over it.
     void onClickOrHover(QPushButton *button, std::function<void()> action);
     // Clicks on the graph and on the scan label.

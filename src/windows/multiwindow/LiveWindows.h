@@ -4,6 +4,9 @@
 // master's commands work on the same entries.
 #pragma once
 
+#include <QList>
+#include <QRectF>
+
 #include "platform/WindowPlacement.h"
 
 #include <QString>
@@ -59,6 +62,10 @@ int NextFreeLiveWindow();
 // Shows window number (1: the master) modeless, loading it anew when it was closed; it takes its
 // PID, value and caption from LiveWin[number].
 void ShowLiveWindow(int number);
+
+// Where the live-data window shows its supported-PID grids and its tabs, on the screen in twips;
+// nothing while it is not shown. New live-value windows leave these free.
+QList<QRectF> liveDataAreas();
 
 // Settings of the windows: positions in twips and the scan priority per window, PID and value.
 namespace LiveWindowKeys {

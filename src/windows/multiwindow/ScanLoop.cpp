@@ -31,6 +31,7 @@ bool ScanLoop::present(int window) const
 void ScanLoop::run()
 {
     const QScopedValueRollback<bool> running(m_running, true);
+    m_linkLost = false;
     for (int k = 1; k <= kLiveWindows; ++k)
         if (present(k))
             m_host.setAutoMove(k, true);
@@ -63,6 +64,7 @@ void ScanLoop::poll(int window)
 {
     // A closed port answers nothing: the scanning ends as Stop All ends it.
     if (!m_host.linkOpen()) {
+        m_linkLost = true;
         m_host.stopAll();
         return;
     }
@@ -75,8 +77,10 @@ void ScanLoop::poll(int window)
     if (!present(window) || w.pid != pid || w.firstValue != firstValue)
         return;
     show(window, m_host.value(request, firstValue), false);
-    if (!m_host.linkOpen())
+    if (!m_host.linkOpen()) {
+        m_linkLost = true;
         m_host.stopAll();
+    }
 }
 
 QString ScanLoop::requestFor(int window, const QString &pid)

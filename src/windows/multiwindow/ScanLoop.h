@@ -64,6 +64,8 @@ public:
     // Runs scans until the stop flag is set; the scan under way ends at its next stop check.
     void run();
     bool running() const { return m_running; }
+    // Whether the last run ended because the link was found closed.
+    bool linkLost() const { return m_linkLost; }
 
     // The master's reset: scan 1 again (every window is due) and the ramp back at 0.
     void restart();
@@ -90,6 +92,7 @@ private:
     Table &m_table;
     bool &m_stop;
     bool m_running = false;
+    bool m_linkLost = false;
     quint64 m_scanCount = 1;
     qint32 m_ramp = 0;
     std::array<QString, kLiveWindows + 1> m_requests;

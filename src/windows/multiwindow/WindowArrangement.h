@@ -18,7 +18,18 @@ QList<QPointF> aroundMaster(const QRectF &master, double screenWidth, int window
 // high), the cell its number gives; otherwise a cascade that starts beside the master (below it
 // when two widths do not fit), each window step further right and down than the one before. Either
 // way the master's cell stays free and every window's title bar stays in reach.
-QPointF defaultPlace(int window, const QRectF &master, double cellHeight, const QSizeF &screen, double step);
+//
+// keepFree are areas the windows should leave uncovered (the live-data window's PID grids and its
+// tabs): the grid's cells that touch them are skipped, and where too few cells are left the
+// cascade starts where it covers least of them and of the master (beside the master, beside the
+// areas or below them).
+QPointF defaultPlace(int window, const QRectF &master, double cellHeight, const QSizeF &screen, double step,
+                     const QList<QRectF> &keepFree = {});
+
+// Where the master opens when nothing is stored for it: at designed (the screen's top left corner)
+// unless a window of that size there covers part of keepFree, then beside or below the areas where
+// it covers least of them.
+QPointF masterPlace(const QPointF &designed, const QSizeF &size, const QSizeF &screen, const QList<QRectF> &keepFree);
 
 // Side: the master's new left edge, half of what is left over when the screen width is divided
 // by master widths; its top is 0.

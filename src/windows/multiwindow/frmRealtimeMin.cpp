@@ -23,15 +23,22 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
 namespace {
 
 // The pages of the live-data window that stay locked while the live-value windows are open.
 constexpr int kLockedPages[] = {3, 4, 5, 6};
 
+// The panel's two columns, wider than designed and reaching to the left over the digits, so that
+// longer words than the English ones read whole; the right column ends at the black area's edge.
+constexpr int kLeftColumn = 1800;
+constexpr int kRightColumn = 3015;
+constexpr int kColumnWidth = 1200;
+
 QPushButton *panelButton(QWidget *parent, int left, int top, const char *caption, const char *tip)
 {
-    auto *b = placedTwips<QPushButton>(parent, left, top, 735, 255);
+    auto *b = placedTwips<QPushButton>(parent, left, top, kColumnWidth, 255);
     b->setText(QString::fromLatin1(caption));
     b->setToolTip(QString::fromLatin1(tip));
     b->hide();
@@ -61,19 +68,19 @@ frmRealtimeMin::frmRealtimeMin()
     Command2->setToolTip(QStringLiteral("Show buttons !"));
     onClickOrHover(Command2, [this] { Command2_Click(); });
 
-    placeTwips(Command1, 2760, 240, 735, 255);
-    Command5 = panelButton(this, 2760, 480, "Start All", "Start scanning !");
-    placeTwips(Command7, 2760, 720, 735, 255);
-    placeTwips(Command9, 2760, 960, 735, 255);
-    Command13 = panelButton(this, 2760, 1200, "Arrange", "Arrange all windows arround this window !");
-    placeTwips(Command11, 2760, 1440, 735, 255);
-    Command4 = panelButton(this, 3480, 240, "Res. All", "Reset all graphs !");
-    Command6 = panelButton(this, 3480, 480, "Stop All", "Stop scanning !");
+    placeTwips(Command1, kLeftColumn, 240, kColumnWidth, 255);
+    Command5 = panelButton(this, kLeftColumn, 480, "Start All", "Start scanning !");
+    placeTwips(Command7, kLeftColumn, 720, kColumnWidth, 255);
+    placeTwips(Command9, kLeftColumn, 960, kColumnWidth, 255);
+    Command13 = panelButton(this, kLeftColumn, 1200, "Arrange", "Arrange all windows arround this window !");
+    placeTwips(Command11, kLeftColumn, 1440, kColumnWidth, 255);
+    Command4 = panelButton(this, kRightColumn, 240, "Res. All", "Reset all graphs !");
+    Command6 = panelButton(this, kRightColumn, 480, "Stop All", "Stop scanning !");
     Command6->setEnabled(false);
-    Command8 = panelButton(this, 3480, 720, "Size All", "Resize all visible windows !");
-    Command10 = panelButton(this, 3480, 960, "View All", "Change display all visible windows !");
-    Command14 = panelButton(this, 3480, 1200, "Side", "Arrange all windows on the left side !");
-    Command3 = panelButton(this, 3480, 1440, "Close All", "Cancel scanning , close all windows and exit !");
+    Command8 = panelButton(this, kRightColumn, 720, "Size All", "Resize all visible windows !");
+    Command10 = panelButton(this, kRightColumn, 960, "View All", "Change display all visible windows !");
+    Command14 = panelButton(this, kRightColumn, 1200, "Side", "Arrange all windows on the left side !");
+    Command3 = panelButton(this, kRightColumn, 1440, "Close All", "Cancel scanning , close all windows and exit !");
 
     connect(Command1, &QPushButton::clicked, this, &frmRealtimeMin::Command1_Click);
     connect(Command3, &QPushButton::clicked, this, &frmRealtimeMin::Command3_Click);
@@ -109,7 +116,15 @@ void frmRealtimeMin::Form_Load()
 {
     // The master's texts serve every live-value window.
     LoadWindowSlice(QStringLiteral("REALTIMEMIN"), 585, 662);
-    loadCommon(QPointF(0, 0));
+    // The screen's corner, unless the live-data window's grids lie there.
+    const QRectF screen = screenTwips();
+    loadCommon(WindowArrangement::masterPlace(QPointF(0, 0), QSizeF(Twips::fromPx(width()), kTallHeight),
+                                              screen.size(), liveDataAreas()));
+    for (const auto &[button, caption, tip] : {std::tuple<QPushButton *, int, int>{Command2, 592, 593},
+                                               {Command5, 603, 604}, {Command13, 605, 606}, {Command4, 607, 608},
+                                               {Command6, 609, 610}, {Command8, 611, 612}, {Command10, 613, 614},
+                                               {Command14, 615, 616}, {Command3, 617, 618}})
+        setCaption(button, caption, tip);
     frmControl &control = frmControl::instance();
     for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
                            control.cmdMode5, control.cmdAccel, control.cmdUtil})

@@ -94,6 +94,9 @@ void frmRealtimeMin::Command5_Click()
     // Stop All has given back all but these two while the loop was still ending.
     Command3->setEnabled(true);
     releaseStartAll();
+    // A pulled adapter: the windows keep their values, and the user learns why they stopped.
+    if (m_scan->linkLost())
+        ShowPortClosedMessage();
 }
 
 void frmRealtimeMin::Command6_Click()

@@ -1,5 +1,6 @@
 #include "obd/frmECU.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
@@ -23,54 +24,60 @@ using namespace DialogLook;
 
 namespace {
 
-const QString kAddManually = QStringLiteral("Add ECU manually");
 
-// Every data view names the unit its data belongs to: text n, " - ", the short name.
+// The list's entry that adds no unit.
+QString addManually()
+{
+    return LangOr(838, QStringLiteral("Add ECU manually"));
+}
+
+// Every data view names the unit its data belongs to: text n, " - ", the short name (before a
+// final colon of the text).
 void nameUnitInCaptions(const QString &name)
 {
-    const QString tail = QStringLiteral(" - ") + name;
+    const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
     frmMain &main = frmMain::instance();
-    main.fmeContMon->setTitle(Lang[39] + tail);
-    main.fmeNonContMon->setTitle(Lang[46] + tail);
-    main.fmeVehicle->setTitle(Lang[61] + tail);
+    main.fmeContMon->setTitle(named(Lang[39]));
+    main.fmeNonContMon->setTitle(named(Lang[46]));
+    main.fmeVehicle->setTitle(named(Lang[61]));
     frmDTC &dtc = frmDTC::instance();
-    dtc.fmeDTC->setTitle(Lang[91] + tail);
-    dtc.fmePDTC->setTitle(Lang[94] + tail);
-    dtc.ffmeDTC->setTitle(Lang[99] + tail);
-    dtc.fmeFF_StoredData->setTitle(Lang[100] + tail);
+    dtc.fmeDTC->setTitle(named(Lang[91]));
+    dtc.fmePDTC->setTitle(named(Lang[94]));
+    dtc.ffmeDTC->setTitle(named(Lang[99]));
+    dtc.fmeFF_StoredData->setTitle(named(Lang[100]));
     frmRealtime &realtime = frmRealtime::instance();
-    realtime.Label7->setText(Lang[441] + tail);
-    realtime.Label1->setText(Lang[463] + tail);
-    realtime.Label2->setText(Lang[463] + tail);
-    realtime.Label3->setText(Lang[463] + tail);
-    realtime.setCaption(Lang[436] + tail);
-    dtc.setCaption(Lang[85] + tail);
-    frmAcceleration::instance().setCaption(Lang[250] + tail);
-    frmMode5::instance().setCaption(Lang[902] + tail);
+    realtime.Label7->setText(named(Lang[441]));
+    realtime.Label1->setText(named(Lang[463]));
+    realtime.Label2->setText(named(Lang[463]));
+    realtime.Label3->setText(named(Lang[463]));
+    realtime.setCaption(named(Lang[436]));
+    dtc.setCaption(named(Lang[85]));
+    frmAcceleration::instance().setCaption(named(Lang[250]));
+    frmMode5::instance().setCaption(named(Lang[902]));
 }
 
 } // namespace
 
 frmECU::frmECU()
-    : Label1(new QLabel(QStringLiteral("Multiple ECU Response !"), this))
+    : Label1(new QLabel(LangOr(833, QStringLiteral("Multiple ECU Response !")), this))
     , Combo1(new QComboBox(this))
     , Combo2(new QComboBox(this))
     , Command1(new QPushButton(QStringLiteral("OK"), this))
     , Timer1(new QTimer(this))
 {
-    setWindowTitle(QStringLiteral("Choose ECU"));
+    setWindowTitle(LangOr(835, QStringLiteral("Choose ECU")));
     setBackground(this, kCyan, {QPalette::Window, QPalette::Base, QPalette::Button});
     setFixedSize(Twips::toPx(4200), Twips::toPx(1800));
     Label1->setGeometry(Twips::toPx(120), Twips::toPx(120), Twips::toPx(3960), Twips::toPx(300));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setToolTip(QStringLiteral("Choose ECU and click \"OK\" !"));
+    Label1->setToolTip(LangOr(860, QStringLiteral("Choose ECU and click \"OK\" !")));
     setTextColour(Label1, kDarkGreen);
     Combo1->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(3960), Twips::toPx(315));
-    styleList(Combo1, QStringLiteral("Choose ECU and press \"OK\" !"));
+    styleList(Combo1, LangOr(861, QStringLiteral("Choose ECU and press \"OK\" !")));
     Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(2400), Twips::toPx(315));
-    styleList(Combo2, QStringLiteral("Add ECU manually !"));
+    styleList(Combo2, addManually() + QStringLiteral(" !"));
     Command1->setGeometry(Twips::toPx(2880), Twips::toPx(945), Twips::toPx(1200), Twips::toPx(375));
-    Command1->setToolTip(QStringLiteral("Choose ECU and set filter for incoming data !"));
+    Command1->setToolTip(LangOr(839, QStringLiteral("Choose ECU and set filter for incoming data !")));
     Command1->setDefault(true);
     Timer1->setInterval(1000);
     connect(Command1, &QPushButton::clicked, this, &frmECU::Command1_Click);
@@ -109,10 +116,11 @@ void frmECU::showEvent(QShowEvent *event)
 
 void frmECU::Form_Activate()
 {
-    Label1->setText(ECUCount >= 2 ? QStringLiteral("Multiple ECU Response !") : QStringLiteral("Single ECU Response !"));
+    Label1->setText(ECUCount >= 2 ? LangOr(833, QStringLiteral("Multiple ECU Response !"))
+                                  : LangOr(834, QStringLiteral("Single ECU Response !")));
     Timer1->start();
     Combo2->clear();
-    Combo2->addItem(kAddManually);
+    Combo2->addItem(addManually());
     if (ProtocolClass == QLatin1String("CAN11"))
         Combo2->addItems({QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM"), QStringLiteral("&H7EA-ABS")});
     else
@@ -132,7 +140,7 @@ void frmECU::addEntry(const QString &entry)
 void frmECU::Combo2_Click()
 {
     const QString proposal = Combo2->currentText();
-    if (proposal == kAddManually || proposal.isEmpty())
+    if (proposal == addManually() || proposal.isEmpty())
         return;
     // A unit listed already, under any entry of the list, is not added twice.
     const QString address = entryAddress(proposal);

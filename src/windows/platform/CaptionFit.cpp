@@ -87,7 +87,7 @@ QString captionOf(const QWidget *control)
         return tabs.join(QLatin1Char('\n'));
     }
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
-        return edit->text();
+        return edit->text().isEmpty() ? edit->placeholderText() : edit->text(); // an empty field shows its example
     if (const auto *list = qobject_cast<const QComboBox *>(control))
         return list->currentText();
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(control))
@@ -106,10 +106,13 @@ bool buttonFits(const QPushButton *button)
     option.initFrom(button);
     option.text = button->text();
     const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    int needed = textWidth(button, button->text());
+    // A caption on two lines is measured line by line, and its lines must fit the height too.
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    int needed = text.width();
     if (!button->icon().isNull())
         needed += button->iconSize().width() + 4;
-    return needed <= contents.width();
+    const bool lines = button->text().contains(QLatin1Char('\n'));
+    return needed <= contents.width() && (!lines || text.height() <= contents.height());
 }
 
 bool indicatorButtonFits(const QAbstractButton *button, QStyle::PixelMetric indicator, QStyle::PixelMetric spacing)

@@ -18,6 +18,8 @@
 #include "tools/utilities/LanguageList.h"
 #include "tools/utilities/StyleManifest.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +92,7 @@ void frmUtil::createLanguageGroup()
     Combo1->setCompleter(nullptr);
     Combo1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
+    Combo1->view()->installEventFilter(this);
     Picture2 = placedTwips<QWidget>(Frame7, 120, 720, 3060, 480);
     MetricOption = captioned<QRadioButton>(Picture2, 60, 90, 1440, 300, "Metric");
     USOption = captioned<QRadioButton>(Picture2, 1560, 90, 1440, 300, "USA");
@@ -145,10 +148,19 @@ void frmUtil::createPortGroup()
     cmdSelectPort = placedTwips<QPushButton>(fmeCommPort, 120, 270, 1400, 375);
     cmdFindPorts = placedTwips<QPushButton>(fmeCommPort, 1620, 270, 1440, 375);
     cboPort = placedTwips<QComboBox>(fmeCommPort, 120, 720, 1400, 315);
+    // An entry ("COM5 = 192.168.0.10:35000") is longer than the box: the chosen one and each one
+    // in the open list show whole in their tool tips.
+    connect(cboPort, &QComboBox::currentTextChanged, cboPort, &QWidget::setToolTip);
+    connect(cboPort->model(), &QAbstractItemModel::rowsInserted, cboPort,
+            [this](const QModelIndex &, int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    cboPort->setItemData(i, cboPort->itemText(i), Qt::ToolTipRole);
+            });
     CMDAll = placedTwips<QPushButton>(fmeCommPort, 1620, 690, 1440, 375);
-    // The address field is wider than the list above it: an IPv4 address and port are 18 characters.
-    txtNetworkPort = placedTwips<QLineEdit>(fmeCommPort, 120, 1140, 1700, 315);
-    cmdNetworkPort = placedTwips<QPushButton>(fmeCommPort, 1900, 1110, 1160, 375);
+    // The address field is wider than the list above it: an IPv4 address and port are 18 characters,
+    // and the example shows them whole.
+    txtNetworkPort = placedTwips<QLineEdit>(fmeCommPort, 120, 1140, 1880, 315);
+    cmdNetworkPort = placedTwips<QPushButton>(fmeCommPort, 2040, 1110, 1020, 375);
     lblFindPorts = placedTwips<QLabel>(fmeCommPort, 120, 1560, 2940, 780);
     lblFindPorts->setWordWrap(true);
     lblFindPorts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -225,7 +237,7 @@ void frmUtil::Form_Load()
 
 void frmUtil::setLoadedCaptions()
 {
-    setCaption(QStringLiteral(" "));
+    setCaption(Lang[680]);
     Frame7->setTitle(Lang[689] + kColon);
     MetricOption->setText(Lang[744]);
     Frame2->setTitle(Lang[673] + kColon);

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -110,6 +111,14 @@ void frmUtil::cmdFindDTC_Click()
 
 bool frmUtil::eventFilter(QObject *watched, QEvent *event)
 {
+    // The language list opens on the language it shows, not on its first entry.
+    if (Combo1 && watched == Combo1->view() && event->type() == QEvent::Show) {
+        const int shown = Combo1->findText(Combo1->currentText());
+        if (shown >= 0) {
+            Combo1->view()->setCurrentIndex(Combo1->model()->index(shown, Combo1->modelColumn()));
+            Combo1->view()->scrollTo(Combo1->view()->currentIndex());
+        }
+    }
     if (event->type() == QEvent::KeyRelease) {
         if (Combo1 && (watched == Combo1 || watched == Combo1->lineEdit()))
             Combo1_KeyUp();

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -173,13 +174,15 @@ QLineEdit *frmMode5::resultField(int t) const
 
 QString frmMode5::rangeHint(int t) const
 {
-    const char *range = " = 1,275V";
-    const char *zero = " = 0V <> ";
+    // The full scale in the decimal point the results are shown with.
+    QString range = QStringLiteral(" = 1.275V");
+    QString zero = QStringLiteral(" = 0V <> ");
     if (t >= 1 && t <= OxygenSensorTests::kTests && kTests[t].range != Range::Volts) {
-        zero = " = 0s <> ";
-        range = kTests[t].range == Range::ShortTime ? " = 1,02s" : " = 10,2s";
+        zero = QStringLiteral(" = 0s <> ");
+        range = kTests[t].range == Range::ShortTime ? QStringLiteral(" = 1.02s") : QStringLiteral(" = 10.2s");
     }
-    return Lang[915] + QLatin1String(zero) + Lang[916] + QLatin1String(range);
+    range.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return Lang[915] + zero + Lang[916] + range;
 }
 
 void frmMode5::Form_Load()

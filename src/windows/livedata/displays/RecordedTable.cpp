@@ -117,7 +117,9 @@ QString RecordedTable::text(int row, int column) const
 void RecordedTable::applyColumnLayout()
 {
     m_laidOut = true;
-    const double eighth = Twips::fromPx(width() - (needsVerticalBar() ? verticalBarWidth() : 0)) / 8.0;
+    // Eighths of the inside of the frame: the columns never overflow it, so no sideways bar shows.
+    const int inside = width() - 2 * frameWidth() - (needsVerticalBar() ? verticalBarWidth() : 0);
+    const double eighth = Twips::fromPx(inside) / 8.0;
     for (int column = 0; column < kColumns; ++column) {
         const double twips = std::nearbyint(column < 6 ? eighth * 0.99 : eighth);
         setColumnWidth(column, int(std::nearbyint(twips / Twips::kPerPixel)));

@@ -31,9 +31,9 @@ frmASCIITable::frmASCIITable()
 {
     setFixedSize(Twips::toPx(kGridWidth), Twips::toPx(kTabHeight + kGridHeight));
     SSTab1 = new QTabBar(this);
-    SSTab1->addTab(QStringLiteral("Control (0-31)"));
-    SSTab1->addTab(QStringLiteral("Standard (32-127)"));
-    SSTab1->addTab(QStringLiteral("Extended (128-255)"));
+    SSTab1->addTab(LangOr(852, QStringLiteral("Control (0-31)")));
+    SSTab1->addTab(LangOr(853, QStringLiteral("Standard (32-127)")));
+    SSTab1->addTab(LangOr(854, QStringLiteral("Extended (128-255)")));
     SSTab1->setExpanding(true);
     placeTwips(SSTab1, 0, 0, kGridWidth, kTabHeight);
     FlexGrid **grids[] = {&ASCIIGridControl, &ASCIIGridStandard, &ASCIIGridExtended};
@@ -42,8 +42,8 @@ frmASCIITable::frmASCIITable()
         placeTwips(*grids[g], 0, kTabHeight, kGridWidth, kGridHeight);
         (*grids[g])->viewport()->installEventFilter(this);
     }
-    ASCIIGridStandard->setToolTip(QStringLiteral("Press right mouse button for setup !"));
-    ASCIIGridExtended->setToolTip(QStringLiteral("Press right mouse button for setup !"));
+    ASCIIGridStandard->setToolTip(LangOr(855, QStringLiteral("Press right mouse button for setup !")));
+    ASCIIGridExtended->setToolTip(ASCIIGridStandard->toolTip());
     connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int index) {
         SSTab1->setCurrentIndex(index);
         SSTab1_Click();

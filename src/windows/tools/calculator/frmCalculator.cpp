@@ -219,7 +219,8 @@ void frmCalculator::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
     QString text = Text1->text();
     if (text.size() == 1 || text.size() == 3) {
         setInputsEnabled(false);
-        setWindowTitle(Lang[814] + QStringLiteral(" > Bits and Dec not calculated !"));
+        setWindowTitle(Lang[814] + QStringLiteral(" > ")
+                       + LangOr(803, QStringLiteral("Bits and Dec not calculated !")));
         return;
     }
     text = text.left(4);

@@ -1,7 +1,10 @@
 #include "tools/reports/ReportPage.h"
 
+#include "common/ComposedText.h"
 #include "tools/reports/TextReport.h"
 
+#include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 namespace {
@@ -123,9 +126,9 @@ void freezeFrame(Markup &out, const Diagnosis &d, const std::array<QString, 1000
         const QString sp = QStringLiteral(" ");
         if (r == Diagnosis::kFuelSystemRow)
             out.paragraph(PL,
-                          row[0] + sp + row[1] + sp + row[4] + sp + d.fuelSystem1Name + QStringLiteral(" : ")
-                              + d.fuelStatus1 + sp + row[4] + sp + d.fuelSystem2Name + QStringLiteral(" : ")
-                              + d.fuelStatus2,
+                          row[0] + sp + row[1] + sp + row[4] + sp
+                              + ComposedText::labelled(d.fuelSystem1Name, d.fuelStatus1) + sp + row[4] + sp
+                              + ComposedText::labelled(d.fuelSystem2Name, d.fuelStatus2),
                           EP);
         else
             out.paragraph(PL, row[0] + sp + row[1] + sp + row[3] + sp + row[4], EP);
@@ -210,4 +213,13 @@ ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosi
     QString whole = page.text() + bodyText;
     whole += QStringLiteral("\r\n</body>\r\n</html>\r\n");
     return {bodyText, whole};
+}
+
+std::unique_ptr<QTextDocument> PaperCopy(const QTextDocument &shown)
+{
+    std::unique_ptr<QTextDocument> paper(shown.clone());
+    QTextOption option = paper->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    paper->setDefaultTextOption(option);
+    return paper;
 }

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 #include <array>
+#include <memory>
+
+class QTextDocument;
 
 struct ReportPage {
     QString body; // the markup inside <body>, every line ended by CR LF
@@ -17,3 +20,7 @@ struct ReportPage {
 // separator) holds the logo. Every value is escaped for HTML.
 ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosis,
                            const std::array<QString, 1000> &texts, const QString &logoFolder, const QDateTime &at);
+
+// The shown page as it goes to paper: lines break between words only, so a value without blanks
+// (a VIN) stays whole and its column widens to hold it on the narrower page.
+std::unique_ptr<QTextDocument> PaperCopy(const QTextDocument &shown);

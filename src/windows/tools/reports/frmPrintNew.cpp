@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 frmPrintNew::frmPrintNew()
@@ -53,6 +54,10 @@ void frmPrintNew::Form_Load()
 {
     LoadWindowSlice(QStringLiteral("PRINT"), HeaderFields::kTextsFirst, HeaderFields::kTextsLast);
     setCaption(Lang[401] + QStringLiteral(" HTML"));
+    // The words of the text report's buttons and of the events list's save button.
+    PrintButton->setText(LangOr(399, PrintButton->text()));
+    SaveButton->setText(LangOr(74, SaveButton->text()));
+    ExitButton->setText(LangOr(400, ExitButton->text()));
     const auto setting = [](const char *key, const QString &fallback = QString()) {
         return Settings::get(QString::fromLatin1(key), fallback);
     };
@@ -93,7 +98,7 @@ void frmPrintNew::Form_Activate()
 
 void frmPrintNew::PrintButton_Click()
 {
-    Printing::preview(this, [this](QPrinter *printer) { WebBrowser1->document()->print(printer); });
+    Printing::preview(this, [this](QPrinter *printer) { PaperCopy(*WebBrowser1->document())->print(printer); });
 }
 
 void frmPrintNew::SaveButton_Click()

@@ -9,6 +9,7 @@
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
+#include "platform/CaptionFit.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 
@@ -117,6 +118,26 @@ int frmDemo::boxValue(const QLineEdit *box)
     return box->text().toInt();
 }
 
+namespace {
+
+// A caption too long for its button at the design size goes on two lines, broken at the blank
+// nearest its middle: the button is tall enough for two.
+void setButtonCaption(QPushButton *button, const QString &caption)
+{
+    button->setText(caption);
+    if (CaptionFit::fits(button))
+        return;
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 1; i + 1 < caption.size(); ++i)
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    if (best > 0)
+        button->setText(caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1));
+}
+
+} // namespace
+
 void frmDemo::Form_Load()
 {
     if (LoadWindowSlice(QStringLiteral("DEMO"), 295, 314)) {
@@ -124,8 +145,8 @@ void frmDemo::Form_Load()
         QGroupBox *const frames[] = {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6};
         for (int i = 0; i < 6; ++i)
             frames[i]->setTitle(Lang[296 + i]);
-        cmdInsDTC->setText(Lang[302]);
-        cmdInsPDTC->setText(Lang[303]);
+        setButtonCaption(cmdInsDTC, Lang[302]);
+        setButtonCaption(cmdInsPDTC, Lang[303]);
         cmdExitDemo->setText(Lang[304]);
     }
     ScanDelay = boxValue(txtScan);
