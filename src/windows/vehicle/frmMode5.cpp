@@ -12,6 +12,7 @@
 #include "obd/OxygenSensorTests.h"
 #include "platform/SerialPortControl.h"
 #include "platform/WindowHelpers.h"
+#include "vehicle/TestWindowLook.h"
 #include "vehicle/OxygenSensorDiagram.h"
 
 #include <QComboBox>
@@ -25,17 +26,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+using namespace TestWindowLook;
+
 namespace {
 
-// Colours in the program's notation: blue in the highest byte, red in the lowest.
-constexpr quint32 kBackground = 0xFFFFC0;
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kBlack = 0x000000;
-constexpr quint32 kHighlight = 0x000080FF; // orange
-constexpr quint32 kPaleYellow = 0x00C0FFFF;
-constexpr quint32 kGridHeader = 0x00C0E0FF;
-constexpr quint32 kGridLines = 0x00C0C0C0;
-constexpr quint32 kGridOutside = 0x00808080;
+constexpr quint32 kHighlight = 0x000080FF; // orange, the chosen test's field
 
 enum class Range { Volts, ShortTime, LongTime };
 
@@ -130,15 +125,7 @@ void frmMode5::layOut()
 
     MSFlexGrid1 = new FlexGrid(11, 6, this);
     placeTwips(MSFlexGrid1, 120, 4680, 9615, 2775);
-    QPalette grid = MSFlexGrid1->palette();
-    grid.setColor(QPalette::Base, WindowHelpers::fromBgr(kPaleYellow));
-    grid.setColor(QPalette::Highlight, WindowHelpers::fromBgr(kPaleYellow));
-    grid.setColor(QPalette::HighlightedText, WindowHelpers::fromBgr(kBlack));
-    grid.setColor(QPalette::Button, WindowHelpers::fromBgr(kGridHeader));
-    grid.setColor(QPalette::Window, WindowHelpers::fromBgr(kGridOutside));
-    MSFlexGrid1->setPalette(grid);
-    MSFlexGrid1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }")
-                                   .arg(WindowHelpers::fromBgr(kGridLines).name()));
+    TestWindowLook::styleResultGrid(MSFlexGrid1);
     MSFlexGrid1->setToolTip(
         QStringLiteral("Click on the Test-ID to highlight the corresponding Data-Field at the graph !"));
 

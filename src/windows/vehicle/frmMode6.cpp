@@ -13,22 +13,18 @@
 #include "obd/PIDCalcs.h"
 #include "platform/SerialPortControl.h"
 #include "platform/WindowHelpers.h"
+#include "vehicle/TestWindowLook.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+using namespace TestWindowLook;
+
 namespace {
 
-// The oxygen-sensor window's colours, blue in the highest byte, red in the lowest.
-constexpr quint32 kBackground = 0xFFFFC0;
-constexpr quint32 kPaleYellow = 0x00C0FFFF;
-constexpr quint32 kGridHeader = 0x00C0E0FF;
-constexpr quint32 kGridLines = 0x00C0C0C0;
-constexpr quint32 kGridOutside = 0x00808080;
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kBlack = 0x000000;
+// The status line's colour when every test passed.
 constexpr quint32 kTrace = 0x919900;
 
 // Texts of the window in the O2SENSORS slice.
@@ -69,15 +65,7 @@ void frmMode6::layOut()
 
     MSFlexGrid1 = new FlexGrid(1, Columns, this);
     placeTwips(MSFlexGrid1, 120, 600, 9615, 6720);
-    QPalette grid = MSFlexGrid1->palette();
-    grid.setColor(QPalette::Base, WindowHelpers::fromBgr(kPaleYellow));
-    grid.setColor(QPalette::Highlight, WindowHelpers::fromBgr(kPaleYellow));
-    grid.setColor(QPalette::HighlightedText, WindowHelpers::fromBgr(kBlack));
-    grid.setColor(QPalette::Button, WindowHelpers::fromBgr(kGridHeader));
-    grid.setColor(QPalette::Window, WindowHelpers::fromBgr(kGridOutside));
-    MSFlexGrid1->setPalette(grid);
-    MSFlexGrid1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }")
-                                   .arg(WindowHelpers::fromBgr(kGridLines).name()));
+    TestWindowLook::styleResultGrid(MSFlexGrid1);
     QFont small = font();
     small.setPointSize(8);
     MSFlexGrid1->setFont(small);
