@@ -1,6 +1,7 @@
 #include "multiwindow/ScanLoop.h"
 
 #include "common/General.h"
+#include "link/Link.h"
 #include "livedata/channels/LiveScan.h"
 #include "multiwindow/SimulationRamp.h"
 
@@ -31,6 +32,7 @@ bool ScanLoop::present(int window) const
 void ScanLoop::run()
 {
     const QScopedValueRollback<bool> running(m_running, true);
+    const LiveRunScope live;
     for (int k = 1; k <= kLiveWindows; ++k)
         if (present(k))
             m_host.setAutoMove(k, true);

@@ -94,6 +94,9 @@ void frmRealtimeMin::Command5_Click()
     // Stop All has given back all but these two while the loop was still ending.
     Command3->setEnabled(true);
     releaseStartAll();
+    // A link that ended under the scanning says why.
+    if (!SimulationMode && !m_host->linkOpen() && !Link::instance().endReason().isEmpty())
+        ShowLinkEndedMessage();
 }
 
 void frmRealtimeMin::Command6_Click()
