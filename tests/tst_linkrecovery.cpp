@@ -88,6 +88,7 @@ private slots:
     void connects_data();
     void connects();
     void slowSearchAtRealTimeOuts();
+    void protocolGivenByTheUser();
     void silentInterfaceIsToldInABox();
     void busErrorsDuringLiveData_data();
     void busErrorsDuringLiveData();
@@ -115,6 +116,7 @@ void tst_LinkRecovery::cleanup()
 {
     QObject::disconnect(m_watch);
     link.stop();
+    ForcedProtocol = -1;
 }
 
 void tst_LinkRecovery::afterLines(int n, std::function<void()> action)
@@ -202,6 +204,19 @@ void tst_LinkRecovery::slowSearchAtRealTimeOuts()
     QVERIFY(link.env().messages.isEmpty());
     QVERIFY(!hasTraffic(QStringLiteral("Connection Timeout !")));
     QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_LinkRecovery::protocolGivenByTheUser()
+{
+    start(presets::elm327v21(), presets::can11());
+    ForcedProtocol = Can11_500;
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    const QStringList wire = link.simulator().receivedLines();
+    QVERIFY2(inOrder(wire, {"ATH1", "ATSP6", "0100", "0902"}), qPrintable(wire.join(QLatin1Char(' '))));
+    QVERIFY(!wire.contains(QStringLiteral("ATSP0")));
+    QCOMPARE(link.simulator().chip().protocol(), int(Can11_500));
+    QVERIFY(!link.simulator().chip().automatic());
 }
 
 void tst_LinkRecovery::silentInterfaceIsToldInABox()
