@@ -230,19 +230,26 @@ const QList<Case> &cases()
         c << Case{"ELM327 clone at 9600, stored speed 9600", Kind::Elm327,
                   [] { return withBoot(elm327Clone(), 9600); }, {}, presets::can11, {}, true, true,
                   "Chip: ELM327v1.5-MULTI", can11, "ON", "2", can11Ecm, 0, {}, {"ATWS", "STI", "ATE0"}};
-        // Hidden protocols, found through the protocol dialog.
+        // Hidden protocols, found through the protocol dialog after the chip's search failed
+        // twice and the box said what to check.
         c << Case{"ELM327 v2.1, hidden ISO 9141, semi-automatic", Kind::Elm327, elm327v21, {}, hiddenIso9141, {0},
-                  false, true, "Chip: ELM327v2.1-MULTI", iso, "ON", "3", ecm, 0,
+                  false, true, "Chip: ELM327v2.1-MULTI", iso, "ON", "3", ecm, 1,
                   {kNoProtocol, ">>> Protocol Semi-Automatic ! <<<"}, {"ATSP1", "ATSP2", "ATSP3", "0100", "0902"}};
         c << Case{"ELM327 clone, hidden USER2 CAN, forced C", Kind::Elm327, elm327Clone, {}, hiddenUser2, {13},
                   false, true, "Chip: ELM327v1.5-MULTI", QStringLiteral("ISO15765-4(CAN11*/50*)"), "ON", "3",
-                  can11Ecm, 0, {">>> Protocol manually ! <<<"}, {"ATSPC", "0100", "0902"}};
-        // Ignition off.
-        c << closed("ELM327 v2.1 ignition off", Kind::Elm327, elm327v21, noCar, noData);
-        c << closed("STN1110 ignition off", Kind::Elm327, stn1110, noCar, noData);
-        c << closed("ELM327 v1.0 ignition off, semi-automatic run", Kind::Elm327, elm327v10, noCar,
-                    {">>> Protocol Semi-Automatic ! <<<", "Set ISO 15765-4 CAN(29 bit ID, 250 Kbaud) protocol !", kCanceled},
-                    {0, kClose});
+                  can11Ecm, 1, {">>> Protocol manually ! <<<"}, {"ATSPC", "0100", "0902"}};
+        // Ignition off: the search once more, the box, the protocol dialog.
+        const QStringList searchedTwice{"0100", "ATPC", "0100"};
+        Case elm327Off = closed("ELM327 v2.1 ignition off", Kind::Elm327, elm327v21, noCar, noData);
+        Case stnOff = closed("STN1110 ignition off", Kind::Elm327, stn1110, noCar, noData);
+        Case semiOff = closed("ELM327 v1.0 ignition off, semi-automatic run", Kind::Elm327, elm327v10, noCar,
+                              {">>> Protocol Semi-Automatic ! <<<", "Set ISO 15765-4 CAN(29 bit ID, 250 Kbaud) protocol !", kCanceled},
+                              {0, kClose});
+        for (Case *off : {&elm327Off, &stnOff, &semiOff}) {
+            off->messages = 1;
+            off->wireHas = searchedTwice;
+            c << *off;
+        }
 
         // mOByDic in its three modes over NOCAN, CAN 11 and CAN 29.
         c << Case{"mOByDic 2800 on PWM, two units", Kind::Moby, {}, moby2800, j1850PwmTwoUnits, {}, false, true,

@@ -83,7 +83,6 @@ public:
         m_steps.push_back({[] { return W::isLoaded() && W::instance().isVisible() ? &W::instance() : nullptr; },
                            [answer] { answer(W::instance()); }});
     }
-    void hint14() { when<frmInfo>([](frmInfo &w) { w.Command1->click(); }); }
     void protocol(int position)
     {
         when<frmManuellProtocol>([position](frmManuellProtocol &w) {
@@ -426,7 +425,6 @@ void tst_Discovery::choosingTheTransmissionFiltersItsAnswers()
 void tst_Discovery::semiAutomaticRunFindsIso9141()
 {
     start(elm327("ELM327 v1.1"), presets::hiddenIso9141());
-    dialogs->hint14();
     dialogs->protocol(0);
     dialogs->unit(0);
     connect();
@@ -435,7 +433,11 @@ void tst_Discovery::semiAutomaticRunFindsIso9141()
 
     // The first pass runs on the interface's own protocol search and gets no data.
     const QStringList wire = requestsAfterHeaders();
-    QCOMPARE(wire.mid(0, 10), (QStringList{"ATDP", "0100", "ATSP1", "0100", "ATSP2", "0100", "ATSP3", "0100", "ATDP", "0100"}));
+    // The chip's own search twice, then the box says what to check before the dialog.
+    QCOMPARE(wire.mid(0, 12), (QStringList{"ATDP", "0100", "ATPC", "0100", "ATSP1", "0100", "ATSP2", "0100", "ATSP3",
+                                           "0100", "ATDP", "0100"}));
+    QCOMPARE(int(link.env().messages.size()), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[887] + QStringLiteral("\n") + Lang[888]);
     QCOMPARE(wire.count(QStringLiteral("ATSP1")), 1);
     QVERIFY(!wire.contains(QStringLiteral("ATSP4")));
     const QStringList lines = traffic();
@@ -454,7 +456,6 @@ void tst_Discovery::forcedProtocolC()
 {
     start(elm327("ELM327 v1.5"), presets::hiddenUser2());
     link.simulator().chip().config().refused << QStringLiteral("ATBRD");
-    dialogs->hint14();
     dialogs->protocol(13);
     dialogs->unit(0);
     connect();
@@ -473,7 +474,6 @@ void tst_Discovery::forcedProtocolC()
 void tst_Discovery::closingTheProtocolDialogClosesThePort()
 {
     start(elm327("ELM327 v1.1"), presets::hiddenIso9141());
-    dialogs->hint14();
     dialogs->when<frmManuellProtocol>([](frmManuellProtocol &w) { w.close(); });
     connect();
     QVERIFY(dialogs->done());
@@ -528,8 +528,8 @@ void tst_Discovery::failingRequestClosesThePort()
     dialogs->unit(0);
     connect();
     QVERIFY(dialogs->done());
-    const QStringList wire = requestsAfterHeaders();
-    QCOMPARE(wire.mid(wire.size() - 3), (QStringList{"0101", "0103", "ATZ"}));
+    // The silent request is stopped with one character before the reset.
+    QTRY_COMPARE(requestsAfterHeaders().mid(requestsAfterHeaders().size() - 3), (QStringList{"0101", "0103", " ATZ"}));
     // Not left open as if idle: the port is closed (the chip reset) and the connect button is back.
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);

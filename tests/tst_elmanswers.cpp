@@ -20,7 +20,6 @@ private slots:
     void statusWords_data();
     void statusWords();
     void speedLadder();
-    void searchingOnlyShortens();
     void lineAssembly_data();
     void lineAssembly();
     void headerLayouts_data();
@@ -33,13 +32,6 @@ private slots:
     void canFramesOutOfOrder();
     void canMonitorTests();
 };
-
-void tst_ElmAnswers::searchingOnlyShortens()
-{
-    QCOMPARE(timeoutAfterSearching(11900, 8000), 8000);
-    QCOMPARE(timeoutAfterSearching(5000, 8000), 5000); // a later line takes nothing back
-    QCOMPARE(timeoutAfterSearching(0, 8000), 0);
-}
 
 // The characters as they arrive; "\x01" marks a request written there, before which the partial
 // line is dropped.

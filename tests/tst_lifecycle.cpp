@@ -27,6 +27,10 @@ using namespace sim;
 
 namespace {
 
+// A request the chip may still run is stopped by one character before the closing reset: on the
+// wire the two read as one line.
+const QString kStopThenReset = QStringLiteral(" ATZ");
+
 frmControl &panel() { return frmControl::instance(); }
 frmMDI &frame() { return frmMDI::instance(); }
 
@@ -209,7 +213,7 @@ void tst_Lifecycle::closeWhileARequestWaits()
     QVERIFY(closed);
     verifyIdle();
     const QStringList wire = link.simulator().receivedLines();
-    QCOMPARE(wire.mid(wire.indexOf(request) + 1), QStringList{"ATZ"});
+    QCOMPARE(wire.mid(wire.indexOf(request) + 1), QStringList{kStopThenReset});
     QCOMPARE(trafficAfterClose(), QStringList());
 }
 
@@ -270,7 +274,7 @@ void tst_Lifecycle::exitWhileDiscoveryRuns()
     });
     panel().cmdConnect_Click();
     QVERIFY(ended);
-    QCOMPARE(wireAtEnd.mid(wireAtEnd.indexOf(QStringLiteral("0103")) + 1), QStringList{"ATZ"});
+    QCOMPARE(wireAtEnd.mid(wireAtEnd.indexOf(QStringLiteral("0103")) + 1), QStringList{kStopThenReset});
     QCOMPARE(link.simulator().receivedLines(), wireAtEnd);
 }
 
@@ -329,7 +333,7 @@ void tst_Lifecycle::chipFallsSilentMidDiscovery()
         const QStringList wire = link.simulator().receivedLines();
         return wire.mid(wire.indexOf(QStringLiteral("0103")) + 1);
     };
-    QTRY_COMPARE(afterSilence(), QStringList{"ATZ"});
+    QTRY_COMPARE(afterSilence(), QStringList{kStopThenReset});
     const QStringList lines = traffic();
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Connection Timeout !", Lang[198]}));
     verifyIdle(false); // the lamp box keeps what this car's "0101" said

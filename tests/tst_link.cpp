@@ -57,7 +57,7 @@ private slots:
     void refusedSwitchFallsBack_data();
     void refusedSwitchFallsBack();
     void silentElm32xTimesOutAfter12s();
-    void searchingThenSilenceTimesOutAfter8s();
+    void searchingThenSilenceWaitsTheLongestSearch();
     void endlessSearchingEndsAtTheFirstTimeOut();
     void switchAnsweredOkAtTheOldSpeed();
     void noiseBeforeARequestIsDropped();
@@ -172,16 +172,18 @@ void tst_Link::speedLadder()
     QStringList wire = link.simulator().receivedLines();
     const int first = wire.indexOf(QStringLiteral("AT BRD 47"));
     QVERIFY(first > 0);
-    const QStringList divisors{"47", "45", "23", "1F", "11", "10", "08", "08"};
+    // Up to the top once; each step answers the chip's line at the new speed with a lone
+    // carriage return, which the chip confirms.
+    const QStringList divisors{"47", "45", "23", "1F", "11", "10", "08"};
     for (int k = 0; k < divisors.size(); ++k) {
         QCOMPARE(wire.value(first + 2 * k), QStringLiteral("AT BRD ") + divisors[k]);
-        QCOMPARE(wire.value(first + 2 * k + 1), QStringLiteral("OK")); // the confirmation at the new speed
+        QCOMPARE(wire.value(first + 2 * k + 1), QString());
     }
-    QCOMPARE(wire.value(first + 16), QStringLiteral("ATH1"));
+    QCOMPARE(wire.value(first + 14), QStringLiteral("ATH1"));
     QCOMPARE(link.simulator().lines().last().baud, 500000);
     for (const char *speed : {"56000", "57600", "115200", "128000", "230400", "256000", "500000"})
         QVERIFY2(hasTraffic(QStringLiteral("ELM327: ") + Lang[824] + " " + speed), speed);
-    QVERIFY(hasTraffic(QStringLiteral("TX:OK<CR>")));
+    QVERIFY(hasTraffic(QStringLiteral("TX:<CR>")));
     QCOMPARE(Link::instance().Comm1->settings(), QStringLiteral("500000,N,8,1"));
 
     frmControl::instance().cmdClosePort_Click();
@@ -266,9 +268,9 @@ void tst_Link::silentElm32xTimesOutAfter12s()
     QVERIFY(frmControl::instance().cmdConnect->isEnabled());
 }
 
-void tst_Link::searchingThenSilenceTimesOutAfter8s()
+void tst_Link::searchingThenSilenceWaitsTheLongestSearch()
 {
-    start(elm327("ELM327 v1.1"), presets::can11(), 1, 1.0);
+    start(elm327("ELM327 v1.1"), presets::can11(), 1, 0.1); // 1200 ms a request, 3000 ms a search
     link.simulator().chip().setFault(QStringLiteral("0100"), raw("SEARCHING...\r"));
     qint64 timedOut = -1;
     QObject::connect(frmMain::instance().lstDataTraffic, &TrafficListBox::lineAdded, this, [&] {
@@ -278,7 +280,7 @@ void tst_Link::searchingThenSilenceTimesOutAfter8s()
     connect();
 
     QVERIFY(firstSearching >= 0 && timedOut >= 0);
-    QVERIFY2(timedOut - firstSearching >= 7900 && timedOut - firstSearching < 9500,
+    QVERIFY2(timedOut - firstSearching >= 2950 && timedOut - firstSearching < 4000,
              qPrintable(QString::number(timedOut - firstSearching)));
     QVERIFY(!Link::instance().Comm1->isOpen()); // the discovery failed
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
@@ -286,7 +288,7 @@ void tst_Link::searchingThenSilenceTimesOutAfter8s()
 
 void tst_Link::endlessSearchingEndsAtTheFirstTimeOut()
 {
-    start(elm327("ELM327 v1.1"), presets::can11(), 1, 0.1); // time-outs of 1200 and 800 ms
+    start(elm327("ELM327 v1.1"), presets::can11(), 1, 0.1); // time-outs of 1200 and 3000 ms
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
     link.simulator().chip().setFault(QStringLiteral("0105"), word(Fault::Silence));
@@ -294,13 +296,13 @@ void tst_Link::endlessSearchingEndsAtTheFirstTimeOut()
     QObject::connect(&searching, &QTimer::timeout, &link.simulator(),
                      [this] { link.simulator().inject("SEARCHING...\r"); });
     searching.start(150);
-    QTimer::singleShot(5000, &searching, &QTimer::stop); // a bound for a request that never ends
+    QTimer::singleShot(8000, &searching, &QTimer::stop); // a bound for a request that never ends
     QElapsedTimer waited;
     waited.start();
     SendCommand(true, QStringLiteral("0105"));
     const qint64 ms = waited.elapsed();
     QVERIFY(TimeoutFlag);
-    QVERIFY2(ms >= 800 && ms < 1600, qPrintable(QString::number(ms)));
+    QVERIFY2(ms >= 2950 && ms < 4000, qPrintable(QString::number(ms)));
 }
 
 void tst_Link::switchAnsweredOkAtTheOldSpeed()
@@ -320,7 +322,7 @@ void tst_Link::switchAnsweredOkAtTheOldSpeed()
     QCOMPARE(wire.filter(QStringLiteral("AT BRD")), QStringList{"AT BRD 47"});
     QCOMPARE(wire.value(wire.indexOf(QStringLiteral("AT BRD 47")) + 1), QStringLiteral("ATH1"));
     QVERIFY(hasTraffic(QStringLiteral("ELM327: ") + Lang[823] + " 38400"));
-    QVERIFY(!hasTraffic(QStringLiteral("TX:OK<CR>")));
+    QVERIFY(!hasTraffic(QStringLiteral("TX:<CR>")));
     QVERIFY(traffic().filter(Lang[824]).isEmpty());
     QVERIFY(hasTraffic(QStringLiteral("ELM-Chip Header ON !")));
 }
@@ -495,17 +497,26 @@ void tst_Link::speedSearch_data()
 {
     QTest::addColumn<bool>("stn");
     QTest::addColumn<QString>("storedSpeed");
+    QTest::addColumn<int>("bootBaud");
     QTest::addColumn<QStringList>("resets"); // the speeds of the ATWS lines
-    QTest::newRow("STN at 115200") << true << "38400" << QStringList{"38400", "56000", "57600", "115200"};
-    QTest::newRow("ELM327 at 38400, 9600 chosen") << false << "9600" << QStringList{"9600", "38400"};
+    QTest::addColumn<QString>("chosen");     // the ELM327 speed chosen afterwards
+    // The other boot speed comes right after the stored one, then the raised speeds.
+    QTest::newRow("STN at 115200") << true << "38400" << 115200 << QStringList{"38400", "9600", "56000", "57600", "115200"}
+                                   << "38400";
+    QTest::newRow("ELM327 at 38400, 9600 chosen") << false << "9600" << 38400 << QStringList{"9600", "38400"} << "38400";
+    QTest::newRow("ELM327 at 9600, 38400 chosen") << false << "38400" << 9600 << QStringList{"38400", "9600"} << "9600";
 }
 
 void tst_Link::speedSearch()
 {
     QFETCH(bool, stn);
     QFETCH(QString, storedSpeed);
+    QFETCH(int, bootBaud);
     QFETCH(QStringList, resets);
-    start(stn ? presets::stn1110() : elm327("ELM327 v1.5"), presets::can11(), 1);
+    QFETCH(QString, chosen);
+    ChipConfig chip = stn ? presets::stn1110() : elm327("ELM327 v1.5");
+    chip.bootBaud = bootBaud;
+    start(chip, presets::can11(), 1);
     Settings::save(QStringLiteral("ELM327Baud"), storedSpeed);
     frmUtil::instance().optInterface[0]->setChecked(true);
     frmUtil::instance().optInterface[1]->setChecked(true); // takes the stored speed
@@ -518,11 +529,12 @@ void tst_Link::speedSearch()
             speeds << QString::number(line.baud);
     QCOMPARE(speeds, resets);
     QCOMPARE(traffic().count(Lang[175]), resets.size());
-    QVERIFY(frmUtil::instance().OptionBaud[4]->isChecked());
-    QCOMPARE(ELM327Baud, QStringLiteral("38400"));
+    QVERIFY(frmUtil::instance().OptionBaud[chosen == QLatin1String("9600") ? 3 : 4]->isChecked());
+    QCOMPARE(ELM327Baud, chosen);
+    QCOMPARE(Settings::get(QStringLiteral("ELM327Baud")), chosen);
     QCOMPARE(hasTraffic(QStringLiteral("STN-Chip detected !")), stn);
-    // The ELM327 climbs once 38400 is the chosen speed; an STN never does.
-    QCOMPARE(link.simulator().receivedLines().contains(QStringLiteral("AT BRD 47")), !stn);
+    // The ELM327 climbs once 38400 is the chosen speed; an STN never does, nor a chip at 9600.
+    QCOMPARE(link.simulator().receivedLines().contains(QStringLiteral("AT BRD 47")), !stn && chosen == QLatin1String("38400"));
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
 }
 

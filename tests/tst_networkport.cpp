@@ -6,6 +6,7 @@
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
@@ -87,6 +88,8 @@ private slots:
     void failedConnects_data();
     void failedConnects();
     void utilitiesAddAndRemoveAnAddress();
+    void removingAnAddressKeepsTheChoiceOfAnother();
+    void silentAdapterFailsWithinThreeSeconds();
     void searchTriesTheAdapterAfterTheSerialPorts();
 
 private:
@@ -308,6 +311,10 @@ void tst_NetworkPort::droppedConnectionEndsTheRunLikeAPulledAdapter()
     QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
     QVERIFY(!traffic().filter(QStringLiteral("COM1 (") + link.simulator().network()->endpoint()
                               + QStringLiteral(") is no longer available")).isEmpty());
+    // The first box names the adapter that was lost, not a port that was never opened.
+    QVERIFY(!link.env().messages.isEmpty());
+    QCOMPARE(link.env().messages[0].text, Lang[890] + QStringLiteral(" ") + link.simulator().network()->endpoint()
+                                              + QStringLiteral(" ") + Lang[891]);
     // The adapter is still there: Connect works again.
     const int samples = Rec.sampleCount;
     panel().cmdConnect_Click();
@@ -401,6 +408,57 @@ void tst_NetworkPort::utilitiesAddAndRemoveAnAddress()
     QCOMPARE(ComPortTable::networkPorts(), QStringList{"[::1]:35000"});
     QCOMPARE(items(w.cboPort), QStringList{"COM2 = [::1]:35000"});
     QCOMPARE(w.cmdNetworkPort->text(), Lang[730]);
+}
+
+void tst_NetworkPort::removingAnAddressKeepsTheChoiceOfAnother()
+{
+    link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+    frmUtil &w = util();
+    for (const char *address : {"192.168.0.10:35000", "192.168.0.11:35000", "192.168.0.12:35000"}) {
+        w.txtNetworkPort->setText(QString::fromLatin1(address));
+        w.cmdNetworkPort->click();
+    }
+    // The third adapter chosen as COM4, then the first removed: the third is COM3 now, and the
+    // choice goes with it.
+    w.cboPort->setCurrentIndex(w.cboPort->findText(QStringLiteral("COM4 = 192.168.0.12:35000")));
+    w.cmdSelectPort->click();
+    QCOMPARE(BPortSelected, 4);
+    w.txtNetworkPort->setText(QStringLiteral("192.168.0.10:35000"));
+    w.cmdNetworkPort->click();
+    QCOMPARE(ComPortTable::devicePath(3), QStringLiteral("tcp:192.168.0.12:35000"));
+    QCOMPARE(BPortSelected, 3);
+    QCOMPARE(PortChoice::storedCommPort(), 3);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM3- ") + Lang[164]);
+
+    // The chosen adapter itself removed: the choice lands on no other adapter.
+    w.txtNetworkPort->setText(QStringLiteral("192.168.0.12:35000"));
+    w.cmdNetworkPort->click();
+    QVERIFY(!ComPortTable::isNetworkPort(PortChoice::storedCommPort()));
+    QVERIFY(!ComPortTable::isNetworkPort(BPortSelected));
+}
+
+void tst_NetworkPort::silentAdapterFailsWithinThreeSeconds()
+{
+    // The adapter takes the connection and never says a word.
+    QVERIFY2(link.startNetwork(presets::elm327v21(), presets::can11(), QHostAddress(QHostAddress::LocalHost), 1.0),
+             qPrintable(link.errorText()));
+    link.simulator().chip().setPowered(false);
+    QElapsedTimer clock;
+    qint64 firstRequest = -1;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &, bool fromProgram, qint32) {
+        if (fromProgram && firstRequest < 0)
+            firstRequest = clock.elapsed();
+    });
+    clock.start();
+    panel().cmdConnect_Click();
+    QVERIFY(firstRequest >= 0);
+    QVERIFY2(clock.elapsed() - firstRequest < 3000, qPrintable(QString::number(clock.elapsed() - firstRequest)));
+    QCOMPARE(link.simulator().receivedLines(), (QStringList{"ATWS"}));
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, link.simulator().network()->endpoint() + QStringLiteral(" ") + Lang[827]
+                                              + QStringLiteral("\n") + Lang[830]);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
 }
 
 void tst_NetworkPort::searchTriesTheAdapterAfterTheSerialPorts()

@@ -45,6 +45,9 @@ Session::~Session()
 
 void Session::choosePort(const QString &port)
 {
+    // The port named here is the choice: a network adapter's address stored by the windows
+    // does not override its number.
+    Settings::setSessionValue(QStringLiteral("CommPortAddress"), QString());
     if (port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
         Settings::setSessionValue(QStringLiteral("CommPort"), port.mid(3));
         return;

@@ -67,6 +67,9 @@ struct Car
     int protocol = Can11_500;
     QList<Ecu> ecus;
     quint8 canPadding = 0x00; // fills the last CAN frame of a message
+    // How long the units take to answer a service request; the chip gives up after its own
+    // answer wait (AT ST) and says NO DATA.
+    int unitLatencyMs = 0;
     quint32 liveStep = 0;     // advances with every service-01 request
     // When set, the first unit answers "010D" with the ramp's speed of the moment.
     std::shared_ptr<SpeedRamp> speedRamp;

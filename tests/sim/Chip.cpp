@@ -283,6 +283,7 @@ void Chip::setDefaults()
     m_auto = !isElm32x() && m_protocol == Auto;
     m_connected = false;
     m_active = 0;
+    m_answerWaitMs = kDefaultAnswerWaitMs;
 }
 
 void Chip::reset(bool keepBaud, bool announce)
@@ -378,8 +379,11 @@ void Chip::atCommand(const QString &c)
     } else if (c == QLatin1String("PC")) {
         m_connected = false;
         reply({ok});
-    } else if ((c.startsWith(QLatin1String("ST")) && c.size() == 4 && isHex(c.mid(2)))
-               || c == QLatin1String("AT0") || c == QLatin1String("AT1") || c == QLatin1String("AT2")
+    } else if (c.startsWith(QLatin1String("ST")) && c.size() == 4 && isHex(c.mid(2))) {
+        const int steps = c.mid(2).toInt(nullptr, 16);
+        m_answerWaitMs = steps == 0 ? kDefaultAnswerWaitMs : steps * 4;
+        reply({ok});
+    } else if (c == QLatin1String("AT0") || c == QLatin1String("AT1") || c == QLatin1String("AT2")
                || c == QLatin1String("M0") || c == QLatin1String("M1")
                || c == QLatin1String("CAF0") || c == QLatin1String("CAF1")
                || (c.startsWith(QLatin1String("SH")) && (c.size() == 5 || c.size() == 8) && isHex(c.mid(2)))) {
@@ -445,8 +449,25 @@ void Chip::serviceRequest(const QString &command)
     }
     serviceEffects(*m_car, m_active, command);
     const QStringList data = answerLines(*m_car, m_active, command, m_headers, m_spaces);
-    lines << (data.isEmpty() ? QStringList{noData} : data);
-    replyLater(lines, wait);
+    if (data.isEmpty()) {
+        lines << noData;
+        replyLater(lines, wait);
+        return;
+    }
+    lines << data;
+    replyFromUnits(lines, wait);
+}
+
+void Chip::replyFromUnits(QStringList lines, int delayMs)
+{
+    if (m_car->unitLatencyMs <= m_answerWaitMs) {
+        replyLater(lines, delayMs + m_car->unitLatencyMs);
+        return;
+    }
+    // The units are slower than the chip waits: the status lines stay, the data is missed.
+    while (!lines.isEmpty() && !lines.last().startsWith(QLatin1String("BUS INIT")))
+        lines.removeLast();
+    replyLater(lines << QStringLiteral("NO DATA"), delayMs + m_answerWaitMs);
 }
 
 QString Chip::describeProtocol() const

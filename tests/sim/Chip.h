@@ -66,6 +66,9 @@ struct Fault
     QByteArray raw;
 };
 
+// AT ST 32, 50 steps of 4 ms: the chip's answer wait after a reset.
+inline constexpr int kDefaultAnswerWaitMs = 200;
+
 // Two rates a UART pair can talk at (within 3 %).
 bool sameRate(qint32 a, qint32 b);
 
@@ -124,6 +127,8 @@ private:
     void endBaudSwitch(bool confirmed);
     QString describeProtocol() const;
     QString protocolNumber() const;
+    // The car's answer lines after the units' latency, or NO DATA once the answer wait is over.
+    void replyFromUnits(QStringList lines, int delayMs);
 
     ChipConfig m_config;
     Car *m_car;
@@ -143,6 +148,7 @@ private:
     bool m_connected = false;
     int m_active = 0; // protocol found by the search or set
     QString m_voltage;
+    int m_answerWaitMs = kDefaultAnswerWaitMs; // AT ST: how long the units are waited for
 
     QByteArray m_line;
     QString m_last;

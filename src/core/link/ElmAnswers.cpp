@@ -79,24 +79,26 @@ std::optional<StatusWord> statusWord(const QString &line, bool elm327)
     StatusWord w;
     if (line == QLatin1String("NODATA")) {
         w.text = 220;
-        w.noData = true;
+        w.noData = w.plainNoData = true;
     } else if (line == QLatin1String("BUSBUSY")) {
         w.text = 221;
-        w.error = true;
+        w.error = w.busError = true;
     } else if (line == QLatin1String("DATAERROR") || line == QLatin1String("<DATAERROR")) {
         w.text = 222;
+        w.busError = true;
     } else if (line == QLatin1String("BUSERROR")) {
         w.text = 223;
-        w.error = true;
+        w.error = w.busError = true;
         w.ecuPanel = 224;
-    } else if (line == QLatin1String("BUSINIT:...ERROR") || line == QLatin1String("BUSINIT:ERROR")) {
+    } else if (line == QLatin1String("BUSINIT:...ERROR") || line == QLatin1String("BUSINIT:ERROR")
+               || line == QLatin1String("BUSINIT:...STOPPED") || line == QLatin1String("BUSINIT:STOPPED")) {
         w.text = 225;
-        w.error = w.noData = true;
+        w.error = w.noData = w.busInitFailed = true;
         w.ecuPanel = 224;
     } else if (line == QLatin1String("UNABLETOCONNECT")) {
         w.text = 226;
         w.error = true;
-        w.noData = elm327;
+        w.noData = w.busInitFailed = elm327;
         w.ecuPanel = 224;
     } else if (line == QLatin1String("BUSINIT:...OK")) {
         w.text = 227;
@@ -111,7 +113,7 @@ std::optional<StatusWord> statusWord(const QString &line, bool elm327)
         w.question = true;
     } else if (line == QLatin1String("FBERROR")) {
         w.literal = QStringLiteral("ERROR");
-        w.error = true;
+        w.error = w.busError = true;
     } else {
         return std::nullopt;
     }
@@ -125,11 +127,6 @@ QString nextSpeed(const QString &settings)
         if (upper == BaudSettings[i])
             return BaudSettings[i < 8 ? i + 1 : 8];
     return QString();
-}
-
-int timeoutAfterSearching(int leftMs, int searchingMs)
-{
-    return leftMs >= 0 ? qMin(leftMs, searchingMs) : searchingMs;
 }
 
 } // namespace ElmAnswers

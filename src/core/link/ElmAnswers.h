@@ -32,13 +32,12 @@ struct StatusWord
     int ecuPanel = 0;   // text shown on the ECU panel, 0: none
     bool busInitOk = false;
     bool question = false;
+    bool busInitFailed = false; // the car's bus did not answer the chip's init or search
+    bool plainNoData = false;   // "NO DATA": the bus works, no unit answered in the chip's wait
+    bool busError = false;      // a fault on the bus that a live run counts instead of closing
 };
 // elm327: the interface is an ELM327/STN (UNABLETOCONNECT then counts as no data).
 std::optional<StatusWord> statusWord(const QString &line, bool elm327);
-
-// The time left of a request after a "SEARCHING..." line: the searching time-out, unless less
-// is left already.
-int timeoutAfterSearching(int leftMs, int searchingMs);
 
 // The speed entry after the given settings text in the climb ("38400,N,8,1" -> "56000,N,8,1");
 // 500000 stays; empty when the text is not one of entries 1 to 8.

@@ -24,6 +24,8 @@ void Link::ELM_Comms()
         Comm1->inputChar(one);
         switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
+            m_chipBusy = false;
+            m_chipAnswered = true;
             ReadyFlag = true;
             Timer1->stop();
             ErrorFlag = false;
@@ -41,35 +43,11 @@ void Link::ELM_Comms()
 
 void Link::processLine(QString line)
 {
-    if (BaudSwitchPending) {
-        if (line.left(2) == QLatin1String("OK")) {
-            const QString next = ElmAnswers::nextSpeed(Comm1->settings());
-            if (!next.isEmpty())
-                Comm1->setSettings(next);
-            SerialSettings = Comm1->settings().toUpper();
-            if (ShowAllComData())
-                AddTraffic(line + QStringLiteral("<CR>"));
-            return;
-        }
-        if (line == QLatin1String("?")) {
-            // A chip without the speed command: nothing to confirm, the climb ends here.
-            BaudSwitchPending = false;
-            BaudSwitched = true;
-        } else if (line.left(10) != QLatin1String("ELM327v1.0") && line.left(10) != QLatin1String("ELM327v1.1")) {
-            if (ShowAllComData())
-                AddTraffic(line + QStringLiteral("<CR>"));
-            BaudSwitchPending = false;
-            Comm1->outputText(QStringLiteral("OK\r"));
-            if (ShowAllComData())
-                AddTraffic(QStringLiteral("TX:OK<CR>"));
-            BaudSettings[9] = Comm1->settings();
-            AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
-            Views::presenter().speedChanged(speedOf(Comm1->settings()));
-            return;
-        }
-    }
+    if (BaudSwitchPending && speedSwitchLine(line))
+        return;
 
     bool show = true;
+    QString busError; // the bus error word as the chip names it
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
 
@@ -82,13 +60,12 @@ void Link::processLine(QString line)
         setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
     } else if (line == QLatin1String("SEARCHING...")) {
         line = QStringLiteral("Searching...");
-        // Each such line shortens the request's time-out, none lengthens it: a chip that keeps
-        // searching cannot hold the request longer than its first time-out.
-        if (Timer1->isActive()) {
-            const int left = Timer1->remainingTime();
-            const int shortened = ElmAnswers::timeoutAfterSearching(left, scaledTimeout(kSearchingTimeoutMs));
-            if (shortened < left)
-                Timer1->start(shortened);
+        // The chip's own search takes up to its longest (the slow K-line and KWP inits): from the
+        // first such line the request waits that long for the result. Later lines of the same
+        // request add nothing, so a chip that keeps searching cannot hold it longer.
+        if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
+            m_searchingRequest = RequestNumber;
+            Timer1->start(scaledTimeout(kSearchingTimeoutMs));
         }
     } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
         setPanelText(stbLineFeed, protocol->panel.isEmpty() ? Lang[219] : protocol->panel);
@@ -97,6 +74,12 @@ void Link::processLine(QString line)
         if (protocol->automatic)
             AutoProtocolSet = true;
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
+        if (word->busError)
+            busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
+        if (word->busInitFailed)
+            RequestBusInitFailed = true;
+        if (word->plainNoData)
+            RequestNoData = true;
         if (word->text)
             line = Lang[word->text];
         else if (!word->literal.isEmpty())
@@ -111,7 +94,11 @@ void Link::processLine(QString line)
             BusInitOK = true;
         if (word->question)
             QuestionReply = true;
+        if (word->busError && busError.isEmpty())
+            busError = line;
     } else {
+        if (!line.isEmpty() && line.front().isDigit())
+            m_busErrorsInRow = 0;
         interpretDataLine(line);
     }
 
@@ -135,9 +122,72 @@ void Link::processLine(QString line)
         }
     }
 
-    if (ErrorFlag && !NoDataReply)
+    // Lines that come while the close stops a request belong to a link already ending. During a
+    // live run a bus error blanks the one value; only several in a row end the link.
+    if (!ClosingReset && LiveRunActive && !busError.isEmpty())
+        busErrorDuringRun(busError);
+    else if (ErrorFlag && !NoDataReply && !ClosingReset) {
+        m_chipBusy = false; // the error word is the chip's last answer to the request
         endAfterFault(&ConnectionEvents::linkErrorClosing);
+    }
     ErrorFlag = false;
+}
+
+bool Link::speedSwitchLine(const QString &line)
+{
+    auto shown = [&] {
+        if (ShowAllComData())
+            AddTraffic(line + QStringLiteral("<CR>"));
+    };
+    // Each stage of the handshake gets the chip's own pace (a switch wait of 75 ms by default),
+    // not a request's time-out; a chip that stays silent has gone back to the old speed.
+    auto stageWait = [this] {
+        if (Timer1->isActive())
+            Timer1->start(kSpeedSwitchStageMs);
+    };
+    switch (m_switchStage) {
+    case SwitchStage::Ok:
+        if (line.left(2) == QLatin1String("OK")) {
+            const QString next = ElmAnswers::nextSpeed(Comm1->settings());
+            if (!next.isEmpty())
+                Comm1->setSettings(next);
+            SerialSettings = Comm1->settings().toUpper();
+            shown();
+            m_switchStage = SwitchStage::Identification;
+            stageWait();
+            return true;
+        }
+        if (line == QLatin1String("?")) {
+            // A chip without the speed command: nothing to confirm, the climb ends here.
+            BaudSwitchPending = false;
+            BaudSwitched = true;
+        }
+        return false;
+    case SwitchStage::Identification:
+        if (line.left(10) == QLatin1String("ELM327v1.0") || line.left(10) == QLatin1String("ELM327v1.1"))
+            return false;
+        // The chip's line at the new speed: a lone carriage return asks it to keep the speed.
+        shown();
+        Comm1->outputText(QStringLiteral("\r"));
+        if (ShowAllComData())
+            AddTraffic(QStringLiteral("TX:<CR>"));
+        m_switchStage = SwitchStage::Confirmation;
+        stageWait();
+        return true;
+    case SwitchStage::Confirmation:
+        shown();
+        if (line != QLatin1String("OK")) {
+            speedSwitchFallBack();
+            return true;
+        }
+        // Only the chip's own "OK" at the new speed makes it the speed to keep.
+        BaudSwitchPending = false;
+        BaudSettings[9] = Comm1->settings();
+        AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+        Views::presenter().speedChanged(speedOf(Comm1->settings()));
+        return true;
+    }
+    return false;
 }
 
 bool Link::ecuMatch() const

@@ -99,30 +99,9 @@ bool Link::initElm()
     ChipIdReply.clear(); // an identification of an earlier connect says nothing about this chip
     if (ELM327Baud.isEmpty())
         ELM327Baud = PortChoice::storedElm327Baud();
-    const int s = ELM327Baud == QLatin1String("9600") ? 1 : 2;
-    // A network adapter has no serial speed to search: one reset, and its silence ends the connect.
+    if (!findSpeed())
+        return false;
     const bool network = Comm1->isNetwork();
-    for (int i = s; i <= 9; ++i) {
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
-        AddTraffic(Lang[175]);
-        if (SelIF == 0) {
-            ResetPending = false;
-            SendCommand(true, QStringLiteral("ATZ"));
-        } else {
-            SendCommand(true, QStringLiteral("ATWS"));
-        }
-        if (!TimeoutFlag)
-            break;
-        if (!Comm1->isOpen())
-            return false;
-        AddTraffic(Lang[176] + QStringLiteral(" !"));
-        if (SelIF == 0 || i == 9 || network) {
-            ClosePort();
-            return false;
-        }
-        Comm1->setSettings(BaudSettings[i]);
-        Views::presenter().speedChanged(speedOf(BaudSettings[i]));
-    }
 
     if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
         takeElm327Family();
@@ -133,9 +112,12 @@ bool Link::initElm()
         SendCommand(true, QStringLiteral("ATWS"));
     if (!Comm1->isOpen())
         return false;
-    if (Comm1->settings().toUpper() != BaudSettings[0]) {
-        PortChoice::chooseElm327Speed(QStringLiteral("38400"));
-        Views::connection().elm327SpeedChosen(QStringLiteral("38400"));
+    // The boot speed the chip answered at becomes the chosen one: 9600 too, where 38400 was
+    // stored, so that the climb does not start from a speed it has no step for.
+    const QString answered = Comm1->settings().toUpper() == BaudSettings[0] ? QStringLiteral("9600") : QStringLiteral("38400");
+    if (answered == QLatin1String("38400") || (SelIF == 1 && ELM327Baud != answered)) {
+        PortChoice::chooseElm327Speed(answered);
+        Views::connection().elm327SpeedChosen(answered);
     }
     Views::presenter().speedChanged(speedOf(Comm1->settings()));
 
@@ -161,7 +143,9 @@ bool Link::initElm()
     // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
     const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
     if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && !network) {
-        for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen(); ++step)
+        // Up the table to its top: "AT BRD 08" once, not again at 500000.
+        for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen() && Comm1->settings().toUpper() != BaudSettings[8];
+             ++step)
             ELM327Baudrate();
     }
     if (!Comm1->isOpen())
@@ -173,6 +157,17 @@ bool Link::initElm()
         return failed();
     AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
     HeadersOn = true;
+
+    // A protocol the user knows the car has: set, and the discovery asks on it alone.
+    if (SelIF == 1 && ForcedProtocol >= 0 && ForcedProtocol <= 0xC) {
+        AddTraffic(QStringLiteral(">>> Protocol manually ! <<<"));
+        SendCommand(true, QStringLiteral("ATSP") + QString::number(ForcedProtocol, 16).toUpper());
+        if (TimeoutFlag)
+            return failed();
+        SavedPanelText = panelText(stbLineFeed);
+        Refresh();
+        return false;
+    }
 
     for (int round = 0; round < kProtocolRounds; ++round) {
         if (SelIF != 1) {
@@ -198,6 +193,52 @@ bool Link::initElm()
     }
     // The chip never reported the automatic protocol.
     return failed(true);
+}
+
+bool Link::findSpeed()
+{
+    const bool network = Comm1->isNetwork();
+    // After the speed the port opened at: the other boot speed, then the raised speeds a chip may
+    // have been left at. An ELM320/322/323 has one speed, a network adapter none.
+    QList<int> speeds;
+    if (SelIF != 0 && !network) {
+        speeds << (ELM327Baud == QLatin1String("9600") ? 1 : 0);
+        for (int i = 2; i <= 8; ++i)
+            speeds << i;
+    }
+    for (qsizetype next = 0;; ++next) {
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
+        AddTraffic(Lang[175]);
+        if (SelIF == 0) {
+            ResetPending = false;
+            SendCommand(true, QStringLiteral("ATZ"));
+        } else {
+            // A chip at this speed answers its warm start at once: a short probe each.
+            SendCommand(true, QStringLiteral("ATWS"), kSpeedProbeMs);
+        }
+        if (!TimeoutFlag)
+            return true;
+        if (!Comm1->isOpen())
+            return false;
+        AddTraffic(Lang[176] + QStringLiteral(" !"));
+        if (next == speeds.size())
+            break;
+        Comm1->setSettings(BaudSettings[speeds[next]]);
+        Views::presenter().speedChanged(speedOf(BaudSettings[speeds[next]]));
+    }
+    // Nothing answered: the box says where, and how to find the interface.
+    const QString n = QString::number(Comm1->commPort());
+    QString message;
+    if (network) {
+        const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()));
+        message = endpoint + QStringLiteral(" ") + Lang[827] + QStringLiteral("\n") + Lang[830];
+    } else {
+        message = Lang[885] + n + QStringLiteral("\n") + Lang[886];
+    }
+    ClosePort();
+    if (!FinderRunning)
+        Views::presenter().messageDue({message, QString()});
+    return false;
 }
 
 void Link::initMoby()

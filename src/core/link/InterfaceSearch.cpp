@@ -214,7 +214,7 @@ void InterfaceSearch::announceFound(const QString &interface, const QString &lab
     Views::presenter().busyChanged(false);
     m_host.setLabel(label + QStringLiteral(" COM") + portNumber());
     Views::presenter().hintDue(16);
-    Settings::save(QStringLiteral("CommPort"), portNumber());
+    PortChoice::storeCommPort(portNumber().toInt());
 }
 
 void InterfaceSearch::endFound()
@@ -275,7 +275,7 @@ void InterfaceSearch::nothingFound(bool cancelled)
     if (!m_ports.isEmpty()) {
         m_host.selectPort(0);
         if (Settings::get(QStringLiteral("CommPort"), QString()).isEmpty())
-            Settings::save(QStringLiteral("CommPort"), listedPort(0));
+            PortChoice::storeCommPort(listedPort(0).toInt());
     }
     m_host.searchEnded();
 }

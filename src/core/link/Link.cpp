@@ -4,6 +4,7 @@
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/Views.h"
+#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>
@@ -20,6 +21,11 @@ Link::Link()
     // ports it opens itself.
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
+        // A network adapter is named by its address; a serial one's loss is the closed port.
+        m_endReason = Comm1->isNetwork() ? Lang[890] + QStringLiteral(" ")
+                                               + ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()))
+                                               + QStringLiteral(" ") + Lang[891]
+                                         : QString();
         QTimer::singleShot(0, this, [] {
             if (!InterfaceSearchRunning)
                 Link::instance().endAfterFault(&ConnectionEvents::linkLost);
@@ -42,6 +48,25 @@ void Link::endAfterFault(void (ConnectionEvents::*event)())
         ClosePortRequested = true;
         ClosePort();
     }
+}
+
+void Link::busErrorDuringRun(const QString &named)
+{
+    if (++m_busErrorsInRow < kBusErrorsEndingARun)
+        return;
+    m_endReason = Lang[889] + QStringLiteral(" ") + named;
+    endAfterFault(&ConnectionEvents::linkErrorClosing);
+}
+
+LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)
+{
+    LiveRunActive = true;
+}
+
+LiveRunScope::~LiveRunScope()
+{
+    if (m_outer)
+        LiveRunActive = false;
 }
 
 void Link::Timer4_Timer()

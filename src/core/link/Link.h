@@ -45,6 +45,8 @@ public:
     void Moby_Comms();
     // One step of the ELM327 serial speed climb: "AT BRD" with the divisor of the next speed.
     void ELM327Baudrate();
+    // The speed search of a connect: false when no speed answered and the port is closed.
+    bool findSpeed();
 
     // The COM number the serial control holds at present.
     int commPort() const;
@@ -57,21 +59,58 @@ public:
     // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
     // is no part of the next answer.
     void dropPartialAnswer();
+    // A request went to the chip and its prompt has not come yet: the chip may still be busy.
+    void requestWritten() { m_chipBusy = true; }
 
     // A bus error line or a lost port ends the link: the connection observer hears `event` and may
     // close the port its own way (as a user's close); the link closes it when it did not.
     void endAfterFault(void (ConnectionEvents::*event)());
+
+    // Why the link ended under the user, in the user's words, for the box a run shows at its
+    // end: repeated bus errors, a network adapter lost. Empty for a close the user asked for and
+    // for a serial adapter pulled out; a new connect empties it.
+    QString endReason() const { return m_endReason; }
 
 private:
     void InitInterface();
     bool initElm();
     void initMoby();
     void processLine(QString line);
+    // A line while an "AT BRD" step is pending; true when the step took it.
+    bool speedSwitchLine(const QString &line);
+    // A bus error line during a live run: the one value is blank; several in a row end the link.
+    void busErrorDuringRun(const QString &named);
     void interpretDataLine(QString &line);
     bool ecuMatch() const;
+    // Before the closing reset: a request still running in the chip is stopped first.
+    void interruptRunningRequest();
 
     std::array<QString, 8> m_panels; // fields 1 to 7
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
     quint64 m_closes = 0; // closes begun
+    // Where a pending "AT BRD" step stands: the chip's "OK" at the old speed, its line at the new
+    // one, then its "OK" to the program's carriage return.
+    enum class SwitchStage { Ok, Identification, Confirmation };
+    SwitchStage m_switchStage = SwitchStage::Ok;
+    bool m_chipBusy = false;     // a request was written and its prompt has not come
+    bool m_chipAnswered = false; // a prompt came since the port opened
+    int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line
+    QString m_endReason;
+    quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
+};
+
+// While one lives a live run is under way (LiveRunActive): a bus error blanks the run's one value,
+// and only kBusErrorsEndingARun of them in a row (no data line between) end the link. Nested
+// scopes count as one run.
+class LiveRunScope
+{
+public:
+    LiveRunScope();
+    ~LiveRunScope();
+    LiveRunScope(const LiveRunScope &) = delete;
+    LiveRunScope &operator=(const LiveRunScope &) = delete;
+
+private:
+    bool m_outer;
 };

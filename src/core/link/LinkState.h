@@ -39,6 +39,14 @@ inline bool AckFlag = false;            // mOByDic acknowledge
 inline bool ErrorFlag = false;          // the current line is a bus error
 inline bool NoDataReply = false;        // a no-data word since the last discovery
 inline bool QuestionReply = false;      // "?"
+// What answered the request under way: plain NO DATA (the bus works, no unit within the chip's
+// wait), or a bus that did not answer the chip's init or search. Cleared before every request.
+inline bool RequestNoData = false;
+inline bool RequestBusInitFailed = false;
+// A live run (live data, Start All, kelvaro-cli live) is under way: set through LiveRunScope.
+inline bool LiveRunActive = false;
+// An "AT SP" number the user gave for the car (kelvaro-cli --protocol); -1: the automatic search.
+inline int ForcedProtocol = -1;
 inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it
 inline bool ClosingReset = false;       // the port close sends its reset ("ATZ" or the mOByDic's "08")
 inline bool STNChip = false;
@@ -76,14 +84,24 @@ inline bool ECUSearch = false;
 
 // Answer time-outs in milliseconds. Tests may scale them down; the program never does.
 inline constexpr int kRequestTimeoutMs = 12000;
-inline constexpr int kSearchingTimeoutMs = 8000;
+inline constexpr int kSearchingTimeoutMs = 30000; // from the chip's "SEARCHING..." on
+// Each stage of an "AT BRD" handshake: the chip switches within its 75 ms; not scaled, as it is
+// the chip's pace and not the program's patience.
+inline constexpr int kSpeedSwitchStageMs = 1000;
+// A probe of the speed search: a chip at that speed answers its reset well within it.
+inline constexpr int kSpeedProbeMs = 2500;
 inline double TimeoutScale = 1.0;
 int scaledTimeout(int ms);
 
 // The close button's pause once the port is closed: 500 steps of the bar, a Delay(1) each. The
 // fuzz targets shorten it; the program never does.
 inline constexpr int kClosePauseSteps = 500;
+inline constexpr int kClosePauseLimitMs = 1000;
 inline double ClosePauseScale = 1.0;
+// How long the close waits for the prompt after stopping a request the chip still runs.
+inline constexpr int kInterruptWaitMs = 1000;
+// Bus error lines in a row (no data line between them) that end a live run.
+inline constexpr int kBusErrorsEndingARun = 5;
 
 // Each request gets a number; the time-out tick notes the number it ended.
 inline quint64 RequestNumber = 0;

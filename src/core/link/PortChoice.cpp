@@ -27,11 +27,36 @@ std::optional<int> commPortOf(const QString &stored)
     return number;
 }
 
+namespace {
+
+const QString kCommPortAddress = QStringLiteral("CommPortAddress");
+
+} // namespace
+
 int storedCommPort()
 {
-    if (const std::optional<int> stored = commPortOf(Settings::get(QStringLiteral("CommPort"))))
+    const std::optional<int> stored = commPortOf(Settings::get(QStringLiteral("CommPort")));
+    const QString address = Settings::get(kCommPortAddress).trimmed();
+    if (address.isEmpty())
+        return stored ? *stored : firstPort();
+    // Network adapters are numbered after the serial ports in the order they were added: one
+    // removed, or a serial adapter unplugged, moves the numbers of those after it.
+    const ComPortTable::Table table = ComPortTable::current();
+    const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(address);
+    for (auto it = table.cbegin(); endpoint && it != table.cend(); ++it)
+        if (ComPortTable::endpointOf(*it) == endpoint)
+            return it.key();
+    // The adapter is gone: its old number may now be another adapter's.
+    if (stored && !ComPortTable::isNetwork(table.value(*stored)))
         return *stored;
     return firstPort();
+}
+
+void storeCommPort(int number)
+{
+    Settings::save(QStringLiteral("CommPort"), QString::number(number));
+    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(ComPortTable::devicePath(number));
+    Settings::save(kCommPortAddress, endpoint ? endpoint->text() : QString());
 }
 
 quint8 storedInterfaceType(quint8 otherwise)

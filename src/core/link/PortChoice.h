@@ -15,8 +15,11 @@ int firstPort();
 // A stored "CommPort" text as a COM number: decimal digits of a number from 1 up, else nothing.
 std::optional<int> commPortOf(const QString &stored);
 // "CommPort", or the first port of the table when it is absent or no COM number. A stored port
-// that is no longer in the table keeps its number.
+// that is no longer in the table keeps its number. A stored network adapter is kept by its
+// address: its number as the table now has it, and never another adapter's.
 int storedCommPort();
+// The COM number chosen and stored, with the address of a network adapter behind it.
+void storeCommPort(int number);
 // "SelIF" as 0, 1 or 2; absent or anything else reads as the given default.
 quint8 storedInterfaceType(quint8 otherwise = 0);
 // "ELM327Baud" as "9600" or "38400"; absent or anything else reads as "38400".

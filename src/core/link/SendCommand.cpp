@@ -3,6 +3,7 @@
 #include "link/SendCommand.h"
 
 #include "common/General.h"
+#include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/DecodeAnswer.h"
@@ -31,6 +32,11 @@ bool RequestWaiting() { return g_waiting; }
 
 void SendCommand(bool framed, const QString &request)
 {
+    SendCommand(framed, request, kRequestTimeoutMs);
+}
+
+void SendCommand(bool framed, const QString &request, int timeoutMs)
+{
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
     // Only the port close's own reset goes without waiting: the flag stays set after the close,
@@ -54,6 +60,12 @@ void SendCommand(bool framed, const QString &request)
         return;
     }
 
+    // A live run's service request, which the answer wait watches for slow units.
+    const bool liveRequest = LiveRunActive && !MobyChip && !ClosingReset && !request.isEmpty()
+                             && !request.startsWith(QLatin1String("AT")) && !request.startsWith(QLatin1String("ST"));
+    if (liveRequest)
+        AnswerWait::sendDue();
+
     const ReturnedRequest returned;
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
@@ -62,10 +74,11 @@ void SendCommand(bool framed, const QString &request)
     link.dropPartialAnswer();
     LastCommand = request;
     quint64 number = ++RequestNumber;
-    link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+    link.Timer1->start(scaledTimeout(timeoutMs));
     TimeoutFlag = false;
     AckFlag = false;
     ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
+    RequestNoData = RequestBusInitFailed = false;
 
     // A port closing underneath the wait ends it; on a port closed from the start the wait runs
     // to its time-out, as with a silent interface.
@@ -89,7 +102,7 @@ void SendCommand(bool framed, const QString &request)
         // belongs to the acknowledge wait.
         port->clearInput();
         number = ++RequestNumber;
-        link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
+        link.Timer1->start(scaledTimeout(timeoutMs));
         TimeoutFlag = false;
         // Two digits a byte; a lone last digit is a byte of its own.
         for (int i = 0; i < request.size(); i += 2) {
@@ -104,6 +117,7 @@ void SendCommand(bool framed, const QString &request)
             port->output(QByteArray(1, char(LastByteSent)));
     } else if (port->isOpen()) {
         port->outputLine(request);
+        link.requestWritten();
     }
 
     if (closingReset)
@@ -114,6 +128,8 @@ void SendCommand(bool framed, const QString &request)
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
+    if (liveRequest)
+        AnswerWait::liveRequestEnded(request, !AnswerData.isEmpty(), RequestNoData);
 }
 
 bool ShowAllComData()

@@ -4,6 +4,9 @@
 #include <QString>
 
 void SendCommand(bool framed, const QString &request);
+// The same with a time-out of its own (before scaling) in place of kRequestTimeoutMs: a probe
+// that should not wait the full time for a chip that is not there.
+void SendCommand(bool framed, const QString &request, int timeoutMs);
 
 // True while a request waits for its answer inside SendCommand.
 bool RequestWaiting();

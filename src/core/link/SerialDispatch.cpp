@@ -1,6 +1,7 @@
 // The frame's serial port: opening, closing with the reset of every connection window, the
 // receive dispatch and the request time-out.
 #include "common/General.h"
+#include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
@@ -13,6 +14,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/SerialRights.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -82,6 +84,10 @@ void Link::OpenComPort()
                                   + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
         Views::connection().portOpened(true);
         Comm1->clearInput();
+        m_chipBusy = m_chipAnswered = false;
+        m_busErrorsInRow = 0;
+        m_endReason.clear();
+        AnswerWait::reset(); // the connect's reset gives the chip its default wait
     }
     AddTraffic(closing);
     RxTrace.clear(); // a new port owes no trace of an earlier one
@@ -123,16 +129,25 @@ void Link::ClosePort()
                     SendCommand(false, QStringLiteral("08"));
             } else {
                 Views::connection().closeStageNamed(Lang[804]);
+                interruptRunningRequest();
                 ResetPending = true;
                 SendCommand(false, QStringLiteral("ATZ"));
             }
         }
         Comm1->close();
         Timer1->stop();
+        m_chipBusy = false;
         if (ClosePortRequested) {
+            // The bar's steps, but never longer than the bound: a busy machine stretches each one.
             const int steps = qMax(1, int(kClosePauseSteps * ClosePauseScale));
+            QElapsedTimer paused;
+            paused.start();
             for (int i = 1; i <= steps; ++i) {
                 Views::connection().closeProgressed(i, steps);
+                if (paused.elapsed() >= kClosePauseLimitMs * ClosePauseScale) {
+                    Views::connection().closeProgressed(steps, steps);
+                    break;
+                }
                 Delay(1);
             }
             ClosePortRequested = false;
@@ -159,6 +174,20 @@ void Link::ClosePort()
     Views::connection().portClosed();
     if (!SimulationMode)
         Views::connection().closeFinished();
+}
+
+void Link::interruptRunningRequest()
+{
+    // A chip that never answered on this port is not running a request of ours (it may be at
+    // another speed, or not there at all).
+    if (!m_chipBusy || !m_chipAnswered || !Comm1->isOpen())
+        return;
+    // A reset sent into a request the chip still runs (a search above all) only stops it, and the
+    // chip would keep a raised speed: any character stops it first, and its prompt says when.
+    ReadyFlag = false;
+    Comm1->output(QByteArrayLiteral(" "));
+    EventPump::waitUntil([this] { return ReadyFlag || !Comm1->isOpen(); }, scaledTimeout(kInterruptWaitMs));
+    ReadyFlag = false;
 }
 
 void Link::Comm1_OnComm(int event)

@@ -10,6 +10,7 @@ target_sources(kelvaro_core PRIVATE
     link/Views.cpp link/Views.h
     link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h
+    link/AnswerWait.cpp link/AnswerWait.h
     link/SerialDispatch.cpp
     link/InitInterface.cpp
     link/SpeedSwitch.cpp

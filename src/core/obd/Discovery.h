@@ -11,6 +11,7 @@ struct ProtocolSearch
 {
     quint8 next = 1;         // the protocol the semi-automatic run sets next
     bool choiceMade = false; // a semi-automatic run is under way: no dialog
+    bool busSilent = false;  // the last pass found the car's bus silent: the user is told what to check
 };
 
 // True while a discovery run is under way.

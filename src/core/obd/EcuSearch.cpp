@@ -1,6 +1,7 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "common/General.h"
+#include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -38,6 +39,12 @@ bool SearchControlUnits()
     for (int i = 0; i <= kMaxUnits; ++i)
         ECUHeader1[i] = ECUHeader2[i] = ECUHeader3[i] = QStringLiteral("0");
     ProtocolSearch protocol;
+    // One more try each on the chip's own search, before the user is first asked: a longer answer
+    // wait where the search found the bus but no unit answered in time (plain NO DATA), and a new
+    // search where the bus did not answer it.
+    bool waitRaised = false;
+    bool searchedAgain = false;
+    bool asked = false;
 
     for (;;) {
         NoDataReply = false;
@@ -55,6 +62,28 @@ bool SearchControlUnits()
         if (ECUCount > 0)
             listUnits();
         if (NoDataReply) {
+            const bool elm327 = SelIF == 1 && !MobyChip && !asked && ECUCount == 0;
+            if (elm327 && RequestNoData && !waitRaised) {
+                waitRaised = true;
+                if (AnswerWait::raiseToLongest())
+                    continue;
+                if (!Link::instance().Comm1->isOpen()) {
+                    StopClosing();
+                    return false;
+                }
+            }
+            if (elm327 && RequestBusInitFailed && !searchedAgain) {
+                searchedAgain = true;
+                AddTraffic(Lang[190]);
+                SendCommand(true, QStringLiteral("ATPC")); // the chip forgets the protocol it tried
+                if (!Link::instance().Comm1->isOpen()) {
+                    StopClosing();
+                    return false;
+                }
+                continue;
+            }
+            protocol.busSilent = RequestBusInitFailed;
+            asked = true;
             if (!ProtocolSearchTurn(protocol))
                 return false;
             continue;

@@ -21,9 +21,9 @@ namespace {
 
 // How often line errors and modem lines are read while the port is open.
 constexpr int kLinePollMs = 100;
-// Time beyond the bytes' own time on the line that a close or a speed change allows them: an
-// adapter's buffer, a USB frame.
-constexpr qint64 kDrainMarginUs = 5000;
+// The longest a close or a speed change waits for bytes still queued for the line: a device
+// that stops taking them (a stuck handshake, an adapter that went away) does not hold it longer.
+constexpr int kDrainLimitMs = 1000;
 // A network adapter that has gone silent: probed after this long idle, given up after this long
 // with bytes unacknowledged (less than a request's time-out).
 constexpr int kIdleProbeS = 5;
@@ -68,7 +68,6 @@ std::optional<PortSettings> PortSettings::parse(const QString &text)
 SerialPortControl::SerialPortControl(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this)), m_device(m_port), m_lineTimer(new QTimer(this))
 {
-    m_clock.start();
     m_lineTimer->setInterval(kLinePollMs);
     connect(m_lineTimer, &QTimer::timeout, this, &SerialPortControl::pollLineStatus);
     connect(m_port, &QSerialPort::readyRead, this, [this] {
@@ -235,24 +234,31 @@ void SerialPortControl::drain()
     if (m_network) {
         // What the socket could not hand to the system at once goes before the close.
         m_socket->flush();
-        EventPump::waitUntil([this] { return !m_network || m_socket->bytesToWrite() == 0; }, 1000);
+        EventPump::waitUntil([this] { return !m_network || m_socket->bytesToWrite() == 0; }, kDrainLimitMs);
         return;
     }
     m_port->flush();
-    ::tcdrain(m_port->handle()); // a UART's own buffer; fails harmlessly on a device that went away
-    const qint64 untilUs = m_sentUntilUs + kDrainMarginUs;
+    // Only bytes the port or the system really still hold are waited for: a link that runs faster
+    // than its set speed (a pty, a USB or Bluetooth adapter) has long sent what was written. Events
+    // run meanwhile, but what arrives waits for the speed that comes next.
     {
-        // The bytes may still be in an adapter's buffer, or with the reader of a pty: events run
-        // meanwhile, but what arrives waits for the speed that comes next.
         const QScopedValueRollback<bool> draining(m_draining, true);
-        if (m_clock.nsecsElapsed() / 1000 < untilUs)
-            EventPump::waitUntil([&] { return m_clock.nsecsElapsed() / 1000 >= untilUs; },
-                                 int((untilUs - m_clock.nsecsElapsed() / 1000) / 1000) + 1);
-        // The time can pass in one long pass of events (windows repainted after the last
-        // request) that looked at the line before the bytes reached its far end: one more pass
-        // lets a reader in this loop, a pty's, take them before the speed changes.
-        QCoreApplication::processEvents();
+        // A reader in this thread (a pty's other end) gets its turn while the speed is still the
+        // one the bytes were written at.
+        EventPump::doEvents();
+        EventPump::waitUntil([this] { return !isOpen() || (m_port->bytesToWrite() == 0 && systemQueued() == 0); },
+                             kDrainLimitMs);
+        // The wait can end in one long pass of events (windows repainted after the last request)
+        // that looked at the line before the bytes reached its far end: one more pass lets a
+        // reader in this loop, a pty's, take them before the speed changes.
+        EventPump::doEvents();
     }
+    if (!isOpen())
+        return;
+    if (systemQueued() == 0)
+        ::tcdrain(m_port->handle()); // a UART's own buffer: a few characters at most
+    else
+        ::tcflush(m_port->handle(), TCOFLUSH); // given up: the close must not wait for them either
     m_port->clearError();
     if (m_receiveDeferred) {
         m_receiveDeferred = false;
@@ -261,6 +267,14 @@ void SerialPortControl::drain()
                 raise(SerialLine::Receive);
         });
     }
+}
+
+int SerialPortControl::systemQueued() const
+{
+    int queued = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+        return 0; // a device that cannot say has nothing the close could wait for
+    return queued;
 }
 
 void SerialPortControl::closeNow()
@@ -542,10 +556,6 @@ CommError SerialPortControl::output(QByteArrayView bytes)
         return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(detail));
     }
     m_port->flush();
-    // 8N1: a start bit, the data bits, a parity bit when there is one, the stop bits.
-    const int bitsPerByte = 1 + m_settings.dataBits + (m_settings.parity == 'N' ? 0 : 1) + m_settings.stopBits;
-    const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
-    m_sentUntilUs = qMax(m_sentUntilUs, nowUs) + bytes.size() * bitsPerByte * 1000000LL / m_settings.baud;
     return succeed();
 }
 

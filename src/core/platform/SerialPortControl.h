@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -77,7 +76,8 @@ public:
     // Opens exclusively: a device that another program holds is reported busy, not shared. A
     // network port connects, waiting in the event loop up to kConnectTimeoutMs.
     CommError open();
-    // Waits, in the event loop, until the bytes written have left the port, then closes it.
+    // Waits, in the event loop, until the bytes still queued have left the port (at most a
+    // second), then closes it.
     void close();
     bool isOpen() const;
     QString devicePath() const; // of the open port, empty while closed
@@ -140,6 +140,8 @@ private:
     void applyModemLines();
     // Characters the system holds for the port and has not handed on; none when it cannot say.
     std::optional<int> systemWaiting() const;
+    // Bytes written that the system has not yet put on the line; 0 when it cannot say.
+    int systemQueued() const;
     void pullWaiting();
     void drain();
     void closeNow();
@@ -174,8 +176,6 @@ private:
     bool m_pulling = false;
     bool m_draining = false;        // events wait until the drain is over
     bool m_receiveDeferred = false; // characters came during a drain
-    qint64 m_sentUntilUs = 0;       // when the last byte written is through, on m_clock
-    QElapsedTimer m_clock;
     std::optional<SerialLine::Counts> m_counts;
     std::optional<SerialLine::Lines> m_lines;
     // What inputChar took over from the port's buffer and has not handed out yet.

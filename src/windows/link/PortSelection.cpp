@@ -75,6 +75,13 @@ void frmUtil::cmdNetworkPort_Click()
     txtNetworkPort->setText(entry);
     listNetworkPorts(stored ? QString() : entry);
     showNetworkPortButton();
+    // The numbers after a removed adapter have moved: the choice follows its own adapter.
+    Link &link = Link::instance();
+    if (stored && !link.Comm1->isOpen() && BPortSelected != PortChoice::storedCommPort()) {
+        BPortSelected = PortChoice::storedCommPort();
+        link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected)
+                                             + QStringLiteral("- ") + Lang[164]);
+    }
 }
 
 void frmUtil::listNetworkPorts(const QString &selected)
@@ -175,7 +182,7 @@ void frmUtil::cmdSelectPort_Click()
             return;
         }
     }
-    Settings::save(QStringLiteral("CommPort"), QString::number(port->commPort()));
+    PortChoice::storeCommPort(port->commPort());
     BPortSelected = port->commPort();
     link.setPanelText(Link::stbPort,
                       Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);

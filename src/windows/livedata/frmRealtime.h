@@ -224,6 +224,9 @@ private:
 
 // The stop box shown when Calibrate or Start find the port closed: it asks for a connect first.
 void ShowPortClosedMessage();
+// A run found the link ended: why, where the link says so (bus errors, a lost network adapter),
+// else the port-closed message.
+void ShowLinkEndedMessage();
 
 // A number as the user's locale writes it in general format, without group separators.
 QString regionalNumber(double value);

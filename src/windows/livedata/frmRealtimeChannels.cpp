@@ -108,6 +108,17 @@ void frmRealtime::Calibrate_Click()
     frmCalibrate::instance().exec();
 }
 
+void ShowLinkEndedMessage()
+{
+    const QString why = Link::instance().endReason();
+    if (why.isEmpty()) {
+        ShowPortClosedMessage();
+        return;
+    }
+    frmAcceleration::instance(); // the title's slice
+    MessageBox::show(why, MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[254]);
+}
+
 void ShowPortClosedMessage()
 {
     // Its texts belong to the acceleration test's and the control panel's slices.

@@ -208,7 +208,7 @@ void frmRealtime::cmdStart_Click()
     restoreAfterRun(simulation);
     // The reason the run ended comes before the offer to save what it recorded.
     if (result.linkLost)
-        ShowPortClosedMessage();
+        ShowLinkEndedMessage();
 
     if (logging) {
         finishLoggedRun(); // returns when the save window has closed

@@ -1,6 +1,7 @@
 #include "multiwindow/ScanLoop.h"
 
 #include "common/General.h"
+#include "link/Link.h"
 #include "livedata/channels/LiveScan.h"
 #include "multiwindow/SimulationRamp.h"
 
@@ -32,6 +33,7 @@ void ScanLoop::run()
 {
     const QScopedValueRollback<bool> running(m_running, true);
     m_linkLost = false;
+    const LiveRunScope live;
     for (int k = 1; k <= kLiveWindows; ++k)
         if (present(k))
             m_host.setAutoMove(k, true);

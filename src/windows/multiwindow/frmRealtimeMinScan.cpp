@@ -94,9 +94,10 @@ void frmRealtimeMin::Command5_Click()
     // Stop All has given back all but these two while the loop was still ending.
     Command3->setEnabled(true);
     releaseStartAll();
-    // A pulled adapter: the windows keep their values, and the user learns why they stopped.
-    if (m_scan->linkLost())
-        ShowPortClosedMessage();
+    // A pulled adapter or a link that ended under the scanning: the windows keep their values,
+    // and the user learns why they stopped.
+    if (m_scan->linkLost() || (!SimulationMode && !m_host->linkOpen() && !Link::instance().endReason().isEmpty()))
+        ShowLinkEndedMessage();
 }
 
 void frmRealtimeMin::Command6_Click()

@@ -1,5 +1,6 @@
 #include "livedata/channels/LiveScan.h"
 
+#include "link/Link.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "platform/RegionalNumbers.h"
 
@@ -53,6 +54,7 @@ std::optional<double> LiveScan::rate(qint64 cycles, qint64 elapsedNs)
 
 LiveScan::Result LiveScan::run()
 {
+    const LiveRunScope live;
     m_stop = false;
     m_fastRepeatArmed = false;
     m_linkLost = false;

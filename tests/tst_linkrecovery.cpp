@@ -1,0 +1,410 @@
+// Adapters and cars that behave as real ones do, end to end through the windows: slow searches,
+// bus inits that fail once, picky speed switches, the other boot speed, slow units, bus errors
+// during live data and Start All, and closes that stop what the chip still runs and end quickly.
+#include "common/General.h"
+#include "frame/frmControl.h"
+#include "frame/frmInfo.h"
+#include "frame/frmMDI.h"
+#include "link/AnswerWait.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "livedata/catalogue/PidCatalogue.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/displays/LedReadout.h"
+#include "livedata/frmRealtime.h"
+#include "multiwindow/LiveWindows.h"
+#include "multiwindow/frmRealtimeMin.h"
+#include "platform/FileDialog.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "support/SimulatedLink.h"
+#include "tools/frmUtil.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace sim;
+
+namespace {
+
+frmControl &panel() { return frmControl::instance(); }
+frmRealtime &rt() { return frmRealtime::instance(); }
+
+Fault times(Fault::Kind kind, int n)
+{
+    Fault f(kind);
+    f.times = n;
+    return f;
+}
+
+// True when every one of the wanted lines is found in the lines, in that order.
+bool inOrder(const QStringList &lines, const QStringList &wanted)
+{
+    qsizetype at = 0;
+    for (const QString &line : wanted) {
+        at = lines.indexOf(line, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// Answers every hint with OK as soon as it is up.
+class HintAnswers : public QObject
+{
+public:
+    HintAnswers()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [] {
+            if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
+                frmInfo::instance().Command1->click();
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+using Setup = std::function<void(Simulator &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class tst_LinkRecovery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void connects_data();
+    void connects();
+    void slowSearchAtRealTimeOuts();
+    void protocolGivenByTheUser();
+    void silentInterfaceIsToldInABox();
+    void busErrorsDuringLiveData_data();
+    void busErrorsDuringLiveData();
+    void busErrorsDuringStartAll();
+    void unitTurningSlowGetsALongerWait();
+    void closeStopsASearchBeforeTheReset();
+    void closeAfterALiveRunIsQuick();
+
+private:
+    void start(const ChipConfig &chip, const Car &car, double timeoutScale = 0.05);
+    // Runs action once, from the event loop, when the program has sent n more lines.
+    void afterLines(int n, std::function<void()> action);
+
+    SimulatedLink link;
+    QMetaObject::Connection m_watch;
+};
+
+void tst_LinkRecovery::start(const ChipConfig &chip, const Car &car, double timeoutScale)
+{
+    QVERIFY2(link.start(chip, car, 1, timeoutScale), qPrintable(link.errorText()));
+    frmUtil::instance().chkShowReply->setChecked(false);
+}
+
+void tst_LinkRecovery::cleanup()
+{
+    QObject::disconnect(m_watch);
+    link.stop();
+    ForcedProtocol = -1;
+}
+
+void tst_LinkRecovery::afterLines(int n, std::function<void()> action)
+{
+    QObject::disconnect(m_watch);
+    const qsizetype target = link.simulator().receivedLines().size() + n;
+    m_watch = QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                               [this, target, action](const QByteArray &, bool fromProgram, qint32) {
+                                   if (!fromProgram || link.simulator().receivedLines().size() < target)
+                                       return;
+                                   QObject::disconnect(m_watch);
+                                   QTimer::singleShot(0, action);
+                               });
+}
+
+void tst_LinkRecovery::connects_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("storedSpeed");
+    QTest::addColumn<QStringList>("wireHas"); // in this order
+    QTest::addColumn<QString>("speed");       // the port's speed at the end
+    auto chip = [](std::function<void(ChipConfig &)> change) {
+        return Setup([change](Simulator &s) { change(s.chip().config()); });
+    };
+    auto onRequest = [](const char *request, Fault fault) {
+        return Setup([request, fault](Simulator &s) { s.chip().setFault(QString::fromLatin1(request), fault); });
+    };
+    Fault stoppedInit(Fault::Raw);
+    stoppedInit.raw = "SEARCHING...\rBUS INIT: ...STOPPED\r\r>";
+    stoppedInit.times = 1;
+
+    // A search of 9 s at the real time-outs (the scale is 1/20).
+    QTest::newRow("search of 9 s") << chip([](ChipConfig &c) { c.searchDelayMs = 450; }) << "38400"
+                                   << QStringList{"0100", "ATDP"} << "500000";
+    QTest::newRow("bus init fails once") << onRequest("0100", times(Fault::BusInitError, 1)) << "38400"
+                                         << QStringList{"0100", "ATPC", "0100", "0902"} << "500000";
+    QTest::newRow("bus init stopped once") << onRequest("0100", stoppedInit) << "38400"
+                                           << QStringList{"0100", "ATPC", "0100", "0902"} << "500000";
+    QTest::newRow("unable to connect once") << onRequest("0100", times(Fault::UnableToConnect, 1)) << "38400"
+                                            << QStringList{"0100", "ATPC", "0100", "0902"} << "500000";
+    QTest::newRow("speed kept on a lone CR only") << chip([](ChipConfig &c) { c.brdNeedsLoneCr = true; }) << "38400"
+                                                  << QStringList{"AT BRD 47", "", "AT BRD 08", "", "ATH1"} << "500000";
+    const Setup bootsAt9600 = [](Simulator &s) {
+        s.chip().config().bootBaud = 9600;
+        s.chip().setPowered(false);
+        s.chip().setPowered(true); // its announcement is dropped as the port opens
+    };
+    QTest::newRow("chip at 9600, 38400 stored") << bootsAt9600 << "38400"
+                                                << QStringList{"ATWS", "ATWS", "STI", "0902"} << "9600";
+    QTest::newRow("chip at 38400, 9600 stored") << Setup([](Simulator &) {}) << "9600"
+                                                << QStringList{"ATWS", "ATWS", "STI", "AT BRD 47"} << "500000";
+    QTest::newRow("unit answering after 300 ms") << Setup([](Simulator &s) { s.car().unitLatencyMs = 300; }) << "38400"
+                                                 << QStringList{"0100", "ATSTFF", "0100", "0902"} << "500000";
+}
+
+void tst_LinkRecovery::connects()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, storedSpeed);
+    QFETCH(QStringList, wireHas);
+    QFETCH(QString, speed);
+    start(presets::elm327v21(), presets::can11());
+    setup(link.simulator());
+    frmUtil::instance().OptionBaud[storedSpeed == QLatin1String("9600") ? 3 : 4]->setChecked(true);
+    panel().cmdConnect_Click();
+
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QVERIFY(link.env().messages.isEmpty());
+    const QStringList wire = link.simulator().receivedLines();
+    QVERIFY2(inOrder(wire, wireHas), qPrintable(wire.join(QLatin1Char(' '))));
+    QCOMPARE(speedOf(Link::instance().Comm1->settings()), speed);
+    QCOMPARE(wire.count(QStringLiteral("AT BRD 08")), speed == QLatin1String("500000") ? 1 : 0);
+    QVERIFY(hasTraffic(QStringLiteral("Found: &H7E8-ECM")));
+}
+
+void tst_LinkRecovery::slowSearchAtRealTimeOuts()
+{
+    ChipConfig chip = presets::elm327v21();
+    chip.searchDelayMs = 9000;
+    start(chip, presets::can11(), 1.0);
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QVERIFY(link.env().messages.isEmpty());
+    QVERIFY(!hasTraffic(QStringLiteral("Connection Timeout !")));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_LinkRecovery::protocolGivenByTheUser()
+{
+    start(presets::elm327v21(), presets::can11());
+    ForcedProtocol = Can11_500;
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    const QStringList wire = link.simulator().receivedLines();
+    QVERIFY2(inOrder(wire, {"ATH1", "ATSP6", "0100", "0902"}), qPrintable(wire.join(QLatin1Char(' '))));
+    QVERIFY(!wire.contains(QStringLiteral("ATSP0")));
+    QCOMPARE(link.simulator().chip().protocol(), int(Can11_500));
+    QVERIFY(!link.simulator().chip().automatic());
+}
+
+void tst_LinkRecovery::silentInterfaceIsToldInABox()
+{
+    start(presets::elm327v21(), presets::can11(), 0.2);
+    link.simulator().chip().setPowered(false);
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect_Click();
+    const qint64 ms = clock.elapsed();
+    // The stored boot speed, the other one, then the raised speeds: a short probe each.
+    QStringList speeds;
+    for (const Simulator::Line &line : link.simulator().lines())
+        if (line.text == QLatin1String("ATWS"))
+            speeds << QString::number(line.baud);
+    QCOMPARE(speeds, (QStringList{"38400", "9600", "56000", "57600", "115200", "128000", "230400", "256000", "500000"}));
+    QVERIFY2(ms < 9 * scaledTimeout(kSpeedProbeMs) + 3000, qPrintable(QString::number(ms)));
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[885] + QStringLiteral("1\n") + Lang[886]);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+    QCOMPARE(ELM327Baud, QStringLiteral("38400")); // the choice stays as it was
+}
+
+void tst_LinkRecovery::busErrorsDuringLiveData_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("named"); // in the box; empty: the run goes on
+    QTest::newRow("BUS BUSY once") << int(Fault::BusBusy) << 1 << QString();
+    QTest::newRow("FB ERROR once") << int(Fault::FbError) << 1 << QString();
+    QTest::newRow("BUS ERROR four times") << int(Fault::BusError) << 4 << QString();
+    QTest::newRow("DATA ERROR once") << int(Fault::DataError) << 1 << QString();
+    QTest::newRow("BUS BUSY five times") << int(Fault::BusBusy) << 5 << Lang[221];
+    QTest::newRow("FB ERROR five times") << int(Fault::FbError) << 5 << QStringLiteral("FB ERROR");
+}
+
+void tst_LinkRecovery::busErrorsDuringLiveData()
+{
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(QString, named);
+    start(presets::elm327v21(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    pickChannel(1, QStringLiteral("0D"));
+    pickChannel(2, QStringLiteral("0C"));
+    pickChannel(3, QStringLiteral("05"));
+    pickChannel(4, QStringLiteral("10"));
+    rt().Check1->setChecked(true); // recording
+    rt().HScroll6->setValue(100);
+    // Each request of the second cycle on meets the error, count of them in a row.
+    afterLines(4, [this, kind, count] { link.simulator().chip().setServiceFault(times(Fault::Kind(kind), count)); });
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, this, [&] {
+        if (link.simulator().receivedLines().count(QStringLiteral("0110")) >= 4)
+            rt().cmdStop->click();
+    });
+    stop.start(5);
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    rt().cmdStart_Click();
+
+    if (named.isEmpty()) {
+        // One value blank, the run and the link go on; only the offer to save the recording.
+        QVERIFY(Link::instance().Comm1->isOpen());
+        for (const MessageBox::Request &m : link.env().messages)
+            QVERIFY2(m.title != Lang[254], qPrintable(m.text));
+        QVERIFY(link.simulator().receivedLines().count(QStringLiteral("0110")) >= 4);
+        QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+        return;
+    }
+    // Why the run ended comes first.
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QVERIFY(!link.env().messages.isEmpty());
+    QCOMPARE(link.env().messages[0].text, Lang[889] + QStringLiteral(" ") + named);
+    QCOMPARE(link.env().messages[0].title, Lang[254]);
+    QVERIFY(Rec.sampleCount >= 1); // the samples before the errors are kept
+    QVERIFY(Rec.channel(1).value[1]);
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
+}
+
+void tst_LinkRecovery::busErrorsDuringStartAll()
+{
+    start(presets::elm327v21(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    HintAnswers hints;
+    for (quint8 pid : {0x0C, 0x0D}) {
+        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
+        rt().fgdSupPID_Click(cell.grid, cell.row);
+    }
+    QCOMPARE(LiveWinOpenCount, 2);
+    frmRealtimeMin &master = frmRealtimeMin::instance();
+    // One error, answers, then five in a row.
+    link.simulator().chip().setServiceFault(times(Fault::BusError, 1));
+    afterLines(6, [this] { link.simulator().chip().setServiceFault(times(Fault::BusError, 5)); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, this, [&master] { master.Command6_Click(); });
+    watchdog.start(20000);
+    master.Command5->click();
+    QVERIFY(watchdog.isActive());
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[889] + QStringLiteral(" ") + Lang[223]);
+}
+
+void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
+{
+    start(presets::elm327v21(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QCOMPARE(AnswerWait::steps(), AnswerWait::kDefaultSteps);
+    pickChannel(1, QStringLiteral("0D"));
+    // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again.
+    afterLines(3, [this] { link.simulator().car().unitLatencyMs = 300; });
+    int valuesAfterRaise = 0;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (!fromProgram && bytes.startsWith("7E8") && link.simulator().receivedLines().contains(QStringLiteral("ATST64"))
+            && ++valuesAfterRaise == 3)
+            QTimer::singleShot(0, [] { rt().cmdStop->click(); });
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, this, [] { rt().cmdStop->click(); });
+    watchdog.start(20000);
+    rt().cmdStart_Click();
+    QVERIFY(watchdog.isActive());
+    const QStringList wire = link.simulator().receivedLines();
+    QCOMPARE(wire.count(QStringLiteral("ATST64")), 1);
+    QVERIFY(!wire.contains(QStringLiteral("ATSTFF")));
+    QCOMPARE(AnswerWait::steps(), 0x64);
+    QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+void tst_LinkRecovery::closeStopsASearchBeforeTheReset()
+{
+    // The chip climbed to 500000; a search still running when the request gives up must be
+    // stopped, or the reset only stops it and the chip keeps the raised speed.
+    start(presets::elm327v21(), presets::can11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    link.simulator().chip().config().searchDelayMs = 5000; // beyond the scaled 1.5 s
+    SendCommand(true, QStringLiteral("ATSP0")); // the next request searches again
+    link.simulator().clearRecord();
+    SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(TimeoutFlag);
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdClosePort->click();
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(link.simulator().chip().baud(), 38400);
+    const QStringList wire = link.simulator().receivedLines();
+    QCOMPARE(wire.last(), QStringLiteral(" ATZ"));
+
+    // So the next connect finds the chip at once.
+    link.simulator().chip().config().searchDelayMs = 0;
+    link.simulator().clearRecord();
+    panel().cmdConnect_Click();
+    QCOMPARE(link.simulator().lines().value(0).text, QStringLiteral("ATWS"));
+    QCOMPARE(link.simulator().lines().value(1).text, QStringLiteral("STI"));
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+}
+
+void tst_LinkRecovery::closeAfterALiveRunIsQuick()
+{
+    // At 9600 the live requests go out faster than the set speed could carry them: a close that
+    // counted their time on the line would wait for all of it.
+    ChipConfig chip = presets::elm327v21();
+    chip.bootBaud = 9600;
+    start(chip, presets::liveCan11());
+    frmUtil::instance().OptionBaud[3]->setChecked(true);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QCOMPARE(Link::instance().Comm1->baudRate(), 9600);
+    pickChannel(1, QStringLiteral("0C"));
+    rt().chkFastMode->setChecked(false);
+    QTimer::singleShot(3000, [] { rt().cmdStop->click(); });
+    rt().cmdStart_Click();
+    const qsizetype requests = link.simulator().receivedLines().count(QStringLiteral("010C"));
+    QVERIFY2(requests > 50, qPrintable(QString::number(requests)));
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdClosePort->click();
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+QTEST_MAIN(tst_LinkRecovery)
+#include "tst_linkrecovery.moc"
