@@ -57,6 +57,15 @@ public:
     // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
     // is no part of the next answer.
     void dropPartialAnswer();
+    // Whether an unfinished line waits for its carriage return.
+    bool hasPartialAnswer() const { return m_lines.hasPartial(); }
+    // After a time-out: waits up to ms for the chip's late prompt, dropping everything it sends
+    // meanwhile, so that the late answer is no part of the next request's.
+    void dropLateAnswer(int ms);
+    // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
+    // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
+    void setUpAgain();
+    bool settingUpAgain() const { return m_settingUpAgain; }
 
     // A bus error line or a lost port ends the link: the connection observer hears `event` and may
     // close the port its own way (as a user's close); the link closes it when it did not.
@@ -68,10 +77,14 @@ private:
     void initMoby();
     void processLine(QString line);
     void interpretDataLine(QString &line);
-    bool ecuMatch() const;
+    // Whether the line just received comes from the chosen unit; data: its data part, when known.
+    bool ecuMatch(QStringView data = {}) const;
 
     std::array<QString, 8> m_panels; // fields 1 to 7
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
     quint64 m_closes = 0; // closes begun
+    bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt
+    bool m_latePrompt = false;
+    bool m_settingUpAgain = false;
 };

@@ -3,6 +3,7 @@
 #include "link/SendCommand.h"
 
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/DecodeAnswer.h"
@@ -12,10 +13,19 @@
 
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
 bool g_waiting = false; // a request is waiting for its answer
+// The last request ended without its whole answer (a time-out, a cut or faulty line): the next
+// one drops all input unasked. After a time-out, the settings it came at: a late answer is waited
+// for only at that speed.
+bool g_unclean = false;
+std::optional<QString> g_timedOutAt;
+QString g_lastServiceRequest; // what a lone carriage return repeats
+// How long the request after a time-out waits for the late prompt of the one before.
+constexpr int kLateAnswerMs = 1000;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
 
@@ -29,7 +39,9 @@ struct ReturnedRequest
 
 bool RequestWaiting() { return g_waiting; }
 
-void SendCommand(bool framed, const QString &request)
+namespace {
+
+void sendOnce(bool framed, const QString &request)
 {
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
@@ -58,9 +70,26 @@ void SendCommand(bool framed, const QString &request)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
-    port->clearInput();
+    if (g_timedOutAt && !MobyChip && !closingReset && port->isOpen() && port->settings() == *g_timedOutAt) {
+        const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
+        link.dropLateAnswer(scaledTimeout(kLateAnswerMs));
+    }
+    g_timedOutAt.reset();
+    // After a whole answer with its prompt nothing should wait: the cheap check stays.
+    if (g_unclean)
+        port->discardInput();
+    else
+        port->clearInput();
     link.dropPartialAnswer();
+    AnswerDamaged = false;
+    AnswerDataLines = 0;
+    AnswerTransient = false;
+    AnswerLines = 0;
     LastCommand = request;
+    if (request.startsWith(QLatin1String("ATSP")))
+        LastProtocolCommand = request;
+    else if (!request.isEmpty() && !AnswerCheck::isChipCommand(request))
+        g_lastServiceRequest = request;
     quint64 number = ++RequestNumber;
     link.Timer1->start(scaledTimeout(kRequestTimeoutMs));
     TimeoutFlag = false;
@@ -114,6 +143,42 @@ void SendCommand(bool framed, const QString &request)
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
+    g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
+    if (TimeoutFlag && port->isOpen())
+        g_timedOutAt = port->settings();
+}
+
+} // namespace
+
+void SendCommand(bool framed, const QString &request)
+{
+    sendOnce(framed, request);
+    Link &link = Link::instance();
+    if (!ChipResetSeen || link.settingUpAgain() || g_waiting)
+        return;
+    ChipResetSeen = false;
+    if (MobyChip || !link.Comm1->isOpen())
+        return;
+    // The chip is back at its defaults: set up again, then the caller's request once more (a
+    // lone carriage return would repeat nothing now: its request goes in full).
+    link.setUpAgain();
+    if (link.Comm1->isOpen() && !AnswerCheck::asksIdentification(request))
+        sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request);
+}
+
+void SendAskingAgain(const QString &request)
+{
+    const bool noDataBefore = NoDataReply;
+    {
+        const QScopedValueRollback<bool> retry(TransientRetryAllowed, true);
+        SendCommand(true, request);
+    }
+    const bool passing = AnswerTransient || AnswerLines == 0;
+    if (MobyChip || TimeoutFlag || AnswerDataLines > 0 || !passing || !Link::instance().Comm1->isOpen())
+        return;
+    NoDataReply = noDataBefore; // the word of the first try says nothing of the second
+    ErrorFlag = false;
+    SendCommand(true, request);
 }
 
 bool ShowAllComData()

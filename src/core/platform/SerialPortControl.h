@@ -96,6 +96,9 @@ public:
     // bufferedCount() > 0, for a reader that asks after each character.
     bool hasBuffered() const { return m_frontPos < m_front.size() || portHasBuffered(); }
     void clearInput();
+    // Drops every character waiting, in the port and in the system, without asking first: after
+    // a time-out, whatever is on its way belongs to no request.
+    void discardInput();
     // Takes up to max waiting characters, all of them for max 0; asks the system for more only
     // when the port's buffer holds fewer than max.
     QByteArray input(qint64 max = 0);
@@ -139,6 +142,8 @@ private:
     void applyModemLines();
     // Characters the system holds for the port and has not handed on; none when it cannot say.
     std::optional<int> systemWaiting() const;
+    // The other end of the line hung up: the system says so, and reads return nothing for good.
+    bool hungUp() const;
     void pullWaiting();
     void drain();
     void closeNow();
