@@ -57,6 +57,19 @@ bool Pty::open()
     return true;
 }
 
+void Pty::hangUp()
+{
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    m_readNotifier = m_writeNotifier = nullptr;
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = m_master = -1;
+    m_pending.clear();
+}
+
 qint32 Pty::slaveBaud() const
 {
     return m_slave >= 0 ? ttySpeed(m_slave) : 0;

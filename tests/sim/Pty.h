@@ -26,6 +26,9 @@ public:
     qint32 slaveBaud() const;
 
     void write(const QByteArray &bytes);
+    // The other end goes away: the master and the simulator's own slave are closed, and the
+    // program's side of the line is hung up.
+    void hangUp();
 
 signals:
     // Bytes from the program, with the speed its side was set to when they were read.
