@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -59,6 +60,10 @@ bool Pty::open()
 
 void Pty::hangUp()
 {
+    // A hang-up of the line itself, as a Bluetooth link's: every open file of it reads nothing
+    // for good and polls as hung up. Without the right to it, the master's close comes nearest.
+    if (m_slave >= 0)
+        ::ioctl(m_slave, TIOCVHANGUP);
     delete m_readNotifier;
     delete m_writeNotifier;
     m_readNotifier = m_writeNotifier = nullptr;

@@ -26,8 +26,8 @@ public:
     qint32 slaveBaud() const;
 
     void write(const QByteArray &bytes);
-    // The other end goes away: the master and the simulator's own slave are closed, and the
-    // program's side of the line is hung up.
+    // The other end goes away: the line is hung up under the program's open side, and the master
+    // and the simulator's own slave are closed.
     void hangUp();
 
 signals:
