@@ -148,21 +148,28 @@ void sendOnce(bool framed, const QString &request)
         g_timedOutAt = port->settings();
 }
 
+// The chip said it reset itself: it is set up again before anything else is sent to it.
+bool setUpAfterReset()
+{
+    Link &link = Link::instance();
+    if (!ChipResetSeen || link.settingUpAgain() || g_waiting || ClosingReset)
+        return false;
+    ChipResetSeen = false;
+    if (MobyChip || !link.Comm1->isOpen())
+        return false;
+    link.setUpAgain();
+    return link.Comm1->isOpen();
+}
+
 } // namespace
 
 void SendCommand(bool framed, const QString &request)
 {
+    setUpAfterReset(); // a reset between two requests
     sendOnce(framed, request);
-    Link &link = Link::instance();
-    if (!ChipResetSeen || link.settingUpAgain() || g_waiting)
-        return;
-    ChipResetSeen = false;
-    if (MobyChip || !link.Comm1->isOpen())
-        return;
-    // The chip is back at its defaults: set up again, then the caller's request once more (a
-    // lone carriage return would repeat nothing now: its request goes in full).
-    link.setUpAgain();
-    if (link.Comm1->isOpen() && !AnswerCheck::asksIdentification(request))
+    // A reset during the request: its answer is lost, so the request goes once more (in full: a
+    // lone carriage return would repeat nothing now).
+    if (setUpAfterReset() && !AnswerCheck::asksIdentification(request))
         sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request);
 }
 
