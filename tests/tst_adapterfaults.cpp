@@ -207,6 +207,8 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord_data()
     QTest::newRow("empty answer to 0101") << "0101" << Fault::Empty << 1 << "2";
     QTest::newRow("STOPPED twice on 0101") << "0101" << Fault::Stopped << 2 << "?";
     QTest::newRow("CAN ERROR on 03") << "03" << Fault::CanError << 1 << "2";
+    QTest::newRow("noise in the answer to 0101") << "0101" << Fault::NoiseInLine << 1 << "2";
+    QTest::newRow("noise twice in the answer to 0101") << "0101" << Fault::NoiseInLine << 2 << "?";
 }
 
 // The car has the lamp on and two stored codes, P0133 and P0144.

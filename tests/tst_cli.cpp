@@ -774,6 +774,8 @@ void tst_Cli::codesSurviveAPassingStatusWord_data()
     QTest::newRow("empty answer to 0101") << "0101" << sim::Fault::Empty << 1;
     QTest::newRow("STOPPED twice on 0101: count unknown") << "0101" << sim::Fault::Stopped << 2;
     QTest::newRow("STOPPED on 03") << "03" << sim::Fault::Stopped << 1;
+    QTest::newRow("noise in the answer to 0101") << "0101" << sim::Fault::NoiseInLine << 1;
+    QTest::newRow("answer to 03 cut short") << "03" << sim::Fault::CutLine << 1;
     QTest::newRow("CAN ERROR on 0100") << "0100" << sim::Fault::CanError << 1;
 }
 

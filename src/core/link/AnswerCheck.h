@@ -7,7 +7,7 @@
 
 // ---- The answer of the request under way; cleared by the send routine -----------------------
 inline bool AnswerDamaged = false;   // a line was cut, marked faulty or lost to a full buffer
-inline int AnswerDataLines = 0;      // data lines received, of any unit
+inline int AnswerDataLines = 0;      // whole data lines received, of any unit
 inline int AnswerLines = 0;          // lines of any kind but echoes
 inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
 // The discovery asks once more after a passing status word: the first "BUS BUSY" leaves the port

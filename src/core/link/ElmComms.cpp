@@ -210,7 +210,6 @@ void Link::interpretDataLine(QString &line)
         line = line + QStringLiteral("-") + Lang[229];
         return;
     }
-    ++AnswerDataLines;
     // A car's answer with noise in it, a faulty-frame mark or half a byte is dropped whole, as a
     // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
     const bool carAnswer = !AnswerCheck::isChipCommand(LastCommand);
@@ -245,6 +244,7 @@ void Link::interpretDataLine(QString &line)
         }
         RecordUnitHeader(split->header1, split->header2, split->header3);
     }
+    ++AnswerDataLines;
     if (ECUSearch) {
         RxString = received.left(received.size() - 1);
         ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));

@@ -180,7 +180,7 @@ void SendAskingAgain(const QString &request)
         const QScopedValueRollback<bool> retry(TransientRetryAllowed, true);
         SendCommand(true, request);
     }
-    const bool passing = AnswerTransient || AnswerLines == 0;
+    const bool passing = AnswerTransient || AnswerLines == 0 || AnswerDamaged;
     if (MobyChip || TimeoutFlag || AnswerDataLines > 0 || !passing || !Link::instance().Comm1->isOpen())
         return;
     NoDataReply = noDataBefore; // the word of the first try says nothing of the second

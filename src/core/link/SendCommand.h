@@ -5,8 +5,8 @@
 
 void SendCommand(bool framed, const QString &request);
 
-// A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY" or by the prompt
-// alone, it is sent once more before it counts as unanswered.
+// A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY", by damaged lines or
+// by the prompt alone, it is sent once more before it counts as unanswered.
 void SendAskingAgain(const QString &request);
 
 // True while a request waits for its answer inside SendCommand.
