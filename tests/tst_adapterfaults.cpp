@@ -65,6 +65,7 @@ private slots:
     void damagedAnswerBlanksItsSample();
     void recordingGoesOnAfterTheChipResetItself_data();
     void recordingGoesOnAfterTheChipResetItself();
+    void fastModeGoesOnAfterTheChipResetItself();
     void codesWindowAfterAPassingStatusWord_data();
     void codesWindowAfterAPassingStatusWord();
     void hungUpLineEndsTheRunAtOnce();
@@ -194,6 +195,37 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QVERIFY(!hasTraffic(words + QStringLiteral("-") + Lang[229]));
     QVERIFY(link.simulator().chip().headers() && !link.simulator().chip().echo());
     QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+// In fast mode the chip repeats its last request on a bare carriage return; after its reset it
+// has none: the request goes in full once, then the bare returns go on.
+void tst_AdapterFaults::fastModeGoesOnAfterTheChipResetItself()
+{
+    connectTo(presets::elm327Clone(), presets::can11());
+    pickChannel(1, QStringLiteral("0C"));
+    rt().chkFastMode->setChecked(true);
+    const qsizetype mark = link.simulator().receivedLines().size();
+    int requests = 0;
+    QStringList shown;
+    QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                     [&](const QByteArray &bytes, bool fromProgram, qint32) {
+                         if (!fromProgram || !bytes.endsWith('\r'))
+                             return;
+                         ++requests;
+                         if (requests == 3) // a bare return: the reset comes instead of its answer
+                             link.simulator().chip().setFault(QStringLiteral("010C"), once(Fault::LowVoltageReset));
+                         if (requests > 3)
+                             shown << rt().display(1)->shown();
+                         if (requests == 12)
+                             QTimer::singleShot(0, [] { rt().cmdStop_Click(); });
+                     });
+    rt().cmdStart_Click();
+    const QStringList sent = link.simulator().receivedLines().mid(mark);
+    QCOMPARE(sent.mid(0, 3), (QStringList{"010C", "", ""}));
+    const qsizetype again = sent.indexOf(QStringLiteral("010C"), 3);
+    QVERIFY2(again > 3 && sent.mid(3, again - 3).contains(QStringLiteral("ATH1")), qPrintable(sent.join('|')));
+    QCOMPARE(sent.value(again + 1), QString());
+    QCOMPARE(shown.last(), QStringLiteral("XX1726"));
 }
 
 void tst_AdapterFaults::codesWindowAfterAPassingStatusWord_data()

@@ -6,9 +6,12 @@ namespace AnswerCheck {
 
 bool damaged(QStringView line)
 {
-    for (QChar c : line)
-        if (hexDigitValue(c) < 0)
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+        if (!hex)
             return true;
+    }
     return false;
 }
 

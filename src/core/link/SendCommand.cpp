@@ -19,10 +19,17 @@ namespace {
 
 bool g_waiting = false; // a request is waiting for its answer
 // The last request ended without its whole answer (a time-out, a cut or faulty line): the next
-// one drops all input unasked. After a time-out, the settings it came at: a late answer is waited
-// for only at that speed.
+// one drops all input unasked. After a time-out, the opening and settings it came at: a late
+// answer is waited for only on the same port at the same speed.
 bool g_unclean = false;
-std::optional<QString> g_timedOutAt;
+struct TimedOutAt
+{
+    quint64 opening;
+    QString settings;
+    bool operator==(const TimedOutAt &) const = default;
+};
+std::optional<TimedOutAt> g_timedOutAt;
+quint64 g_uncleanOpening = 0;
 QString g_lastServiceRequest; // what a lone carriage return repeats
 // How long the request after a time-out waits for the late prompt of the one before.
 constexpr int kLateAnswerMs = 1000;
@@ -70,13 +77,14 @@ void sendOnce(bool framed, const QString &request)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
-    if (g_timedOutAt && !MobyChip && !closingReset && port->isOpen() && port->settings() == *g_timedOutAt) {
+    const TimedOutAt now{port->openings(), port->settings()};
+    if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
         link.dropLateAnswer(scaledTimeout(kLateAnswerMs));
     }
     g_timedOutAt.reset();
     // After a whole answer with its prompt nothing should wait: the cheap check stays.
-    if (g_unclean)
+    if (g_unclean && g_uncleanOpening == now.opening)
         port->discardInput();
     else
         port->clearInput();
@@ -144,8 +152,9 @@ void sendOnce(bool framed, const QString &request)
         link.Timer1->stop();
     ReadyFlag = false;
     g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
+    g_uncleanOpening = port->openings();
     if (TimeoutFlag && port->isOpen())
-        g_timedOutAt = port->settings();
+        g_timedOutAt = TimedOutAt{port->openings(), port->settings()};
 }
 
 // The chip said it reset itself: it is set up again before anything else is sent to it.

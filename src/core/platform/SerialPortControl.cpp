@@ -213,6 +213,7 @@ CommError SerialPortControl::open()
     }
 
     m_fd = m_port->handle();
+    ++m_openings;
     applyModemLines();
     m_counts = SerialLine::readCounts(m_port->handle());
     m_lines = SerialLine::readLines(m_port->handle());
@@ -355,6 +356,7 @@ CommError SerialPortControl::openNetwork(const QString &path)
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
     m_device = s;
     m_network = true;
+    ++m_openings;
     return succeed();
 }
 

@@ -79,6 +79,8 @@ public:
     // Waits, in the event loop, until the bytes written have left the port, then closes it.
     void close();
     bool isOpen() const;
+    // Counts the openings: what was learnt of one open port says nothing of the next.
+    quint64 openings() const { return m_openings; }
     QString devicePath() const; // of the open port, empty while closed
     // Whether the port is, or opens as, a network connection: no speed, no modem lines, no line
     // events. Asks the COM table while closed.
@@ -175,6 +177,7 @@ private:
     CommError m_error = CommError::None;
     QString m_errorText;
     bool m_opening = false;
+    quint64 m_openings = 0;
     bool m_pulling = false;
     bool m_draining = false;        // events wait until the drain is over
     bool m_receiveDeferred = false; // characters came during a drain
