@@ -16,6 +16,7 @@ inline bool TransientRetryAllowed = false;
 // The chip announced that it reset itself ("LV RESET", "ERR94", an identification nobody asked
 // for); the send routine sets it up again once the request is over.
 inline bool ChipResetSeen = false;
+inline quint64 ChipResetOpening = 0; // the port's opening it was seen on
 inline bool ChipNeedsFE = false; // after "ERR94": the CAN search stays blocked until "AT FE"
 inline QString ChipResetWord;    // the chip's line that said so, as the traffic list shows it
 inline QString LastProtocolCommand; // the last "ATSP..." sent: a reset chip gets it again

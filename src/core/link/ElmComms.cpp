@@ -87,6 +87,7 @@ void Link::processLine(QString line)
         // Once set up, an identification that no request asked for is a chip that reset itself.
         if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
             ChipResetSeen = true;
+            ChipResetOpening = Comm1->openings();
             ChipResetWord = line;
         }
         ChipIdReply = line;
@@ -110,6 +111,7 @@ void Link::processLine(QString line)
             AutoProtocolSet = true;
     } else if (AnswerCheck::isSelfResetWord(line)) {
         ChipResetSeen = true;
+        ChipResetOpening = Comm1->openings();
         if (line == QLatin1String("ERR94"))
             ChipNeedsFE = true;
         else

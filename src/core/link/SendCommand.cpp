@@ -164,7 +164,8 @@ bool setUpAfterReset()
     if (!ChipResetSeen || link.settingUpAgain() || g_waiting || ClosingReset)
         return false;
     ChipResetSeen = false;
-    if (MobyChip || !link.Comm1->isOpen())
+    // Only a chip set up on this opening of the port is set up again; a connect does its own.
+    if (MobyChip || !link.Comm1->isOpen() || !HeadersOn || ChipResetOpening != link.Comm1->openings())
         return false;
     link.setUpAgain();
     return link.Comm1->isOpen();
