@@ -73,6 +73,9 @@ void Pty::hangUp()
         ::close(m_master);
     m_slave = m_master = -1;
     m_pending.clear();
+    // The read of a hung-up line returns 0 and sets no error of its own: the port reads what the
+    // last failed call left, here as after a terminal query on a line that is no terminal.
+    errno = ENOTTY;
 }
 
 qint32 Pty::slaveBaud() const
