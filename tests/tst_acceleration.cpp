@@ -72,13 +72,14 @@ private slots:
     void falseStartIsTimed();
     void implausibleStartIsInvalid();
     void standstillStartsANewWait();
+    void gearboxAfterTheEngineIsNotTheSpeed();
     void noMovementTimesOut();
     void closedPortRefusesTheStart();
     void portLostDuringTheRunEndsIt();
     void simulatedSpeed();
 
 private:
-    void connect(const Ramp &ramp);
+    void connect(const Ramp &ramp, bool standingGearbox = false);
     void startAndWaitForTheGo();
 
     SimulatedLink link;
@@ -98,9 +99,15 @@ void tst_Acceleration::cleanup()
     QuarterMile::TimeScale = 1.0;
 }
 
-void tst_Acceleration::connect(const Ramp &ramp)
+void tst_Acceleration::connect(const Ramp &ramp, bool standingGearbox)
 {
     Car car = presets::can11();
+    if (standingGearbox) { // answers every speed request after the engine, at a standstill
+        Ecu gearbox;
+        gearbox.address = QStringLiteral("7E9");
+        gearbox.answer(QStringLiteral("0100"), hex("41 00 98 18 80 11")).answer(QStringLiteral("010D"), hex("41 0D 00"));
+        car.ecus << gearbox;
+    }
     Ramp scaled;
     for (const auto &[ms, kmh] : ramp)
         scaled.append({int(ms * QuarterMile::TimeScale), kmh});
@@ -300,6 +307,18 @@ void tst_Acceleration::standstillStartsANewWait()
     QCOMPARE(w.Label3->text(), Lang[256]);
     QVERIFY(!w.Timer4->isActive());
     QVERIFY(w.running());
+}
+
+// The chosen engine drives off; the gearbox's standstill that follows each of its answers is no
+// speed of the run.
+void tst_Acceleration::gearboxAfterTheEngineIsNotTheSpeed()
+{
+    connect({{0, 0}, {1500, 0}, {4000, 70}}, true);
+    frmAcceleration &w = accel();
+    startAndWaitForTheGo();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Timer4->isActive(), 10000); // moving
+    QTRY_VERIFY_WITH_TIMEOUT(w.Picture4->shown() != QLatin1String("MMMM"), 10000); // 60 km/h passed
+    QVERIFY(w.Picture2->shown().toInt() >= 60);
 }
 
 void tst_Acceleration::noMovementTimesOut()

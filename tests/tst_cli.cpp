@@ -16,6 +16,7 @@
 #include "support/CoreTestEnvironment.h"
 #include "support/LoopbackEndpoints.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 #include <memory>
@@ -137,6 +138,17 @@ private slots:
     void networkAdapterThatFailsExitsThree();
     void silentAdapterOrCarExitsTwo();
     void storedChoiceIsUsedAndKept();
+
+    void liveReadsTheChosenUnit_data();
+    void liveReadsTheChosenUnit();
+    void liveLeavesDamagedAnswersBlank_data();
+    void liveLeavesDamagedAnswersBlank();
+    void liveGoesOnAfterTheChipResetItself_data();
+    void liveGoesOnAfterTheChipResetItself();
+    void codesSurviveAPassingStatusWord_data();
+    void codesSurviveAPassingStatusWord();
+    void rawKeepsLateAnswersFromTheNextRequest();
+    void hungUpLineEndsTheRunAtOnce();
 };
 
 void tst_Cli::badArgumentsExitFour_data()
@@ -639,6 +651,195 @@ void tst_Cli::storedChoiceIsUsedAndKept()
     QVERIFY(adapter.sent().contains("ATZ"));
     // The ELM327 found where an ELM320/322/323 was chosen would be stored by the windows.
     QCOMPARE(Settings::get("SelIF"), QStringLiteral("0"));
+}
+
+namespace {
+
+// The CSV rows of a live run without their time column.
+QList<QStringList> liveValues(const QString &csv)
+{
+    QList<QStringList> values;
+    const QStringList rows = lines(csv);
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        values << rows[r].split(',').mid(1);
+    return values;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(sim::presets::UnitsOptions)
+Q_DECLARE_METATYPE(sim::Fault::Kind)
+
+void tst_Cli::liveReadsTheChosenUnit_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<sim::presets::UnitsOptions>("units");
+    const sim::presets::UnitsOptions two, three{3, false}, unlisted{2, true};
+    QTest::newRow("CAN 11 engine and gearbox") << int(sim::Can11_500) << two;
+    QTest::newRow("CAN 11 three units") << int(sim::Can11_500) << three;
+    QTest::newRow("CAN 11 gearbox not in the list") << int(sim::Can11_500) << unlisted;
+    QTest::newRow("CAN 29 engine and gearbox") << int(sim::Can29_500) << two;
+    QTest::newRow("CAN 29 three units") << int(sim::Can29_500) << three;
+    QTest::newRow("K-line engine and gearbox") << int(sim::Iso9141) << two;
+    QTest::newRow("K-line gearbox not in the list") << int(sim::Iso9141) << unlisted;
+}
+
+// The engine is the unit the discovery chooses; the gearbox answers after it, with other values.
+void tst_Cli::liveReadsTheChosenUnit()
+{
+    QFETCH(int, protocol);
+    QFETCH(sim::presets::UnitsOptions, units);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::severalUnits(protocol, units));
+    QVERIFY(adapter.started);
+    const QString csv = env.file("live.csv");
+    const Run run = runCli({"live", "010D", "0105", "--count", "3", "--csv", csv});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QList<QStringList> values = liveValues(QString::fromUtf8(contents(csv)));
+    QCOMPARE(values.size(), 3);
+    for (const QStringList &row : values)
+        QCOMPARE(row, (QStringList{"50", "83"}));
+}
+
+void tst_Cli::liveLeavesDamagedAnswersBlank_data()
+{
+    QTest::addColumn<sim::Fault::Kind>("kind");
+    QTest::addColumn<QByteArray>("noise");
+    QTest::newRow("noise byte inside the line") << sim::Fault::NoiseInLine << QByteArray("\xF3");
+    QTest::newRow("noise letter inside the line") << sim::Fault::NoiseInLine << QByteArray("G");
+    QTest::newRow("frame shorter than its length") << sim::Fault::CutLine << QByteArray();
+    QTest::newRow("<RX ERROR") << sim::Fault::RxErrorMark << QByteArray();
+    QTest::newRow("<DATA ERROR") << sim::Fault::DataErrorMark << QByteArray();
+    QTest::newRow("BUFFER FULL") << sim::Fault::BufferFull << QByteArray();
+    QTest::newRow("empty answer") << sim::Fault::Empty << QByteArray();
+}
+
+// One damaged answer blanks its value, never a value decoded with noise or missing bytes as 0.
+void tst_Cli::liveLeavesDamagedAnswersBlank()
+{
+    QFETCH(sim::Fault::Kind, kind);
+    QFETCH(QByteArray, noise);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    sim::Fault fault(kind);
+    fault.raw = noise;
+    fault.times = 1;
+    adapter.simulator->chip().setFault("010C", fault);
+    const QString csv = env.file("live.csv");
+    const Run run = runCli({"live", "010C", "010D", "--count", "2", "--csv", csv});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QList<QStringList> values = liveValues(QString::fromUtf8(contents(csv)));
+    QCOMPARE(values, (QList<QStringList>{{"", "50"}, {"1726", "50"}}));
+}
+
+void tst_Cli::liveGoesOnAfterTheChipResetItself_data()
+{
+    QTest::addColumn<sim::Fault::Kind>("kind");
+    QTest::newRow("LV RESET") << sim::Fault::LowVoltageReset;
+    QTest::newRow("ERR94") << sim::Fault::Err94;
+    QTest::newRow("identification nobody asked for") << sim::Fault::SelfReset;
+}
+
+// Back at its defaults (echo on, headers off, after ERR94 the CAN search blocked), the chip is
+// set up again and the run goes on with values, the request of the reset among them.
+void tst_Cli::liveGoesOnAfterTheChipResetItself()
+{
+    QFETCH(sim::Fault::Kind, kind);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327Clone(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    sim::Fault fault(kind);
+    fault.times = 1;
+    adapter.simulator->chip().setFault("010D", fault);
+    const QString csv = env.file("live.csv");
+    const Run run = runCli({"live", "010C", "010D", "--count", "3", "--csv", csv});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QList<QStringList> values = liveValues(QString::fromUtf8(contents(csv)));
+    QCOMPARE(values, (QList<QStringList>(3, {"1726", "50"})));
+    const QStringList sent = adapter.sent();
+    const qsizetype reset = sent.indexOf("010D");
+    QVERIFY(sent.indexOf("ATE0", reset) > reset && sent.indexOf("ATH1", reset) > reset);
+    QCOMPARE(sent.indexOf("ATFE", reset) > reset, kind == sim::Fault::Err94);
+}
+
+void tst_Cli::codesSurviveAPassingStatusWord_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<sim::Fault::Kind>("kind");
+    QTest::addColumn<int>("times");
+    QTest::newRow("STOPPED on 0101") << "0101" << sim::Fault::Stopped << 1;
+    QTest::newRow("BUS BUSY on 0101") << "0101" << sim::Fault::BusBusy << 1;
+    QTest::newRow("CAN ERROR on 0101") << "0101" << sim::Fault::CanError << 1;
+    QTest::newRow("empty answer to 0101") << "0101" << sim::Fault::Empty << 1;
+    QTest::newRow("STOPPED twice on 0101: count unknown") << "0101" << sim::Fault::Stopped << 2;
+    QTest::newRow("STOPPED on 03") << "03" << sim::Fault::Stopped << 1;
+    QTest::newRow("noise in the answer to 0101") << "0101" << sim::Fault::NoiseInLine << 1;
+    QTest::newRow("answer to 03 cut short") << "03" << sim::Fault::CutLine << 1;
+    QTest::newRow("CAN ERROR on 0100") << "0100" << sim::Fault::CanError << 1;
+}
+
+void tst_Cli::codesSurviveAPassingStatusWord()
+{
+    QFETCH(QString, request);
+    QFETCH(sim::Fault::Kind, kind);
+    QFETCH(int, times);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    sim::Fault fault(kind);
+    fault.times = times;
+    adapter.simulator->chip().setFault(request, fault);
+    const Run run = runCli({"codes"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
+}
+
+// A clone that answers late and reads what came meanwhile afterwards: each answer stays with its
+// own request.
+void tst_Cli::rawKeepsLateAnswersFromTheNextRequest()
+{
+    CoreTestEnvironment env;
+    sim::ChipConfig chip = sim::presets::elm327Clone();
+    chip.queuesWhileBusy = true;
+    SimulatedAdapter adapter(chip, sim::presets::can11());
+    QVERIFY(adapter.started);
+    TimeoutScale = 0.2; // a 2.4 s time-out, the late answer 150 ms after it
+    sim::Fault late;
+    late.delayMs = 2550;
+    late.times = 1;
+    adapter.simulator->chip().setFault("ATI", late);
+    const Run run = runCli({"raw", "ATI", "0100", "ATRV", "0100"});
+    const QStringList out = lines(run.out);
+    const qsizetype first = out.indexOf("> 0100");
+    QVERIFY2(first > 0 && out.indexOf("Connection Timeout !") < first, qPrintable(run.out));
+    QCOMPARE(out.mid(first), (QStringList{"> 0100", "4100BE3FA813", "> ATRV", "12.6V", "> 0100", "4100BE3FA813"}));
+}
+
+// The other end closes the line (a pty's master, a Bluetooth link): the run ends as for a pulled
+// adapter, within one request, and every row written is whole.
+void tst_Cli::hungUpLineEndsTheRunAtOnce()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    TimeoutScale = 1.0; // a hang-up must not wait for a time-out
+    int requests = 0;
+    QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, adapter.simulator.get(),
+                     [&](const QByteArray &bytes, bool fromProgram, qint32) {
+                         if (fromProgram && bytes.contains("010D\r") && ++requests == 3)
+                             QTimer::singleShot(0, [&] { adapter.simulator->hangUp(); });
+                     });
+    QElapsedTimer clock;
+    clock.start();
+    const QString csv = env.file("live.csv");
+    const Run run = runCli({"live", "010C", "010D", "--seconds", "30", "--csv", csv});
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.status, 2);
+    const QList<QStringList> values = liveValues(QString::fromUtf8(contents(csv)));
+    QVERIFY(values.size() >= 2);
+    for (const QStringList &row : values)
+        QCOMPARE(row, (QStringList{"1726", "50"}));
 }
 
 QTEST_MAIN(tst_Cli)

@@ -132,6 +132,8 @@ private slots:
     void cleanup();
 
     void windowsPolledByTheirPriorities();
+    void windowsShowTheChosenUnit_data();
+    void windowsShowTheChosenUnit();
     void firstShowingGreetsAndAClosedMasterIgnoresActivation();
     void rowsOpenOnlyOnceTheGridShowsThemSupported();
     void stopAllAndCloseAllAroundAScan();
@@ -249,6 +251,33 @@ void tst_LiveWindows::windowsPolledByTheirPriorities()
     QCOMPARE(window(4).entry().count, 3.0);
     QCOMPARE(window(2).Picture1->shown(), QStringLiteral("XXXX50"));
     QCOMPARE(window(2).SuperGraph1->lastValue(), 50.0);
+}
+
+void tst_LiveWindows::windowsShowTheChosenUnit_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<bool>("unlisted");
+    QTest::newRow("CAN 11") << int(Can11_500) << false;
+    QTest::newRow("CAN 11 gearbox not in the list") << int(Can11_500) << true;
+    QTest::newRow("CAN 29") << int(Can29_500) << false;
+    QTest::newRow("K-line") << int(Iso9141) << false;
+}
+
+// The engine is chosen; the gearbox answers speed and coolant after it with 51 km/h and 84 °C.
+void tst_LiveWindows::windowsShowTheChosenUnit()
+{
+    QFETCH(int, protocol);
+    QFETCH(bool, unlisted);
+    connectToCar(presets::severalUnits(protocol, {2, unlisted}));
+    for (quint8 pid : {0x0C, 0x0D, 0x05})
+        click(pid);
+    QCOMPARE(LiveWinOpenCount, 3);
+    scanRequests(6);
+    QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
+    QCOMPARE(window(2).Picture1->shown(), QStringLiteral("XXXX50"));
+    QCOMPARE(window(2).SuperGraph1->lastValue(), 50.0);
+    QCOMPARE(window(3).Label9->text(), QStringLiteral("83 °C"));
+    QCOMPARE(window(3).Label5->text(), QStringLiteral("83.00 °C")); // the statistics never saw 84
 }
 
 void tst_LiveWindows::firstShowingGreetsAndAClosedMasterIgnoresActivation()

@@ -106,6 +106,7 @@ void Chip::later(int delayMs, Busy busy, std::function<void()> step)
     m_next = [this, step = std::move(step)] {
         m_busy = Busy::No;
         step();
+        hearQueued();
     };
     m_timer.start(delayMs);
 }
@@ -134,6 +135,10 @@ void Chip::receive(const QByteArray &bytes, qint32 baud)
                 endBaudSwitch(false);
             continue;
         case Busy::Request:
+            if (m_config.queuesWhileBusy) {
+                m_queued += c;
+                continue;
+            }
             // Anything sent while a request runs aborts it.
             m_timer.stop();
             m_next = nullptr;
@@ -188,6 +193,7 @@ void Chip::setPowered(bool on)
         return;
     }
     m_powered = true;
+    m_canSearchBlocked = false;
     reset(false, true);
 }
 
@@ -214,6 +220,8 @@ bool Chip::takeFault(const QString &command, bool service, Fault &fault)
 
 void Chip::applyFault(const Fault &fault, const QString &command, bool service)
 {
+    if (quirk(fault, command))
+        return;
     switch (fault.kind) {
     case Fault::None:
         later(fault.delayMs, service ? Busy::Request : Busy::Reset, [this, command] { answer(command); });
@@ -376,6 +384,9 @@ void Chip::atCommand(const QString &c)
         reply({ok});
     } else if (flag('S', m_spaces)) {
         reply({ok});
+    } else if (c == QLatin1String("FE")) {
+        m_canSearchBlocked = false;
+        reply({ok});
     } else if (c == QLatin1String("PC")) {
         m_connected = false;
         reply({ok});
@@ -429,7 +440,8 @@ void Chip::serviceRequest(const QString &command)
         if (m_auto) {
             send(QByteArrayLiteral("SEARCHING...") + eol());
             wait += m_config.searchDelayMs;
-            if (!m_car->present || !m_car->searchable) {
+            const bool blocked = m_canSearchBlocked && busOf(m_car->protocol) != Bus::NoCan;
+            if (!m_car->present || !m_car->searchable || blocked) {
                 replyLater({QStringLiteral("UNABLE TO CONNECT")}, wait);
                 return;
             }

@@ -38,6 +38,9 @@ struct ChipConfig
     // no identification at the new rate and, on a pty or a Bluetooth link, no framing error.
     bool brdKeepsRate = false;
     qint32 maxBaud = 0;          // fastest rate the chip's line can carry; 0: any
+    // A clone that keeps what comes while it answers and reads it afterwards, instead of
+    // stopping the request.
+    bool queuesWhileBusy = false;
 };
 
 // What the chip does instead of its normal answer.
@@ -57,6 +60,17 @@ struct Fault
         Silence,         // no answer and no prompt
         Garbage,         // a few bytes of line noise, no prompt
         Raw,             // exactly the bytes in raw
+        // The normal answer, damaged (ChipQuirks.cpp): the first unit's first line ...
+        NoiseInLine,     // ... with the bytes of raw (one noise byte unless told) in its middle
+        CutLine,         // ... without its last byte
+        RxErrorMark,     // ... followed by "<RX ERROR"
+        DataErrorMark,   // ... followed by "<DATA ERROR"
+        BufferFull,      // the answer, then "BUFFER FULL"
+        Empty,           // the prompt alone
+        // The chip resets by itself instead of answering, back at its defaults: ...
+        LowVoltageReset, // ... "LV RESET" in place of its identification
+        Err94,           // ... "ERR94", and the CAN search blocked until AT FE
+        SelfReset,       // ... announcing its identification
     };
     Fault(Kind kind = None) : kind(kind) {}
 
@@ -129,6 +143,11 @@ private:
     QString protocolNumber() const;
     // The car's answer lines after the units' latency, or NO DATA once the answer wait is over.
     void replyFromUnits(QStringList lines, int delayMs);
+    // ChipQuirks.cpp: damaged answers and resets by itself.
+    bool quirk(const Fault &fault, const QString &command);
+    void damagedAnswer(const Fault &fault, const QString &command);
+    void resetByItself(Fault::Kind kind);
+    void hearQueued();
 
     ChipConfig m_config;
     Car *m_car;
@@ -149,6 +168,8 @@ private:
     int m_active = 0; // protocol found by the search or set
     QString m_voltage;
     int m_answerWaitMs = kDefaultAnswerWaitMs; // AT ST: how long the units are waited for
+    bool m_canSearchBlocked = false; // after ERR94, until AT FE
+    QByteArray m_queued;             // heard while answering, with queuesWhileBusy
 
     QByteArray m_line;
     QString m_last;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,6 +56,26 @@ bool Pty::open()
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &Pty::writePending);
     return true;
+}
+
+void Pty::hangUp()
+{
+    // A hang-up of the line itself, as a Bluetooth link's: every open file of it reads nothing
+    // for good and polls as hung up. Without the right to it, the master's close comes nearest.
+    if (m_slave >= 0)
+        ::ioctl(m_slave, TIOCVHANGUP);
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    m_readNotifier = m_writeNotifier = nullptr;
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = m_master = -1;
+    m_pending.clear();
+    // The read of a hung-up line returns 0 and sets no error of its own: the port reads what the
+    // last failed call left, here as after a terminal query on a line that is no terminal.
+    errno = ENOTTY;
 }
 
 qint32 Pty::slaveBaud() const

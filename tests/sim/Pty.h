@@ -26,6 +26,9 @@ public:
     qint32 slaveBaud() const;
 
     void write(const QByteArray &bytes);
+    // The other end goes away: the line is hung up under the program's open side, and the master
+    // and the simulator's own slave are closed.
+    void hangUp();
 
 signals:
     // Bytes from the program, with the speed its side was set to when they were read.

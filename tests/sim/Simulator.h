@@ -59,6 +59,10 @@ public:
     QByteArray transmitted() const { return m_transmitted; }
     void clearRecord();
 
+    // The line hangs up under the program's open port, as a Bluetooth link closed by the other
+    // side: the simulator stays, but hears and says nothing more.
+    void hangUp() { m_pty.hangUp(); }
+
     // Bytes to the program at the chip's present rate, outside any answer.
     void inject(const QByteArray &bytes);
 

@@ -1,6 +1,7 @@
 // The answer side of ELM and STN chips: lines from the serial port, the fixed answer texts,
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -19,6 +20,12 @@ void Link::ELM_Comms()
 {
     if (Comm1->commEvent() != SerialLine::Receive)
         return;
+    if (m_droppingLate) {
+        char one = ' ';
+        while (Comm1->inputChar(one))
+            m_latePrompt = m_latePrompt || one == '>';
+        return;
+    }
     do {
         char one = ' ';
         Comm1->inputChar(one);
@@ -55,6 +62,12 @@ void Link::processLine(QString line)
         show = false;
     } else if (line == QLatin1String("OK")) {
     } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
+        // Once set up, an identification that no request asked for is a chip that reset itself.
+        if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
+            ChipResetSeen = true;
+            ChipResetOpening = Comm1->openings();
+            ChipResetWord = line;
+        }
         ChipIdReply = line;
         setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + *suffix);
         setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
@@ -73,6 +86,21 @@ void Link::processLine(QString line)
             ProtocolClass = protocol->protocolClass;
         if (protocol->automatic)
             AutoProtocolSet = true;
+    } else if (AnswerCheck::isSelfResetWord(line)) {
+        ChipResetSeen = true;
+        ChipResetOpening = Comm1->openings();
+        if (line == QLatin1String("ERR94"))
+            ChipNeedsFE = true;
+        else
+            line = QStringLiteral("LV RESET");
+        ChipResetWord = line;
+    } else if (line == QLatin1String("BUFFERFULL")) {
+        // The chip dropped part of the answer: what came of it is no answer.
+        line = QStringLiteral("BUFFER FULL");
+        AnswerDamaged = true;
+        for (int i = 1; i <= 256; ++i)
+            RxBuf[i] = 0;
+        AnswerData.clear();
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
         if (word->busError)
             busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
@@ -80,6 +108,8 @@ void Link::processLine(QString line)
             RequestBusInitFailed = true;
         if (word->plainNoData)
             RequestNoData = true;
+        if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
+            AnswerTransient = true;
         if (word->text)
             line = Lang[word->text];
         else if (!word->literal.isEmpty())
@@ -102,6 +132,8 @@ void Link::processLine(QString line)
         interpretDataLine(line);
     }
 
+    if (show && line != QLatin1String("Searching..."))
+        ++AnswerLines;
     LastReplyLine = line;
 
     if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
@@ -123,10 +155,11 @@ void Link::processLine(QString line)
     }
 
     // Lines that come while the close stops a request belong to a link already ending. During a
-    // live run a bus error blanks the one value; only several in a row end the link.
+    // live run a bus error blanks the one value; only several in a row end the link. A first
+    // "BUS BUSY" of a discovery request is asked again rather than closing the link.
     if (!ClosingReset && LiveRunActive && !busError.isEmpty())
         busErrorDuringRun(busError);
-    else if (ErrorFlag && !NoDataReply && !ClosingReset) {
+    else if (ErrorFlag && !NoDataReply && !ClosingReset && !(TransientRetryAllowed && AnswerTransient)) {
         m_chipBusy = false; // the error word is the chip's last answer to the request
         endAfterFault(&ConnectionEvents::linkErrorClosing);
     }
@@ -190,7 +223,7 @@ bool Link::speedSwitchLine(const QString &line)
     return false;
 }
 
-bool Link::ecuMatch() const
+bool Link::ecuMatch(QStringView data) const
 {
     const QString &ecu = ECUChoice;
     if (ecu.isEmpty())
@@ -201,8 +234,10 @@ bool Link::ecuMatch() const
         if (choice.mid(2, 2) != ECUHeader3[slot])
             return false;
         if (LastCommand.left(2) == QLatin1String("02")) {
+            // The frame number: the line's third data byte, or that of the answer kept.
             const QString frame = chosenFreezeFrame();
-            return RxBuf[3] == HexToByte(frame);
+            const quint8 number = data.size() >= 6 ? quint8(hexDigitValue(data[4]) * 16 + hexDigitValue(data[5])) : RxBuf[3];
+            return number == HexToByte(frame);
         }
         return true;
     }
@@ -222,8 +257,16 @@ void Link::interpretDataLine(QString &line)
 {
     if (!DecodeData)
         return;
-    RxString = line.left(line.size() - 1);
     if (line.isEmpty() || !line.at(0).isDigit()) {
+        RxString = line.left(line.size() - 1);
+        line = line + QStringLiteral("-") + Lang[229];
+        return;
+    }
+    // A car's answer with noise in it, a faulty-frame mark or half a byte is dropped whole, as a
+    // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
+    const bool carAnswer = !AnswerCheck::isChipCommand(LastCommand);
+    if (carAnswer && (AnswerCheck::damaged(line) || (!HeadersOn && AnswerCheck::halfByte(line)))) {
+        AnswerDamaged = true;
         line = line + QStringLiteral("-") + Lang[229];
         return;
     }
@@ -244,34 +287,54 @@ void Link::interpretDataLine(QString &line)
                 line = line + QStringLiteral("-") + Lang[229];
             return;
         }
+        const bool can = ProtocolClass != QLatin1String("NOCAN");
+        const bool cut = AnswerCheck::halfByte(split->data) || (can && AnswerCheck::frameCut(split->pci, split->data));
+        if (carAnswer && cut && !ECUSearch) { // the search only counts units, on any layout
+            AnswerDamaged = true; // bytes missing: never decoded as zeros
+            line = line + QStringLiteral("-") + Lang[229];
+            return;
+        }
         RecordUnitHeader(split->header1, split->header2, split->header3);
-        ElmDataLines::fillBytes(RxBuf, split->data);
+    }
+    ++AnswerDataLines;
+    if (ECUSearch) {
+        RxString = received.left(received.size() - 1);
+        ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
+        AnswerData = split ? split->data.toString() : received;
+        if (split)
+            line = AnswerData;
+        return;
+    }
+
+    const int slot = qBound(0, int(ECUCount), kMaxUnits);
+    // Another unit's line is relabelled and leaves the answer state alone: the chosen unit's
+    // answer stays what a caller reads, whichever line came last.
+    const bool chosen = !headerUse || ecuMatch(split ? split->data : QStringView());
+    const bool can11 = ProtocolClass == QLatin1String("CAN11");
+    if (split && !chosen) {
+        const QString data = split->data.toString();
+        if (ProtocolClass == QLatin1String("NOCAN"))
+            line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + data;
+        else if (can11 || ProtocolClass == QLatin1String("CAN29"))
+            line = QStringLiteral("Data ECU-&H") + (can11 ? ECUHeader1[slot] + ECUHeader2[slot] : ECUHeader3[slot])
+                   + QStringLiteral(" ") + data;
+        return;
+    }
+    RxString = received.left(received.size() - 1);
+    ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
+    if (split) {
         line = split->data.toString();
         AnswerData = line;
     } else {
-        ElmDataLines::fillBytes(RxBuf, line);
         AnswerData = line;
     }
-    if (ECUSearch)
-        return;
 
-    const int slot = qBound(0, int(ECUCount), kMaxUnits);
-    const bool chosen = ecuMatch() || !HeadersOn;
     if (ProtocolClass == QLatin1String("NOCAN")) {
-        if (chosen)
-            DecodeAnswer();
-        else
-            line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + line;
+        DecodeAnswer();
         return;
     }
-    const bool can11 = ProtocolClass == QLatin1String("CAN11");
     if (!can11 && ProtocolClass != QLatin1String("CAN29"))
         return;
-    if (!chosen) {
-        line = QStringLiteral("Data ECU-&H") + (can11 ? ECUHeader1[slot] + ECUHeader2[slot] : ECUHeader3[slot])
-               + QStringLiteral(" ") + line;
-        return;
-    }
     if (split && ElmDataLines::CanAssembler::isCollected(LastCommand)) {
         QString sender = split->header1.toString();
         sender += can11 ? split->header2 : split->header3;

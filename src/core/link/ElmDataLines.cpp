@@ -129,6 +129,10 @@ std::optional<QString> CanAssembler::add(const QString &sender, const QString &c
         }
         ++it->nextSeq;
         it->bytes += data;
+        if (data.size() < 14 && it->bytes.size() < it->total * 2) {
+            m_pending.erase(it); // a frame cut short inside the message: its bytes would shift
+            return std::nullopt;
+        }
         if (it->bytes.size() >= it->total * 2) {
             const QString message = it->bytes.left(it->total * 2);
             m_pending.erase(it);

@@ -41,6 +41,7 @@ public:
     QString takeLine();
     void clear();
     QString partial() const { return QString::fromLatin1(m_chars.data(), m_length); }
+    bool hasPartial() const { return m_length > 0; }
 
 private:
     // The chip's characters are Latin-1; a line becomes text once, whole.

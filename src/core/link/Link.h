@@ -59,6 +59,15 @@ public:
     // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
     // is no part of the next answer.
     void dropPartialAnswer();
+    // Whether an unfinished line waits for its carriage return.
+    bool hasPartialAnswer() const { return m_lines.hasPartial(); }
+    // After a time-out: waits up to ms for the chip's late prompt, dropping everything it sends
+    // meanwhile, so that the late answer is no part of the next request's.
+    void dropLateAnswer(int ms);
+    // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
+    // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
+    void setUpAgain();
+    bool settingUpAgain() const { return m_settingUpAgain; }
     // A request went to the chip and its prompt has not come yet: the chip may still be busy.
     void requestWritten() { m_chipBusy = true; }
 
@@ -81,7 +90,8 @@ private:
     // A bus error line during a live run: the one value is blank; several in a row end the link.
     void busErrorDuringRun(const QString &named);
     void interpretDataLine(QString &line);
-    bool ecuMatch() const;
+    // Whether the line just received comes from the chosen unit; data: its data part, when known.
+    bool ecuMatch(QStringView data = {}) const;
     // Before the closing reset: a request still running in the chip is stopped first.
     void interruptRunningRequest();
 
@@ -89,6 +99,9 @@ private:
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
     quint64 m_closes = 0; // closes begun
+    bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt
+    bool m_latePrompt = false;
+    bool m_settingUpAgain = false;
     // Where a pending "AT BRD" step stands: the chip's "OK" at the old speed, its line at the new
     // one, then its "OK" to the program's carriage return.
     enum class SwitchStage { Ok, Identification, Confirmation };

@@ -3,6 +3,7 @@
 #include "link/SendCommand.h"
 
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -13,10 +14,26 @@
 
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
 bool g_waiting = false; // a request is waiting for its answer
+// The last request ended without its whole answer (a time-out, a cut or faulty line): the next
+// one drops all input unasked. After a time-out, the opening and settings it came at: a late
+// answer is waited for only on the same port at the same speed.
+bool g_unclean = false;
+struct TimedOutAt
+{
+    quint64 opening;
+    QString settings;
+    bool operator==(const TimedOutAt &) const = default;
+};
+std::optional<TimedOutAt> g_timedOutAt;
+quint64 g_uncleanOpening = 0;
+QString g_lastServiceRequest; // what a lone carriage return repeats
+// How long the request after a time-out waits for the late prompt of the one before.
+constexpr int kLateAnswerMs = 1000;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
 
@@ -30,12 +47,9 @@ struct ReturnedRequest
 
 bool RequestWaiting() { return g_waiting; }
 
-void SendCommand(bool framed, const QString &request)
-{
-    SendCommand(framed, request, kRequestTimeoutMs);
-}
+namespace {
 
-void SendCommand(bool framed, const QString &request, int timeoutMs)
+void sendOnce(bool framed, const QString &request, int timeoutMs)
 {
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
@@ -70,9 +84,27 @@ void SendCommand(bool framed, const QString &request, int timeoutMs)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
-    port->clearInput();
+    const TimedOutAt now{port->openings(), port->settings()};
+    if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
+        const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
+        link.dropLateAnswer(scaledTimeout(kLateAnswerMs));
+    }
+    g_timedOutAt.reset();
+    // After a whole answer with its prompt nothing should wait: the cheap check stays.
+    if (g_unclean && g_uncleanOpening == now.opening)
+        port->discardInput();
+    else
+        port->clearInput();
     link.dropPartialAnswer();
+    AnswerDamaged = false;
+    AnswerDataLines = 0;
+    AnswerTransient = false;
+    AnswerLines = 0;
     LastCommand = request;
+    if (request.startsWith(QLatin1String("ATSP")))
+        LastProtocolCommand = request;
+    else if (!request.isEmpty() && !AnswerCheck::isChipCommand(request))
+        g_lastServiceRequest = request;
     quint64 number = ++RequestNumber;
     link.Timer1->start(scaledTimeout(timeoutMs));
     TimeoutFlag = false;
@@ -130,6 +162,56 @@ void SendCommand(bool framed, const QString &request, int timeoutMs)
     ReadyFlag = false;
     if (liveRequest)
         AnswerWait::liveRequestEnded(request, !AnswerData.isEmpty(), RequestNoData);
+    g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
+    g_uncleanOpening = port->openings();
+    if (TimeoutFlag && port->isOpen())
+        g_timedOutAt = TimedOutAt{port->openings(), port->settings()};
+}
+
+// The chip said it reset itself: it is set up again before anything else is sent to it.
+bool setUpAfterReset()
+{
+    Link &link = Link::instance();
+    if (!ChipResetSeen || link.settingUpAgain() || g_waiting || ClosingReset)
+        return false;
+    ChipResetSeen = false;
+    // Only a chip set up on this opening of the port is set up again; a connect does its own.
+    if (MobyChip || !link.Comm1->isOpen() || !HeadersOn || ChipResetOpening != link.Comm1->openings())
+        return false;
+    link.setUpAgain();
+    return link.Comm1->isOpen();
+}
+
+} // namespace
+
+void SendCommand(bool framed, const QString &request)
+{
+    SendCommand(framed, request, kRequestTimeoutMs);
+}
+
+void SendCommand(bool framed, const QString &request, int timeoutMs)
+{
+    setUpAfterReset(); // a reset between two requests
+    sendOnce(framed, request, timeoutMs);
+    // A reset during the request: its answer is lost, so the request goes once more (in full: a
+    // lone carriage return would repeat nothing now).
+    if (setUpAfterReset() && !AnswerCheck::asksIdentification(request))
+        sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
+}
+
+void SendAskingAgain(const QString &request)
+{
+    const bool noDataBefore = NoDataReply;
+    {
+        const QScopedValueRollback<bool> retry(TransientRetryAllowed, true);
+        SendCommand(true, request);
+    }
+    const bool passing = AnswerTransient || AnswerLines == 0 || AnswerDamaged;
+    if (MobyChip || TimeoutFlag || AnswerDataLines > 0 || !passing || !Link::instance().Comm1->isOpen())
+        return;
+    NoDataReply = noDataBefore; // the word of the first try says nothing of the second
+    ErrorFlag = false;
+    SendCommand(true, request);
 }
 
 bool ShowAllComData()

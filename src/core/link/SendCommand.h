@@ -8,6 +8,10 @@ void SendCommand(bool framed, const QString &request);
 // that should not wait the full time for a chip that is not there.
 void SendCommand(bool framed, const QString &request, int timeoutMs);
 
+// A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY", by damaged lines or
+// by the prompt alone, it is sent once more before it counts as unanswered.
+void SendAskingAgain(const QString &request);
+
 // True while a request waits for its answer inside SendCommand.
 bool RequestWaiting();
 

@@ -3,6 +3,7 @@ target_sources(kelvaro_core PRIVATE
     link/ElmAnswers.cpp link/ElmAnswers.h
     link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
+    link/AnswerCheck.cpp link/AnswerCheck.h
     link/PortChoice.cpp link/PortChoice.h
     link/PortProbe.cpp link/PortProbe.h
     link/Presenter.cpp link/Presenter.h
@@ -11,6 +12,7 @@ target_sources(kelvaro_core PRIVATE
     link/Link.cpp link/Link.h
     link/SendCommand.cpp link/SendCommand.h
     link/AnswerWait.cpp link/AnswerWait.h
+    link/ChipReset.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
     link/SpeedSwitch.cpp

@@ -53,7 +53,7 @@ bool SearchControlUnits()
         ECUCount = 0;
         ECUSearch = true;
         AddTraffic(QStringLiteral("Search available ECUs..."));
-        SendCommand(true, QStringLiteral("0100"));
+        SendAskingAgain(QStringLiteral("0100"));
         ECUSearch = false;
         if (ErrorFlag || TimeoutFlag) {
             StopClosing();

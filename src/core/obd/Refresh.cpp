@@ -36,7 +36,7 @@ void stnPause()
 void request(const QString &traffic, const QString &text)
 {
     AddTraffic(traffic);
-    SendCommand(true, text);
+    SendAskingAgain(text);
 }
 
 // After a request whose outcome is tested: a failure, or a port found closed, ends the run.
@@ -145,7 +145,7 @@ void oxygenSensors()
         AddTraffic(head + Lang[938] + QStringLiteral(" !"));
         AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
         Views::results().oxygenSensorPrompt(Lang[940]);
-        SendCommand(true, PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
+        SendAskingAgain(PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
     } else {
         AddTraffic(head + Lang[941] + QStringLiteral(" !"));
         Views::results().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
@@ -168,6 +168,8 @@ bool readServices()
     request(QStringLiteral("M1: ") + Lang[235] + QStringLiteral("..."), QStringLiteral("0101"));
     if (stopsOnFailure())
         return false;
+    // Without the monitor status the code count is unknown: the codes are read all the same.
+    const bool codeCountKnown = RxBuf[1] == 0x41 && RxBuf[2] == 0x01;
     Discovery::AdvanceProgress();
     enableClearWhenCodes();
 
@@ -191,7 +193,7 @@ bool readServices()
         return false;
     Views::results().freezeFramesKnown();
 
-    if (StoredCodeCount > 0) {
+    if (StoredCodeCount > 0 || !codeCountKnown) {
         DTCCount = 0;
         request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
         if (stopsOnClosedPort())

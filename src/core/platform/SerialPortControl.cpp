@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -75,8 +76,10 @@ SerialPortControl::SerialPortControl(QObject *parent)
             raise(SerialLine::Receive);
     });
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        // An unplugged adapter: close, so the dead descriptor is not polled on.
-        if (e == QSerialPort::ResourceError && !m_opening && m_port->isOpen()) {
+        // An unplugged adapter, or a line hung up by its other end (a pty's master, a Bluetooth
+        // link): close, so the dead descriptor is not polled on.
+        const bool gone = e == QSerialPort::ResourceError || (e == QSerialPort::ReadError && hungUp());
+        if (gone && !m_opening && m_port->isOpen()) {
             const QString detail = m_port->errorString();
             closeNow();
             fail(CommError::NotAvailable, tr("COM%1 is no longer available: %2").arg(m_commPort).arg(detail));
@@ -213,6 +216,7 @@ CommError SerialPortControl::open()
     }
 
     m_fd = m_port->handle();
+    ++m_openings;
     applyModemLines();
     m_counts = SerialLine::readCounts(m_port->handle());
     m_lines = SerialLine::readLines(m_port->handle());
@@ -375,6 +379,7 @@ CommError SerialPortControl::openNetwork(const QString &path)
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
     m_device = s;
     m_network = true;
+    ++m_openings;
     return succeed();
 }
 
@@ -389,6 +394,14 @@ void SerialPortControl::connectionLost(const QString &detail)
 QString SerialPortControl::devicePath() const
 {
     return isOpen() ? m_path : QString();
+}
+
+bool SerialPortControl::hungUp() const
+{
+    if (m_fd < 0)
+        return false;
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 std::optional<int> SerialPortControl::systemWaiting() const
@@ -487,6 +500,20 @@ void SerialPortControl::clearInput()
     const std::optional<int> waiting = systemWaiting();
     if (!waiting || *waiting > 0)
         ::tcflush(m_fd, TCIFLUSH);
+}
+
+void SerialPortControl::discardInput()
+{
+    if (!isOpen())
+        return;
+    if (m_network) {
+        clearInput();
+        return;
+    }
+    dropFront();
+    m_port->clear(QSerialPort::Input);
+    ::tcflush(m_fd, TCIFLUSH);
+    m_port->clearError();
 }
 
 QByteArray SerialPortControl::input(qint64 max)

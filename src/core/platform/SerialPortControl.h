@@ -80,6 +80,8 @@ public:
     // second), then closes it.
     void close();
     bool isOpen() const;
+    // Counts the openings: what was learnt of one open port says nothing of the next.
+    quint64 openings() const { return m_openings; }
     QString devicePath() const; // of the open port, empty while closed
     // Whether the port is, or opens as, a network connection: no speed, no modem lines, no line
     // events. Asks the COM table while closed.
@@ -97,6 +99,9 @@ public:
     // bufferedCount() > 0, for a reader that asks after each character.
     bool hasBuffered() const { return m_frontPos < m_front.size() || portHasBuffered(); }
     void clearInput();
+    // Drops every character waiting, in the port and in the system, without asking first: after
+    // a time-out, whatever is on its way belongs to no request.
+    void discardInput();
     // Takes up to max waiting characters, all of them for max 0; asks the system for more only
     // when the port's buffer holds fewer than max.
     QByteArray input(qint64 max = 0);
@@ -142,6 +147,8 @@ private:
     std::optional<int> systemWaiting() const;
     // Bytes written that the system has not yet put on the line; 0 when it cannot say.
     int systemQueued() const;
+    // The other end of the line hung up: the system says so, and reads return nothing for good.
+    bool hungUp() const;
     void pullWaiting();
     void drain();
     void closeNow();
@@ -173,6 +180,7 @@ private:
     CommError m_error = CommError::None;
     QString m_errorText;
     bool m_opening = false;
+    quint64 m_openings = 0;
     bool m_pulling = false;
     bool m_draining = false;        // events wait until the drain is over
     bool m_receiveDeferred = false; // characters came during a drain

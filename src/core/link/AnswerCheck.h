@@ -1,0 +1,45 @@
+// What makes a received answer line unfit to decode, and the state a request's answer leaves
+// for the next request and for the caller that may ask again.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// ---- The answer of the request under way; cleared by the send routine -----------------------
+inline bool AnswerDamaged = false;   // a line was cut, marked faulty or lost to a full buffer
+inline int AnswerDataLines = 0;      // whole data lines received, of any unit
+inline int AnswerLines = 0;          // lines of any kind but echoes
+inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
+// The discovery asks once more after a passing status word: the first "BUS BUSY" leaves the port
+// open for that second try.
+inline bool TransientRetryAllowed = false;
+// The chip announced that it reset itself ("LV RESET", "ERR94", an identification nobody asked
+// for); the send routine sets it up again once the request is over.
+inline bool ChipResetSeen = false;
+inline quint64 ChipResetOpening = 0; // the port's opening it was seen on
+inline bool ChipNeedsFE = false; // after "ERR94": the CAN search stays blocked until "AT FE"
+inline QString ChipResetWord;    // the chip's line that said so, as the traffic list shows it
+inline QString LastProtocolCommand; // the last "ATSP..." sent: a reset chip gets it again
+
+namespace AnswerCheck {
+
+// A data line of a service answer that must not be decoded: any character that is no hex digit
+// (line noise, the chip's "<RX ERROR" or "<DATA ERROR" mark).
+bool damaged(QStringView line);
+// Answer bytes of an odd number of digits: a byte cut in half.
+inline bool halfByte(QStringView data) { return data.size() % 2 != 0; }
+
+// A CAN frame (the data after the PCI byte) shorter than its PCI says: a single frame with fewer
+// bytes than its length, a first frame with fewer than its six.
+bool frameCut(QStringView pci, QStringView data);
+
+// The chip's words for a reset it did by itself: "LV RESET" (blanks dropped) and "ERR94".
+bool isSelfResetWord(const QString &line);
+
+// Requests whose answer is the chip's identification.
+bool asksIdentification(const QString &command);
+
+// Requests answered by the chip itself rather than the car: their answers keep any character.
+bool isChipCommand(const QString &command);
+
+} // namespace AnswerCheck

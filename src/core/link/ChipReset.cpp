@@ -1,0 +1,49 @@
+// What the link does when the answers stop fitting their requests: a late answer after a
+// time-out is dropped, and a chip that reset itself by itself is set up again.
+#include "common/General.h"
+#include "link/AnswerCheck.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+
+#include <QScopedValueRollback>
+
+void Link::dropLateAnswer(int ms)
+{
+    const QScopedValueRollback<bool> dropping(m_droppingLate, true);
+    m_latePrompt = false;
+    m_lines.clear();
+    EventPump::waitUntil([this] { return m_latePrompt || !Comm1->isOpen(); }, ms);
+}
+
+void Link::setUpAgain()
+{
+    const QScopedValueRollback<bool> busy(m_settingUpAgain, true);
+    if (!ShowAllComData()) // else the line is in the list already
+        AddTraffic(ChipResetWord);
+    auto send = [this](const QString &command) {
+        SendCommand(true, command);
+        return !TimeoutFlag && Comm1->isOpen();
+    };
+    if (ChipNeedsFE) {
+        if (!send(QStringLiteral("ATFE")))
+            return;
+        ChipNeedsFE = false;
+    }
+    AddTraffic(Lang[177]);
+    if (!send(QStringLiteral("ATE0")))
+        return;
+    AddTraffic(Lang[179]);
+    if (!send(QStringLiteral("ATL0")))
+        return;
+    if (HeadersOn) {
+        AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));
+        if (!send(QStringLiteral("ATH1")))
+            return;
+        AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
+    }
+    if (!LastProtocolCommand.isEmpty())
+        send(LastProtocolCommand);
+}
