@@ -15,7 +15,7 @@
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
-#include "support/CoreTestEnvironment.h"
+#include "support/HeadlessConnection.h"
 
 #include <QtTest>
 #include <memory>
@@ -53,8 +53,7 @@ private:
     void connect(const sim::Car &car, const QString &interfaceType = QStringLiteral("1"),
                  const sim::ChipConfig &chip = sim::presets::elm327v21());
 
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<CoreTestEnvironment> m_env;
+    HeadlessConnection m_link;
     RecordingView m_view;
 };
 
@@ -66,38 +65,13 @@ void tst_HeadlessLink::init()
 
 void tst_HeadlessLink::cleanup()
 {
-    m_env.reset();
-    m_sim.reset();
+    m_link.end();
     Views::removeRoles(&m_view);
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
 }
 
-// What the frame's load and the connect button do for the link, without either.
 void tst_HeadlessLink::connect(const sim::Car &car, const QString &interfaceType, const sim::ChipConfig &chip)
 {
-    m_sim = std::make_unique<sim::Simulator>(chip, car);
-    QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
-    qputenv(ComPortTable::kVariable, m_sim->comPortEntry(1).toLocal8Bit());
-    m_env = std::make_unique<CoreTestEnvironment>();
-    TimeoutScale = 0.05;
-    Settings::save(QStringLiteral("SelIF"), interfaceType);
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-    MobyMode.clear();
-    ChipIdReply.clear();
-    ProtocolClass = QStringLiteral("NOCAN");
-    ECUEntries.clear();
-    ECUChoice.clear();
-    LinkConnected = false;
-    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
-    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
-    FillSpeedTables();
-    PortChoice::loadStored();
-
-    PIDSupported.fill(false);
-    FFSupported.fill(false);
-    Link::instance().OpenPort();
+    QVERIFY2(m_link.connect(chip, car, interfaceType), qPrintable(m_link.errorText()));
 }
 
 void tst_HeadlessLink::discoveryRunsToItsEndWithoutWindows()

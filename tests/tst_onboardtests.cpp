@@ -13,6 +13,7 @@
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
 #include "support/CoreTestEnvironment.h"
+#include "support/HeadlessConnection.h"
 
 #include <QtTest>
 #include <memory>
@@ -135,8 +136,7 @@ private:
     void connect(const sim::Car &car);
     QStringList requestsSent() const;
 
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<CoreTestEnvironment> m_env;
+    HeadlessConnection m_link;
     qsizetype m_mark = 0; // received lines before the reading under test
 };
 
@@ -147,14 +147,7 @@ void tst_OnBoardTests::init()
 
 void tst_OnBoardTests::cleanup()
 {
-    if (m_sim && Link::instance().Comm1->isOpen()) {
-        ClosePortRequested = true;
-        Link::instance().ClosePort();
-    }
-    m_env.reset();
-    m_sim.reset();
-    qputenv(ComPortTable::kVariable, QByteArray());
-    TimeoutScale = 1.0;
+    m_link.end();
 }
 
 void tst_OnBoardTests::scalingEdges_data()
@@ -372,34 +365,14 @@ void tst_OnBoardTests::names()
 
 void tst_OnBoardTests::connect(const sim::Car &car)
 {
-    m_sim = std::make_unique<sim::Simulator>(sim::presets::elm327v21(), car);
-    QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
-    qputenv(ComPortTable::kVariable, m_sim->comPortEntry(1).toLocal8Bit());
-    m_env = std::make_unique<CoreTestEnvironment>();
-    TimeoutScale = 0.05;
-    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
-    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-    MobyMode.clear();
-    ChipIdReply.clear();
-    ProtocolClass = QStringLiteral("NOCAN");
-    ECUEntries.clear();
-    ECUChoice.clear();
-    LinkConnected = false;
-    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
-    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
-    FillSpeedTables();
-    PortChoice::loadStored();
-    PIDSupported.fill(false);
-    FFSupported.fill(false);
-    Link::instance().OpenPort();
+    QVERIFY2(m_link.connect(sim::presets::elm327v21(), car), qPrintable(m_link.errorText()));
     QVERIFY(LinkConnected);
 }
 
 QStringList tst_OnBoardTests::requestsSent() const
 {
     QStringList requests;
-    const QStringList lines = m_sim->receivedLines().mid(m_mark);
+    const QStringList lines = m_link.simulator().receivedLines().mid(m_mark);
     for (const QString &line : lines)
         if (line.startsWith(QLatin1String("06")))
             requests << line;
@@ -437,7 +410,7 @@ void tst_OnBoardTests::readingOverTheLink()
     QFETCH(QStringList, results);
     connect(car);
     QCOMPARE(ProtocolClass, protocolClass);
-    m_mark = m_sim->receivedLines().size();
+    m_mark = m_link.simulator().receivedLines().size();
     const Reading &reading = read();
     // Only the IDs the bitmaps name are asked for, each once; 03 is named but never answers.
     QCOMPARE(requestsSent(), requests);
@@ -498,7 +471,7 @@ void tst_OnBoardTests::cutAnswerIsDropped()
 void tst_OnBoardTests::carWithoutServiceSix()
 {
     connect(sim::presets::fullCan11());
-    m_mark = m_sim->receivedLines().size();
+    m_mark = m_link.simulator().receivedLines().size();
     const Reading &reading = read();
     QVERIFY(reading.read);
     QVERIFY(!reading.supported);
@@ -511,7 +484,7 @@ void tst_OnBoardTests::portClosedReadsNothing()
     connect(sim::presets::onBoardTestsCan11());
     ClosePortRequested = true;
     Link::instance().ClosePort();
-    m_mark = m_sim->receivedLines().size();
+    m_mark = m_link.simulator().receivedLines().size();
     const Reading &reading = read();
     QVERIFY(reading.results.isEmpty());
     QVERIFY(requestsSent().isEmpty());
