@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -81,6 +82,31 @@ void Link::InitInterface()
         ClosePort();
     }
 }
+
+namespace {
+
+// The protocol the user knows the car by, tried without storing it in the chip, in place of the
+// automatic search. Always false: the port closed or the discovery done.
+bool tryChosenProtocol(Link &link, const std::function<bool(bool)> &failed)
+{
+    ChosenProtocolRefused = false;
+    Views::connection().searchStarted();
+    SendCommand(true, QStringLiteral("ATTP") + ChosenProtocol);
+    if (TimeoutFlag)
+        return failed(true);
+    if (LastReplyLine != QLatin1String("OK")) {
+        ChosenProtocolRefused = true;
+        return failed(true);
+    }
+    SendCommand(true, QStringLiteral("ATDP"));
+    if (TimeoutFlag)
+        return failed(true);
+    SavedPanelText = link.panelText(Link::stbLineFeed);
+    link.Refresh();
+    return false;
+}
+
+} // namespace
 
 // False when the operation has ended (the port closed or the discovery done).
 bool Link::initElm()
@@ -174,6 +200,8 @@ bool Link::initElm()
     AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
     HeadersOn = true;
 
+    if (SelIF == 1 && !ChosenProtocol.isEmpty())
+        return tryChosenProtocol(*this, failed);
     for (int round = 0; round < kProtocolRounds; ++round) {
         if (SelIF != 1) {
             Refresh();

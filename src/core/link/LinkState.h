@@ -66,6 +66,10 @@ inline QString ECUChoice;          // its selected entry: the unit whose answers
 inline bool LinkConnected = false;
 // A connect that only readies the interface: the discovery that would follow is left out.
 inline bool DiscoverySkipped = false;
+// The protocol an ELM327 connect tries in place of the automatic search, as "AT TP" numbers it
+// ("1" to "9", "A" to "C"); empty: the automatic search. Refused: the chip did not take it.
+inline QString ChosenProtocol;
+inline bool ChosenProtocolRefused = false;
 
 // Header fields of the control units, entries 0 to 16, and the search that fills them.
 inline std::array<QString, 17> ECUHeader1;
