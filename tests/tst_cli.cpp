@@ -249,6 +249,8 @@ void tst_Cli::badArgumentsExitFour_data()
     QTest::newRow("live request ending in a line feed") << QStringList{"live", "0114:B\n"}
                                                         << "the argument '0114:B\\n' holds a control character";
     QTest::newRow("raw request ending in a line feed") << QStringList{"raw", "ATRV\n"} << "";
+    QTest::newRow("raw request with a line separator") << QStringList{"raw", QString::fromUtf8("ATRV\u2028ATZ")}
+                                                       << "the argument 'ATRV\\u2028ATZ' holds a control character";
     QTest::newRow("host name ending in a line feed") << QStringList{"info", "--port", "tcp:obd.local:35000\n"} << "";
     QTest::newRow("unit ending in a line feed") << QStringList{"tests", "--unit=7E8\n"}
                                                 << "the argument '--unit=7E8\\n' holds a control character";
@@ -989,7 +991,13 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
     const Run folderTarget = runCli({"live", "010C", "--count", "1", "--csv", folder});
     QCOMPARE(folderTarget.status, 1);
     QCOMPARE(folderTarget.err, "kelvaro-cli: " + folder + ": is a folder\n");
-    QVERIFY(!adapter.sent().isEmpty());
+
+    // A link names the file replaced; the link stays.
+    QVERIFY(QFile::link(csv, folder + "/link.csv"));
+    QVERIFY(runCli({"live", "010D", "--count", "1", "--csv", folder + "/link.csv"}).status == 0);
+    QVERIFY(QFileInfo(folder + "/link.csv").isSymLink());
+    QVERIFY(lines(QString::fromUtf8(contents(csv))).value(0).startsWith("time (s),010D "));
+    QCOMPARE(otherFiles(folder, {"live.csv", "link.csv"}), QStringList{});
 }
 
 void tst_Cli::stopSignalEndsTheRun_data()
@@ -1076,7 +1084,7 @@ void tst_Cli::protocolOptionSetsTheProtocol()
 
         const Run wrong = runCli({"codes", "--protocol", "3"});
         QCOMPARE(wrong.status, 2);
-        QVERIFY2(wrong.err.contains("on protocol 3") || wrong.err.contains("the car's bus does not"), qPrintable(wrong.err));
+        QVERIFY2(wrong.err.contains("answers, the car does not (on protocol 3): "), qPrintable(wrong.err));
         QVERIFY(wrong.out.isEmpty());
     }
     {

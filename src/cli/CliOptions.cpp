@@ -71,6 +71,18 @@ std::optional<QString> portProblem(const QString &text)
     return QStringLiteral("no COM number, absolute device path or tcp:HOST:PORT");
 }
 
+// Control characters, and the line and paragraph separators that break a line as well.
+bool isControl(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isControl);
+}
+
 // An argument as an error line shows it: control characters written as escapes, so that the line
 // stays one line.
 QString shown(const QString &argument)
@@ -83,17 +95,14 @@ QString shown(const QString &argument)
             text += QStringLiteral("\\r");
         else if (c == u'\t')
             text += QStringLiteral("\\t");
-        else if (c.category() == QChar::Other_Control)
+        else if (c.unicode() < 0x100 && isControl(c))
             text += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else if (isControl(c))
+            text += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         else
             text += c;
     }
     return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 std::optional<int> positiveNumber(const QString &text)

@@ -141,7 +141,11 @@ int LinkRun::connect(Reach reach)
         awaitReset();
         outcome = connectOnce(false);
     }
-    return outcome == Outcome::Connected ? int(Success) : failed(outcome);
+    if (outcome != Outcome::Connected)
+        return failed(outcome);
+    if (!ChosenProtocol.isEmpty() && SelIF == 0)
+        fail(m_err, QStringLiteral("--protocol left out: an ELM320, ELM322 or ELM323 knows its one protocol"));
+    return Success;
 }
 
 // The close sent the chip its reset without waiting for it; until the reset is over, the chip
@@ -209,7 +213,7 @@ int LinkRun::failed(Outcome outcome)
     case Outcome::CarSilent:
         fail(m_err, QStringLiteral("the adapter on %1 answers, the car does not%2: is the ignition on and the adapter "
                                    "seated in the car's socket?")
-                        .arg(port, ChosenProtocol.isEmpty() ? QString() : QStringLiteral(" on protocol ") + ChosenProtocol));
+                        .arg(port, ChosenProtocol.isEmpty() ? QString() : QStringLiteral(" (on protocol ") + ChosenProtocol + QLatin1Char(')')));
         break;
     }
     return NoAnswer;

@@ -19,7 +19,11 @@ QString systemError()
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
+ReplacingFile::ReplacingFile(const QString &target)
+    // A link is followed: the file it names is the one replaced, the link stays.
+    : m_target(QFileInfo(target).isSymLink() ? QFileInfo(target).symLinkTarget() : target)
+{
+}
 
 ReplacingFile::~ReplacingFile()
 {

@@ -22,7 +22,7 @@ bool isIpv6Address(const QString &text)
 // name rules, without the characters that would end an entry of the port table.
 bool isInterfaceName(const QString &text)
 {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
+    static const QRegularExpression name(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.-]{1,15}")));
     return name.match(text).hasMatch() && text != QLatin1String(".") && text != QLatin1String("..");
 }
 
