@@ -1079,22 +1079,13 @@ void tst_Cli::protocolOptionSetsTheProtocol()
         const Run run = runCli({"info", "--protocol", "6"});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY2(lines(run.out).contains("Protocol: ISO15765-4(CAN11/500)"), qPrintable(run.out));
-        QVERIFY2(adapter.sent().contains("ATTP6") && !adapter.sent().contains("ATSP0"), qPrintable(adapter.sent().join(' ')));
-        QVERIFY(ChosenProtocol.isEmpty()); // for this run only
+        QVERIFY2(adapter.sent().contains("ATSP6") && !adapter.sent().contains("ATSP0"), qPrintable(adapter.sent().join(' ')));
+        QCOMPARE(ForcedProtocol, -1); // for this run only
 
         const Run wrong = runCli({"codes", "--protocol", "3"});
         QCOMPARE(wrong.status, 2);
         QVERIFY2(wrong.err.contains("answers, the car does not (on protocol 3): "), qPrintable(wrong.err));
         QVERIFY(wrong.out.isEmpty());
-    }
-    {
-        sim::ChipConfig chip = sim::presets::elm327v21();
-        chip.refused = QStringList{"ATTPC"};
-        SimulatedAdapter adapter(chip, sim::presets::can11());
-        QVERIFY(adapter.started);
-        const Run refused = runCli({"codes", "--protocol", "c"});
-        QCOMPARE(refused.status, 2);
-        QVERIFY2(refused.err.endsWith("does not know protocol C\n"), qPrintable(refused.err));
     }
     SimulatedAdapter adapter(sim::presets::moby2800(), sim::presets::can29TwoUnits());
     QVERIFY(adapter.started);

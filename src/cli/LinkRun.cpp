@@ -40,7 +40,7 @@ QString unitName(const QString &entry)
 LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signals([this] { closeNow(); })
 {
     view.wantedUnit = options.unit;
-    ChosenProtocol = options.protocol.value_or(QString());
+    ForcedProtocol = options.protocol ? options.protocol->toInt(nullptr, 16) : -1;
     SerialPortControl *port = Link::instance().Comm1;
     QObject::connect(port, &SerialPortControl::onComm, this, [this](int event) {
         if (event == SerialLine::Receive)
@@ -61,8 +61,7 @@ LinkRun::~LinkRun()
         ClosePortRequested = true;
         Link::instance().ClosePort();
     }
-    ChosenProtocol.clear();
-    ChosenProtocolRefused = false;
+    ForcedProtocol = -1;
 }
 
 void LinkRun::closeNow()
@@ -130,7 +129,7 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
 
 int LinkRun::connect(Reach reach)
 {
-    if (!ChosenProtocol.isEmpty() && SelIF == 2) {
+    if (ForcedProtocol >= 0 && SelIF == 2) {
         fail(m_err, QStringLiteral("--protocol is for ELM327 and STN adapters, not the mOByDic"));
         return BadArguments;
     }
@@ -143,7 +142,7 @@ int LinkRun::connect(Reach reach)
     }
     if (outcome != Outcome::Connected)
         return failed(outcome);
-    if (!ChosenProtocol.isEmpty() && SelIF == 0)
+    if (ForcedProtocol >= 0 && SelIF == 0)
         fail(m_err, QStringLiteral("--protocol left out: an ELM320, ELM322 or ELM323 knows its one protocol"));
     return Success;
 }
@@ -203,9 +202,7 @@ int LinkRun::failed(Outcome outcome)
                         .arg(port, MobyChip ? QStringLiteral("a mOByDic") : QStringLiteral("an ELM32x, ELM327 or STN adapter")));
         break;
     case Outcome::SetUpUnanswered:
-        fail(m_err, ChosenProtocolRefused
-                        ? QStringLiteral("the adapter on %1 does not know protocol %2").arg(port, ChosenProtocol)
-                        : QStringLiteral("the adapter on %1 answers, but not to its set-up").arg(port));
+        fail(m_err, QStringLiteral("the adapter on %1 answers, but not to its set-up").arg(port));
         break;
     case Outcome::BusError:
         fail(m_err, QStringLiteral("the adapter on %1 answers, the car's bus does not: %2").arg(port, view.busError));
@@ -213,7 +210,8 @@ int LinkRun::failed(Outcome outcome)
     case Outcome::CarSilent:
         fail(m_err, QStringLiteral("the adapter on %1 answers, the car does not%2: is the ignition on and the adapter "
                                    "seated in the car's socket?")
-                        .arg(port, ChosenProtocol.isEmpty() ? QString() : QStringLiteral(" (on protocol ") + ChosenProtocol + QLatin1Char(')')));
+                        .arg(port, ForcedProtocol < 0 ? QString()
+                                                      : QStringLiteral(" (on protocol %1)").arg(QString::number(ForcedProtocol, 16).toUpper())));
         break;
     }
     return NoAnswer;

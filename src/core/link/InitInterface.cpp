@@ -13,7 +13,6 @@
 
 #include <QRegularExpression>
 #include <QTimer>
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -82,31 +81,6 @@ void Link::InitInterface()
         ClosePort();
     }
 }
-
-namespace {
-
-// The protocol the user knows the car by, tried without storing it in the chip, in place of the
-// automatic search. Always false: the port closed or the discovery done.
-bool tryChosenProtocol(Link &link, const std::function<bool(bool)> &failed)
-{
-    ChosenProtocolRefused = false;
-    Views::connection().searchStarted();
-    SendCommand(true, QStringLiteral("ATTP") + ChosenProtocol);
-    if (TimeoutFlag)
-        return failed(true);
-    if (LastReplyLine != QLatin1String("OK")) {
-        ChosenProtocolRefused = true;
-        return failed(true);
-    }
-    SendCommand(true, QStringLiteral("ATDP"));
-    if (TimeoutFlag)
-        return failed(true);
-    SavedPanelText = link.panelText(Link::stbLineFeed);
-    link.Refresh();
-    return false;
-}
-
-} // namespace
 
 // False when the operation has ended (the port closed or the discovery done).
 bool Link::initElm()
@@ -200,8 +174,17 @@ bool Link::initElm()
     AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
     HeadersOn = true;
 
-    if (SelIF == 1 && !ChosenProtocol.isEmpty())
-        return tryChosenProtocol(*this, failed);
+    // A protocol the user knows the car has: set, and the discovery asks on it alone.
+    if (SelIF == 1 && ForcedProtocol >= 0 && ForcedProtocol <= 0xC) {
+        AddTraffic(QStringLiteral(">>> Protocol manually ! <<<"));
+        SendCommand(true, QStringLiteral("ATSP") + QString::number(ForcedProtocol, 16).toUpper());
+        if (TimeoutFlag)
+            return failed();
+        SavedPanelText = panelText(stbLineFeed);
+        Refresh();
+        return false;
+    }
+
     for (int round = 0; round < kProtocolRounds; ++round) {
         if (SelIF != 1) {
             Refresh();

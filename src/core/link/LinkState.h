@@ -39,6 +39,8 @@ inline bool AckFlag = false;            // mOByDic acknowledge
 inline bool ErrorFlag = false;          // the current line is a bus error
 inline bool NoDataReply = false;        // a no-data word since the last discovery
 inline bool QuestionReply = false;      // "?"
+// An "AT SP" number the user gave for the car (kelvaro-cli --protocol); -1: the automatic search.
+inline int ForcedProtocol = -1;
 inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it
 inline bool ClosingReset = false;       // the port close sends its reset ("ATZ" or the mOByDic's "08")
 inline bool STNChip = false;
@@ -66,10 +68,6 @@ inline QString ECUChoice;          // its selected entry: the unit whose answers
 inline bool LinkConnected = false;
 // A connect that only readies the interface: the discovery that would follow is left out.
 inline bool DiscoverySkipped = false;
-// The protocol an ELM327 connect tries in place of the automatic search, as "AT TP" numbers it
-// ("1" to "9", "A" to "C"); empty: the automatic search. Refused: the chip did not take it.
-inline QString ChosenProtocol;
-inline bool ChosenProtocolRefused = false;
 
 // Header fields of the control units, entries 0 to 16, and the search that fills them.
 inline std::array<QString, 17> ECUHeader1;
