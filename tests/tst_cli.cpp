@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -62,6 +63,16 @@ void writeExampleRecording(const QString &path)
     QVERIFY(RecordedDataFile::write(path, *rec, header, 3).ok);
 }
 
+// What an earlier test's connect left in the link's state; the time-outs shortened.
+void forgetLinkState()
+{
+    TimeoutScale = 0.05;
+    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+    ELM327Baud.clear();
+    MobyMode.clear();
+    ProtocolClass = QStringLiteral("NOCAN");
+}
+
 // A simulated adapter behind COM1 of the port table for one test, stored as the windowed program
 // stores its choice, the link's time-outs shortened. Made after the test's CoreTestEnvironment.
 class SimulatedAdapter
@@ -78,11 +89,7 @@ public:
         Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
         Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
         qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toUtf8());
-        TimeoutScale = 0.05;
-        BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
-        ELM327Baud.clear();
-        MobyMode.clear();
-        ProtocolClass = QStringLiteral("NOCAN");
+        forgetLinkState();
     }
     ~SimulatedAdapter()
     {
@@ -98,6 +105,47 @@ public:
 QStringList lines(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A device on a pty that answers every line it is sent with the same bytes: no adapter the
+// program knows, but not a silent one either.
+class SameAnswerDevice : public QObject
+{
+public:
+    explicit SameAnswerDevice(const QByteArray &reply)
+    {
+        opened = pty.open();
+        QObject::connect(&pty, &sim::Pty::received, this, [this, reply](const QByteArray &bytes) {
+            for (char c : bytes)
+                if (c == '\r')
+                    pty.write(reply);
+        });
+    }
+    sim::Pty pty;
+    bool opened = false;
+};
+
+// The lines of one unit's part of info's output: from its "Control unit:" line to the next.
+QStringList unitSection(const QString &out, const QString &unit)
+{
+    QStringList section;
+    bool in = false;
+    for (const QString &line : lines(out)) {
+        if (line.startsWith("Control unit: "))
+            in = line.startsWith("Control unit: " + unit + " ");
+        if (in)
+            section << line;
+    }
+    return section;
+}
+
+// Files in a folder other than those named.
+QStringList otherFiles(const QString &folder, const QStringList &known)
+{
+    QStringList found = QDir(folder).entryList(QDir::Files);
+    for (const QString &k : known)
+        found.removeAll(k);
+    return found;
 }
 
 } // namespace
@@ -136,8 +184,20 @@ private slots:
     void portThatCannotBeOpenedExitsThree();
     void networkAdapterThatFailsExitsThree_data();
     void networkAdapterThatFailsExitsThree();
-    void silentAdapterOrCarExitsTwo();
+    void failedConnectSaysWhy_data();
+    void failedConnectSaysWhy();
+    void adapterClosingTheConnectionIsSaid();
     void storedChoiceIsUsedAndKept();
+    void codesOfEveryUnitOrTheOneAskedFor_data();
+    void codesOfEveryUnitOrTheOneAskedFor();
+    void liveReadsTheEngineUnitOrTheOneAskedFor();
+    void liveWaitsOutAnAnswerThatIsNone();
+    void liveEndsInTimeWhileARequestWaits();
+    void liveCsvReplacesAnEarlierFileOnlyWithARow();
+    void stopSignalEndsTheRun_data();
+    void stopSignalEndsTheRun();
+    void rawAfterACarThatDoesNotAnswerWaitsForTheReset();
+    void protocolOptionSetsTheProtocol();
 
     void liveReadsTheChosenUnit_data();
     void liveReadsTheChosenUnit();
@@ -154,48 +214,73 @@ private slots:
 void tst_Cli::badArgumentsExitFour_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("nothing") << QStringList{};
-    QTest::newRow("unknown command") << QStringList{"frobnicate"};
-    QTest::newRow("unknown option") << QStringList{"ports", "--verbose"};
-    QTest::newRow("export without a file") << QStringList{"export"};
-    QTest::newRow("export of two files") << QStringList{"export", "a.obd2met", "b.obd2met"};
-    QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"};
-    QTest::newRow("option the command does not take") << QStringList{"ports", "--csv", "x.csv"};
-    QTest::newRow("units si") << QStringList{"export", "a.obd2met", "--units", "si"};
-    QTest::newRow("language without a table") << QStringList{"export", "a.obd2met", "--language", "Klingon"};
-    QTest::newRow("language with a folder") << QStringList{"export", "a.obd2met", "--language", "../English"};
-    QTest::newRow("csv without a value") << QStringList{"export", "a.obd2met", "--csv"};
-    QTest::newRow("csv given twice") << QStringList{"export", "a.obd2met", "--csv", "x", "--csv", "y"};
-    QTest::newRow("port option for export") << QStringList{"export", "a.obd2met", "--port", "COM1"};
-    QTest::newRow("port without a value") << QStringList{"info", "--port"};
-    QTest::newRow("port COM0") << QStringList{"info", "--port", "COM0"};
-    QTest::newRow("port relative path") << QStringList{"info", "--port", "ttyUSB0"};
-    QTest::newRow("port path with a comma") << QStringList{"info", "--port", "/dev/a,2=/dev/b"};
-    QTest::newRow("port tcp without a port") << QStringList{"info", "--port", "tcp:127.0.0.1"};
-    QTest::newRow("interface foo") << QStringList{"info", "--interface", "foo"};
-    QTest::newRow("speed 115200") << QStringList{"info", "--speed", "115200"};
-    QTest::newRow("clear without --yes") << QStringList{"clear"};
-    QTest::newRow("yes for codes") << QStringList{"codes", "--yes"};
-    QTest::newRow("unit for live") << QStringList{"live", "010C", "--unit", "7E8"};
-    QTest::newRow("unit no address") << QStringList{"tests", "--unit", "engine"};
-    QTest::newRow("tests argument") << QStringList{"tests", "0601"};
-    QTest::newRow("live without requests") << QStringList{"live"};
-    QTest::newRow("live 01ZZ") << QStringList{"live", "010C", "01ZZ"};
-    QTest::newRow("live of another service") << QStringList{"live", "0902"};
-    QTest::newRow("live count 0") << QStringList{"live", "010C", "--count", "0"};
-    QTest::newRow("live seconds and count") << QStringList{"live", "010C", "--count", "2", "--seconds", "2"};
-    QTest::newRow("raw without requests") << QStringList{"raw"};
-    QTest::newRow("raw with a line break") << QStringList{"raw", "ATZ\rATE1"};
+    QTest::addColumn<QString>("message"); // the whole error line; empty: any one line
+    QTest::newRow("nothing") << QStringList{} << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "";
+    QTest::newRow("unknown option") << QStringList{"ports", "--verbose"} << "";
+    QTest::newRow("export without a file") << QStringList{"export"} << "";
+    QTest::newRow("export of two files") << QStringList{"export", "a.obd2met", "b.obd2met"} << "";
+    QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"} << "";
+    QTest::newRow("option the command does not take") << QStringList{"ports", "--csv", "x.csv"} << "";
+    QTest::newRow("units si") << QStringList{"export", "a.obd2met", "--units", "si"} << "";
+    QTest::newRow("language without a table") << QStringList{"export", "a.obd2met", "--language", "Klingon"} << "";
+    QTest::newRow("language with a folder") << QStringList{"export", "a.obd2met", "--language", "../English"} << "";
+    QTest::newRow("csv without a value") << QStringList{"export", "a.obd2met", "--csv"} << "";
+    QTest::newRow("csv given twice") << QStringList{"export", "a.obd2met", "--csv", "x", "--csv", "y"} << "";
+    QTest::newRow("port option for export") << QStringList{"export", "a.obd2met", "--port", "COM1"} << "";
+    QTest::newRow("port without a value") << QStringList{"info", "--port"} << "";
+    QTest::newRow("port COM0") << QStringList{"info", "--port", "COM0"} << "";
+    QTest::newRow("port COM256") << QStringList{"info", "--port", "COM256"}
+                                 << "--port 'COM256': COM numbers run from 1 to 255";
+    QTest::newRow("port relative path") << QStringList{"info", "--port", "ttyUSB0"} << "";
+    QTest::newRow("port path with a comma") << QStringList{"info", "--port", "/dev/a,2=/dev/b"} << "";
+    QTest::newRow("port tcp without a port") << QStringList{"info", "--port", "tcp:127.0.0.1"}
+                                             << "--port 'tcp:127.0.0.1': no port number";
+    QTest::newRow("port tcp URL without a port") << QStringList{"info", "--port", "tcp://127.0.0.1"}
+                                                 << "--port 'tcp://127.0.0.1': no port number";
+    QTest::newRow("zone that is no interface name") << QStringList{"info", "--port", "tcp:[fe80::1%e=1]:35000"}
+                                                    << "--port 'tcp:[fe80::1%e=1]:35000': no valid host name or IP address";
+    QTest::newRow("interface foo") << QStringList{"info", "--interface", "foo"} << "";
+    QTest::newRow("speed 115200") << QStringList{"info", "--speed", "115200"} << "";
+    QTest::newRow("protocol 0") << QStringList{"info", "--protocol", "0"} << "";
+    QTest::newRow("protocol D") << QStringList{"codes", "--protocol", "D"} << "";
+    QTest::newRow("protocol for export") << QStringList{"export", "a.obd2met", "--protocol", "6"} << "";
+    QTest::newRow("clear without --yes") << QStringList{"clear"} << "";
+    QTest::newRow("yes for codes") << QStringList{"codes", "--yes"} << "";
+    QTest::newRow("unit for clear") << QStringList{"clear", "--yes", "--unit", "7E8"} << "";
+    QTest::newRow("unit no address") << QStringList{"tests", "--unit", "engine"} << "";
+    QTest::newRow("tests argument") << QStringList{"tests", "0601"} << "";
+    QTest::newRow("live without requests") << QStringList{"live"} << "";
+    QTest::newRow("live 01ZZ") << QStringList{"live", "010C", "01ZZ"} << "";
+    QTest::newRow("live of another service") << QStringList{"live", "0902"} << "";
+    QTest::newRow("live count 0") << QStringList{"live", "010C", "--count", "0"} << "";
+    QTest::newRow("live seconds and count") << QStringList{"live", "010C", "--count", "2", "--seconds", "2"} << "";
+    QTest::newRow("raw without requests") << QStringList{"raw"} << "";
+    QTest::newRow("raw with a line break") << QStringList{"raw", "ATZ\rATE1"} << "the argument 'ATZ\\rATE1' holds a control character";
+    // A check anchored at the end lets a final line feed through; every argument is refused.
+    QTest::newRow("live request ending in a line feed") << QStringList{"live", "0114:B\n"}
+                                                        << "the argument '0114:B\\n' holds a control character";
+    QTest::newRow("raw request ending in a line feed") << QStringList{"raw", "ATRV\n"} << "";
+    QTest::newRow("raw request with a line separator") << QStringList{"raw", QString::fromUtf8("ATRV\u2028ATZ")}
+                                                       << "the argument 'ATRV\\u2028ATZ' holds a control character";
+    QTest::newRow("host name ending in a line feed") << QStringList{"info", "--port", "tcp:obd.local:35000\n"} << "";
+    QTest::newRow("unit ending in a line feed") << QStringList{"tests", "--unit=7E8\n"}
+                                                << "the argument '--unit=7E8\\n' holds a control character";
+    QTest::newRow("csv name with an escape") << QStringList{"export", "a.obd2met", "--csv", "x\x1b[2J.csv"}
+                                             << "the argument 'x\\x1B[2J.csv' holds a control character";
 }
 
 void tst_Cli::badArgumentsExitFour()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
     CoreTestEnvironment env;
     const Run run = runCli(arguments);
     QCOMPARE(run.status, 4);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.startsWith("kelvaro-cli: ") && run.err.count('\n') == 1 && run.err.endsWith('\n'), qPrintable(run.err));
+    if (!message.isEmpty())
+        QCOMPARE(run.err, "kelvaro-cli: " + message + "; see kelvaro-cli --help\n");
 }
 
 void tst_Cli::helpAndVersion()
@@ -205,7 +290,7 @@ void tst_Cli::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.isEmpty());
     for (const char *word : {"ports", "info", "codes", "clear --yes", "live", "raw", "export", "--port", "--interface", "--speed",
-                             "--csv", "--units", "--language", "--seconds", "--count", "--help", "--version", "Exit status"})
+                             "--csv", "--units", "--language", "--seconds", "--count", "--unit", "--protocol", "--help", "--version", "Exit status"})
         QVERIFY2(help.out.contains(QLatin1String(word)), word);
     const Run version = runCli({"--version"});
     QCOMPARE(version.status, 0);
@@ -217,12 +302,22 @@ void tst_Cli::listsPortsAsThePortList()
     CoreTestEnvironment env;
     sim::Pty pty;
     QVERIFY2(pty.open(), qPrintable(pty.errorText()));
-    qputenv("KELVARO_COM_PORTS", QStringLiteral("1=%1,2=/nonexistent/tty,4=tcp:127.0.0.1:35000").arg(pty.slavePath()).toUtf8());
+    // Network adapters beyond COM32 are listed as the serial ports before them; an entry the
+    // table leaves out is said, with its reason.
+    qputenv("KELVARO_COM_PORTS", QStringLiteral("1=%1,2=/nonexistent/tty,4=tcp:127.0.0.1:35000,40=tcp://127.0.0.1:35001,"
+                                                "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1")
+                                     .arg(pty.slavePath())
+                                     .toUtf8());
+    Settings::saveList(ComPortTable::kNetworkPortsKey, {QStringLiteral("[fe80::1%lo]:35002")});
     const Run run = runCli({"ports"});
     qputenv("KELVARO_COM_PORTS", "");
+    Settings::saveList(ComPortTable::kNetworkPortsKey, {});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\n").arg(pty.slavePath()));
-    QVERIFY(run.err.isEmpty());
+    QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM40 = 127.0.0.1:35001\nCOM41 = [fe80::1%lo]:35002\n")
+                          .arg(pty.slavePath()));
+    QCOMPARE(lines(run.err), (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
+                                          "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM "
+                                          "number from 1 to 255"}));
 
     QCOMPARE(runCli({"ports"}).out, QString()); // no ports: no lines, still success
 }
@@ -318,6 +413,8 @@ void tst_Cli::portOptionChoosesATableEntry_data()
     QTest::newRow("device not in the table") << "/dev/pts/99" << 1 << "1=/dev/pts/99";
     QTest::newRow("stored adapter") << "tcp:127.0.0.1:35000" << 4 << "2=/dev/pts/71,3=/dev/pts/72";
     QTest::newRow("adapter not stored") << "tcp:127.0.0.2:35001" << 1 << "1=tcp:127.0.0.2:35001";
+    QTest::newRow("stored adapter as a URL") << "tcp://127.0.0.1:35000" << 4 << "2=/dev/pts/71,3=/dev/pts/72";
+    QTest::newRow("adapter as a URL, not stored") << "TCP://127.0.0.2:35001" << 1 << "1=tcp:127.0.0.2:35001";
 }
 
 void tst_Cli::portOptionChoosesATableEntry()
@@ -348,10 +445,11 @@ void tst_Cli::infoOfACar_data()
     QTest::addColumn<QStringList>("expected"); // lines the output holds
     QTest::newRow("ELM327 on CAN")
         << 0 << QStringList{"Chip: ELM327v2.1", "Protocol: ISO15765-4(CAN11/500)", "Control units: &H7E8-ECM, &H7E9-TCM",
-                                "VIN: " + sim::presets::kVin, "OBD standard: EOBD (Europe)", "MIL: on", "Stored codes: 3",
+                                "Control unit: 7E8 (ECM)", "Control unit: 7E9 (TCM)", "VIN: " + sim::presets::kVin, "OBD standard: EOBD (Europe)", "MIL: on", "Stored codes: 3",
                                 "Monitor misfire: Yes, Yes", "Monitor catalyst: Yes, No", "Monitor EGR system: Yes, Yes",
                                 "Supported PIDs: 01 03 04 05 06 07 0B 0C 0D 0E 0F 10 11 13 14 15 1C 1F 20 21 40 42 60 80 A0 C0 E0"};
-    QTest::newRow("mOByDic") << 1 << QStringList{"Chip: mOByDic 2800", "Control units: &H10-ECM, &H18-TCM"};
+    QTest::newRow("mOByDic") << 1 << QStringList{"Chip: mOByDic 2800", "Control units: &H10-ECM, &H18-TCM",
+                                                 "Control unit: 10 (ECM)", "Control unit: 18 (TCM)"};
     QTest::newRow("calibration IDs on ISO 9141-2") << 2 << QStringList{"Calibration IDs: #1: KV-ECU-0042, #2: TRANS77"};
 }
 
@@ -377,6 +475,14 @@ void tst_Cli::infoOfACar()
         QVERIFY2(lines(run.out).contains(line), qPrintable(run.out));
     QVERIFY2(run.out.contains("\nSupported PIDs: 01 "), qPrintable(run.out));
     QVERIFY(!Link::instance().Comm1->isOpen());
+    if (kind == 0) {
+        // Each unit's own results: the gearbox has its lamp off, one code and two PIDs.
+        const QStringList gearbox = unitSection(run.out, "7E9");
+        QVERIFY2(gearbox.contains("MIL: off") && gearbox.contains("Stored codes: 1")
+                     && gearbox.contains("Supported PIDs: 01 02") && gearbox.contains("VIN: "),
+                 qPrintable(gearbox.join('\n')));
+        QVERIFY(unitSection(run.out, "7E8").contains("Stored codes: 3"));
+    }
 }
 
 void tst_Cli::codesWithGermanTitles()
@@ -389,11 +495,11 @@ void tst_Cli::codesWithGermanTitles()
     const QStringList rows = lines(german.out);
     const QString title = GetDTCText("P0133", "GENERIC", "GERMAN", "UNKNOWN");
     QVERIFY(title != GetDTCText("P0133", "GENERIC", "ENGLISH", "UNKNOWN"));
-    QVERIFY2(rows.contains("stored\tP0133\t" + title), qPrintable(german.out));
-    QVERIFY(rows.contains("pending\tP0300\t" + GetDTCText("P0300", "GENERIC", "GERMAN", "UNKNOWN")));
-    QVERIFY(rows.contains("freeze-frame\tP0133\t" + title));
-    QVERIFY2(rows.contains(QString::fromUtf8("freeze-frame\t05\tKühlmitteltemperatur\t83\t°C")), qPrintable(german.out));
-    QVERIFY(rows.contains("freeze-frame\t0C\tMotordrehzahl\t1726\tU/min"));
+    QVERIFY2(rows.contains("7E8\tstored\tP0133\t" + title), qPrintable(german.out));
+    QVERIFY(rows.contains("7E8\tpending\tP0300\t" + GetDTCText("P0300", "GENERIC", "GERMAN", "UNKNOWN")));
+    QVERIFY(rows.contains("7E8\tfreeze-frame\tP0133\t" + title));
+    QVERIFY2(rows.contains(QString::fromUtf8("7E8\tfreeze-frame\t05\tKühlmitteltemperatur\t83\t°C")), qPrintable(german.out));
+    QVERIFY(rows.contains("7E8\tfreeze-frame\t0C\tMotordrehzahl\t1726\tU/min"));
 }
 
 void tst_Cli::codesInEveryLanguage_data()
@@ -424,8 +530,8 @@ void tst_Cli::codesInEveryLanguage()
     const Run run = runCli({"codes", "--language", language});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QStringList rows = lines(run.out);
-    QVERIFY2(rows.contains("stored\tP0133\t" + stored), qPrintable(run.out));
-    QVERIFY2(rows.contains("pending\tP0300\t" + pending), qPrintable(run.out));
+    QVERIFY2(rows.contains("7E8\tstored\tP0133\t" + stored), qPrintable(run.out));
+    QVERIFY2(rows.contains("7E8\tpending\tP0300\t" + pending), qPrintable(run.out));
 }
 
 void tst_Cli::testsOfEveryUnitOrTheOneAskedFor()
@@ -573,22 +679,30 @@ void tst_Cli::rawPrintsEachRequestAndItsAnswer()
 void tst_Cli::portThatCannotBeOpenedExitsThree_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::newRow("COM number not in the table") << "COM7";
-    QTest::newRow("missing device") << "/nonexistent/ttyUSB9";
-    QTest::newRow("refusing adapter") << "tcp:127.0.0.1:1";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("COM number not in the table") << "COM7" << "COM7 is not in the port table";
+    QTest::newRow("missing device") << "/nonexistent/ttyUSB9" << "no such device: /nonexistent/ttyUSB9";
+    QTest::newRow("refusing adapter") << "tcp:127.0.0.1:1" << "COM1 (127.0.0.1:1) cannot be opened: ";
 }
 
 void tst_Cli::portThatCannotBeOpenedExitsThree()
 {
     QFETCH(QString, port);
+    QFETCH(QString, message);
     CoreTestEnvironment env;
     SimulatedAdapter adapter(sim::presets::elm327v21());
     QVERIFY(adapter.started);
     const Run run = runCli({"info", "--port", port});
     QCOMPARE(run.status, 3);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.startsWith("kelvaro-cli: COM") && run.err.count('\n') == 1, qPrintable(run.err));
+    QVERIFY2(run.err.startsWith("kelvaro-cli: " + message) && run.err.count('\n') == 1, qPrintable(run.err));
     QVERIFY(adapter.sent().isEmpty());
+
+    // A table entry the table refused says why its number is missing.
+    qputenv(ComPortTable::kVariable, "1=tcp:127.0.0.1");
+    const Run refused = runCli({"info"});
+    QCOMPARE(refused.status, 3);
+    QCOMPARE(refused.err, QStringLiteral("kelvaro-cli: COM1 is not in the port table: '1=tcp:127.0.0.1' was left out: no port number\n"));
 }
 
 void tst_Cli::networkAdapterThatFailsExitsThree_data()
@@ -614,23 +728,87 @@ void tst_Cli::networkAdapterThatFailsExitsThree()
              qPrintable(run.err));
 }
 
-void tst_Cli::silentAdapterOrCarExitsTwo()
+void tst_Cli::failedConnectSaysWhy_data()
+{
+    QTest::addColumn<QString>("device"); // what is behind COM1
+    QTest::addColumn<QString>("interface"); // empty: the default with no settings stored, the ELM32x
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message"); // after "kelvaro-cli: ", up to the port's name
+    QTest::newRow("nothing answers") << "silent" << "elm327" << "info" << "no adapter answers on COM1 (";
+    QTest::newRow("nothing answers, ELM32x") << "silent" << "" << "codes" << "no adapter answers on COM1 (";
+    // An answer to every request that is no answer is no adapter: not "no codes" or an empty chip.
+    for (const QString &interface : {QString(), QStringLiteral("elm327")})
+        for (const char *answer : {"?", "OK", "prompt"})
+            for (const char *command : {"codes", "info"})
+                QTest::addRow("%s to every request, %s, %s", answer, interface.isEmpty() ? "ELM32x" : "ELM327", command)
+                    << answer << interface << command << "the device on COM1 (";
+    QTest::newRow("no set-up") << "no set-up" << "elm327" << "codes" << "the adapter on COM1 (";
+    QTest::newRow("no car") << "no car" << "elm327" << "codes" << "the adapter on COM1 (";
+    QTest::newRow("no car, ELM32x") << "no car" << "" << "live" << "the adapter on COM1 (";
+}
+
+void tst_Cli::failedConnectSaysWhy()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, interface);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    CoreTestEnvironment env;
+    std::unique_ptr<SameAnswerDevice> same;
+    std::unique_ptr<sim::Pty> silent;
+    std::unique_ptr<sim::Simulator> adapter;
+    QString path;
+    if (device == "silent") {
+        silent = std::make_unique<sim::Pty>();
+        QVERIFY(silent->open());
+        path = silent->slavePath();
+    } else if (device == "no car" || device == "no set-up") {
+        sim::ChipConfig chip = sim::presets::elm327v21();
+        chip.bootBaud = interface.isEmpty() ? 9600 : 38400;
+        adapter = std::make_unique<sim::Simulator>(chip, sim::presets::noCar());
+        QVERIFY(adapter->start());
+        if (device == "no set-up")
+            adapter->chip().setFault("ATE0", sim::Fault::Silence);
+        path = adapter->devicePath();
+    } else {
+        same = std::make_unique<SameAnswerDevice>(device == "prompt" ? QByteArray(">") : device.toLatin1() + "\r\r>");
+        QVERIFY(same->opened);
+        path = same->pty.slavePath();
+    }
+    qputenv(ComPortTable::kVariable, "1=" + path.toUtf8());
+    forgetLinkState();
+    QStringList arguments{command};
+    if (command == "live")
+        arguments << "010C";
+    if (!interface.isEmpty())
+        arguments << "--interface" << interface;
+    const Run run = runCli(arguments);
+    TimeoutScale = 1.0;
+    qputenv(ComPortTable::kVariable, "");
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.out.isEmpty() || command == "live", qPrintable(run.out));
+    const QString expected = "kelvaro-cli: " + message + path + ")";
+    QVERIFY2(run.err.startsWith(expected) && run.err.count('\n') == 1, qPrintable(run.err));
+    // Only an adapter that answered its set-up tells the car apart.
+    QCOMPARE(run.err.contains("answers, the car does not"), device == "no car");
+    QCOMPARE(run.err.contains("answers, but not to its set-up"), device == "no set-up");
+}
+
+// An adapter that drops the connection while the connect runs says so, not that nothing answers.
+void tst_Cli::adapterClosingTheConnectionIsSaid()
 {
     CoreTestEnvironment env;
-    {
-        sim::Pty nobody;
-        QVERIFY(nobody.open());
-        TimeoutScale = 0.05;
-        const Run run = runCli({"info", "--port", nobody.slavePath(), "--interface", "elm327"});
-        TimeoutScale = 1.0;
-        QCOMPARE(run.status, 2);
-        QVERIFY2(run.err.startsWith("kelvaro-cli: no adapter answers"), qPrintable(run.err));
-    }
-    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::noCar());
-    QVERIFY(adapter.started);
-    const Run run = runCli({"info"});
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(simulator.listen());
+    QObject::connect(&simulator, &sim::Simulator::traffic, &simulator, [&](const QByteArray &bytes, bool fromProgram) {
+        if (fromProgram && bytes.contains("0100"))
+            QTimer::singleShot(0, &simulator, [&] { simulator.network()->dropClient(); });
+    });
+    forgetLinkState();
+    const Run run = runCli({"codes", "--port", "tcp:" + simulator.network()->endpoint(), "--interface", "elm327"});
+    TimeoutScale = 1.0;
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains("the car does not"), qPrintable(run.err));
+    QCOMPARE(run.err, "kelvaro-cli: the adapter at " + simulator.network()->endpoint() + " closed the connection\n");
 }
 
 void tst_Cli::storedChoiceIsUsedAndKept()
@@ -651,6 +829,279 @@ void tst_Cli::storedChoiceIsUsedAndKept()
     QVERIFY(adapter.sent().contains("ATZ"));
     // The ELM327 found where an ELM320/322/323 was chosen would be stored by the windows.
     QCOMPARE(Settings::get("SelIF"), QStringLiteral("0"));
+}
+
+void tst_Cli::codesOfEveryUnitOrTheOneAskedFor_data()
+{
+    QTest::addColumn<int>("bus"); // 0 CAN 11-bit, 1 CAN 29-bit, 2 J1850 PWM
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("gearbox");
+    QTest::newRow("CAN 11-bit") << 0 << "7E8" << "7E9";
+    QTest::newRow("CAN 29-bit") << 1 << "10" << "18";
+    QTest::newRow("J1850 PWM") << 2 << "10" << "18";
+}
+
+// The gearbox's P0700 comes with the engine's codes, each row led by its unit; the gearbox of
+// the CAN 29-bit and J1850 cars gives no code count in its status, and its codes are read still.
+void tst_Cli::codesOfEveryUnitOrTheOneAskedFor()
+{
+    QFETCH(int, bus);
+    QFETCH(QString, engine);
+    QFETCH(QString, gearbox);
+    CoreTestEnvironment env;
+    const sim::Car car = bus == 0 ? sim::presets::can11WithCodes()
+                         : bus == 1 ? sim::presets::can29TwoUnits()
+                                    : sim::presets::j1850PwmTwoUnits();
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const QString p0700 = "\tstored\tP0700\t" + GetDTCText("P0700", "GENERIC", "ENGLISH", "UNKNOWN");
+    const Run all = runCli({"codes"});
+    QVERIFY2(all.status == 0, qPrintable(all.err));
+    const QStringList rows = lines(all.out);
+    QVERIFY2(rows.contains(engine + "\tstored\tP0133\t" + GetDTCText("P0133", "GENERIC", "ENGLISH", "UNKNOWN")), qPrintable(all.out));
+    QVERIFY2(rows.contains(gearbox + p0700), qPrintable(all.out));
+    QVERIFY(std::all_of(rows.cbegin(), rows.cend(),
+                        [&](const QString &r) { return r.startsWith(engine + "\t") || r == gearbox + p0700; }));
+    QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
+
+    const Run one = runCli({"codes", "--unit", gearbox.toLower()});
+    QVERIFY2(one.status == 0, qPrintable(one.err));
+    QCOMPARE(lines(one.out), QStringList{gearbox + p0700});
+
+    const Run none = runCli({"codes", "--unit", "7E1"});
+    QCOMPARE(none.status, 1);
+    QCOMPARE(none.err, "kelvaro-cli: no control unit 7E1 answers; the units are " + engine + ", " + gearbox + "\n");
+}
+
+// The engine unit is read unless --unit names another, and standard error says which when
+// several answered: on CAN the engine's address, on J1850 the unit that answered first.
+void tst_Cli::liveReadsTheEngineUnitOrTheOneAskedFor()
+{
+    struct Case
+    {
+        sim::Car car;
+        QString chosen, named;
+    };
+    const auto gearboxFirst = [](sim::Car car) {
+        std::reverse(car.ecus.begin(), car.ecus.end());
+        return car;
+    };
+    const QList<Case> cases{
+        {gearboxFirst(sim::presets::can11TwoUnits()), "&H7E8-ECM", "2 control units answered (7E8 (ECM), 7E9 (TCM)): reading 7E8 (ECM)"},
+        {gearboxFirst(sim::presets::can29TwoUnits()), "&H10-ECM", "2 control units answered (10 (ECM), 18 (TCM)): reading 10 (ECM)"},
+        {gearboxFirst(sim::presets::j1850PwmTwoUnits()), "&H18-TCM", "2 control units answered (10 (ECM), 18 (TCM)): reading 18 (TCM)"},
+    };
+    for (const Case &c : cases) {
+        CoreTestEnvironment env;
+        SimulatedAdapter adapter(sim::presets::elm327v21(), c.car);
+        QVERIFY(adapter.started);
+        const Run run = runCli({"live", "010D", "--count", "1", "--csv", "-"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err, "kelvaro-cli: " + c.named + "; --unit chooses another\n");
+        QCOMPARE(ECUChoice, c.chosen);
+        if (c.chosen.endsWith("ECM"))
+            QVERIFY2(lines(run.out).value(1).endsWith(",50"), qPrintable(run.out));
+    }
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11TwoUnits());
+    QVERIFY(adapter.started);
+    const Run gearbox = runCli({"live", "010D", "--count", "1", "--unit", "7E9"});
+    QVERIFY2(gearbox.status == 0, qPrintable(gearbox.err));
+    QVERIFY(gearbox.err.isEmpty());
+    QCOMPARE(ECUChoice, QStringLiteral("&H7E9-TCM"));
+    const Run missing = runCli({"live", "010D", "--count", "1", "--unit", "7E1"});
+    QCOMPARE(missing.status, 1);
+    QCOMPARE(missing.err, QStringLiteral("kelvaro-cli: no control unit 7E1 answers; the units are 7E8, 7E9\n"));
+    QVERIFY(missing.out.isEmpty());
+}
+
+// An adapter that sends its prompt before its answer: each request ends at once without one,
+// and each cycle takes the request's time-out as a silent one would, not a flood of blank rows.
+void tst_Cli::liveWaitsOutAnAnswerThatIsNone()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    sim::Fault promptFirst(sim::Fault::Raw);
+    promptFirst.raw = ">";
+    adapter.simulator->chip().setFault("010C", promptFirst);
+    sim::Simulator *simulator = adapter.simulator.get();
+    QObject::connect(simulator, &sim::Simulator::traffic, simulator, [simulator](const QByteArray &bytes, bool fromProgram) {
+        if (fromProgram && bytes.startsWith("010C"))
+            QTimer::singleShot(20, simulator, [simulator] { simulator->inject("7E8 04 41 0C 1A F8 \r\r"); });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runCli({"live", "010C", "--seconds", "2", "--csv", "-"});
+    const qint64 took = clock.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList rows = lines(run.out).mid(1);
+    // 600 ms a request: three or four rows in two seconds.
+    QVERIFY2(rows.size() >= 2 && rows.size() <= 4, qPrintable(run.out.left(400)));
+    for (const QString &row : rows)
+        QVERIFY2(row.endsWith(','), qPrintable(row));
+    QVERIFY2(took < 3500, qPrintable(QString::number(took)));
+}
+
+// --seconds bounds the run although each request waits up to six seconds for its answer.
+void tst_Cli::liveEndsInTimeWhileARequestWaits()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    adapter.simulator->chip().setFault("010C", sim::Fault::Silence);
+    adapter.simulator->chip().setFault("010D", sim::Fault::Silence);
+    QDir().mkpath(env.file("runs"));
+    const QString csv = env.file("runs/live.csv");
+    // The connect alone, to measure the run beyond it.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runCli({"info"}).status, 0);
+    const qint64 connect = clock.elapsed();
+    TimeoutScale = 0.5;
+    clock.restart();
+    const Run run = runCli({"live", "010C", "010D", "--seconds", "1", "--csv", csv});
+    const qint64 took = clock.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(took < connect + 2500, qPrintable(QStringLiteral("%1 ms, the connect %2 ms").arg(took).arg(connect)));
+    QCOMPARE(lines(run.out).size(), 1); // the first cycle was cut short: no row
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QVERIFY(!QFile::exists(csv)); // a run without a row leaves no file
+    QCOMPARE(otherFiles(QFileInfo(csv).path(), {}), QStringList{});
+}
+
+void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
+{
+    CoreTestEnvironment env;
+    const QString folder = env.file("runs");
+    QDir().mkpath(folder);
+    const QString csv = folder + "/live.csv";
+    {
+        QFile earlier(csv);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    {
+        SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::noCar());
+        QVERIFY(adapter.started);
+        const Run failed = runCli({"live", "010C", "--count", "2", "--csv", csv});
+        QCOMPARE(failed.status, 2);
+        QCOMPARE(contents(csv), QByteArray("earlier run\n"));
+        QCOMPARE(otherFiles(folder, {"live.csv"}), QStringList{});
+    }
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    const Run run = runCli({"live", "010C", "--count", "2", "--csv", csv});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList rows = lines(QString::fromUtf8(contents(csv)));
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(rows[0].startsWith("time (s),010C "));
+    QCOMPARE(otherFiles(folder, {"live.csv"}), QStringList{});
+    QCOMPARE(QFile::permissions(csv), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser);
+
+    const Run folderTarget = runCli({"live", "010C", "--count", "1", "--csv", folder});
+    QCOMPARE(folderTarget.status, 1);
+    QCOMPARE(folderTarget.err, "kelvaro-cli: " + folder + ": is a folder\n");
+
+    // A link names the file replaced; the link stays.
+    QVERIFY(QFile::link(csv, folder + "/link.csv"));
+    QVERIFY(runCli({"live", "010D", "--count", "1", "--csv", folder + "/link.csv"}).status == 0);
+    QVERIFY(QFileInfo(folder + "/link.csv").isSymLink());
+    QVERIFY(lines(QString::fromUtf8(contents(csv))).value(0).startsWith("time (s),010D "));
+    QCOMPARE(otherFiles(folder, {"live.csv", "link.csv"}), QStringList{});
+}
+
+void tst_Cli::stopSignalEndsTheRun_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("when"); // the request the signal comes after
+    QTest::addColumn<int>("status");
+    QTest::newRow("Ctrl+C while polling") << int(SIGINT) << "010D" << 0;
+    QTest::newRow("SIGTERM while polling") << int(SIGTERM) << "010D" << 0;
+    QTest::newRow("Ctrl+C while connecting") << int(SIGINT) << "ATE0" << 130;
+    QTest::newRow("SIGTERM while connecting") << int(SIGTERM) << "0100" << 143;
+}
+
+// A stop ends the run within the close's time, with the port closed, every row of the CSV
+// whole and an earlier file kept when no row came.
+void tst_Cli::stopSignalEndsTheRun()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, when);
+    QFETCH(int, status);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    QDir().mkpath(env.file("runs"));
+    const QString csv = env.file("runs/live.csv");
+    {
+        QFile earlier(csv);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    int seen = 0;
+    QElapsedTimer sinceSignal;
+    QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, adapter.simulator.get(),
+                     [&](const QByteArray &bytes, bool fromProgram) {
+                         // The third time while polling: rows have been written.
+                         if (fromProgram && bytes.startsWith(when.toLatin1()) && ++seen == (when == "010D" ? 3 : 1)) {
+                             sinceSignal.start();
+                             ::raise(signal);
+                         }
+                     });
+    const Run run = runCli({"live", "010C", "010D", "--csv", csv});
+    QVERIFY(sinceSignal.isValid());
+    QVERIFY2(sinceSignal.elapsed() < 2000, qPrintable(QString::number(sinceSignal.elapsed())));
+    QCOMPARE(run.status, status);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    const QStringList rows = lines(QString::fromUtf8(contents(csv)));
+    if (status == 0) {
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY2(rows.size() >= 2, qPrintable(rows.join('\n')));
+        for (const QString &row : rows.mid(1))
+            QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,1726,50$").match(row).hasMatch(), qPrintable(row));
+    } else {
+        QCOMPARE(run.err, signal == SIGINT ? QStringLiteral("kelvaro-cli: stopped by Ctrl+C\n") : QStringLiteral("kelvaro-cli: stopped by SIGTERM\n"));
+        QCOMPARE(rows, QStringList{"earlier run"});
+    }
+    QCOMPARE(otherFiles(QFileInfo(csv).path(), {"live.csv"}), QStringList{});
+}
+
+// The close after a discovery without a car sends the reset and goes; the adapter-only connect
+// that follows waits for the reset to end, else its first request is lost in it.
+void tst_Cli::rawAfterACarThatDoesNotAnswerWaitsForTheReset()
+{
+    CoreTestEnvironment env;
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    chip.fullResetExtraMs = 900; // the close's ATZ: longer than a request's shortened time-out
+    SimulatedAdapter adapter(chip, sim::presets::noCar());
+    QVERIFY(adapter.started);
+    const Run run = runCli({"raw", "ATRV", "ATI"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(lines(run.out), (QStringList{"> ATRV", "12.6V", "> ATI", "ELM327v2.1"}));
+}
+
+void tst_Cli::protocolOptionSetsTheProtocol()
+{
+    CoreTestEnvironment env;
+    {
+        SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+        QVERIFY(adapter.started);
+        const Run run = runCli({"info", "--protocol", "6"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(lines(run.out).contains("Protocol: ISO15765-4(CAN11/500)"), qPrintable(run.out));
+        QVERIFY2(adapter.sent().contains("ATSP6") && !adapter.sent().contains("ATSP0"), qPrintable(adapter.sent().join(' ')));
+        QCOMPARE(ForcedProtocol, -1); // for this run only
+
+        const Run wrong = runCli({"codes", "--protocol", "3"});
+        QCOMPARE(wrong.status, 2);
+        QVERIFY2(wrong.err.contains("answers, the car does not (on protocol 3): "), qPrintable(wrong.err));
+        QVERIFY(wrong.out.isEmpty());
+    }
+    SimulatedAdapter adapter(sim::presets::moby2800(), sim::presets::can29TwoUnits());
+    QVERIFY(adapter.started);
+    QCOMPARE(runCli({"codes", "--protocol", "6"}).status, 4);
 }
 
 namespace {

@@ -4,8 +4,11 @@
 #include "sim/Simulator.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,8 @@ private slots:
     void badArgumentExitsFourWithOneLine();
     void listsThePortsOfTheTable();
     void infoOfASimulatedCar();
+    void stopSignalEndsLiveWithTheCsvWhole_data();
+    void stopSignalEndsLiveWithTheCsvWhole();
 };
 
 void tst_CliProgram::helpNamesEveryCommandAndOption()
@@ -80,6 +85,49 @@ void tst_CliProgram::infoOfASimulatedCar()
     QVERIFY2(run.out.startsWith("Chip: ELM327v2.1\n"), qPrintable(run.out));
     QVERIFY(run.out.contains("\nVIN: " + sim::presets::kVin + "\n"));
     QVERIFY(simulator.receivedLines().contains("0100"));
+}
+
+void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// The signal a terminal or a service manager sends: the program closes the port and ends within
+// two seconds, its CSV whole.
+void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole()
+{
+    QFETCH(int, signal);
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("live.csv"));
+    QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"),
+                  {"live", "010C", "010D", "--port", simulator.devicePath(), "--interface", "elm327", "--csv", csv});
+    QVERIFY(process.waitForStarted());
+    // Rows are coming: the run polls.
+    QVERIFY(QTest::qWaitFor([&] { return simulator.receivedLines().count(QStringLiteral("010D")) >= 3; }, 30000));
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(finished.wait(10000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    // The close's reset; the chip ignores blanks, such as the one that stops a request it runs.
+    const QStringList heard = simulator.receivedLines();
+    const auto isReset = [](const QString &line) { return QString(line).remove(QLatin1Char(' ')) == QLatin1String("ATZ"); };
+    QVERIFY2(std::any_of(heard.cbegin(), heard.cend(), isReset), qPrintable(heard.mid(heard.size() - 4).join(QLatin1Char('|'))));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split('\n');
+    QCOMPARE(rows.last(), QString()); // the last row ends with its line break
+    QVERIFY2(rows.size() >= 3, qPrintable(rows.join('|')));
+    for (const QString &row : rows.mid(1, rows.size() - 2))
+        QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,1726,50$").match(row).hasMatch(), qPrintable(row));
 }
 
 QTEST_MAIN(tst_CliProgram)

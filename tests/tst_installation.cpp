@@ -256,8 +256,8 @@ void tst_Installation::cliReadsCodesForTheUser()
     const Run codes = run(installed("bin/kelvaro-cli"), {"codes", "--port", simulator.devicePath(), "--interface", "elm327"},
                           userEnvironment(), true);
     QVERIFY2(codes.status == 0, qPrintable(codes.err));
-    QVERIFY2(codes.out.startsWith(QLatin1String("stored\tP0133\t")), qPrintable(codes.out));
-    QVERIFY(codes.out.contains(QLatin1String("\npending\tP0300\t")));
+    QVERIFY2(codes.out.startsWith(QLatin1String("7E8\tstored\tP0133\t")), qPrintable(codes.out));
+    QVERIFY(codes.out.contains(QLatin1String("\n7E8\tpending\tP0300\t")));
     QVERIFY(codes.err.isEmpty());
 }
 
@@ -266,7 +266,7 @@ void tst_Installation::cliExplainsAPortTheUserMayNotOpen()
     const Run codes = run(installed("bin/kelvaro-cli"), {"codes", "--port", m_denied.slavePath()}, userEnvironment(), true);
     QCOMPARE(codes.status, 3);
     QVERIFY(codes.out.isEmpty());
-    QCOMPARE(codes.err, QStringLiteral("kelvaro-cli: COM1 = %1 cannot be opened: this user may not open it; join the "
+    QCOMPARE(codes.err, QStringLiteral("kelvaro-cli: COM1 (%1) cannot be opened: this user may not open it; join the "
                                        "group dialout (sudo usermod -aG dialout %2), then log out and log in again\n")
                             .arg(m_denied.slavePath(), userName()));
 }
@@ -309,6 +309,7 @@ void tst_Installation::completionOffersWhatEachCommandAccepts()
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
         {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
+        {"--protocol", "6"},
     };
     QStringList accepted;
     for (const auto &[option, value] : options) {

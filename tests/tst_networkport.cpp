@@ -163,6 +163,13 @@ void tst_NetworkPort::endpoints_data()
     QTest::newRow("IPv4 in brackets") << "[192.168.0.10]:35000" << "" << Problem::BadHost;
     QTest::newRow("hyphen at a label's end") << "obd-.local:35000" << "" << Problem::BadHost;
     QTest::newRow("blank in the host") << "obd link:35000" << "" << Problem::BadHost;
+    QTest::newRow("IPv6 link-local with its interface") << "[fe80::1%wlp2s0]:35000" << "[fe80::1%wlp2s0]:35000" << Problem::None;
+    // A zone is an interface name: nothing that would end an entry of the port table.
+    QTest::newRow("zone with a comma") << "[fe80::1%eth0,2=x]:35000" << "" << Problem::BadHost;
+    QTest::newRow("empty zone") << "[fe80::1%]:35000" << "" << Problem::BadHost;
+    QTest::newRow("zone longer than a name") << "[fe80::1%abcdefghijklmnop]:35000" << "" << Problem::BadHost;
+    QTest::newRow("line feed at the end") << "192.168.0.10:35000\n" << "" << Problem::BadHost;
+    QTest::newRow("line feed in a host name") << "tcp:obd\n.local:35000" << "" << Problem::BadHost;
 }
 
 void tst_NetworkPort::endpoints()

@@ -27,6 +27,7 @@ private slots:
     void badSettingsKeepTheOldOnes();
     void tableParsing_data();
     void tableParsing();
+    void tableSaysWhatItLeavesOut();
     void deviceOrder();
     void emptyVariableMeansNoPorts();
     void lineEventNumbers();
@@ -133,6 +134,10 @@ void tst_SerialPort::tableParsing_data()
     QTest::newRow("bad entries skipped")
         << "x=/dev/a,0=/dev/b,-1=/dev/c,2=,=/dev/d,4,5=/dev/e" << Table{{5, "/dev/e"}};
     QTest::newRow("number twice: last wins") << "1=/dev/a,1=/dev/b" << Table{{1, "/dev/b"}};
+    QTest::newRow("network adapter, either form") << "1=tcp:127.0.0.1:35000,2=TCP://127.0.0.1:35001"
+                                                  << Table{{1, "tcp:127.0.0.1:35000"}, {2, "tcp:127.0.0.1:35001"}};
+    QTest::newRow("numbers 1 to 255") << "255=/dev/a,256=/dev/b,2147483647=/dev/c,99999999999=/dev/d"
+                                      << Table{{255, "/dev/a"}};
 }
 
 void tst_SerialPort::tableParsing()
@@ -140,6 +145,27 @@ void tst_SerialPort::tableParsing()
     QFETCH(QString, text);
     QFETCH(Table, table);
     QCOMPARE(ComPortTable::parse(text), table);
+}
+
+void tst_SerialPort::tableSaysWhatItLeavesOut()
+{
+    using ComPortTable::Refusal;
+    QList<Refusal> refused;
+    const Table table = ComPortTable::parse("x=/dev/a, 4, 2=, 300=/dev/b, 5=tcp:10.0.0.1, 6=tcp://10.0.0.1:0, 7=udp://10.0.0.1:1", &refused);
+    QVERIFY(table.isEmpty());
+    QCOMPARE(refused, (QList<Refusal>{{"x=/dev/a", "no COM number from 1 to 255"},
+                                      {"4", "no \"=\" between the COM number and the path"},
+                                      {"2=", "no path"},
+                                      {"300=/dev/b", "no COM number from 1 to 255"},
+                                      {"5=tcp:10.0.0.1", "no port number"},
+                                      {"6=tcp://10.0.0.1:0", "the port number is not from 1 to 65535"},
+                                      {"7=udp://10.0.0.1:1", "only tcp: addresses are taken"}}));
+    // Network adapters are numbered on after the highest entry, and no further than 255.
+    refused.clear();
+    const Table full = ComPortTable::withNetworkPorts({{254, "/dev/a"}}, {"10.0.0.1:1", "10.0.0.2:1", "10.0.0.3:1"}, &refused);
+    QCOMPARE(full, (Table{{254, "/dev/a"}, {255, "tcp:10.0.0.1:1"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"10.0.0.2:1", "no COM number left: they end at 255"},
+                                      {"10.0.0.3:1", "no COM number left: they end at 255"}}));
 }
 
 void tst_SerialPort::deviceOrder()

@@ -5,6 +5,7 @@
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingCsv.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 
 #include <QFileInfo>
@@ -18,8 +19,16 @@ void fail(QTextStream &err, const QString &message)
     err.flush();
 }
 
-int listPorts(const Options &, QTextStream &out, QTextStream &)
+int listPorts(const Options &, QTextStream &out, QTextStream &err)
 {
+    // What the table leaves out is said, so that a mistyped entry does not just go missing.
+    QList<ComPortTable::Refusal> refused;
+    ComPortTable::current(&refused);
+    for (const ComPortTable::Refusal &r : std::as_const(refused))
+        fail(err, (r.entry.contains(QLatin1Char('='))
+                       ? QStringLiteral("%1 entry '%2'").arg(QLatin1String(ComPortTable::kVariable), r.entry)
+                       : QStringLiteral("network adapter %1").arg(r.entry))
+                      + QStringLiteral(" left out: ") + r.reason);
     SerialPortControl port;
     for (const PortProbe::Entry &entry : PortProbe::listedPorts(port))
         out << entry.text << '\n';

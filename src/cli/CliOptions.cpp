@@ -1,11 +1,12 @@
 #include "cli/CliOptions.h"
 
 #include "common/TextLoader.h"
-#include "platform/NetworkEndpoint.h"
+#include "platform/ComPortTable.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace Cli {
 
@@ -20,16 +21,17 @@ struct Command
     int most;   // -1: any number
 };
 
-const QSet<QString> kConnection{QStringLiteral("port"), QStringLiteral("interface"), QStringLiteral("speed")};
+const QSet<QString> kConnection{QStringLiteral("port"), QStringLiteral("interface"), QStringLiteral("speed"),
+                                QStringLiteral("protocol")};
 
 const QList<Command> &commands()
 {
     static const QList<Command> list{
         {"ports", {}, 0, 0},
         {"info", kConnection, 0, 0},
-        {"codes", kConnection, 0, 0},
+        {"codes", kConnection + QSet<QString>{QStringLiteral("unit")}, 0, 0},
         {"clear", kConnection + QSet<QString>{QStringLiteral("yes")}, 0, 0},
-        {"live", kConnection + QSet<QString>{QStringLiteral("csv"), QStringLiteral("seconds"), QStringLiteral("count")}, 1, -1},
+        {"live", kConnection + QSet<QString>{QStringLiteral("csv"), QStringLiteral("seconds"), QStringLiteral("count"), QStringLiteral("unit")}, 1, -1},
         {"raw", kConnection, 1, -1},
         {"tests", kConnection + QSet<QString>{QStringLiteral("unit")}, 0, 0},
         {"export", {QStringLiteral("csv")}, 1, 1},
@@ -45,15 +47,62 @@ const Command *commandNamed(const QString &name)
     return nullptr;
 }
 
-bool validPort(const QString &text)
+// Why a --port value is no port, or nothing when it is one.
+std::optional<QString> portProblem(const QString &text)
 {
-    static const QRegularExpression comNumber(QStringLiteral("^COM[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
-    if (comNumber.match(text).hasMatch())
-        return text.mid(3).toInt() >= 1;
-    if (text.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
-        return NetworkEndpoint::parse(text).has_value();
+    static const QRegularExpression comNumber(QRegularExpression::anchoredPattern(QStringLiteral("COM[0-9]+")),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (comNumber.match(text).hasMatch()) {
+        bool ok = false;
+        const int number = text.mid(3).toInt(&ok);
+        if (ok && number >= 1 && number <= ComPortTable::kHighestNumber)
+            return std::nullopt;
+        return QStringLiteral("COM numbers run from 1 to %1").arg(ComPortTable::kHighestNumber);
+    }
+    if (ComPortTable::isNetwork(text)) {
+        QString reason;
+        if (ComPortTable::tablePath(text, &reason))
+            return std::nullopt;
+        return reason;
+    }
     // A device path goes into the port table's list, where a comma or "=" would start an entry.
-    return text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('='));
+    if (text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('=')))
+        return std::nullopt;
+    return QStringLiteral("no COM number, absolute device path or tcp:HOST:PORT");
+}
+
+// Control characters, and the line and paragraph separators that break a line as well.
+bool isControl(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isControl);
+}
+
+// An argument as an error line shows it: control characters written as escapes, so that the line
+// stays one line.
+QString shown(const QString &argument)
+{
+    QString text;
+    for (QChar c : argument) {
+        if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c.unicode() < 0x100 && isControl(c))
+            text += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else if (isControl(c))
+            text += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
 std::optional<int> positiveNumber(const QString &text)
@@ -72,6 +121,11 @@ ParseError bad(const QString &message)
 
 Parsed parse(const QStringList &arguments)
 {
+    // No argument holds a line break or other control character: the checks below need not look
+    // for one at an argument's end, and a request or file name stays what it shows.
+    for (const QString &argument : arguments)
+        if (hasControlCharacter(argument))
+            return bad(QStringLiteral("the argument %1 holds a control character").arg(shown(argument)));
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
@@ -85,7 +139,8 @@ Parsed parse(const QStringList &arguments)
     const QCommandLineOption count(QStringLiteral("count"), {}, QStringLiteral("n"));
     const QCommandLineOption yes(QStringLiteral("yes"));
     const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("address"));
-    parser.addOptions({help, version, port, interface, speed, units, language, csv, seconds, count, yes, unit});
+    const QCommandLineOption protocol(QStringLiteral("protocol"), {}, QStringLiteral("number"));
+    parser.addOptions({help, version, port, interface, speed, protocol, units, language, csv, seconds, count, yes, unit});
     if (!parser.parse(QStringList{QStringLiteral("kelvaro-cli")} + arguments))
         return bad(parser.errorText().remove(QRegularExpression(QStringLiteral("\\.$"))));
     if (parser.isSet(help))
@@ -120,8 +175,8 @@ Parsed parse(const QStringList &arguments)
 
     if (parser.isSet(port)) {
         options.port = parser.value(port);
-        if (!validPort(*options.port))
-            return bad(QStringLiteral("--port '%1' is no COM number, absolute device path or tcp:HOST:PORT").arg(*options.port));
+        if (const std::optional<QString> problem = portProblem(*options.port))
+            return bad(QStringLiteral("--port '%1': %2").arg(*options.port, *problem));
     }
     const auto oneOf = [&](const QCommandLineOption &option, const QStringList &values,
                            std::optional<QString> &into) -> std::optional<ParseError> {
@@ -137,6 +192,15 @@ Parsed parse(const QStringList &arguments)
         return *e;
     if (auto e = oneOf(speed, {QStringLiteral("9600"), QStringLiteral("38400")}, options.speed))
         return *e;
+    if (parser.isSet(protocol)) {
+        // The chip's protocol numbers; 0, its automatic search, is what runs without the option.
+        static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[1-9A-C]")),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QString value = parser.value(protocol);
+        if (!number.match(value).hasMatch())
+            return bad(QStringLiteral("--protocol must be a protocol number from 1 to 9 or A to C, not '%1'").arg(value));
+        options.protocol = value.toUpper();
+    }
     if (auto e = oneOf(units, {QStringLiteral("metric"), QStringLiteral("us")}, options.units))
         return *e;
     if (parser.isSet(language)) {
@@ -159,7 +223,8 @@ Parsed parse(const QStringList &arguments)
     }
     if (parser.isSet(unit)) {
         // Two to eight hex digits: a NOCAN or CAN 29-bit sender byte, a CAN 11-bit identifier.
-        static const QRegularExpression address(QStringLiteral("^(&H)?[0-9A-F]{2,8}$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression address(QRegularExpression::anchoredPattern(QStringLiteral("(&H)?[0-9A-F]{2,8}")),
+                                                QRegularExpression::CaseInsensitiveOption);
         const QString value = parser.value(unit);
         if (!address.match(value).hasMatch())
             return bad(QStringLiteral("--unit '%1' is no control-unit address such as 7E8 or 10").arg(value));
@@ -171,7 +236,8 @@ Parsed parse(const QStringList &arguments)
     if (options.command == QLatin1String("clear") && !options.yes)
         return bad(QStringLiteral("clear erases the stored codes and freeze frame: give --yes to confirm"));
     if (options.command == QLatin1String("live")) {
-        static const QRegularExpression request(QStringLiteral("^01[0-9A-F]{2}(:B)?$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression request(QRegularExpression::anchoredPattern(QStringLiteral("01[0-9A-F]{2}(:B)?")),
+                                                QRegularExpression::CaseInsensitiveOption);
         for (QString &r : options.arguments) {
             if (!request.match(r).hasMatch())
                 return bad(QStringLiteral("'%1' is no live request: 01 and a PID in hex, :B for its second value").arg(r));
@@ -180,7 +246,7 @@ Parsed parse(const QStringList &arguments)
     }
     if (options.command == QLatin1String("raw")) {
         // One argument is one request: a line break or other control character would send more.
-        static const QRegularExpression printable(QStringLiteral("^[\\x20-\\x7E]+$"));
+        static const QRegularExpression printable(QRegularExpression::anchoredPattern(QStringLiteral("[\\x20-\\x7E]+")));
         for (const QString &r : options.arguments)
             if (!printable.match(r).hasMatch())
                 return bad(QStringLiteral("'%1' is no request: printable ASCII characters only").arg(r));
@@ -196,13 +262,15 @@ QString helpText()
         "\n"
         "Commands:\n"
         "  ports                       list the COM ports as the program's port list shows them\n"
-        "  info                        connect and show chip, protocol, control units, VIN, calibration IDs,\n"
-        "                              OBD standard, monitor status and the supported PIDs\n"
-        "  codes                       stored and pending trouble codes with their titles, and the freeze frame\n"
+        "  info                        connect and show chip, protocol and control units, and for each unit its\n"
+        "                              VIN, calibration IDs, OBD standard, monitor status and supported PIDs\n"
+        "  codes [--unit ADDRESS]      each unit's stored and pending trouble codes with their titles, and its\n"
+        "                              freeze frame, a row each, led by the unit's address\n"
         "  clear --yes                 clear the trouble codes and the freeze frame (refused without --yes)\n"
-        "  live REQ... [--seconds N | --count N] [--csv FILE]\n"
+        "  live REQ... [--seconds N | --count N] [--csv FILE] [--unit ADDRESS]\n"
         "                              poll values, REQ as 010C, or 0114:B for the second value of a PID;\n"
-        "                              until N seconds or cycles have passed or Ctrl+C\n"
+        "                              until N seconds or cycles have passed or Ctrl+C; the engine unit's\n"
+        "                              values unless --unit names another\n"
         "  raw CMD...                  send each command and print its answer lines (ATRV, 0100, ...)\n"
         "  tests [--unit ADDRESS]      on-board monitoring test results (service 06): unit, monitor, test,\n"
         "                              value, minimum, maximum, unit and PASS or FAIL, one test a line\n"
@@ -213,12 +281,16 @@ QString helpText()
         "                              path (/dev/ttyUSB0) or a Wi-Fi adapter's address\n"
         "  --interface elm32x|elm327|moby     the adapter type: ELM320/322/323, ELM327 or STN, mOByDic\n"
         "  --speed 9600|38400          the ELM327's serial speed\n"
+        "  --protocol N                the car's protocol instead of the ELM327's search, as AT SP numbers it:\n"
+        "                              1 J1850 PWM, 2 J1850 VPW, 3 ISO 9141-2, 4 KWP 5-baud, 5 KWP fast,\n"
+        "                              6 CAN 11/500, 7 CAN 29/500, 8 CAN 11/250, 9 CAN 29/250, A-C J1939, USER1-2\n"
         "  --units metric|us           unit system of the values (a recording's file ending decides for export)\n"
         "  --language NAME             language of names and titles: English, German, Italiano, French, Czech, Rumanian\n"
         "  --csv FILE                  live, export: write CSV to FILE (- is standard output)\n"
         "  --seconds N, --count N      live: stop after N seconds or N cycles\n"
         "  --yes                       clear: confirm clearing the codes\n"
-        "  --unit ADDRESS              tests: only the control unit of that address (7E8, 10); all units without\n"
+        "  --unit ADDRESS              codes, tests, live: the control unit of that address as info shows it\n"
+        "                              (7E8, 10); codes and tests read all units without it\n"
         "  -h, --help                  show this text\n"
         "  --version                   show the program's version\n"
         "\n"
@@ -230,6 +302,7 @@ QString helpText()
         "  2  the adapter or the car does not answer, or the link was lost\n"
         "  3  the port cannot be opened\n"
         "  4  bad arguments\n"
+        "  130, 143  stopped by Ctrl+C or SIGTERM before the command was done (live ends with 0)\n"
         "Errors are written to standard error in one line.\n");
 }
 

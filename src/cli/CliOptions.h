@@ -16,6 +16,7 @@ struct Options
     std::optional<QString> port;      // "COM3", a device path or "tcp:HOST:PORT"
     std::optional<QString> interface; // "elm32x", "elm327" or "moby"
     std::optional<QString> speed;     // "9600" or "38400"
+    std::optional<QString> protocol;  // the ELM327's protocol number instead of its search: "1" to "9", "A" to "C"
     std::optional<QString> units;     // "metric" or "us"
     std::optional<QString> language;  // the name of a language table
     std::optional<QString> csv;       // a file, "-" for standard output

@@ -53,9 +53,9 @@ void Session::choosePort(const QString &port)
         return;
     }
     // A device or network adapter keeps the number the table gives it; one the table lacks
-    // becomes COM1 of a table of its own, through the table's variable.
-    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(port);
-    const QString path = endpoint ? ComPortTable::networkPath(*endpoint) : port;
+    // becomes COM1 of a table of its own, through the table's variable. The table reads the
+    // address as the option check did.
+    const QString path = ComPortTable::tablePath(port).value_or(port);
     const ComPortTable::Table table = ComPortTable::current();
     int number = table.key(path, 0);
     if (number == 0) {

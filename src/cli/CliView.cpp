@@ -1,6 +1,8 @@
 #include "cli/CliView.h"
 
+#include "link/LinkState.h"
 #include "obd/DecodeAnswer.h"
+#include "obd/EcuNames.h"
 
 namespace Cli {
 
@@ -20,9 +22,33 @@ MessageBox::Answer CliView::messageDue(const MessageBox::Request &request)
     return Presenter::messageDue(request);
 }
 
+void CliView::linkErrorClosing()
+{
+    lost = true;
+    busError = LastReplyLine;
+}
+
+std::optional<int> CliView::chooseUnit(const QStringList &entries, int proposed)
+{
+    int chosen = -1;
+    if (wantedUnit) {
+        const QString address = QStringLiteral("&H") + *wantedUnit;
+        for (qsizetype i = 0; i < entries.size() && chosen < 0; ++i)
+            if (entryAddress(entries[i]).compare(address, Qt::CaseInsensitive) == 0)
+                chosen = int(i);
+        wantedMissing = chosen < 0;
+    } else {
+        chosen = engineUnitIndex(entries);
+    }
+    if (chosen < 0)
+        chosen = proposed;
+    chosenEntry = entries.value(chosen);
+    return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
+}
+
 void CliView::vehicleIdFrame(bool first, const QString &characters)
 {
-    vin = (first ? QString() : vin) + characters;
+    readings.vin = (first ? QString() : readings.vin) + characters;
 }
 
 void CliView::infoListFrame(InfoList list, bool first, const InfoFrame &bytes)
@@ -30,8 +56,8 @@ void CliView::infoListFrame(InfoList list, bool first, const InfoFrame &bytes)
     if (list == InfoList::InUse)
         return;
     const bool calIds = list == InfoList::CalibrationIds;
-    QStringList &items = calIds ? calibrationIds : cvns;
-    QString &edit = calIds ? m_calIdEdit : m_cvnEdit;
+    QStringList &items = calIds ? readings.calibrationIds : readings.cvns;
+    QString &edit = calIds ? readings.calIdEdit : readings.cvnEdit;
     if (first) {
         items.clear();
         edit.clear();
@@ -44,7 +70,7 @@ void CliView::infoListFrame(InfoList list, bool first, const InfoFrame &bytes)
 
 void CliView::troubleCode(bool pending, int row, const QString &code)
 {
-    (pending ? pendingCodes : storedCodes).insert(row, code);
+    (pending ? readings.pendingCodes : readings.storedCodes).insert(row, code);
 }
 
 } // namespace Cli

@@ -1,6 +1,6 @@
 // What kelvaro-cli keeps of what the link and the decoder report: the traffic lines and the last
-// message (presenter), whether the port opened and whether the link broke (connection), and the
-// decoded results that info and codes print. It asks nothing: the discovery keeps its defaults.
+// message (presenter), the connection's course (connection), the unit the discovery takes (it
+// answers the unit question itself) and the decoded results of that unit.
 #pragma once
 
 #include "link/Views.h"
@@ -15,7 +15,21 @@
 
 namespace Cli {
 
-class CliView : public Presenter, public ConnectionEvents, public DecodedResults
+// What the discovery and the requests after it decoded for one control unit.
+struct UnitReadings
+{
+    std::optional<MonitorReport> monitors;
+    QString obdStandardText;
+    QString vin;
+    QStringList calibrationIds;
+    QStringList cvns;
+    QMap<int, QString> storedCodes, pendingCodes; // by row
+    std::optional<QString> freezeFrameCause;      // the code that stored the freeze frame
+    QMap<int, std::array<QString, 5>> freezeFrameRows;
+    QString calIdEdit, cvnEdit; // the list item being built
+};
+
+class CliView : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
 {
 public:
     CliView();
@@ -27,30 +41,34 @@ public:
     std::optional<bool> portOpen;    // the last open's outcome; none before one
     QString lastMessage;             // the text of the last message box
     bool lost = false;               // the link was lost or closed after a link error
-    std::optional<MonitorReport> monitors;
-    QString obdStandardText;
-    QString vin;
-    QStringList calibrationIds;
-    QStringList cvns;
-    QMap<int, QString> storedCodes, pendingCodes; // by row
-    std::optional<QString> freezeFrameCause;      // the code that stored the freeze frame
-    QMap<int, std::array<QString, 5>> freezeFrameRows;
+    QString busError;                // the answer line of the bus error that closed the link
+    bool closing = false;            // a port close is under way
+    bool discoveryRan = false;       // a discovery started: the interface had been set up
+
+    // The unit the discovery takes: an address ("7E8"); none, the engine unit. The entry it took,
+    // and whether the wanted unit was missing from the units that answered.
+    std::optional<QString> wantedUnit;
+    QString chosenEntry;
+    bool wantedMissing = false;
+
+    UnitReadings readings;
 
     void trafficLineAdded(const QString &text) override { trafficLines.append(text); }
     MessageBox::Answer messageDue(const MessageBox::Request &request) override;
     void portOpened(bool ok) override { portOpen = ok; }
-    void linkErrorClosing() override { lost = true; }
+    void closeStarted(bool) override { closing = true; }
+    void portClosed() override { closing = false; }
+    void linkErrorClosing() override;
     void linkLost() override { lost = true; }
-    void monitorStatus(const MonitorReport &report) override { monitors = report; }
-    void obdStandard(const QString &text) override { obdStandardText = text; }
+    void discoveryStarted() override { discoveryRan = true; }
+    std::optional<int> chooseUnit(const QStringList &entries, int proposed) override;
+    void monitorStatus(const MonitorReport &report) override { readings.monitors = report; }
+    void obdStandard(const QString &text) override { readings.obdStandardText = text; }
     void vehicleIdFrame(bool first, const QString &characters) override;
     void infoListFrame(InfoList list, bool first, const InfoFrame &bytes) override;
     void troubleCode(bool pending, int row, const QString &code) override;
-    void freezeFrameCode(const std::optional<QString> &code) override { freezeFrameCause = code; }
-    void freezeFrameRow(int row, const std::array<QString, 5> &cells) override { freezeFrameRows.insert(row, cells); }
-
-private:
-    QString m_calIdEdit, m_cvnEdit;
+    void freezeFrameCode(const std::optional<QString> &code) override { readings.freezeFrameCause = code; }
+    void freezeFrameRow(int row, const std::array<QString, 5> &cells) override { readings.freezeFrameRows.insert(row, cells); }
 };
 
 } // namespace Cli

@@ -307,7 +307,7 @@ void Chip::reset(bool keepBaud, bool announce)
     }
     setDefaults();
     if (announce)
-        later(m_config.resetDelayMs, Busy::Reset, [this] {
+        later(m_config.resetDelayMs + (keepBaud ? 0 : m_config.fullResetExtraMs), Busy::Reset, [this] {
             send(eol() + eol());
             reply({m_config.id});
         });

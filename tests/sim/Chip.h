@@ -28,6 +28,7 @@ struct ChipConfig
     QStringList refused;
     QString voltage = QStringLiteral("12.6V");
     int resetDelayMs = 0;  // before the answer to ATZ and ATWS
+    int fullResetExtraMs = 0; // on top for ATZ and power-on: the full reset with its LED test
     int answerDelayMs = 0; // before the answer to a service request
     int searchDelayMs = 0; // between "SEARCHING..." and the rest of the answer
     // AT BRD: from "OK" to the identification at the new rate, then the time for the CR.

@@ -36,6 +36,14 @@ QList<Entry> listedPorts(SerialPortControl &port, const Progress &progress)
         if (!busy && !network)
             port.close();
     }
+    // Network adapters are numbered on after the serial ports, beyond the probe's range too.
+    for (auto it = devices.upperBound(kHighestPort); it != devices.cend(); ++it) {
+        if (!ComPortTable::isNetwork(*it))
+            continue;
+        entries.append({it.key(), ComPortTable::describe(it.key(), devices), *it});
+        if (progress.found)
+            progress.found(entries.last());
+    }
     return entries;
 }
 

@@ -1,5 +1,6 @@
 // The search for the COM ports a user may choose, as the utilities window's port list shows them:
-// COM1 to COM32 in turn, each one in the port table and not refused by the system is listed.
+// COM1 to COM32 in turn, each one in the port table and not refused by the system is listed;
+// then the network adapters numbered beyond COM32.
 #pragma once
 
 #include "platform/ComPortTable.h"

@@ -1,6 +1,7 @@
 // The frame's serial port: opening, closing with the reset of every connection window, the
 // receive dispatch and the request time-out.
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -84,6 +85,9 @@ void Link::OpenComPort()
                                   + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
         Views::connection().portOpened(true);
         Comm1->clearInput();
+        // What a chip that resets itself gets again is what this opening set up.
+        LastProtocolCommand.clear();
+        ChipNeedsFE = false;
         m_chipBusy = m_chipAnswered = false;
         m_busErrorsInRow = 0;
         m_endReason.clear();

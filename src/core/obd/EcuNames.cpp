@@ -85,6 +85,29 @@ QStringList sortedUnitEntries(const QStringList &entries)
     return sorted;
 }
 
+int engineUnitIndex(const QStringList &entries)
+{
+    const auto indexOf = [&](const QString &address) {
+        const QString head = QStringLiteral("&H") + address;
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entryAddress(entries[i]).compare(head, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    const QString engine = ProtocolClass == QLatin1String("CAN11")   ? QStringLiteral("7E8")
+                           : ProtocolClass == QLatin1String("CAN29") ? QStringLiteral("10")
+                                                                     : QString();
+    if (!engine.isEmpty())
+        if (const int at = indexOf(engine); at >= 0)
+            return at;
+    // The search records the units in the order their answers came.
+    for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k)
+        if (const std::optional<QString> address = unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]))
+            if (const int at = indexOf(*address); at >= 0)
+                return at;
+    return -1;
+}
+
 void setUnitList(const QStringList &entries, const QString &chosen)
 {
     ECUEntries = entries;

@@ -27,6 +27,11 @@ QStringList sortedUnitEntries(const QStringList &entries);
 // takes every answer.
 void setUnitList(const QStringList &entries, const QString &chosen);
 
+// The engine unit among the entries of the last unit search: 7E8 on CAN 11-bit, 10 (18DAF110) on
+// CAN 29-bit, and on the other buses, or without that address, the unit that answered first.
+// -1 when the entries hold none of them.
+int engineUnitIndex(const QStringList &entries);
+
 // The ECU table holds at most this many units (entries 1 to 16).
 constexpr int kMaxUnits = 16;
 

@@ -41,26 +41,80 @@ SortKey sortKey(const QString &path)
     return {kindRank(name), name, -1, path};
 }
 
+QString problemText(NetworkEndpoint::Problem problem)
+{
+    switch (problem) {
+    case NetworkEndpoint::Problem::None: break;
+    case NetworkEndpoint::Problem::Empty: return QStringLiteral("no address after tcp:");
+    case NetworkEndpoint::Problem::NoPort: return QStringLiteral("no port number");
+    case NetworkEndpoint::Problem::BadPort: return QStringLiteral("the port number is not from 1 to 65535");
+    case NetworkEndpoint::Problem::BadHost: return QStringLiteral("no valid host name or IP address");
+    case NetworkEndpoint::Problem::Path: return QStringLiteral("a path after the address");
+    case NetworkEndpoint::Problem::OtherScheme: return QStringLiteral("only tcp: addresses are taken");
+    }
+    return QString();
+}
+
+void refuse(QList<Refusal> *refused, const QString &entry, const QString &reason)
+{
+    if (refused)
+        refused->append({entry, reason});
+}
+
+QString numberRange()
+{
+    return QStringLiteral("no COM number from 1 to %1").arg(kHighestNumber);
+}
+
 } // namespace
 
-Table parse(const QString &text)
+std::optional<QString> tablePath(const QString &text, QString *reason)
+{
+    const auto refused = [reason](const QString &why) -> std::optional<QString> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    const QString path = text.trimmed();
+    if (path.isEmpty())
+        return refused(QStringLiteral("no path"));
+    if (isNetwork(path)) {
+        NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+        if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(path, &problem))
+            return networkPath(*endpoint);
+        return refused(problemText(problem));
+    }
+    // Another scheme's address is no device either.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (scheme.match(path).hasMatch())
+        return refused(problemText(NetworkEndpoint::Problem::OtherScheme));
+    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return refused(QStringLiteral("a control character in the path"));
+    return path;
+}
+
+Table parse(const QString &text, QList<Refusal> *refused)
 {
     Table table;
     for (const QString &entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq < 0)
+        if (entry.trimmed().isEmpty())
             continue;
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            refuse(refused, entry.trimmed(), QStringLiteral("no \"=\" between the COM number and the path"));
+            continue;
+        }
         bool ok = false;
         const int number = entry.left(eq).trimmed().toInt(&ok);
-        QString path = entry.mid(eq + 1).trimmed();
-        if (isNetwork(path)) {
-            const std::optional<NetworkEndpoint> endpoint = endpointOf(path);
-            if (!endpoint)
-                continue;
-            path = networkPath(*endpoint);
+        if (!ok || number < 1 || number > kHighestNumber) {
+            refuse(refused, entry.trimmed(), numberRange());
+            continue;
         }
-        if (ok && number >= 1 && !path.isEmpty())
-            table.insert(number, path);
+        QString reason;
+        if (const std::optional<QString> path = tablePath(entry.mid(eq + 1), &reason))
+            table.insert(number, *path);
+        else
+            refuse(refused, entry.trimmed(), reason);
     }
     return table;
 }
@@ -77,9 +131,10 @@ bool isNetwork(const QString &path)
 
 std::optional<NetworkEndpoint> endpointOf(const QString &path)
 {
+    // The endpoint's own reading takes "tcp:" and "tcp://" alike.
     if (!isNetwork(path))
         return std::nullopt;
-    return NetworkEndpoint::parse(path.mid(kScheme.size()));
+    return NetworkEndpoint::parse(path);
 }
 
 QString shownPath(const QString &path)
@@ -102,7 +157,7 @@ void setNetworkPorts(const QStringList &endpoints)
     Settings::saveList(QLatin1String(kNetworkPortsKey), endpoints);
 }
 
-Table withNetworkPorts(Table table, const QStringList &endpoints)
+Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused)
 {
     int number = table.isEmpty() ? 1 : table.lastKey() + 1;
     for (const QString &text : endpoints) {
@@ -110,8 +165,13 @@ Table withNetworkPorts(Table table, const QStringList &endpoints)
         if (!endpoint)
             continue;
         const QString path = networkPath(*endpoint);
-        if (std::find(table.cbegin(), table.cend(), path) == table.cend())
-            table.insert(number++, path);
+        if (std::find(table.cbegin(), table.cend(), path) != table.cend())
+            continue;
+        if (number > kHighestNumber) {
+            refuse(refused, endpoint->text(), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber));
+            continue;
+        }
+        table.insert(number++, path);
     }
     return table;
 }
@@ -135,8 +195,11 @@ Table numbered(const QStringList &paths)
 {
     Table table;
     int number = 1;
-    for (const QString &path : paths)
+    for (const QString &path : paths) {
+        if (number > kHighestNumber)
+            break;
         table.insert(number++, path);
+    }
     return table;
 }
 
@@ -154,11 +217,11 @@ QStringList presentDevices()
     return paths;
 }
 
-Table current()
+Table current(QList<Refusal> *refused)
 {
-    const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable))
+    const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable), refused)
                                                               : numbered(ordered(presentDevices()));
-    return withNetworkPorts(serial, networkPorts());
+    return withNetworkPorts(serial, networkPorts(), refused);
 }
 
 QString devicePath(int number)

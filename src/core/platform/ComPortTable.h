@@ -19,10 +19,26 @@ inline constexpr char kVariable[] = "KELVARO_COM_PORTS";
 // The setting with the user's own network adapters, a list of host:port.
 inline constexpr char kNetworkPortsKey[] = "NetworkPorts";
 
-// "1=/dev/a, 3=/dev/b" -> {1: /dev/a, 3: /dev/b}. Entries without a number from 1 up, an "=" and
-// a path are skipped, and so is a "tcp:" entry that is no endpoint; a number given twice keeps
+// The COM numbers a table gives: its entries and the network adapters after them take 1 to 255.
+inline constexpr int kHighestNumber = 255;
+
+// What the table leaves out of what the variable or the settings gave it, and why.
+struct Refusal
+{
+    QString entry;  // "4=tcp:192.168.0.11", or a stored adapter's address
+    QString reason; // "no port number"
+    bool operator==(const Refusal &) const = default;
+};
+
+// A path as the table keeps it: a device path as given, or a network adapter's address written
+// "tcp:HOST:PORT" or "tcp://HOST:PORT", kept as "tcp:HOST:PORT". Nothing when the text is neither;
+// reason (when given) says why.
+std::optional<QString> tablePath(const QString &text, QString *reason = nullptr);
+
+// "1=/dev/a, 3=/dev/b" -> {1: /dev/a, 3: /dev/b}. An entry without a number from 1 to 255, an "="
+// and a path the table takes is left out (into refused, when given); a number given twice keeps
 // its last path.
-Table parse(const QString &text);
+Table parse(const QString &text, QList<Refusal> *refused = nullptr);
 
 // The table path of a network endpoint ("tcp:192.168.0.10:35000"), and the endpoint of one.
 QString networkPath(const NetworkEndpoint &endpoint);
@@ -35,21 +51,22 @@ QString shownPath(const QString &path);
 QStringList networkPorts();
 void setNetworkPorts(const QStringList &endpoints);
 // The endpoints numbered on after the table's highest number; one already in it keeps its number.
-Table withNetworkPorts(Table table, const QStringList &endpoints);
+// One beyond the highest number is left out (into refused, when given).
+Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused = nullptr);
 
 // USB adapters, then ACM adapters, then Bluetooth rfcomm, then built-in ttyS, then any other;
 // numbers compared as numbers within each kind (ttyUSB2 before ttyUSB10).
 QStringList ordered(QStringList paths);
 
-// COM1, COM2, ... in the given order.
+// COM1, COM2, ... in the given order, up to the highest number.
 Table numbered(const QStringList &paths);
 
 // Serial devices present on this machine, unordered.
 QStringList presentDevices();
 
 // The table in force: the environment's when the variable is set, else the present devices;
-// then the user's network adapters.
-Table current();
+// then the user's network adapters. What either gave that the table leaves out goes into refused.
+Table current(QList<Refusal> *refused = nullptr);
 
 // Device path of a COM number, empty when the number is not in the table.
 QString devicePath(int number);

@@ -18,6 +18,28 @@ bool isIpv6Address(const QString &text)
     return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
+// The zone of a link-local address names the network interface ("eth0", "wlp2s0"): the system's
+// name rules, without the characters that would end an entry of the port table.
+bool isInterfaceName(const QString &text)
+{
+    static const QRegularExpression name(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.-]{1,15}")));
+    return name.match(text).hasMatch() && text != QLatin1String(".") && text != QLatin1String("..");
+}
+
+// An IPv6 address in brackets, with an optional zone after "%".
+bool isBracketedHost(const QString &text)
+{
+    const qsizetype percent = text.indexOf(QLatin1Char('%'));
+    if (percent >= 0 && !isInterfaceName(text.mid(percent + 1)))
+        return false;
+    return isIpv6Address(text.left(percent));
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 // Four decimal parts of 0 to 255; the short and octal forms the C library also reads are refused.
 bool isIpv4(const QString &text)
 {
@@ -62,6 +84,9 @@ std::optional<NetworkEndpoint> NetworkEndpoint::parse(const QString &input, Prob
             *problem = why;
         return std::nullopt;
     };
+    // A line break or other control character is no part of an address, not even at its end.
+    if (hasControlCharacter(input))
+        return refuse(Problem::BadHost);
     QString text = input.trimmed();
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
     if (const QRegularExpressionMatch m = scheme.match(text); m.hasMatch()) {
@@ -80,7 +105,7 @@ std::optional<NetworkEndpoint> NetworkEndpoint::parse(const QString &input, Prob
     QString portText;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QLatin1Char(']'));
-        if (close < 0 || !isIpv6Address(text.mid(1, close - 1)))
+        if (close < 0 || !isBracketedHost(text.mid(1, close - 1)))
             return refuse(Problem::BadHost);
         if (close + 1 >= text.size() || text[close + 1] != u':')
             return refuse(Problem::NoPort);

@@ -12,8 +12,9 @@ struct NetworkEndpoint
     QString host; // a host name in lower case, an IPv4 address, or an IPv6 address without brackets
     quint16 port = 0;
 
-    // "192.168.0.10:35000", "obd.local:35000", "[::1]:35000"; a leading "tcp:" or "tcp://" is
-    // allowed. Anything else gives nothing, and problem (when given) says why.
+    // "192.168.0.10:35000", "obd.local:35000", "[::1]:35000", "[fe80::1%eth0]:35000" (a zone is
+    // an interface name); a leading "tcp:" or "tcp://" is allowed. Anything else, a control
+    // character included, gives nothing, and problem (when given) says why.
     static std::optional<NetworkEndpoint> parse(const QString &text, Problem *problem = nullptr);
 
     // host:port, the IPv6 form in brackets; parse() reads it back to the same endpoint.

@@ -25,6 +25,9 @@ constexpr int kLinePollMs = 100;
 // The longest a close or a speed change waits for bytes still queued for the line: a device
 // that stops taking them (a stuck handshake, an adapter that went away) does not hold it longer.
 constexpr int kDrainLimitMs = 1000;
+// Bytes written this long ago may still be in an adapter's own buffer (a USB converter's, a pty
+// reader's), which neither the port nor the system can see: the speed stays for them that long.
+constexpr int kLastBytesGraceMs = 20;
 // A network adapter that has gone silent: probed after this long idle, given up after this long
 // with bytes unacknowledged (less than a request's time-out).
 constexpr int kIdleProbeS = 5;
@@ -252,6 +255,9 @@ void SerialPortControl::drain()
         EventPump::doEvents();
         EventPump::waitUntil([this] { return !isOpen() || (m_port->bytesToWrite() == 0 && systemQueued() == 0); },
                              kDrainLimitMs);
+        if (m_lastWrite.isValid() && m_lastWrite.elapsed() < kLastBytesGraceMs)
+            EventPump::waitUntil([this] { return !isOpen() || m_lastWrite.elapsed() >= kLastBytesGraceMs; },
+                                 kLastBytesGraceMs);
         // The wait can end in one long pass of events (windows repainted after the last request)
         // that looked at the line before the bytes reached its far end: one more pass lets a
         // reader in this loop, a pty's, take them before the speed changes.
@@ -583,6 +589,7 @@ CommError SerialPortControl::output(QByteArrayView bytes)
         return fail(CommError::NotAvailable, tr("Writing to COM%1 failed: %2").arg(m_commPort).arg(detail));
     }
     m_port->flush();
+    m_lastWrite.start();
     return succeed();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -183,6 +184,7 @@ private:
     quint64 m_openings = 0;
     bool m_pulling = false;
     bool m_draining = false;        // events wait until the drain is over
+    QElapsedTimer m_lastWrite;      // since the last bytes went to a serial line
     bool m_receiveDeferred = false; // characters came during a drain
     std::optional<SerialLine::Counts> m_counts;
     std::optional<SerialLine::Lines> m_lines;

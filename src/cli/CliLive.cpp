@@ -1,0 +1,139 @@
+// kelvaro-cli live: the values of the chosen unit, one row per cycle, until the count or the time
+// is up or a stop comes.
+#include "cli/CliCommands.h"
+
+#include "cli/LinkRun.h"
+#include "cli/LiveTable.h"
+#include "cli/ReplacingFile.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/SendCommand.h"
+#include "livedata/channels/LiveAnswer.h"
+#include "platform/EventPump.h"
+#include "platform/SerialPortControl.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+#include <memory>
+
+namespace Cli {
+
+namespace {
+
+// Why the CSV file cannot be the target of a run, before anything is opened; empty when it can.
+QString csvTargetProblem(const QString &path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("is a folder");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("cannot be written");
+    return QString();
+}
+
+// One request of a cycle: its value, or empty. A request that got no answer at all before its
+// time-out (a prompt and nothing else) takes the time-out still, as a silent adapter's would: an
+// adapter that sends its prompt before its answer would else make a row of blanks without pause.
+QString requestValue(const LiveRequest &r, const std::function<bool()> &ended)
+{
+    RxString.clear(); // what the last request left is no answer to this one
+    LastReplyLine.clear();
+    QElapsedTimer sent;
+    sent.start();
+    SendCommand(true, r.request);
+    const QString value = LiveAnswer::value(r.request, r.firstValue);
+    const bool unanswered = value.isEmpty() && !TimeoutFlag && !MobyChip && LastReplyLine.isEmpty();
+    if (unanswered && Link::instance().Comm1->isOpen()) {
+        const qint64 left = scaledTimeout(kRequestTimeoutMs) - sent.elapsed();
+        if (left > 0)
+            EventPump::waitUntil(ended, int(left));
+    }
+    return value;
+}
+
+} // namespace
+
+int pollLive(const Options &options, QTextStream &out, QTextStream &err)
+{
+    QList<LiveRequest> requests;
+    QStringList headings;
+    for (const QString &argument : options.arguments) {
+        requests << liveRequest(argument);
+        headings << liveHeading(requests.last());
+    }
+    // The file is written beside the one it replaces, which it takes the place of with its first
+    // row: a run that gives none leaves an earlier file as it was.
+    std::unique_ptr<ReplacingFile> file;
+    QTextStream csvOut;
+    const bool csvToStdout = options.csv == QLatin1String("-");
+    if (options.csv && !csvToStdout) {
+        QString problem = csvTargetProblem(*options.csv);
+        if (problem.isEmpty()) {
+            file = std::make_unique<ReplacingFile>(*options.csv);
+            problem = file->open();
+        }
+        if (!problem.isEmpty()) {
+            fail(err, QStringLiteral("%1: %2").arg(*options.csv, problem));
+            return Failed;
+        }
+        csvOut.setDevice(file->device());
+    }
+    return connected(options, err, Reach::Car, [&](LinkRun &run) {
+        if (!options.unit)
+            run.tellChosenUnit();
+        const LiveTable shown(headings, csvToStdout), csv(headings, true);
+        out << shown.header();
+        out.flush();
+        if (file)
+            csvOut << csv.header();
+
+        // The time is up at its second even while a request waits: the close ends the wait.
+        bool timeUp = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] {
+            timeUp = true;
+            run.closeNow();
+        });
+        const auto ended = [&] { return timeUp || run.stopped() || !Link::instance().Comm1->isOpen(); };
+        QElapsedTimer clock;
+        clock.start(); // the first request goes out now
+        if (options.seconds)
+            deadline.start(*options.seconds * 1000);
+        int cycles = 0;
+        while (!ended()) {
+            const double at = clock.elapsed() / 1000.0;
+            if (options.seconds && at >= *options.seconds)
+                break;
+            QStringList values;
+            for (const LiveRequest &r : requests) {
+                values << requestValue(r, ended);
+                if (ended())
+                    break;
+            }
+            // A cycle cut short by the end is no row.
+            if (ended() || values.size() < requests.size())
+                break;
+            out << shown.row(at, values);
+            out.flush();
+            if (file) {
+                csvOut << csv.row(at, values);
+                csvOut.flush();
+                if (const QString problem = file->replace(); !problem.isEmpty()) {
+                    fail(err, QStringLiteral("%1: %2").arg(*options.csv, problem));
+                    return int(Failed);
+                }
+            }
+            ++cycles;
+            if (options.count && cycles >= *options.count)
+                break;
+        }
+        if (run.linkGone())
+            return run.linkGoneStatus();
+        return int(Success);
+    });
+}
+
+} // namespace Cli

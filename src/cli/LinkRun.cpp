@@ -1,0 +1,282 @@
+#include "cli/LinkRun.h"
+
+#include "cli/CliCommands.h"
+#include "common/General.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "obd/EcuNames.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
+#include "platform/SerialLineEvents.h"
+#include "platform/SerialPortControl.h"
+#include "platform/SerialRights.h"
+
+#include <QFileInfo>
+
+namespace Cli {
+
+namespace {
+
+// The longest an adapter takes for the reset the close sent it: an ELM327 about a second.
+constexpr int kResetMs = 1500;
+
+void forgetSupportedTables()
+{
+    for (int pid = 1; pid <= 256; ++pid) {
+        PIDSupported[pid] = false;
+        FFSupported[pid] = false;
+    }
+}
+
+// "7E8 (ECM)" of "&H7E8-ECM".
+QString unitName(const QString &entry)
+{
+    return entryAddress(entry).mid(2) + QStringLiteral(" (") + entryShortName(entry) + QLatin1Char(')');
+}
+
+} // namespace
+
+LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signals([this] { closeNow(); })
+{
+    view.wantedUnit = options.unit;
+    ForcedProtocol = options.protocol ? options.protocol->toInt(nullptr, 16) : -1;
+    SerialPortControl *port = Link::instance().Comm1;
+    QObject::connect(port, &SerialPortControl::onComm, this, [this](int event) {
+        if (event == SerialLine::Receive)
+            m_answered = true;
+    });
+    QObject::connect(port, &SerialPortControl::lost, this, [this] { m_portLost = true; });
+    // A stop that came while the port was not open yet closes it at the next request.
+    m_waitHook = EventPump::addWaitStartHook([this] {
+        if (stopped())
+            closeNow();
+    });
+}
+
+LinkRun::~LinkRun()
+{
+    EventPump::removeWaitStartHook(m_waitHook);
+    if (Link::instance().Comm1->isOpen() && !view.closing) {
+        ClosePortRequested = true;
+        Link::instance().ClosePort();
+    }
+    ForcedProtocol = -1;
+}
+
+void LinkRun::closeNow()
+{
+    // The close sends the adapter its reset and ends the request that waits.
+    m_closedNow = true;
+    if (Link::instance().Comm1->isOpen() && !view.closing)
+        Link::instance().ClosePort();
+}
+
+int LinkRun::stoppedStatus()
+{
+    const int number = m_signals.received();
+    fail(m_err, QStringLiteral("stopped by %1").arg(number == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("Ctrl+C")));
+    return 128 + number;
+}
+
+QString LinkRun::portName() const
+{
+    const int number = BPortSelected;
+    const QString path = ComPortTable::shownPath(ComPortTable::devicePath(number));
+    const QString com = QStringLiteral("COM%1").arg(number);
+    return path.isEmpty() ? com : com + QStringLiteral(" (") + path + QLatin1Char(')');
+}
+
+LinkRun::Outcome LinkRun::connectOnce(bool discover)
+{
+    forgetSupportedTables();
+    BaudSwitched = false;
+    ChipIdReply.clear();
+    MobyMode.clear();
+    view.portOpen.reset();
+    view.lost = view.discoveryRan = view.wantedMissing = false;
+    view.busError.clear();
+    view.chosenEntry.clear();
+    view.readings = {};
+    setUnitList({}, {}); // the units of an earlier connect are none of this one's
+    m_answered = m_portLost = m_closedNow = false;
+    DiscoverySkipped = !discover;
+    Link::instance().OpenPort();
+    DiscoverySkipped = false;
+
+    const bool open = Link::instance().Comm1->isOpen();
+    if (stopped())
+        return Outcome::Stopped;
+    if (!view.portOpen.value_or(false))
+        return Outcome::PortNotOpened;
+    if (m_portLost)
+        return Outcome::Dropped;
+    if (discover && LinkConnected && open && !ECUEntries.isEmpty())
+        return Outcome::Connected;
+    if (!m_answered)
+        return Outcome::AdapterSilent;
+    // "?", "OK" or a bare prompt to every request is no adapter that can be set up.
+    if (MobyChip ? MobyMode.isEmpty() : ChipIdReply.isEmpty())
+        return Outcome::NotAnAdapter;
+    if (!discover)
+        return open ? Outcome::Connected : Outcome::SetUpUnanswered;
+    if (!view.discoveryRan)
+        return Outcome::SetUpUnanswered;
+    if (!view.busError.isEmpty())
+        return Outcome::BusError;
+    return Outcome::CarSilent;
+}
+
+int LinkRun::connect(Reach reach)
+{
+    if (ForcedProtocol >= 0 && SelIF == 2) {
+        fail(m_err, QStringLiteral("--protocol is for ELM327 and STN adapters, not the mOByDic"));
+        return BadArguments;
+    }
+    Outcome outcome = connectOnce(true);
+    // The adapter's own commands need no car: without one the interface is readied alone, once
+    // the reset that the discovery's close sent it is over.
+    if (reach == Reach::AdapterAtLeast && (outcome == Outcome::CarSilent || outcome == Outcome::BusError)) {
+        awaitReset();
+        outcome = connectOnce(false);
+    }
+    if (outcome != Outcome::Connected)
+        return failed(outcome);
+    if (ForcedProtocol >= 0 && SelIF == 0)
+        fail(m_err, QStringLiteral("--protocol left out: an ELM320, ELM322 or ELM323 knows its one protocol"));
+    return Success;
+}
+
+// The close sent the chip its reset without waiting for it; until the reset is over, the chip
+// hears nothing, and a connect would lose its first request in it. Its identification and prompt
+// end it.
+void LinkRun::awaitReset()
+{
+    SerialPortControl *port = Link::instance().Comm1;
+    if (MobyChip || stopped() || port->isOpen())
+        return;
+    port->setSettings(SerialSettings);
+    if (port->open() != CommError::None)
+        return;
+    ReadyFlag = false;
+    EventPump::waitUntil([] { return ReadyFlag; }, kResetMs);
+    port->close();
+}
+
+QString LinkRun::openFailure() const
+{
+    const int number = BPortSelected;
+    const ComPortTable::Table table = ComPortTable::current();
+    if (!table.contains(number)) {
+        // An entry the table refused says why it is missing.
+        QList<ComPortTable::Refusal> refused;
+        ComPortTable::current(&refused);
+        for (const ComPortTable::Refusal &r : std::as_const(refused))
+            if (r.entry.section(QLatin1Char('='), 0, 0).trimmed().toInt() == number)
+                return QStringLiteral("COM%1 is not in the port table: '%2' was left out: %3").arg(number).arg(r.entry, r.reason);
+        return QStringLiteral("COM%1 is not in the port table").arg(number);
+    }
+    const QString path = table.value(number);
+    if (!ComPortTable::isNetwork(path) && !QFileInfo::exists(path))
+        return QStringLiteral("no such device: %1").arg(path);
+    // The network's reason follows the message's first line; a serial port's is the system's.
+    QString reason = view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
+    if (Link::instance().Comm1->error() == CommError::NoPermission)
+        reason = QStringLiteral("this user may not open it; ") + SerialRights::advice(path);
+    if (reason.isEmpty())
+        reason = Link::instance().Comm1->errorText();
+    return QStringLiteral("%1 cannot be opened").arg(portName()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+}
+
+int LinkRun::failed(Outcome outcome)
+{
+    const QString port = portName();
+    switch (outcome) {
+    case Outcome::Connected: return Success;
+    case Outcome::Stopped: return stoppedStatus();
+    case Outcome::PortNotOpened: fail(m_err, openFailure()); return PortNotOpened;
+    case Outcome::Dropped: return linkGoneStatus();
+    case Outcome::AdapterSilent: fail(m_err, QStringLiteral("no adapter answers on %1").arg(port)); break;
+    case Outcome::NotAnAdapter:
+        fail(m_err, QStringLiteral("the device on %1 answers, but not as %2: it names no chip")
+                        .arg(port, MobyChip ? QStringLiteral("a mOByDic") : QStringLiteral("an ELM32x, ELM327 or STN adapter")));
+        break;
+    case Outcome::SetUpUnanswered:
+        fail(m_err, QStringLiteral("the adapter on %1 answers, but not to its set-up").arg(port));
+        break;
+    case Outcome::BusError:
+        fail(m_err, QStringLiteral("the adapter on %1 answers, the car's bus does not: %2").arg(port, view.busError));
+        break;
+    case Outcome::CarSilent:
+        fail(m_err, QStringLiteral("the adapter on %1 answers, the car does not%2: is the ignition on and the adapter "
+                                   "seated in the car's socket?")
+                        .arg(port, ForcedProtocol < 0 ? QString()
+                                                      : QStringLiteral(" (on protocol %1)").arg(QString::number(ForcedProtocol, 16).toUpper())));
+        break;
+    }
+    return NoAnswer;
+}
+
+bool LinkRun::linkGone() const
+{
+    return !m_closedNow && (view.lost || m_portLost || !Link::instance().Comm1->isOpen());
+}
+
+int LinkRun::linkGoneStatus()
+{
+    const QString path = ComPortTable::devicePath(BPortSelected);
+    if (m_portLost && ComPortTable::isNetwork(path))
+        fail(m_err, QStringLiteral("the adapter at %1 closed the connection").arg(ComPortTable::shownPath(path)));
+    else if (m_portLost)
+        fail(m_err, QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(portName()));
+    else if (!view.busError.isEmpty())
+        fail(m_err, QStringLiteral("the link closed after a bus error: %1").arg(view.busError));
+    else
+        fail(m_err, QStringLiteral("the link was lost"));
+    return NoAnswer;
+}
+
+bool LinkRun::rediscover(const QString &entry)
+{
+    forgetSupportedTables();
+    view.readings = {};
+    view.wantedUnit = entryAddress(entry).mid(2);
+    view.wantedMissing = false;
+    setUnitList({}, {}); // a unit that does not answer again is missing from the new list
+    Link::instance().Refresh();
+    return !view.wantedMissing && !linkGone() && !stopped() && LinkConnected;
+}
+
+void LinkRun::tellChosenUnit()
+{
+    if (ECUEntries.size() < 2 || view.chosenEntry.isEmpty())
+        return;
+    QStringList units;
+    for (const QString &entry : std::as_const(ECUEntries))
+        units << unitName(entry);
+    fail(m_err, QStringLiteral("%1 control units answered (%2): reading %3; --unit chooses another")
+                    .arg(ECUEntries.size())
+                    .arg(units.join(QStringLiteral(", ")), unitName(view.chosenEntry)));
+}
+
+int LinkRun::missingUnitStatus(const QString &unit)
+{
+    QStringList addresses;
+    for (const QString &entry : std::as_const(ECUEntries))
+        addresses << entryAddress(entry).mid(2);
+    fail(m_err, QStringLiteral("no control unit %1 answers; the units are %2").arg(unit, addresses.join(QStringLiteral(", "))));
+    return Failed;
+}
+
+int connected(const Options &options, QTextStream &err, Reach reach, const std::function<int(LinkRun &)> &body)
+{
+    LinkRun run(options, err);
+    const int status = run.connect(reach);
+    if (status != Success)
+        return status;
+    if (options.unit && run.view.wantedMissing)
+        return run.missingUnitStatus(*options.unit);
+    return body(run);
+}
+
+} // namespace Cli
