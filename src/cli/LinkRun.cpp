@@ -57,10 +57,9 @@ LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signa
 LinkRun::~LinkRun()
 {
     EventPump::removeWaitStartHook(m_waitHook);
-    if (Link::instance().Comm1->isOpen() && !view.closing) {
-        ClosePortRequested = true;
+    // The close without the close button's pause: there is no bar to show it.
+    if (Link::instance().Comm1->isOpen() && !view.closing)
         Link::instance().ClosePort();
-    }
     ForcedProtocol = -1;
 }
 

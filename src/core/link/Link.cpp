@@ -44,10 +44,8 @@ void Link::endAfterFault(void (ConnectionEvents::*event)())
 {
     const quint64 closesBefore = m_closes;
     (Views::connection().*event)();
-    if (m_closes == closesBefore) {
-        ClosePortRequested = true;
-        ClosePort();
-    }
+    if (m_closes == closesBefore)
+        ClosePort(); // without the close button's pause: no bar shows it
 }
 
 void Link::busErrorDuringRun(const QString &named)
