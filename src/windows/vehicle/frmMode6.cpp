@@ -82,7 +82,7 @@ void frmMode6::Form_Load()
     DialogLook::setBackground(this, kBackground, {QPalette::Window});
     setAutoFillBackground(true);
 
-    const int widths[Columns] = {2700, 2800, 850, 850, 850, 750, 650};
+    const int widths[Columns] = {2550, 2850, 850, 800, 800, 750, 950};
     for (int column = 0; column < Columns; ++column) {
         MSFlexGrid1->setColumnWidthTwips(column, widths[column]);
         MSFlexGrid1->setColumnAlignment(column, column <= Test ? FlexGrid::AlignLeft : FlexGrid::AlignCentre);
