@@ -10,6 +10,7 @@
 #include "obd/frmManuellProtocol.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"
+#include "support/LineOrder.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
@@ -286,19 +287,6 @@ QStringList units()
     for (int i = 0; i < list->count(); ++i)
         all << list->itemText(i);
     return all;
-}
-
-// True when every one of the wanted lines is found in the lines, in that order.
-bool inOrder(const QStringList &lines, const QStringList &wanted)
-{
-    qsizetype at = 0;
-    for (const QString &line : wanted) {
-        at = lines.indexOf(line, at);
-        if (at < 0)
-            return false;
-        ++at;
-    }
-    return true;
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
+#include "support/HintAnswers.h"
+#include "support/LineOrder.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
@@ -43,36 +45,6 @@ Fault times(Fault::Kind kind, int n)
     f.times = n;
     return f;
 }
-
-// True when every one of the wanted lines is found in the lines, in that order.
-bool inOrder(const QStringList &lines, const QStringList &wanted)
-{
-    qsizetype at = 0;
-    for (const QString &line : wanted) {
-        at = lines.indexOf(line, at);
-        if (at < 0)
-            return false;
-        ++at;
-    }
-    return true;
-}
-
-// Answers every hint with OK as soon as it is up.
-class HintAnswers : public QObject
-{
-public:
-    HintAnswers()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [] {
-            if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
-                frmInfo::instance().Command1->click();
-        });
-        m_timer.start(5);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 using Setup = std::function<void(Simulator &)>;
 

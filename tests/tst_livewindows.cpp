@@ -20,6 +20,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
+#include "support/HintAnswers.h"
 #include "support/SimulatedLink.h"
 #include "tools/simulation/frmDemo.h"
 
@@ -43,25 +44,6 @@ LiveValueWindow &window(int k) { return *LiveValueWindow::loaded(k); }
 frmControl &panel() { return frmControl::instance(); }
 
 // Answers every hint with OK as soon as it is up, noting its number.
-class HintAnswers : public QObject
-{
-public:
-    HintAnswers()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
-                hints << HintNumber;
-                frmInfo::instance().Command1->click();
-            }
-        });
-        m_timer.start(5);
-    }
-    QList<int> hints;
-
-private:
-    QTimer m_timer;
-};
-
 // The engine unit of the CAN preset, with an answer for PID 04 too.
 Car liveCar()
 {

@@ -18,6 +18,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
+#include "support/HintAnswers.h"
 #include "support/LoopbackEndpoints.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
@@ -43,23 +44,6 @@ namespace {
 frmControl &panel() { return frmControl::instance(); }
 frmRealtime &rt() { return frmRealtime::instance(); }
 frmUtil &util() { return frmUtil::instance(); }
-
-// Answers every hint with OK as soon as it is up.
-class HintAnswers : public QObject
-{
-public:
-    HintAnswers()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [] {
-            if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
-                frmInfo::instance().Command1->click();
-        });
-        m_timer.start(5);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 QStringList items(const QComboBox *list)
 {

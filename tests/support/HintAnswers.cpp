@@ -1,0 +1,17 @@
+#include "support/HintAnswers.h"
+
+#include "frame/frmInfo.h"
+#include "frame/Hints.h"
+
+#include <QPushButton>
+
+HintAnswers::HintAnswers()
+{
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
+            hints << HintNumber;
+            frmInfo::instance().Command1->click();
+        }
+    });
+    m_timer.start(5);
+}
