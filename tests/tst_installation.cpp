@@ -76,6 +76,12 @@ QSize pngSize(const QString &path)
     return {number(16), number(20)};
 }
 
+// kelvaro-cli's commands, each with what it needs besides options.
+const QMap<QString, QStringList> kCommands{
+    {"ports", {}}, {"info", {}}, {"codes", {}}, {"clear", {}}, {"live", {"010C"}}, {"raw", {"ATI"}}, {"tests", {}},
+    {"export", {"/nonexistent.obd2met"}},
+};
+
 // A folder its owner writes and everyone walks.
 constexpr QFile::Permissions kWalkable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -273,55 +279,70 @@ void tst_Installation::cliExplainsAPortTheUserMayNotOpen()
 
 void tst_Installation::completionOffersWhatEachCommandAccepts_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QStringList>("arguments"); // what the command needs besides options
-    QTest::newRow("ports") << "ports" << QStringList{};
-    QTest::newRow("info") << "info" << QStringList{};
-    QTest::newRow("codes") << "codes" << QStringList{};
-    QTest::newRow("clear") << "clear" << QStringList{};
-    QTest::newRow("live") << "live" << QStringList{"010C"};
-    QTest::newRow("raw") << "raw" << QStringList{"ATI"};
-    QTest::newRow("tests") << "tests" << QStringList{};
-    QTest::newRow("export") << "export" << QStringList{"/nonexistent.obd2met"};
+    QTest::addColumn<QString>("command"); // empty: the position before the command
+    QTest::newRow("before the command") << QString();
+    for (auto it = kCommands.cbegin(); it != kCommands.cend(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key();
 }
 
 void tst_Installation::completionOffersWhatEachCommandAccepts()
 {
     QFETCH(QString, command);
-    QFETCH(QStringList, arguments);
     const QString library = QStringLiteral("/usr/share/bash-completion/bash_completion");
     if (!QFile::exists(library))
         QSKIP("bash-completion is missing");
 
-    // What the completion offers after the command and "--".
-    const QString line = QStringLiteral("kelvaro-cli %1 --").arg(command);
+    // What the completion offers for "-" where the command is still to come, or after it.
+    const bool before = command.isEmpty();
+    const QString line = before ? QStringLiteral("kelvaro-cli -") : QStringLiteral("kelvaro-cli %1 -").arg(command);
     const QString script = QStringLiteral(
-        "source %1; source %2; COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}; COMP_WORDS=(%3); COMP_CWORD=2;"
-        " _kelvaro_cli kelvaro-cli -- %4; printf '%s\\n' \"${COMPREPLY[@]}\"")
-                               .arg(library, installed("share/bash-completion/completions/kelvaro-cli"), line, command);
+        "source %1; source %2; COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}; COMP_WORDS=(%3); COMP_CWORD=%4;"
+        " _kelvaro_cli kelvaro-cli - %5; printf '%s\\n' \"${COMPREPLY[@]}\"")
+                               .arg(library, installed("share/bash-completion/completions/kelvaro-cli"), line)
+                               .arg(before ? 1 : 2)
+                               .arg(before ? QStringLiteral("kelvaro-cli") : command);
     const Run completion = run(QStringLiteral("/bin/bash"), {"-c", script}, userEnvironment(), true);
     QCOMPARE(completion.status, 0);
     QStringList offered = completion.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     offered.sort();
 
-    // What kelvaro-cli accepts: every option it does not refuse for the command. A bad value of
-    // an option every command takes follows, so that no call goes on to connect.
+    // What kelvaro-cli accepts there: help (and, before the command, the version) wherever it
+    // answers; every other option that a command following it does not refuse. A bad value of an
+    // option every command takes follows, so that no call goes on to connect.
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
         {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
         {"--protocol", "6"},
     };
+    const QStringList commands = before ? kCommands.keys() : QStringList{command};
     QStringList accepted;
-    for (const auto &[option, value] : options) {
-        QStringList call{command};
-        call << arguments << option;
-        if (!value.isEmpty())
-            call << value;
-        call << (option == QLatin1String("--units") ? QStringList{"--language", "Klingon"} : QStringList{"--units", "imperial"});
+    QStringList answering{"-h", "--help"};
+    if (before)
+        answering << QStringLiteral("--version");
+    for (const QString &option : answering) {
+        const QStringList call =
+            before ? QStringList{option} : QStringList{command} + kCommands.value(command) + QStringList{option};
         const Run cli = run(installed("bin/kelvaro-cli"), call, userEnvironment(), true);
-        QVERIFY2(cli.status == 4, qPrintable(call.join(' ') + ": " + cli.err));
-        if (!cli.err.contains(QStringLiteral(" takes no ") + option))
+        QVERIFY2(cli.err.isEmpty(), qPrintable(call.join(' ') + ": " + cli.err));
+        if (cli.status == 0 && !cli.out.isEmpty())
             accepted << option;
+    }
+    for (const auto &[option, value] : options) {
+        for (const QString &c : commands) {
+            QStringList given{option};
+            if (!value.isEmpty())
+                given << value;
+            QStringList call{c};
+            call << kCommands.value(c);
+            call = before ? given + call : call + given;
+            call << (option == QLatin1String("--units") ? QStringList{"--language", "Klingon"} : QStringList{"--units", "imperial"});
+            const Run cli = run(installed("bin/kelvaro-cli"), call, userEnvironment(), true);
+            QVERIFY2(cli.status == 4, qPrintable(call.join(' ') + ": " + cli.err));
+            if (!cli.err.contains(QStringLiteral(" takes no ") + option)) {
+                accepted << option;
+                break;
+            }
+        }
     }
     accepted.sort();
     QCOMPARE(offered, accepted);
