@@ -195,6 +195,15 @@ void tst_Installation::installationHoldsEveryPart()
     expected.sort();
     QCOMPARE(files, expected);
     QVERIFY(QFileInfo(installed("bin/kelvaro")).isExecutable());
+
+    // The manual pages name the folder this installation put the tables in.
+    const QString tables = QString(installed("share/kelvaro/")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    for (const char *page : {"kelvaro.1.gz", "kelvaro-cli.1.gz"}) {
+        const Run text = run(tool("gzip"), {"-dc", installed(QStringLiteral("share/man/man1/") + QLatin1String(page))},
+                             QProcessEnvironment::systemEnvironment(), false);
+        QVERIFY2(text.out.contains(QStringLiteral("\n.I ") + tables + QLatin1Char('\n')), page);
+        QVERIFY2(!text.out.contains(QLatin1String("/usr/share/kelvaro")), page);
+    }
 }
 
 void tst_Installation::menuEntryAndMetadataValidate()
