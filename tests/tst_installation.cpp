@@ -380,11 +380,20 @@ void tst_Installation::packageHoldsTheInstallation()
     files.sort();
     QCOMPARE(files, filesBelow(m_prefix.path()));
 
-    const Run fields = run(dpkgDeb, {"--field", deb, "Package", "Version", "Maintainer", "Depends", "Description"},
+    const Run fields = run(dpkgDeb, {"--field", deb, "Package", "Version", "Maintainer", "Depends", "Recommends", "Description"},
                            environment, false);
     QVERIFY2(fields.out.contains(QStringLiteral("Package: kelvaro\nVersion: %1\nMaintainer: ").arg(kVersion)), qPrintable(fields.out));
-    for (const char *dependency : {"libqt6widgets6", "libqt6serialport6", "libshp2", "qt6-qpa-plugins"})
-        QVERIFY2(fields.out.contains(QLatin1String(dependency)), dependency);
+    // The X11 window plugin comes with libqt6gui6; qt6-qpa-plugins holds none a desktop uses.
+    const QString depends = fields.out.section(QStringLiteral("\nDepends: "), 1).section(QLatin1Char('\n'), 0, 0);
+    for (const char *dependency : {"libqt6widgets6", "libqt6gui6", "libqt6serialport6", "libshp2"})
+        QVERIFY2(depends.contains(QLatin1String(dependency)), dependency);
+    QVERIFY2(!depends.contains(QLatin1String("qt6-qpa-plugins")), qPrintable(depends));
+    QVERIFY2(fields.out.contains(QLatin1String("\nRecommends: qt6-wayland, qt6-translations-l10n\n")), qPrintable(fields.out));
+    // Its manual pages name the folder the package puts the tables in.
+    const QString unpack =
+        QStringLiteral("%1 --fsys-tarfile '%2' | tar -xOf - ./usr/share/man/man1/kelvaro.1.gz | gzip -dc").arg(dpkgDeb, deb);
+    const Run page = run(QStringLiteral("/bin/sh"), {"-c", unpack}, environment, false);
+    QVERIFY2(page.out.contains(QLatin1String("\n.I /usr/share/kelvaro/\n")), qPrintable(page.out + page.err));
     QVERIFY(fields.out.contains(QLatin1String("Description: reader for the standard on-board diagnostics of cars\n ")));
 
     const QString lintian = tool("lintian");
