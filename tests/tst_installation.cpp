@@ -6,6 +6,7 @@
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
 #include "support/OtherUser.h"
+#include "support/TestFiles.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -52,15 +53,29 @@ QString tool(const char *name)
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// Every file below folder, by its path relative to it, sorted.
-QStringList filesBelow(const QString &folder)
+using TestFiles::filesBelow;
+
+// Starts a window program as the user and ends it once the log in the folder it writes says the
+// frame has loaded (a message box would hold the start before that line): status 0 when it got
+// there, else -1 with what it wrote on standard error.
+Run runUntilLoaded(const QString &path, const QProcessEnvironment &environment, const QString &written)
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    if (OtherUser::available())
+        program.setChildProcessModifier(OtherUser::becomeForGood);
+    program.start(path);
+    if (!program.waitForStarted())
+        return {};
+    const QString log = written + QStringLiteral("/Log/KelvaroLog.txt");
+    const bool ended = QTest::qWaitFor([&] {
+        return TestFiles::contents(log).contains("Form MDI successfully loaded !")
+               || program.state() == QProcess::NotRunning;
+    }, 30000);
+    const bool running = ended && program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    return {running ? 0 : -1, QString(), QString::fromUtf8(program.readAllStandardError())};
 }
 
 // The width and height a PNG file's header gives.
@@ -109,6 +124,8 @@ private slots:
     void installationHoldsEveryPart();
     void menuEntryAndMetadataValidate();
     void windowProgramStartsForTheUser();
+    void menuEntryNamesTheWindowsClass();
+    void writableProgramFolderKeepsItsFilesBesideItself();
     void windowsKeepTheUsersFilesInTheUsersFolders();
     void cliReadsCodesForTheUser();
     void cliExplainsAPortTheUserMayNotOpen();
@@ -223,28 +240,94 @@ void tst_Installation::menuEntryAndMetadataValidate()
 
 void tst_Installation::windowProgramStartsForTheUser()
 {
+    const QString data = m_home.filePath(QStringLiteral(".local/share/Kelvaro"));
+    const auto log = [&] { return TestFiles::contents(data + QStringLiteral("/Log/KelvaroLog.txt")); };
+    const Run start = runUntilLoaded(installed("bin/kelvaro"), userEnvironment(), data);
+    QVERIFY2(start.status == 0, qPrintable(start.err));
+    QVERIFY2(log().contains("MAIN: Check files successfully !"), log().constData());
+    QVERIFY(QFile::exists(data + QStringLiteral("/Default.jpg")));
+    QVERIFY(!QFile::exists(data + QStringLiteral("/Codes.bak")));
+}
+
+void tst_Installation::menuEntryNamesTheWindowsClass()
+{
+    const QString xvfb = tool("Xvfb");
+    const QString xdotool = tool("xdotool");
+    const QString xprop = tool("xprop");
+    if (xvfb.isEmpty() || xdotool.isEmpty() || xprop.isEmpty())
+        QSKIP("Xvfb (xvfb), xdotool or xprop (x11-utils) is missing");
+    QFile entry(installed("share/applications/org.kelvaro.Kelvaro.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString wanted =
+        QString::fromUtf8(entry.readAll()).section(QStringLiteral("\nStartupWMClass="), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY(!wanted.isEmpty());
+
+    // An X server of its own, on the first free display, which it names.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    QVERIFY(server.waitForStarted());
+    const auto stopServer = qScopeGuard([&] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 30000));
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed()));
+
     QProcess program;
-    program.setProcessEnvironment(userEnvironment());
+    program.setProcessEnvironment(environment);
     if (OtherUser::available())
         program.setChildProcessModifier(OtherUser::becomeForGood);
     program.start(installed("bin/kelvaro"));
     QVERIFY(program.waitForStarted());
-    // The first start logs; a message box would hold the start before its last line.
-    const QString data = m_home.filePath(QStringLiteral(".local/share/Kelvaro"));
-    const auto log = [&] {
-        QFile file(data + QStringLiteral("/Log/KelvaroLog.txt"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const bool ended = QTest::qWaitFor([&] {
-        return log().contains("Form MDI successfully loaded !") || program.state() == QProcess::NotRunning;
+    const auto stopProgram = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+    // The class of the program's shown windows, as a window manager reads it.
+    QString classes;
+    QTest::qWaitFor([&] {
+        const Run windows = run(xdotool, {"search", "--onlyvisible", "--pid", QString::number(program.processId())},
+                                environment, false);
+        const QString window = windows.out.section(QLatin1Char('\n'), 0, 0);
+        if (!window.isEmpty())
+            classes = run(xprop, {"-id", window, "WM_CLASS"}, environment, false).out.trimmed();
+        return !classes.isEmpty() || program.state() == QProcess::NotRunning;
     }, 30000);
-    const bool running = ended && program.state() == QProcess::Running;
-    program.kill();
-    program.waitForFinished();
-    QVERIFY2(running, qPrintable(QString::fromUtf8(program.readAllStandardError())));
-    QVERIFY2(log().contains("MAIN: Check files successfully !"), log().constData());
-    QVERIFY(QFile::exists(data + QStringLiteral("/Default.jpg")));
-    QVERIFY(!QFile::exists(data + QStringLiteral("/Codes.bak")));
+    QCOMPARE(classes, QStringLiteral("WM_CLASS(STRING) = \"kelvaro\", \"%1\"").arg(wanted));
+}
+
+void tst_Installation::writableProgramFolderKeepsItsFilesBesideItself()
+{
+    // A copy of the build's program folder, which its user may write, and that user's home.
+    QTemporaryDir copy, home;
+    QHash<QString, QByteArray> delivered;
+    const QDir built(QStringLiteral(KELVARO_APP_DIR));
+    for (const QString &name : built.entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(built.filePath(name), copy.filePath(name)));
+        delivered.insert(name, TestFiles::contents(built.filePath(name)));
+    }
+    for (const QString &folder : {copy.path(), home.path()}) {
+        QVERIFY(QFile::setPermissions(folder, kWalkable));
+        if (OtherUser::available())
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), OtherUser::kUid, OtherUser::kGid), 0);
+    }
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+
+    const Run start = runUntilLoaded(copy.filePath(QStringLiteral("kelvaro")), environment, copy.path());
+    QVERIFY2(start.status == 0, qPrintable(start.err));
+
+    // Its own files beside it, the delivered ones as they were, nothing in the user's data folder.
+    QStringList written = filesBelow(copy.path());
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it) {
+        QVERIFY2(TestFiles::contents(copy.filePath(it.key())) == it.value(), qPrintable(it.key()));
+        written.removeOne(it.key());
+    }
+    QCOMPARE(written, (QStringList{"Default.jpg", "Log/KelvaroLog.txt"}));
+    QCOMPARE(filesBelow(home.path()), QStringList{".config/Kelvaro/Kelvaro.ini"});
 }
 
 void tst_Installation::windowsKeepTheUsersFilesInTheUsersFolders()
