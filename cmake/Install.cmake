@@ -34,19 +34,24 @@ install(FILES ${dist}/kelvaro-cli.bash-completion
 find_program(KELVARO_GZIP gzip REQUIRED)
 set(VERSION ${PROJECT_VERSION})
 set(MAINTAINER ${KELVARO_PACKAGE_MAINTAINER})
-set(compressed)
-foreach(page kelvaro.1 kelvaro-cli.1 changelog)
-    configure_file(${dist}/${page} ${docs}/${page} @ONLY)
-    add_custom_command(OUTPUT ${docs}/${page}.gz
-        COMMAND ${KELVARO_GZIP} -9nf -k ${docs}/${page}
-        DEPENDS ${docs}/${page}
-        VERBATIM)
-    list(APPEND compressed ${docs}/${page}.gz)
-endforeach()
+configure_file(${dist}/changelog ${docs}/changelog @ONLY)
+add_custom_command(OUTPUT ${docs}/changelog.gz
+    COMMAND ${KELVARO_GZIP} -9nf -k ${docs}/changelog
+    DEPENDS ${docs}/changelog
+    VERBATIM)
 configure_file(${dist}/copyright ${docs}/copyright @ONLY)
-add_custom_target(kelvaro_docs ALL DEPENDS ${compressed})
-install(FILES ${docs}/kelvaro.1.gz ${docs}/kelvaro-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(kelvaro_docs ALL DEPENDS ${docs}/changelog.gz)
 install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
+# The manual pages name the folder of the delivered files under the prefix installed into, which
+# only the installation knows (--prefix, or /usr for the package): it makes them.
+install(CODE "
+    set(KELVARO_PAGES \"${dist}/kelvaro.1\" \"${dist}/kelvaro-cli.1\")
+    set(KELVARO_PAGES_MADE \"${docs}/installed\")
+    set(KELVARO_GZIP \"${KELVARO_GZIP}\")
+    set(VERSION \"${PROJECT_VERSION}\")
+    set(KELVARO_DELIVERED_DIR \"${delivered_dir}\")
+    set(KELVARO_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallManPages.cmake)
 
 file(STRINGS ${dist}/changelog changelog_top LIMIT_COUNT 1)
 if(NOT changelog_top MATCHES "^kelvaro \\(${PROJECT_VERSION}\\)")
@@ -73,11 +78,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELVARO_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link, found by dpkg-shlibdeps, and the toolkit's window plugins,
-# which no program links but every window needs.
+# The libraries the programs link, found by dpkg-shlibdeps: libqt6gui6 among them brings the X11
+# window plugin and the GIF and JPEG readers. A Wayland session draws the windows itself with
+# qt6-wayland; without it they go through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

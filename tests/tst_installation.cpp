@@ -6,6 +6,7 @@
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
 #include "support/OtherUser.h"
+#include "support/TestFiles.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -52,15 +53,29 @@ QString tool(const char *name)
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// Every file below folder, by its path relative to it, sorted.
-QStringList filesBelow(const QString &folder)
+using TestFiles::filesBelow;
+
+// Starts a window program as the user and ends it once the log in the folder it writes says the
+// frame has loaded (a message box would hold the start before that line): status 0 when it got
+// there, else -1 with what it wrote on standard error.
+Run runUntilLoaded(const QString &path, const QProcessEnvironment &environment, const QString &written)
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    if (OtherUser::available())
+        program.setChildProcessModifier(OtherUser::becomeForGood);
+    program.start(path);
+    if (!program.waitForStarted())
+        return {};
+    const QString log = written + QStringLiteral("/Log/KelvaroLog.txt");
+    const bool ended = QTest::qWaitFor([&] {
+        return TestFiles::contents(log).contains("Form MDI successfully loaded !")
+               || program.state() == QProcess::NotRunning;
+    }, 30000);
+    const bool running = ended && program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    return {running ? 0 : -1, QString(), QString::fromUtf8(program.readAllStandardError())};
 }
 
 // The width and height a PNG file's header gives.
@@ -75,6 +90,12 @@ QSize pngSize(const QString &path)
     const auto number = [&](int at) { return int(qFromBigEndian<quint32>(head.constData() + at)); };
     return {number(16), number(20)};
 }
+
+// kelvaro-cli's commands, each with what it needs besides options.
+const QMap<QString, QStringList> kCommands{
+    {"ports", {}}, {"info", {}}, {"codes", {}}, {"clear", {}}, {"live", {"010C"}}, {"raw", {"ATI"}}, {"tests", {}},
+    {"export", {"/nonexistent.obd2met"}},
+};
 
 // A folder its owner writes and everyone walks.
 constexpr QFile::Permissions kWalkable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
@@ -103,6 +124,8 @@ private slots:
     void installationHoldsEveryPart();
     void menuEntryAndMetadataValidate();
     void windowProgramStartsForTheUser();
+    void menuEntryNamesTheWindowsClass();
+    void writableProgramFolderKeepsItsFilesBesideItself();
     void windowsKeepTheUsersFilesInTheUsersFolders();
     void cliReadsCodesForTheUser();
     void cliExplainsAPortTheUserMayNotOpen();
@@ -189,6 +212,15 @@ void tst_Installation::installationHoldsEveryPart()
     expected.sort();
     QCOMPARE(files, expected);
     QVERIFY(QFileInfo(installed("bin/kelvaro")).isExecutable());
+
+    // The manual pages name the folder this installation put the tables in.
+    const QString tables = QString(installed("share/kelvaro/")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    for (const char *page : {"kelvaro.1.gz", "kelvaro-cli.1.gz"}) {
+        const Run text = run(tool("gzip"), {"-dc", installed(QStringLiteral("share/man/man1/") + QLatin1String(page))},
+                             QProcessEnvironment::systemEnvironment(), false);
+        QVERIFY2(text.out.contains(QStringLiteral("\n.I ") + tables + QLatin1Char('\n')), page);
+        QVERIFY2(!text.out.contains(QLatin1String("/usr/share/kelvaro")), page);
+    }
 }
 
 void tst_Installation::menuEntryAndMetadataValidate()
@@ -208,28 +240,94 @@ void tst_Installation::menuEntryAndMetadataValidate()
 
 void tst_Installation::windowProgramStartsForTheUser()
 {
+    const QString data = m_home.filePath(QStringLiteral(".local/share/Kelvaro"));
+    const auto log = [&] { return TestFiles::contents(data + QStringLiteral("/Log/KelvaroLog.txt")); };
+    const Run start = runUntilLoaded(installed("bin/kelvaro"), userEnvironment(), data);
+    QVERIFY2(start.status == 0, qPrintable(start.err));
+    QVERIFY2(log().contains("MAIN: Check files successfully !"), log().constData());
+    QVERIFY(QFile::exists(data + QStringLiteral("/Default.jpg")));
+    QVERIFY(!QFile::exists(data + QStringLiteral("/Codes.bak")));
+}
+
+void tst_Installation::menuEntryNamesTheWindowsClass()
+{
+    const QString xvfb = tool("Xvfb");
+    const QString xdotool = tool("xdotool");
+    const QString xprop = tool("xprop");
+    if (xvfb.isEmpty() || xdotool.isEmpty() || xprop.isEmpty())
+        QSKIP("Xvfb (xvfb), xdotool or xprop (x11-utils) is missing");
+    QFile entry(installed("share/applications/org.kelvaro.Kelvaro.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString wanted =
+        QString::fromUtf8(entry.readAll()).section(QStringLiteral("\nStartupWMClass="), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY(!wanted.isEmpty());
+
+    // An X server of its own, on the first free display, which it names.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    QVERIFY(server.waitForStarted());
+    const auto stopServer = qScopeGuard([&] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 30000));
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed()));
+
     QProcess program;
-    program.setProcessEnvironment(userEnvironment());
+    program.setProcessEnvironment(environment);
     if (OtherUser::available())
         program.setChildProcessModifier(OtherUser::becomeForGood);
     program.start(installed("bin/kelvaro"));
     QVERIFY(program.waitForStarted());
-    // The first start logs; a message box would hold the start before its last line.
-    const QString data = m_home.filePath(QStringLiteral(".local/share/Kelvaro"));
-    const auto log = [&] {
-        QFile file(data + QStringLiteral("/Log/KelvaroLog.txt"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const bool ended = QTest::qWaitFor([&] {
-        return log().contains("Form MDI successfully loaded !") || program.state() == QProcess::NotRunning;
+    const auto stopProgram = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+    // The class of the program's shown windows, as a window manager reads it.
+    QString classes;
+    QTest::qWaitFor([&] {
+        const Run windows = run(xdotool, {"search", "--onlyvisible", "--pid", QString::number(program.processId())},
+                                environment, false);
+        const QString window = windows.out.section(QLatin1Char('\n'), 0, 0);
+        if (!window.isEmpty())
+            classes = run(xprop, {"-id", window, "WM_CLASS"}, environment, false).out.trimmed();
+        return !classes.isEmpty() || program.state() == QProcess::NotRunning;
     }, 30000);
-    const bool running = ended && program.state() == QProcess::Running;
-    program.kill();
-    program.waitForFinished();
-    QVERIFY2(running, qPrintable(QString::fromUtf8(program.readAllStandardError())));
-    QVERIFY2(log().contains("MAIN: Check files successfully !"), log().constData());
-    QVERIFY(QFile::exists(data + QStringLiteral("/Default.jpg")));
-    QVERIFY(!QFile::exists(data + QStringLiteral("/Codes.bak")));
+    QCOMPARE(classes, QStringLiteral("WM_CLASS(STRING) = \"kelvaro\", \"%1\"").arg(wanted));
+}
+
+void tst_Installation::writableProgramFolderKeepsItsFilesBesideItself()
+{
+    // A copy of the build's program folder, which its user may write, and that user's home.
+    QTemporaryDir copy, home;
+    QHash<QString, QByteArray> delivered;
+    const QDir built(QStringLiteral(KELVARO_APP_DIR));
+    for (const QString &name : built.entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(built.filePath(name), copy.filePath(name)));
+        delivered.insert(name, TestFiles::contents(built.filePath(name)));
+    }
+    for (const QString &folder : {copy.path(), home.path()}) {
+        QVERIFY(QFile::setPermissions(folder, kWalkable));
+        if (OtherUser::available())
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), OtherUser::kUid, OtherUser::kGid), 0);
+    }
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+
+    const Run start = runUntilLoaded(copy.filePath(QStringLiteral("kelvaro")), environment, copy.path());
+    QVERIFY2(start.status == 0, qPrintable(start.err));
+
+    // Its own files beside it, the delivered ones as they were, nothing in the user's data folder.
+    QStringList written = filesBelow(copy.path());
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it) {
+        QVERIFY2(TestFiles::contents(copy.filePath(it.key())) == it.value(), qPrintable(it.key()));
+        written.removeOne(it.key());
+    }
+    QCOMPARE(written, (QStringList{"Default.jpg", "Log/KelvaroLog.txt"}));
+    QCOMPARE(filesBelow(home.path()), QStringList{".config/Kelvaro/Kelvaro.ini"});
 }
 
 void tst_Installation::windowsKeepTheUsersFilesInTheUsersFolders()
@@ -273,55 +371,70 @@ void tst_Installation::cliExplainsAPortTheUserMayNotOpen()
 
 void tst_Installation::completionOffersWhatEachCommandAccepts_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QStringList>("arguments"); // what the command needs besides options
-    QTest::newRow("ports") << "ports" << QStringList{};
-    QTest::newRow("info") << "info" << QStringList{};
-    QTest::newRow("codes") << "codes" << QStringList{};
-    QTest::newRow("clear") << "clear" << QStringList{};
-    QTest::newRow("live") << "live" << QStringList{"010C"};
-    QTest::newRow("raw") << "raw" << QStringList{"ATI"};
-    QTest::newRow("tests") << "tests" << QStringList{};
-    QTest::newRow("export") << "export" << QStringList{"/nonexistent.obd2met"};
+    QTest::addColumn<QString>("command"); // empty: the position before the command
+    QTest::newRow("before the command") << QString();
+    for (auto it = kCommands.cbegin(); it != kCommands.cend(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key();
 }
 
 void tst_Installation::completionOffersWhatEachCommandAccepts()
 {
     QFETCH(QString, command);
-    QFETCH(QStringList, arguments);
     const QString library = QStringLiteral("/usr/share/bash-completion/bash_completion");
     if (!QFile::exists(library))
         QSKIP("bash-completion is missing");
 
-    // What the completion offers after the command and "--".
-    const QString line = QStringLiteral("kelvaro-cli %1 --").arg(command);
+    // What the completion offers for "-" where the command is still to come, or after it.
+    const bool before = command.isEmpty();
+    const QString line = before ? QStringLiteral("kelvaro-cli -") : QStringLiteral("kelvaro-cli %1 -").arg(command);
     const QString script = QStringLiteral(
-        "source %1; source %2; COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}; COMP_WORDS=(%3); COMP_CWORD=2;"
-        " _kelvaro_cli kelvaro-cli -- %4; printf '%s\\n' \"${COMPREPLY[@]}\"")
-                               .arg(library, installed("share/bash-completion/completions/kelvaro-cli"), line, command);
+        "source %1; source %2; COMP_LINE='%3'; COMP_POINT=${#COMP_LINE}; COMP_WORDS=(%3); COMP_CWORD=%4;"
+        " _kelvaro_cli kelvaro-cli - %5; printf '%s\\n' \"${COMPREPLY[@]}\"")
+                               .arg(library, installed("share/bash-completion/completions/kelvaro-cli"), line)
+                               .arg(before ? 1 : 2)
+                               .arg(before ? QStringLiteral("kelvaro-cli") : command);
     const Run completion = run(QStringLiteral("/bin/bash"), {"-c", script}, userEnvironment(), true);
     QCOMPARE(completion.status, 0);
     QStringList offered = completion.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     offered.sort();
 
-    // What kelvaro-cli accepts: every option it does not refuse for the command. A bad value of
-    // an option every command takes follows, so that no call goes on to connect.
+    // What kelvaro-cli accepts there: help (and, before the command, the version) wherever it
+    // answers; every other option that a command following it does not refuse. A bad value of an
+    // option every command takes follows, so that no call goes on to connect.
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
         {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
         {"--protocol", "6"},
     };
+    const QStringList commands = before ? kCommands.keys() : QStringList{command};
     QStringList accepted;
-    for (const auto &[option, value] : options) {
-        QStringList call{command};
-        call << arguments << option;
-        if (!value.isEmpty())
-            call << value;
-        call << (option == QLatin1String("--units") ? QStringList{"--language", "Klingon"} : QStringList{"--units", "imperial"});
+    QStringList answering{"-h", "--help"};
+    if (before)
+        answering << QStringLiteral("--version");
+    for (const QString &option : answering) {
+        const QStringList call =
+            before ? QStringList{option} : QStringList{command} + kCommands.value(command) + QStringList{option};
         const Run cli = run(installed("bin/kelvaro-cli"), call, userEnvironment(), true);
-        QVERIFY2(cli.status == 4, qPrintable(call.join(' ') + ": " + cli.err));
-        if (!cli.err.contains(QStringLiteral(" takes no ") + option))
+        QVERIFY2(cli.err.isEmpty(), qPrintable(call.join(' ') + ": " + cli.err));
+        if (cli.status == 0 && !cli.out.isEmpty())
             accepted << option;
+    }
+    for (const auto &[option, value] : options) {
+        for (const QString &c : commands) {
+            QStringList given{option};
+            if (!value.isEmpty())
+                given << value;
+            QStringList call{c};
+            call << kCommands.value(c);
+            call = before ? given + call : call + given;
+            call << (option == QLatin1String("--units") ? QStringList{"--language", "Klingon"} : QStringList{"--units", "imperial"});
+            const Run cli = run(installed("bin/kelvaro-cli"), call, userEnvironment(), true);
+            QVERIFY2(cli.status == 4, qPrintable(call.join(' ') + ": " + cli.err));
+            if (!cli.err.contains(QStringLiteral(" takes no ") + option)) {
+                accepted << option;
+                break;
+            }
+        }
     }
     accepted.sort();
     QCOMPARE(offered, accepted);
@@ -350,11 +463,20 @@ void tst_Installation::packageHoldsTheInstallation()
     files.sort();
     QCOMPARE(files, filesBelow(m_prefix.path()));
 
-    const Run fields = run(dpkgDeb, {"--field", deb, "Package", "Version", "Maintainer", "Depends", "Description"},
+    const Run fields = run(dpkgDeb, {"--field", deb, "Package", "Version", "Maintainer", "Depends", "Recommends", "Description"},
                            environment, false);
     QVERIFY2(fields.out.contains(QStringLiteral("Package: kelvaro\nVersion: %1\nMaintainer: ").arg(kVersion)), qPrintable(fields.out));
-    for (const char *dependency : {"libqt6widgets6", "libqt6serialport6", "libshp2", "qt6-qpa-plugins"})
-        QVERIFY2(fields.out.contains(QLatin1String(dependency)), dependency);
+    // The X11 window plugin comes with libqt6gui6; qt6-qpa-plugins holds none a desktop uses.
+    const QString depends = fields.out.section(QStringLiteral("\nDepends: "), 1).section(QLatin1Char('\n'), 0, 0);
+    for (const char *dependency : {"libqt6widgets6", "libqt6gui6", "libqt6serialport6", "libshp2"})
+        QVERIFY2(depends.contains(QLatin1String(dependency)), dependency);
+    QVERIFY2(!depends.contains(QLatin1String("qt6-qpa-plugins")), qPrintable(depends));
+    QVERIFY2(fields.out.contains(QLatin1String("\nRecommends: qt6-wayland, qt6-translations-l10n\n")), qPrintable(fields.out));
+    // Its manual pages name the folder the package puts the tables in.
+    const QString unpack =
+        QStringLiteral("%1 --fsys-tarfile '%2' | tar -xOf - ./usr/share/man/man1/kelvaro.1.gz | gzip -dc").arg(dpkgDeb, deb);
+    const Run page = run(QStringLiteral("/bin/sh"), {"-c", unpack}, environment, false);
+    QVERIFY2(page.out.contains(QLatin1String("\n.I /usr/share/kelvaro/\n")), qPrintable(page.out + page.err));
     QVERIFY(fields.out.contains(QLatin1String("Description: reader for the standard on-board diagnostics of cars\n ")));
 
     const QString lintian = tool("lintian");

@@ -9,9 +9,11 @@
 #include "link/frmCounter.h"
 #include "link/LinkState.h"
 #include "platform/SerialPortControl.h"
+#include "platform/SerialRights.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/Pty.h"
+#include "support/OtherUser.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using namespace sim;
 
@@ -64,6 +67,7 @@ private slots:
     void questionAnswersThenNothingFound();
     void errorLineClosingThePortEndsTheWait();
     void cancelDuringFirstMobyProbe();
+    void portTheUserMayNotOpenIsExplained();
 
 private:
     // The program started with the given COM table; hint 18 is answered with yes18.
@@ -389,6 +393,46 @@ void tst_InterfaceSearch::cancelDuringFirstMobyProbe()
                                                        QString(), QString()}));
     QVERIFY(simulator.receivedBytes().isEmpty());
     QVERIFY(!SearchCancel);
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("1"));
+    checkIdleAfterwards(1);
+}
+
+void tst_InterfaceSearch::portTheUserMayNotOpenIsExplained()
+{
+    Pty denied, silent;
+    QVERIFY(denied.open() && silent.open());
+    // The denied device is its owner's (root's) alone; the silent one anyone may open.
+    QVERIFY(QFile::setPermissions(denied.slavePath(), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(silent.slavePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                          | QFile::WriteOther));
+    start({entry(1, denied.slavePath()), entry(2, silent.slavePath())});
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
+    std::optional<OtherUser::Scope> asOther;
+    if (OtherUser::available())
+        QVERIFY(asOther.emplace().active());
+    else
+        QVERIFY(QFile::setPermissions(denied.slavePath(), {}));
+    const QString join = QStringLiteral("sudo usermod -aG dialout ") + SerialRights::userName();
+
+    search();
+    asOther.reset();
+
+    QCOMPARE(hints, (QList<int>{18, 17}));
+    // The search went on to the next port, and ended with the advice in the box and the list.
+    const QStringList com2 = section(QStringLiteral("Start searching COM2"), QString());
+    QCOMPARE(com2.count(QStringLiteral("Send ATZ<CR>")), 2);
+    QCOMPARE(link.env().messages.size(), 1);
+    const QString refused = Lang[892] + QStringLiteral(": ") + denied.slavePath();
+    QCOMPARE(link.env().messages.first().text, refused + QLatin1Char('\n') + Lang[893] + QLatin1Char('\n') + join);
+    const QStringList lines = traffic();
+    QCOMPARE(lines.mid(lines.size() - 8), (QStringList{kEquals, "No interface found: Try it manually !",
+                                                       refused, Lang[893], join, kEquals, QString(), QString()}));
+    // Each speed's probe says why the port stayed closed.
+    const QStringList com1 = section(QStringLiteral("Start searching COM1"), QStringLiteral("Start searching COM2"));
+    const QRegularExpression why(QStringLiteral("^Port: COM1 Error> .+ may not be opened by this user"));
+    QCOMPARE(com1.filter(why).size(), 2);
+    QVERIFY(!com1.contains(QStringLiteral("Send ATZ<CR>")));
     QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("1"));
     checkIdleAfterwards(1);
 }

@@ -6,19 +6,27 @@
 #include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
+#include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "support/DiscoveryDialogs.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/frmPrintNew.h"
+#include "tools/utilities/PictureRotation.h"
 #include "vehicle/frmMode5.h"
 
+#include <QBuffer>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
 
@@ -109,6 +117,7 @@ private slots:
     void exitWithPortClosedStoresPositions();
     void unwritableFolderIsReportedAsSuch();
     void installedProgramWritesIntoTheUsersDataFolder();
+    void installedProgramKeepsWhatItSavesOutOfThePrefix();
     void unwritableDataFolderIsReportedAsSuch();
     void idleProgramWakesAtMostOnceASecond();
 };
@@ -256,13 +265,19 @@ void tst_Startup::alteredDataFileStopsTheStart_data()
     QTest::addColumn<QString>("altered");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf";
-    QTest::newRow("vehicle table, German") << "Vehicles.dbf" << "German" << "Datei-Fehler : Vehicles.dbf";
-    QTest::newRow("logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif";
-    QTest::newRow("code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf";
-    QTest::newRow("language table") << "English.dbf" << "English" << "File-ERROR : English.dbf";
-    QTest::newRow("German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf";
-    QTest::newRow("language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf";
+    QTest::addColumn<bool>("installed"); // the tables in share/kelvaro, the copies in the user's data folder
+    QTest::newRow("vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf" << false;
+    QTest::newRow("vehicle table, German") << "Vehicles.dbf" << "German" << "Datei-Fehler : Vehicles.dbf" << false;
+    QTest::newRow("logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif" << false;
+    QTest::newRow("code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf" << false;
+    QTest::newRow("language table") << "English.dbf" << "English" << "File-ERROR : English.dbf" << false;
+    QTest::newRow("German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << false;
+    QTest::newRow("language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf" << false;
+    QTest::newRow("installed vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf" << true;
+    QTest::newRow("installed logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif" << true;
+    QTest::newRow("installed code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf" << true;
+    QTest::newRow("installed German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << true;
+    QTest::newRow("installed language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf" << true;
 }
 
 void tst_Startup::alteredDataFileStopsTheStart()
@@ -270,15 +285,26 @@ void tst_Startup::alteredDataFileStopsTheStart()
     QFETCH(QString, altered);
     QFETCH(QString, language);
     QFETCH(QString, shown);
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    if (installed)
+        enterInstallation(root, root.filePath(QStringLiteral("home/.local/share")));
+    const auto left = qScopeGuard([installed] {
+        if (installed)
+            leaveInstallation();
+    });
     TestEnvironment env;
+    const auto delivered = [&](const QString &name) {
+        return installed ? root.filePath(QStringLiteral("share/kelvaro/") + name) : env.file(name);
+    };
     if (language != QLatin1String("English")) {
         // A language that is not delivered gets a copy of the English table.
-        const QString table = env.file(language + QStringLiteral(".dbf"));
-        QVERIFY(QFile::exists(table) || QFile::copy(env.file(QStringLiteral("English.dbf")), table));
+        const QString table = delivered(language + QStringLiteral(".dbf"));
+        QVERIFY(QFile::exists(table) || QFile::copy(delivered(QStringLiteral("English.dbf")), table));
         Settings::save(QStringLiteral("Language"), language);
     }
     if (!altered.isEmpty())
-        appendByte(env.file(altered));
+        appendByte(delivered(altered));
 
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
 
@@ -326,6 +352,72 @@ void tst_Startup::installedProgramWritesIntoTheUsersDataFolder()
     QCOMPARE(QDir(root.filePath(QStringLiteral("share/kelvaro"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), delivered);
     QVERIFY(QDir(root.filePath(QStringLiteral("bin"))).isEmpty());
     leaveInstallation();
+}
+
+void tst_Startup::installedProgramKeepsWhatItSavesOutOfThePrefix()
+{
+    QTemporaryDir root, home;
+    enterInstallation(root, home.filePath(QStringLiteral(".local/share")));
+    const auto left = qScopeGuard(leaveInstallation);
+    const QStringList prefix = TestFiles::filesBelow(root.path());
+    const QDir data(home.filePath(QStringLiteral(".local/share/Kelvaro")));
+    // The "Live Link" pictures' server: one picture for every name.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG"));
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection())
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &jpeg] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(jpeg.size())
+                              + "\r\n\r\n" + jpeg);
+                socket->disconnectFromHost();
+            });
+    });
+    {
+        TestEnvironment env;
+        frmMDI::instance();
+        QVERIFY(env.messages.isEmpty());
+        // Every save window takes the name it proposes in the folder it opens.
+        QStringList offered;
+        FileDialog::setInterceptor([&](const FileDialog::Request &r) {
+            offered << QDir::cleanPath(r.folder);
+            return FileDialog::Result{r.folder + QLatin1Char('/') + r.fileName};
+        });
+
+        AddTraffic(QStringLiteral("a line"));
+        frmMain::instance().SaveEvents_Click();
+        QCOMPARE(QDir(data.filePath(QStringLiteral("Events"))).entryList({"*.txt"}).size(), 1);
+
+        frmPrintNew &report = frmPrintNew::instance();
+        report.showWindow();
+        report.SaveButton_Click();
+        QCOMPARE(QDir(data.filePath(QStringLiteral("Report"))).entryList({"*.htm"}).size(), 1);
+        QCOMPARE(offered, (QStringList{data.filePath(QStringLiteral("Events")), data.filePath(QStringLiteral("Report"))}));
+
+        frmUtil &util = frmUtil::instance();
+        util.XPStyle->click();
+        QVERIFY(data.exists(QStringLiteral("Kelvaro.exe.manifest")));
+        QCOMPARE(env.messages.size(), 1); // the restart it asks for
+
+        Settings::save(frmUtil::kPictureHostKey, QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+        util.chkPicUpdate->setChecked(true);
+        util.Form_Activate(); // the run's download
+        for (int k = 1; k <= PictureRotation::kCount; ++k)
+            QCOMPARE(QImage(data.filePath(PictureRotation::fileName(k))).size(), picture.size());
+        // One the rotation cannot read is replaced by the default picture, in the same folder.
+        QFile broken(data.filePath(PictureRotation::fileName(util.PicIndex())));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate) && broken.write("no picture") > 0);
+        broken.close();
+        util.Timer2_Timer();
+        QCOMPARE(QImage(broken.fileName()).size(), QImage(data.filePath(QStringLiteral("Default.jpg"))).size());
+    }
+    QCOMPARE(TestFiles::filesBelow(root.path()), prefix);
 }
 
 void tst_Startup::unwritableDataFolderIsReportedAsSuch()

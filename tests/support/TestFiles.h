@@ -1,7 +1,9 @@
-// Files a test writes whole and reads back whole, and the text of a recorded-data file.
+// Files a test writes whole and reads back whole, the files below a folder, and the text of a
+// recorded-data file.
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -22,6 +24,17 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// Every file below folder, hidden ones too, by its path relative to it, sorted.
+inline QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 // A recorded-data file of a header and its lines, each ended with CR LF.

@@ -9,6 +9,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
+#include "platform/SerialRights.h"
 #include "platform/Settings.h"
 
 #include <QTimer>
@@ -17,6 +18,20 @@ namespace {
 
 const QString kEqualsRule(39, QLatin1Char('='));
 const QString kDashRule(58, QLatin1Char('-'));
+
+// What a user who may not open the devices does about it: each device, then the command (one per
+// group) that lets the user open them.
+QStringList rightsAdvice(const QStringList &devices)
+{
+    QStringList lines;
+    QStringList commands;
+    for (const QString &device : devices) {
+        lines << Lang[892] + QStringLiteral(": ") + device;
+        commands << SerialRights::joinCommand(device);
+    }
+    commands.removeDuplicates();
+    return lines << Lang[893] << commands;
+}
 
 } // namespace
 
@@ -157,8 +172,13 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
                + QStringLiteral(" !"));
     AddTraffic(kDashRule);
 
-    if (m_port.open() == CommError::PortAlreadyOpen) {
+    const CommError opened = m_port.open();
+    if (opened == CommError::PortAlreadyOpen || opened == CommError::NoPermission) {
         AddTraffic(QStringLiteral("Port: COM") + portNumber() + QStringLiteral(" Error> ") + m_port.errorText());
+        // Told once the search has found nothing: the rights, not the search, keep it closed.
+        const QString device = ComPortTable::devicePath(m_port.commPort());
+        if (opened == CommError::NoPermission && !m_denied.contains(device))
+            m_denied << device;
         return Found::Nothing;
     }
     if (!m_port.isOpen())
@@ -264,6 +284,9 @@ void InterfaceSearch::nothingFound(bool cancelled)
     AddTraffic(kEqualsRule);
     AddTraffic(cancelled ? QStringLiteral("User canceld: Try it again or manually !")
                          : QStringLiteral("No interface found: Try it manually !"));
+    const QStringList advice = m_denied.isEmpty() ? QStringList() : rightsAdvice(m_denied);
+    for (const QString &line : advice)
+        AddTraffic(line);
     AddTraffic(kEqualsRule);
     AddTraffic(QString());
     AddTraffic(QString());
@@ -278,6 +301,8 @@ void InterfaceSearch::nothingFound(bool cancelled)
             PortChoice::storeCommPort(listedPort(0).toInt());
     }
     m_host.searchEnded();
+    if (!advice.isEmpty())
+        Views::presenter().messageDue({advice.join(QLatin1Char('\n')), QString()});
 }
 
 void InterfaceSearch::restorePanels()

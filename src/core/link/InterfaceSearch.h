@@ -63,6 +63,7 @@ private:
     Host &m_host;
     SerialPortControl &m_port;
     QStringList m_ports;             // the port list's entries
+    QStringList m_denied;            // the devices this user may not open, in the order tried
     std::array<QString, 7> m_panels; // 2 to 6 as they were before the search
     bool m_extended = false;
     int m_firstSpeed = 1;

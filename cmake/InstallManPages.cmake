@@ -1,0 +1,15 @@
+# Run by the installation: the manual pages, with @DELIVERED@ the delivered files' folder under
+# the prefix installed into, compressed with gzip -9n (no name or time: the same bytes each time).
+# Its variables come from cmake/Install.cmake.
+string(REPLACE "-" "\\-" DELIVERED "${CMAKE_INSTALL_PREFIX}/${KELVARO_DELIVERED_DIR}")
+set(made)
+foreach(page IN LISTS KELVARO_PAGES)
+    get_filename_component(name "${page}" NAME)
+    configure_file("${page}" "${KELVARO_PAGES_MADE}/${name}" @ONLY)
+    execute_process(COMMAND "${KELVARO_GZIP}" -9nf "${KELVARO_PAGES_MADE}/${name}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "gzip could not compress ${KELVARO_PAGES_MADE}/${name}")
+    endif()
+    list(APPEND made "${KELVARO_PAGES_MADE}/${name}.gz")
+endforeach()
+file(INSTALL ${made} DESTINATION "${CMAKE_INSTALL_PREFIX}/${KELVARO_MAN_DIR}")
