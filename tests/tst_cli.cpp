@@ -21,6 +21,7 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -182,6 +183,8 @@ private slots:
     void testsOfACarWithoutThemExitZero();
     void portThatCannotBeOpenedExitsThree_data();
     void portThatCannotBeOpenedExitsThree();
+    void refusedTableEntryIsShownOnOneLine_data();
+    void refusedTableEntryIsShownOnOneLine();
     void networkAdapterThatFailsExitsThree_data();
     void networkAdapterThatFailsExitsThree();
     void failedConnectSaysWhy_data();
@@ -703,6 +706,39 @@ void tst_Cli::portThatCannotBeOpenedExitsThree()
     const Run refused = runCli({"info"});
     QCOMPARE(refused.status, 3);
     QCOMPARE(refused.err, QStringLiteral("kelvaro-cli: COM1 is not in the port table: '1=tcp:127.0.0.1' was left out: no port number\n"));
+}
+
+void tst_Cli::refusedTableEntryIsShownOnOneLine_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("portsError"); // what "ports" says after "kelvaro-cli: "
+    QTest::addColumn<QString>("infoError");  // what "info --port COM1" says
+    // Each entry as the error shows it.
+    const QString reason = QStringLiteral("left out: a control character in the path");
+    for (const auto &[name, entry, shown] : {std::tuple{"line break", "1=/dev/a\nb", "'1=/dev/a\\nb'"},
+                                             std::tuple{"terminal escape", "1=/dev/\x1b[2Jtty", "'1=/dev/\\x1B[2Jtty'"}})
+        QTest::newRow(name) << entry << QStringLiteral("KELVARO_COM_PORTS entry %1 %2").arg(QLatin1String(shown), reason)
+                            << QStringLiteral("COM1 is not in the port table: %1 was %2").arg(QLatin1String(shown), reason);
+    // An entry without its "=" is the variable's, not a stored network adapter.
+    QTest::newRow("no number") << "/dev/tty\x1b]0;x\x07"
+                               << "KELVARO_COM_PORTS entry '/dev/tty\\x1B]0;x\\x07' left out: no \"=\" between the COM number and the path"
+                               << "COM1 is not in the port table";
+}
+
+void tst_Cli::refusedTableEntryIsShownOnOneLine()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, portsError);
+    QFETCH(QString, infoError);
+    CoreTestEnvironment env;
+    qputenv(ComPortTable::kVariable, variable.toUtf8());
+    const Run ports = runCli({"ports"});
+    const Run info = runCli({"info", "--port", "COM1"});
+    qputenv(ComPortTable::kVariable, "");
+    QCOMPARE(ports.status, 0);
+    QCOMPARE(ports.err, "kelvaro-cli: " + portsError + '\n');
+    QCOMPARE(info.status, 3);
+    QCOMPARE(info.err, "kelvaro-cli: " + infoError + '\n');
 }
 
 void tst_Cli::networkAdapterThatFailsExitsThree_data()
