@@ -305,19 +305,22 @@ void tst_Cli::listsPortsAsThePortList()
     CoreTestEnvironment env;
     sim::Pty pty;
     QVERIFY2(pty.open(), qPrintable(pty.errorText()));
-    // Network adapters beyond COM32 are listed as the serial ports before them; an entry the
-    // table leaves out is said, with its reason.
+    sim::Pty high;
+    QVERIFY2(high.open(), qPrintable(high.errorText()));
+    // Network adapters and serial ports beyond COM32 are listed as the serial ports before them;
+    // an entry the table leaves out is said, with its reason.
     qputenv("KELVARO_COM_PORTS", QStringLiteral("1=%1,2=/nonexistent/tty,4=tcp:127.0.0.1:35000,40=tcp://127.0.0.1:35001,"
-                                                "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1")
-                                     .arg(pty.slavePath())
+                                                "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1,39=%2,33=/nonexistent/tty")
+                                     .arg(pty.slavePath(), high.slavePath())
                                      .toUtf8());
     Settings::saveList(ComPortTable::kNetworkPortsKey, {QStringLiteral("[fe80::1%lo]:35002")});
     const Run run = runCli({"ports"});
     qputenv("KELVARO_COM_PORTS", "");
     Settings::saveList(ComPortTable::kNetworkPortsKey, {});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM40 = 127.0.0.1:35001\nCOM41 = [fe80::1%lo]:35002\n")
-                          .arg(pty.slavePath()));
+    QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM39 = %2\nCOM40 = 127.0.0.1:35001\n"
+                                     "COM41 = [fe80::1%lo]:35002\n")
+                          .arg(pty.slavePath(), high.slavePath()));
     QCOMPARE(lines(run.err), (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
                                           "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM "
                                           "number from 1 to 255"}));
