@@ -491,6 +491,19 @@ void tst_VehicleInfo::saveAddsOneRecord()
     QTest::keyClick(w.SSTab1->tabBar(), Qt::Key_Right);
     QCOMPARE(w.SSTab1->currentIndex(), 1);
     QCOMPARE(w.Text4->text(), QStringLiteral("1"));
+    // A click on the other tab shows it once: each showing of the count is taken away again, so
+    // that a second one would show too.
+    int shown = 0;
+    w.Text4->clear();
+    const QMetaObject::Connection counting = connect(w.Text4, &QLineEdit::textChanged, this, [&] {
+        ++shown;
+        const QSignalBlocker quiet(w.Text4);
+        w.Text4->clear();
+    });
+    QTest::mouseClick(w.SSTab1->tabBar(), Qt::LeftButton, {}, w.SSTab1->tabBar()->tabRect(0).center());
+    disconnect(counting);
+    QCOMPARE(w.SSTab1->currentIndex(), 0);
+    QCOMPARE(shown, 1);
 }
 
 void tst_VehicleInfo::failedSaveKeepsTheEntries()
