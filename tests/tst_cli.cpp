@@ -21,6 +21,7 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -182,6 +183,8 @@ private slots:
     void testsOfACarWithoutThemExitZero();
     void portThatCannotBeOpenedExitsThree_data();
     void portThatCannotBeOpenedExitsThree();
+    void refusedTableEntryIsShownOnOneLine_data();
+    void refusedTableEntryIsShownOnOneLine();
     void networkAdapterThatFailsExitsThree_data();
     void networkAdapterThatFailsExitsThree();
     void failedConnectSaysWhy_data();
@@ -302,19 +305,22 @@ void tst_Cli::listsPortsAsThePortList()
     CoreTestEnvironment env;
     sim::Pty pty;
     QVERIFY2(pty.open(), qPrintable(pty.errorText()));
-    // Network adapters beyond COM32 are listed as the serial ports before them; an entry the
-    // table leaves out is said, with its reason.
+    sim::Pty high;
+    QVERIFY2(high.open(), qPrintable(high.errorText()));
+    // Network adapters and serial ports beyond COM32 are listed as the serial ports before them;
+    // an entry the table leaves out is said, with its reason.
     qputenv("KELVARO_COM_PORTS", QStringLiteral("1=%1,2=/nonexistent/tty,4=tcp:127.0.0.1:35000,40=tcp://127.0.0.1:35001,"
-                                                "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1")
-                                     .arg(pty.slavePath())
+                                                "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1,39=%2,33=/nonexistent/tty")
+                                     .arg(pty.slavePath(), high.slavePath())
                                      .toUtf8());
     Settings::saveList(ComPortTable::kNetworkPortsKey, {QStringLiteral("[fe80::1%lo]:35002")});
     const Run run = runCli({"ports"});
     qputenv("KELVARO_COM_PORTS", "");
     Settings::saveList(ComPortTable::kNetworkPortsKey, {});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM40 = 127.0.0.1:35001\nCOM41 = [fe80::1%lo]:35002\n")
-                          .arg(pty.slavePath()));
+    QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM39 = %2\nCOM40 = 127.0.0.1:35001\n"
+                                     "COM41 = [fe80::1%lo]:35002\n")
+                          .arg(pty.slavePath(), high.slavePath()));
     QCOMPARE(lines(run.err), (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
                                           "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM "
                                           "number from 1 to 255"}));
@@ -703,6 +709,39 @@ void tst_Cli::portThatCannotBeOpenedExitsThree()
     const Run refused = runCli({"info"});
     QCOMPARE(refused.status, 3);
     QCOMPARE(refused.err, QStringLiteral("kelvaro-cli: COM1 is not in the port table: '1=tcp:127.0.0.1' was left out: no port number\n"));
+}
+
+void tst_Cli::refusedTableEntryIsShownOnOneLine_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("portsError"); // what "ports" says after "kelvaro-cli: "
+    QTest::addColumn<QString>("infoError");  // what "info --port COM1" says
+    // Each entry as the error shows it.
+    const QString reason = QStringLiteral("left out: a control character in the path");
+    for (const auto &[name, entry, shown] : {std::tuple{"line break", "1=/dev/a\nb", "'1=/dev/a\\nb'"},
+                                             std::tuple{"terminal escape", "1=/dev/\x1b[2Jtty", "'1=/dev/\\x1B[2Jtty'"}})
+        QTest::newRow(name) << entry << QStringLiteral("KELVARO_COM_PORTS entry %1 %2").arg(QLatin1String(shown), reason)
+                            << QStringLiteral("COM1 is not in the port table: %1 was %2").arg(QLatin1String(shown), reason);
+    // An entry without its "=" is the variable's, not a stored network adapter.
+    QTest::newRow("no number") << "/dev/tty\x1b]0;x\x07"
+                               << "KELVARO_COM_PORTS entry '/dev/tty\\x1B]0;x\\x07' left out: no \"=\" between the COM number and the path"
+                               << "COM1 is not in the port table";
+}
+
+void tst_Cli::refusedTableEntryIsShownOnOneLine()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, portsError);
+    QFETCH(QString, infoError);
+    CoreTestEnvironment env;
+    qputenv(ComPortTable::kVariable, variable.toUtf8());
+    const Run ports = runCli({"ports"});
+    const Run info = runCli({"info", "--port", "COM1"});
+    qputenv(ComPortTable::kVariable, "");
+    QCOMPARE(ports.status, 0);
+    QCOMPARE(ports.err, "kelvaro-cli: " + portsError + '\n');
+    QCOMPARE(info.status, 3);
+    QCOMPARE(info.err, "kelvaro-cli: " + infoError + '\n');
 }
 
 void tst_Cli::networkAdapterThatFailsExitsThree_data()

@@ -142,6 +142,8 @@ private slots:
     void translatedTitlesKeepNumbersAndLetters();
     void translatedTitlesNameTheEnglishFault_data();
     void translatedTitlesNameTheEnglishFault();
+    void translatedTitlesNameTheEnglishWheel_data();
+    void translatedTitlesNameTheEnglishWheel();
     void translatedTitlesReachTheLookup_data();
     void translatedTitlesReachTheLookup();
     void everyTitleReadsBackExactly_data();
@@ -480,7 +482,7 @@ void tst_CodeTable::everyGenericCodeIsTranslated_data()
 
 void tst_CodeTable::everyGenericCodeIsTranslated()
 {
-    // The trouble-code window of a German or French user looks every code up in that language.
+    // The trouble-code window looks every code up in its user's language, each translated one.
     QFETCH(QString, language);
     const QHash<QString, QString> &translated = titlesIn(language);
     QStringList missing;
@@ -617,6 +619,60 @@ void tst_CodeTable::translatedTitlesNameTheEnglishFault()
                  qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), english, it.value())));
     }
     QVERIFY(checked > 0);
+}
+
+void tst_CodeTable::translatedTitlesNameTheEnglishWheel_data()
+{
+    // A language's words for left, right, front and rear, as its titles write them.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("German") << "GERMAN" << QStringList{"links", "rechts", "vorn|vorder\\w*", "hinten|hinter\\w*"};
+    QTest::newRow("French") << "FRENCH" << QStringList{"gauche", "droite?", "avant", "arrière"};
+    QTest::newRow("Italian") << "ITALIANO" << QStringList{"sinistr[aoie]", "destr[aoie]", "anterior[ei]", "posterior[ei]"};
+    QTest::newRow("Czech") << "CZECH"
+                           << QStringList{"lev(ý|á|é|ého|ém|ých)|vlevo", "prav(ý|á|é|ého|ém|ých)|vpravo",
+                                          "předn(í|ího|ích|ím)|vpředu", "zadn(í|ího|ích|ím)|vzadu"};
+    QTest::newRow("Romanian") << "RUMANIAN" << QStringList{"stânga", "dreapta", "faţă", "spate"};
+}
+
+void tst_CodeTable::translatedTitlesNameTheEnglishWheel()
+{
+    // A translated title on the wrong wheel keeps every number and fault word: it names the side
+    // of its English title, and of a wheel's corner the end too ("Right Rear", not left front).
+    QFETCH(QString, language);
+    QFETCH(QStringList, words);
+    const auto patterns = [](const QStringList &words, QRegularExpression::PatternOptions options) {
+        QList<QRegularExpression> all;
+        for (const QString &word : words)
+            all << QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(word), options);
+        return all;
+    };
+    const QList<QRegularExpression> english = patterns({"Left", "Right", "Front", "Rear"}, {});
+    const QList<QRegularExpression> translated = patterns(
+        words, QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    const auto says = [](const QList<QRegularExpression> &words, const QString &title) {
+        QList<bool> named;
+        for (const QRegularExpression &word : words)
+            named << word.match(title).hasMatch();
+        return named;
+    };
+    const QHash<QString, QString> &titles = titlesIn(language);
+    int corners = 0;
+    QStringList wrong;
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
+        const QString title = englishTitles().value(it.key());
+        const QList<bool> expected = says(english, title), named = says(translated, it.value());
+        if (!expected[0] && !expected[1])
+            continue; // no side; front and rear alone are no wheel ("Rear Gate Module")
+        const bool corner = expected[2] || expected[3];
+        corners += corner;
+        const qsizetype compared = corner ? 4 : 2;
+        if (named.mid(0, compared) != expected.mid(0, compared))
+            wrong << QStringLiteral("%1: %2 / %3").arg(it.key(), title, it.value());
+    }
+    wrong.sort();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    QVERIFY2(corners >= 40, qPrintable(QString::number(corners)));
 }
 
 void tst_CodeTable::translatedTitlesReachTheLookup_data()

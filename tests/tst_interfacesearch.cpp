@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void findsElm327BehindSilentAndBusyPorts();
     void findsMobyDic();
+    void findsElm327BeyondCom32();
     void storedChoice_data();
     void storedChoice();
     void extendedPassFindsFastElm327();
@@ -226,6 +227,23 @@ void tst_InterfaceSearch::findsMobyDic()
                           "COM2 port close !"}));
     // Only the identification was asked for; no ELM probe followed on the mOByDic's port.
     QCOMPARE(simulator.receivedBytes(), QByteArray("\x06"));
+}
+
+// A serial port the table numbers beyond the probe's range is searched as any other.
+void tst_InterfaceSearch::findsElm327BeyondCom32()
+{
+    Simulator simulator(presets::elm327v21(), presets::can11());
+    QVERIFY(simulator.start());
+    start({simulator.comPortEntry(40)});
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
+
+    search();
+
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("40"));
+    QCOMPARE(Settings::get(QStringLiteral("SelIF")), QStringLiteral("1"));
+    checkIdleAfterwards(40);
+    QVERIFY(hasTraffic(QStringLiteral("Hurray ELM327v2.1 interface found !")));
 }
 
 void tst_InterfaceSearch::storedChoice_data()

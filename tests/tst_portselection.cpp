@@ -27,6 +27,7 @@ private slots:
     void speedOptionOnlyForElm327();
     void probeListsFreeAndBusyPorts();
     void probeWithoutPorts();
+    void probeListsTableEntriesBeyondCom32();
     void listAllAndSetPort();
     void countdown();
     void elapsedTimeAndCancel();
@@ -126,6 +127,27 @@ void tst_PortSelection::probeWithoutPorts()
     util.cmdFindOnlyCOMPort();
     QCOMPARE(util.cboPort->count(), 0);
     QCOMPARE(WaitBox::instance().Label1->text(), QStringLiteral("Wait ") + Lang[739] + QStringLiteral(" !"));
+}
+
+// The table may number a serial port beyond the probe's COM1 to COM32: it is listed and chosen
+// as any other, a number without its device is not.
+void tst_PortSelection::probeListsTableEntriesBeyondCom32()
+{
+    sim::Pty one, forty;
+    QVERIFY(one.open() && forty.open());
+    link.startWithPorts({"1=" + one.slavePath(), "33=/nonexistent/tty", "40=" + forty.slavePath(),
+                         "255=" + forty.slavePath()});
+    frmUtil &util = frmUtil::instance();
+    util.cmdFindOnlyCOMPort();
+    QCOMPARE(util.cboPort->count(), 3);
+    QCOMPARE(util.cboPort->itemText(1), "COM40 = " + forty.slavePath());
+    QCOMPARE(util.cboPort->itemText(2), "COM255 = " + forty.slavePath());
+
+    util.cboPort->setCurrentIndex(1);
+    util.cmdSelectPort_Click();
+    QCOMPARE(BPortSelected, 40);
+    QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("40"));
+    QVERIFY(link.env().messages.isEmpty());
 }
 
 void tst_PortSelection::listAllAndSetPort()

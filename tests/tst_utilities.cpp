@@ -137,6 +137,30 @@ private:
     QSet<QTcpSocket *> m_answered;
 };
 
+// Counts the timer events of one window and the objects in it.
+class WindowTimerCount : public QObject
+{
+public:
+    explicit WindowTimerCount(const QObject *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~WindowTimerCount() override { qApp->removeEventFilter(this); }
+    QStringList woken; // the class of each object woken
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            for (const QObject *o = watched; o; o = o->parent())
+                if (o == m_window) {
+                    woken << QString::fromLatin1(watched->metaObject()->className());
+                    break;
+                }
+        return false;
+    }
+
+private:
+    const QObject *m_window;
+};
+
 } // namespace
 
 class tst_Utilities : public QObject
@@ -148,6 +172,7 @@ private slots:
 
     void loadCaptionsTheWindow();
     void languageListEndsAtReserved();
+    void focusedLanguageBoxWakesNoTimer();
     void languageChoice_data();
     void languageChoice();
     void confirmedLanguageIsUsedAtTheNextStart();
@@ -281,6 +306,21 @@ void tst_Utilities::languageListEndsAtReserved()
     util().Combo1_Click(6);
     QCOMPARE(env->messages.size(), 1);
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("Short"));
+}
+
+void tst_Utilities::focusedLanguageBoxWakesNoTimer()
+{
+    // The shown window's language box, which has the focus when it opens, blinks no text cursor:
+    // the idle program sleeps. Typed text does not reach the box.
+    frmControl::instance().cmdUtil_Click();
+    QVERIFY(util().isShown());
+    util().Combo1->setFocus();
+    QTRY_VERIFY(util().Combo1->hasFocus());
+    QTest::keyClicks(util().Combo1, QStringLiteral("xy"));
+    QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
+    const WindowTimerCount timers(&util());
+    QTest::qWait(1100);
+    QVERIFY2(timers.woken.isEmpty(), qPrintable(timers.woken.join(QLatin1Char(' '))));
 }
 
 void tst_Utilities::languageChoice_data()

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QRegularExpression>
 #include <QHash>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,26 @@ bool isDiesel(const VehicleRow &row)
 {
     return row.ecu.contains(QLatin1String("DIESEL")) || row.ecu.contains(QLatin1String("EDC"))
         || row.ecu.contains(QLatin1String("CDI")) || wordSet(row.words()).intersects(kDieselWords);
+}
+
+// Whether two model names are one name with words around it, each side's words added by one of
+// them only: "VW CADDY" and "CADDY 2K", "C5" and "C5 II"; not "S4 B6" and "S4 B7".
+bool oneNameWithWordsAround(const QString &first, const QString &second)
+{
+    const QStringList a = first.split(QLatin1Char(' ')), b = second.split(QLatin1Char(' '));
+    qsizetype run = 0, atA = 0, atB = 0; // the longest run of words both names hold
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        for (qsizetype j = 0; j < b.size(); ++j) {
+            qsizetype k = 0;
+            while (i + k < a.size() && j + k < b.size() && a[i + k] == b[j + k])
+                ++k;
+            if (k > run)
+                std::tie(run, atA, atB) = std::tuple(k, i, j);
+        }
+    }
+    const bool bothBefore = atA > 0 && atB > 0;
+    const bool bothAfter = atA + run < a.size() && atB + run < b.size();
+    return run > 0 && !bothBefore && !bothAfter;
 }
 
 // The user picks text in list and the list's click handler runs.
@@ -362,6 +383,18 @@ void tst_VehicleInfo::oneRowPerCar()
             twice << row.where() + QStringLiteral(" beside ") + known;
         spelling.insert(id, known);
     }
+    // One model under two names of one make, with the same engines ("VW CADDY" beside "CADDY
+    // 2K"). Models with engines of their own are separate however they are named ("C5" and "C5
+    // II", "XSARA" and "XSARA PICASSO"), as are generations and siblings named apart on the same
+    // side ("S4 B6" and "S4 B7", "GS 430" and "LS 430").
+    QHash<QString, QMap<QString, QSet<QString>>> engines; // make -> model -> engines
+    for (const VehicleRow &row : rows)
+        engines[row.make][row.model].insert(row.engine);
+    for (auto make = engines.cbegin(); make != engines.cend(); ++make)
+        for (auto a = make->cbegin(); a != make->cend(); ++a)
+            for (auto b = std::next(a); b != make->cend(); ++b)
+                if (a.value() == b.value() && oneNameWithWordsAround(a.key(), b.key()))
+                    twice << make.key() + QLatin1Char('/') + a.key() + QStringLiteral(" beside ") + b.key();
     QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QStringLiteral("; "))));
 }
 
@@ -458,6 +491,19 @@ void tst_VehicleInfo::saveAddsOneRecord()
     QTest::keyClick(w.SSTab1->tabBar(), Qt::Key_Right);
     QCOMPARE(w.SSTab1->currentIndex(), 1);
     QCOMPARE(w.Text4->text(), QStringLiteral("1"));
+    // A click on the other tab shows it once: each showing of the count is taken away again, so
+    // that a second one would show too.
+    int shown = 0;
+    w.Text4->clear();
+    const QMetaObject::Connection counting = connect(w.Text4, &QLineEdit::textChanged, this, [&] {
+        ++shown;
+        const QSignalBlocker quiet(w.Text4);
+        w.Text4->clear();
+    });
+    QTest::mouseClick(w.SSTab1->tabBar(), Qt::LeftButton, {}, w.SSTab1->tabBar()->tabRect(0).center());
+    disconnect(counting);
+    QCOMPARE(w.SSTab1->currentIndex(), 0);
+    QCOMPARE(shown, 1);
 }
 
 void tst_VehicleInfo::failedSaveKeepsTheEntries()

@@ -21,13 +21,16 @@ void fail(QTextStream &err, const QString &message)
 
 int listPorts(const Options &, QTextStream &out, QTextStream &err)
 {
-    // What the table leaves out is said, so that a mistyped entry does not just go missing.
+    // What the table leaves out is said, so that a mistyped entry does not just go missing; one
+    // line each, escaped, as it may hold any character.
     QList<ComPortTable::Refusal> refused;
     ComPortTable::current(&refused);
+    // An entry of the variable without its "=" is no stored adapter either.
+    const QStringList stored = ComPortTable::networkPorts();
     for (const ComPortTable::Refusal &r : std::as_const(refused))
-        fail(err, (r.entry.contains(QLatin1Char('='))
-                       ? QStringLiteral("%1 entry '%2'").arg(QLatin1String(ComPortTable::kVariable), r.entry)
-                       : QStringLiteral("network adapter %1").arg(r.entry))
+        fail(err, (stored.contains(r.entry)
+                       ? QStringLiteral("network adapter %1").arg(shown(r.entry))
+                       : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable), shown(r.entry)))
                       + QStringLiteral(" left out: ") + r.reason);
     SerialPortControl port;
     for (const PortProbe::Entry &entry : PortProbe::listedPorts(port))

@@ -83,8 +83,8 @@ bool hasControlCharacter(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), isControl);
 }
 
-// An argument as an error line shows it: control characters written as escapes, so that the line
-// stays one line.
+} // namespace
+
 QString shown(const QString &argument)
 {
     QString text;
@@ -104,6 +104,8 @@ QString shown(const QString &argument)
     }
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
+
+namespace {
 
 std::optional<int> positiveNumber(const QString &text)
 {

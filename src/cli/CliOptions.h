@@ -34,6 +34,10 @@ using Parsed = std::variant<Options, Help, Version, ParseError>;
 // Parses the arguments after the program name; a language must have its table in the program folder.
 Parsed parse(const QStringList &arguments);
 
+// Text from outside as an error line shows it: quoted, control characters written as escapes,
+// so that the line stays one line and the terminal takes no command from it.
+QString shown(const QString &text);
+
 // The text of --help.
 QString helpText();
 

@@ -8,7 +8,7 @@ QList<Entry> listedPorts(SerialPortControl &port, const Progress &progress)
 {
     QList<Entry> entries;
     const ComPortTable::Table devices = ComPortTable::current();
-    for (int n = 1; n <= kHighestPort; ++n) {
+    auto probe = [&](int n) {
         if (progress.trying)
             progress.trying(n);
         bool invalid = false, busy = false;
@@ -35,15 +35,13 @@ QList<Entry> listedPorts(SerialPortControl &port, const Progress &progress)
         }
         if (!busy && !network)
             port.close();
-    }
-    // Network adapters are numbered on after the serial ports, beyond the probe's range too.
-    for (auto it = devices.upperBound(kHighestPort); it != devices.cend(); ++it) {
-        if (!ComPortTable::isNetwork(*it))
-            continue;
-        entries.append({it.key(), ComPortTable::describe(it.key(), devices), *it});
-        if (progress.found)
-            progress.found(entries.last());
-    }
+    };
+    for (int n = 1; n <= kHighestPort; ++n)
+        probe(n);
+    // The table's entries beyond the probe's range: the network adapters numbered on after the
+    // serial ports, and a serial port the variable gave a higher number.
+    for (auto it = devices.upperBound(kHighestPort); it != devices.cend(); ++it)
+        probe(it.key());
     return entries;
 }
 

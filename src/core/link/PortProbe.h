@@ -1,6 +1,7 @@
 // The search for the COM ports a user may choose, as the utilities window's port list shows them:
 // COM1 to COM32 in turn, each one in the port table and not refused by the system is listed;
-// then the network adapters numbered beyond COM32.
+// then the table's entries numbered beyond COM32, the network adapters and any serial port
+// given such a number, the same way.
 #pragma once
 
 #include "platform/ComPortTable.h"

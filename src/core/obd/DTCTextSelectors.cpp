@@ -8,6 +8,8 @@ struct CodeLanguage
 {
     const char *program; // the program's language, as the setting "Language" names it
     const char *key;
+    // Its code texts are stored in Windows-1250: the languages of the @codepage line of
+    // data/tables/Codes.tbl, which the two lists must keep naming alike.
     bool windows1250;
 };
 

@@ -90,6 +90,9 @@ void frmUtil::createLanguageGroup()
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
+    // Typed text would not be kept (Combo1_KeyUp), and a read-only box blinks no cursor while it
+    // has the focus, so the idle program sleeps.
+    Combo1->lineEdit()->setReadOnly(true);
     Combo1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
     Combo1->view()->installEventFilter(this);

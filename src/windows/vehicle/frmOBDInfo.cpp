@@ -87,8 +87,7 @@ frmOBDInfo::frmOBDInfo()
     connect(Command2, &QPushButton::clicked, this, &frmOBDInfo::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmOBDInfo::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &frmOBDInfo::Command4_Click);
-    // A tab chosen with the mouse or the keyboard alike.
-    connect(SSTab1, &QTabWidget::tabBarClicked, this, &frmOBDInfo::SSTab1_Click);
+    // A tab chosen with the mouse or the keyboard alike, once.
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmOBDInfo::SSTab1_Click);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, &frmOBDInfo::MSFlexGrid1_Click);
     connect(MSFlexGrid1, &QTableWidget::itemSelectionChanged, this, [this] {
