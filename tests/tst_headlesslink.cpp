@@ -48,6 +48,7 @@ private slots:
     void discoveryRunsToItsEndWithoutWindows();
     void silentCarEndsTheConnectWithThePortClosed();
     void elm327ForAnElm32xIsChosenAndStored();
+    void removingAViewKeepsOneInstalledAfterIt();
 
 private:
     void connect(const sim::Car &car, const QString &interfaceType = QStringLiteral("1"),
@@ -129,6 +130,31 @@ void tst_HeadlessLink::elm327ForAnElm32xIsChosenAndStored()
     QVERIFY(LinkConnected);
     QCOMPARE(ECUChoice, ECUEntries.value(0));
     Link::instance().ClosePort();
+}
+
+void tst_HeadlessLink::removingAViewKeepsOneInstalledAfterIt()
+{
+    // A view that goes after another took one of its roles leaves that role to the other and
+    // gives back only the roles it still holds.
+    struct LaterPresenter : Presenter
+    {
+        QStringList lines;
+        void trafficLineAdded(const QString &text) override { lines << text; }
+    } later;
+    Views::installRoles(&later);
+    const auto gone = qScopeGuard([&later] { Views::removeRoles(&later); });
+    Views::removeRoles(&m_view);
+    AddTraffic(QStringLiteral("to the later view"));
+    QCOMPARE(later.lines, QStringList{QStringLiteral("to the later view")});
+    QVERIFY(m_view.lines.isEmpty());
+    QVERIFY(&Views::results() != static_cast<DecodedResults *>(&m_view));
+
+    Views::removeRoles(&m_view); // removed twice: still the later one
+    QCOMPARE(&Views::presenter(), static_cast<Presenter *>(&later));
+    Views::removeRoles(&later);
+    AddTraffic(QStringLiteral("to the default"));
+    QCOMPARE(later.lines.size(), 1);
+    QVERIFY(&Views::presenter() != static_cast<Presenter *>(&later));
 }
 
 QTEST_MAIN(tst_HeadlessLink)
