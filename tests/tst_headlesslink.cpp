@@ -48,6 +48,7 @@ private slots:
     void discoveryRunsToItsEndWithoutWindows();
     void silentCarEndsTheConnectWithThePortClosed();
     void elm327ForAnElm32xIsChosenAndStored();
+    void discoveryCountsItsStepsOfTheTotal();
     void removingAViewKeepsOneInstalledAfterIt();
 
 private:
@@ -130,6 +131,27 @@ void tst_HeadlessLink::elm327ForAnElm32xIsChosenAndStored()
     QVERIFY(LinkConnected);
     QCOMPARE(ECUChoice, ECUEntries.value(0));
     Link::instance().ClosePort();
+}
+
+void tst_HeadlessLink::discoveryCountsItsStepsOfTheTotal()
+{
+    struct Progress : DiscoveryEvents
+    {
+        QList<QPair<int, int>> steps; // done, total
+        void discoveryStarted() override { steps.clear(); }
+        void discoveryProgressed(int done, int total) override { steps.append({done, total}); }
+    } progress;
+    Views::install(&progress);
+    const auto removed = qScopeGuard([&progress] { Views::remove(&progress); });
+    connect(sim::presets::fullCan11());
+    QVERIFY(LinkConnected);
+    QVERIFY(progress.steps.size() > 2);
+    QCOMPARE(progress.steps.first(), qMakePair(1, 19));
+    QCOMPARE(progress.steps.last(), qMakePair(19, 19));
+    for (qsizetype i = 1; i < progress.steps.size(); ++i) {
+        QCOMPARE(progress.steps[i].second, 19);
+        QVERIFY(progress.steps[i].first >= progress.steps[i - 1].first);
+    }
 }
 
 void tst_HeadlessLink::removingAViewKeepsOneInstalledAfterIt()

@@ -26,7 +26,10 @@ bool SearchControlUnits();
 // the port closed under the request.
 bool ProtocolSearchTurn(ProtocolSearch &state);
 
-// One step of the main window's progress bar, never past its maximum.
+// The steps a discovery's progress counts: its start, each unit search pass that got data and the
+// service requests, at most this many; its end counts as all of them, whatever was left out.
+constexpr int kDiscoverySteps = 19;
+// One step further, never past the last.
 void AdvanceProgress();
 // Ends discovery with the port closed: the search progress window stopped, the pointer normal.
 void StopClosing();

@@ -1,7 +1,7 @@
 #include "obd/DiscoveryEvents.h"
 
 void DiscoveryEvents::discoveryStarted() {}
-void DiscoveryEvents::discoveryProgressed(bool) {}
+void DiscoveryEvents::discoveryProgressed(int, int) {}
 void DiscoveryEvents::unitsFound(const QStringList &, int) {}
 
 std::optional<int> DiscoveryEvents::chooseUnit(const QStringList &, int)

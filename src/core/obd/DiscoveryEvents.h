@@ -12,9 +12,9 @@ class DiscoveryEvents
 public:
     virtual ~DiscoveryEvents() = default;
 
-    // A discovery starts; one step of its progress (`full`: the last, all done).
+    // A discovery starts; it has gone `done` of its `total` steps (all of them at its end).
     virtual void discoveryStarted();
-    virtual void discoveryProgressed(bool full);
+    virtual void discoveryProgressed(int done, int total);
     // The control units that answered, sorted as the unit list sorts them ("&H" & address & "-" &
     // name), and the one the discovery took by default (its index).
     virtual void unitsFound(const QStringList &entries, int chosen);

@@ -227,13 +227,11 @@ void DiagWindows::discoveryStarted()
     frmMain::instance().ProgressBar1->setValue(0);
 }
 
-void DiagWindows::discoveryProgressed(bool full)
+void DiagWindows::discoveryProgressed(int done, int total)
 {
     QProgressBar *bar = frmMain::instance().ProgressBar1;
-    if (full)
-        bar->setValue(bar->maximum());
-    else if (bar->value() < bar->maximum())
-        bar->setValue(bar->value() + 1);
+    bar->setMaximum(total);
+    bar->setValue(done);
 }
 
 void DiagWindows::unitsFound(const QStringList &entries, int chosen)

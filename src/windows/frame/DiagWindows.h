@@ -38,7 +38,7 @@ public:
 
     // ---- Discovery ----
     void discoveryStarted() override;
-    void discoveryProgressed(bool full) override;
+    void discoveryProgressed(int done, int total) override;
     void unitsFound(const QStringList &entries, int chosen) override;
     std::optional<int> chooseUnit(const QStringList &entries, int proposed) override;
     std::optional<QString> chooseProtocol(const QStringList &items) override;
