@@ -9,7 +9,7 @@ std::optional<int> DiscoveryEvents::chooseUnit(const QStringList &, int)
     return std::nullopt;
 }
 
-std::optional<QString> DiscoveryEvents::chooseProtocol(const QStringList &)
+std::optional<ProtocolChoice> DiscoveryEvents::chooseProtocol(const QStringList &)
 {
     return std::nullopt;
 }

@@ -253,12 +253,13 @@ std::optional<int> DiagWindows::chooseUnit(const QStringList &, int)
     return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
 }
 
-std::optional<QString> DiagWindows::chooseProtocol(const QStringList &items)
+std::optional<ProtocolChoice> DiagWindows::chooseProtocol(const QStringList &)
 {
+    // The dialog shows the list of its first load, which the choice names; a cancel unloads it.
     frmManuellProtocol &dialog = frmManuellProtocol::instance();
-    dialog.offer(items);
-    dialog.exec();
-    return ProtocolChoice; // the dialog's OK or its unload sets it
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.lastChoice();
 }
 
 void DiagWindows::freezeFrameClearable()

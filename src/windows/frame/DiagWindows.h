@@ -41,7 +41,7 @@ public:
     void discoveryProgressed(int done, int total) override;
     void unitsFound(const QStringList &entries, int chosen) override;
     std::optional<int> chooseUnit(const QStringList &entries, int proposed) override;
-    std::optional<QString> chooseProtocol(const QStringList &items) override;
+    std::optional<ProtocolChoice> chooseProtocol(const QStringList &items) override;
     void linkReady() override;
 
     // ---- Decoded results ----
