@@ -300,9 +300,8 @@ void tst_Discovery::unitDialogAddsAndNames()
     ECUHeader1[1] = QStringLiteral("48");
     ECUHeader2[1] = QStringLiteral("6B");
     ECUHeader3[1] = QStringLiteral("28");
-    w.Combo1->clear();
-    w.addEntry(QStringLiteral("&H28-ABS"));
-    w.Combo1->setCurrentIndex(0);
+    setUnitList({QStringLiteral("&H28-ABS")}, QStringLiteral("&H28-ABS"));
+    w.showUnits(ECUEntries, 0);
     w.Form_Activate();
     QCOMPARE(w.Label1->text(), QStringLiteral("Single ECU Response !"));
     QCOMPARE(items(w.Combo2), (QStringList{"Add ECU manually", "&H10-ECM", "&H18-TCM", "&H28-ABS"}));
@@ -318,6 +317,10 @@ void tst_Discovery::unitDialogAddsAndNames()
     add(1);
     QCOMPARE(items(w.Combo1), (QStringList{"&H10-ECM", "&H28-ABS"})); // sorted, once
     QCOMPARE(w.Combo1->currentText(), QStringLiteral("&H28-ABS"));
+    // The core listed the added unit; the choice stays the core's until the dialog is answered.
+    QCOMPARE(ECUEntries, (QStringList{"&H10-ECM", "&H28-ABS"}));
+    w.Combo1->setCurrentIndex(0);
+    QCOMPARE(ECUChoice, QStringLiteral("&H28-ABS"));
     QCOMPARE(ECUCount, 2);
     QCOMPARE(ECUHeader3[2], QStringLiteral("10"));
     QCOMPARE(ECUHeader1[2], QStringLiteral("48"));
@@ -345,8 +348,8 @@ void tst_Discovery::unitDialogAddsAndNames()
     ECUCount = 1;
     ECUHeader1[1] = QStringLiteral("7");
     ECUHeader2[1] = QStringLiteral("E8");
-    w.Combo1->clear();
-    w.addEntry(QStringLiteral("&H7E8-ECM"));
+    setUnitList({QStringLiteral("&H7E8-ECM")}, QStringLiteral("&H7E8-ECM"));
+    w.showUnits(ECUEntries, 0);
     w.Form_Activate();
     QCOMPARE(items(w.Combo2).mid(1), (QStringList{"&H7E8-ECM", "&H7E9-TCM", "&H7EA-ABS"}));
     add(2);

@@ -18,6 +18,7 @@
 #include "support/HeadlessConnection.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,17 +79,22 @@ void tst_HeadlessLink::connect(const sim::Car &car, const QString &interfaceType
 
 void tst_HeadlessLink::discoveryRunsToItsEndWithoutWindows()
 {
-    connect(sim::presets::fullCan11());
+    // The gearbox answers before the engine: the core sorts the units all the same.
+    sim::Car car = sim::presets::fullCan11();
+    std::reverse(car.ecus.begin(), car.ecus.end());
+    connect(car);
     Link &link = Link::instance();
     QVERIFY(LinkConnected);
     QVERIFY(link.Comm1->isOpen());
     QVERIFY(ChipIdReply.startsWith(QLatin1String("ELM327")));
     QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
+    QCOMPARE(ECUHeader2[1], QStringLiteral("E9"));
     // Both units listed in the unit list's order, the first one chosen.
-    QCOMPARE(ECUEntries.size(), 2);
-    QVERIFY(QString::compare(ECUEntries[0], ECUEntries[1], Qt::CaseInsensitive) <= 0);
-    QCOMPARE(ECUChoice, ECUEntries[0]);
-    QVERIFY(m_view.lines.contains(QStringLiteral("Found: ") + ECUEntries[1]));
+    QCOMPARE(ECUEntries, (QStringList{QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM")}));
+    QCOMPARE(ECUChoice, QStringLiteral("&H7E8-ECM"));
+    const qsizetype engine = m_view.lines.indexOf(QStringLiteral("Found: &H7E8-ECM"));
+    QVERIFY(engine >= 0);
+    QCOMPARE(m_view.lines.value(engine + 1), QStringLiteral("Found: &H7E9-TCM"));
     QVERIFY(m_view.lines.contains(Lang[797]));
     QVERIFY(PIDSupported[0x0C]);
     QCOMPARE(m_view.vin, sim::presets::kVin);

@@ -237,18 +237,16 @@ void DiagWindows::discoveryProgressed(int done, int total)
 void DiagWindows::unitsFound(const QStringList &entries, int chosen)
 {
     frmECU &dialog = frmECU::instance();
-    dialog.Combo1->clear();
     frmMain::instance().InitMainForm();
-    for (const QString &entry : entries)
-        dialog.addEntry(entry);
-    dialog.Combo1->setCurrentIndex(chosen);
+    dialog.showUnits(entries, chosen);
 }
 
-std::optional<int> DiagWindows::chooseUnit(const QStringList &, int)
+std::optional<int> DiagWindows::chooseUnit(const QStringList &entries, int proposed)
 {
     frmECU &dialog = frmECU::instance();
+    dialog.showUnits(entries, proposed);
     dialog.exec();
-    // The list the dialog shows is the link's, with the units the user added.
+    // The dialog's list is the core's, with the units the user added through it.
     const int chosen = dialog.Combo1->currentIndex();
     return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
 }
