@@ -20,6 +20,7 @@
 #include "platform/WindowHelpers.h"
 #include "sim/Presets.h"
 #include "support/DiscoveryDialogs.h"
+#include "support/HintAnswers.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmMode5.h"
@@ -128,6 +129,7 @@ private slots:
     void semiAutomaticRunFindsIso9141();
     void forcedProtocolC();
     void closingTheProtocolDialogClosesThePort();
+    void protocolDialogKeepsItsListForAnotherChip();
     void closeBoxOfTheUnitDialogKeepsTheUnits();
     void vehiclePageFromANoCanCar();
     void failingRequestClosesThePort();
@@ -152,7 +154,6 @@ void tst_Discovery::start(const ChipConfig &chip, const Car &car, int selIf)
     QVERIFY2(link.start(chip, car, selIf, 0.05), qPrintable(link.errorText()));
     DiscoveryDialogs::setDefaultAnswers(false); // every dialog is answered by the script
     ChipIdReply.clear();
-    ProtocolChoice.clear();
     dialogs = std::make_unique<DialogScript>();
 }
 
@@ -262,7 +263,9 @@ void tst_Discovery::protocolDialogChoices()
     for (const Row &row : rows) {
         w.Automatic->setCurrentIndex(row.position);
         w.cmdOK->click();
-        QCOMPARE(ProtocolChoice, QString::fromLatin1(row.choice));
+        QVERIFY(w.lastChoice());
+        QCOMPARE(w.lastChoice()->choice, QString::fromLatin1(row.choice));
+        QCOMPARE(w.lastChoice()->items.size(), 14);
         QCOMPARE(w.Automatic->currentIndex(), 0); // the next showing starts on "Semi-Automatic"
         QVERIFY(frmManuellProtocol::isLoaded());
     }
@@ -280,7 +283,7 @@ void tst_Discovery::protocolDialogChoices()
     // The close box cancels once and unloads; the next showing builds the list anew.
     const int lines = frmMain::instance().lstDataTraffic->count();
     w.close();
-    QCOMPARE(ProtocolChoice, QStringLiteral("Close"));
+    QVERIFY(!w.lastChoice());
     QVERIFY(!frmManuellProtocol::isLoaded());
     QCOMPARE(traffic().mid(lines), QStringList{">>> User canceld ! <<<"});
     QCOMPARE(frmManuellProtocol::instance().Automatic->count(), 11);
@@ -297,9 +300,8 @@ void tst_Discovery::unitDialogAddsAndNames()
     ECUHeader1[1] = QStringLiteral("48");
     ECUHeader2[1] = QStringLiteral("6B");
     ECUHeader3[1] = QStringLiteral("28");
-    w.Combo1->clear();
-    w.addEntry(QStringLiteral("&H28-ABS"));
-    w.Combo1->setCurrentIndex(0);
+    setUnitList({QStringLiteral("&H28-ABS")}, QStringLiteral("&H28-ABS"));
+    w.showUnits(ECUEntries, 0);
     w.Form_Activate();
     QCOMPARE(w.Label1->text(), QStringLiteral("Single ECU Response !"));
     QCOMPARE(items(w.Combo2), (QStringList{"Add ECU manually", "&H10-ECM", "&H18-TCM", "&H28-ABS"}));
@@ -315,6 +317,10 @@ void tst_Discovery::unitDialogAddsAndNames()
     add(1);
     QCOMPARE(items(w.Combo1), (QStringList{"&H10-ECM", "&H28-ABS"})); // sorted, once
     QCOMPARE(w.Combo1->currentText(), QStringLiteral("&H28-ABS"));
+    // The core listed the added unit; the choice stays the core's until the dialog is answered.
+    QCOMPARE(ECUEntries, (QStringList{"&H10-ECM", "&H28-ABS"}));
+    w.Combo1->setCurrentIndex(0);
+    QCOMPARE(ECUChoice, QStringLiteral("&H28-ABS"));
     QCOMPARE(ECUCount, 2);
     QCOMPARE(ECUHeader3[2], QStringLiteral("10"));
     QCOMPARE(ECUHeader1[2], QStringLiteral("48"));
@@ -342,8 +348,8 @@ void tst_Discovery::unitDialogAddsAndNames()
     ECUCount = 1;
     ECUHeader1[1] = QStringLiteral("7");
     ECUHeader2[1] = QStringLiteral("E8");
-    w.Combo1->clear();
-    w.addEntry(QStringLiteral("&H7E8-ECM"));
+    setUnitList({QStringLiteral("&H7E8-ECM")}, QStringLiteral("&H7E8-ECM"));
+    w.showUnits(ECUEntries, 0);
     w.Form_Activate();
     QCOMPARE(items(w.Combo2).mid(1), (QStringList{"&H7E8-ECM", "&H7E9-TCM", "&H7EA-ABS"}));
     add(2);
@@ -484,6 +490,42 @@ void tst_Discovery::closingTheProtocolDialogClosesThePort()
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_Discovery::protocolDialogKeepsItsListForAnotherChip()
+{
+    // The dialog built its list for an ELM327 v2.1; after its OK it stays loaded, and the next
+    // connect behind an ELM327 v1.0 shows that list and runs the semi-automatic search through it.
+    start(elm327("ELM327 v2.1"), presets::hiddenIso9141());
+    dialogs->protocol(4);
+    dialogs->unit(0);
+    connect();
+    QVERIFY(dialogs->done());
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    frmControl::instance().cmdClosePort_Click();
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QVERIFY(frmManuellProtocol::isLoaded());
+
+    link.simulator().chip().config().id = QStringLiteral("ELM327 v1.0");
+    link.simulator().car() = presets::noCar();
+    link.simulator().clearRecord();
+    HintAnswers hints;
+    int shown = 0;
+    dialogs->when<frmManuellProtocol>([&shown](frmManuellProtocol &w) {
+        shown = w.Automatic->count();
+        w.Automatic->setCurrentIndex(0);
+        w.cmdOK->click();
+    });
+    dialogs->when<frmManuellProtocol>([](frmManuellProtocol &w) { w.close(); });
+    connect();
+    QVERIFY(dialogs->done());
+    QCOMPARE(ChipIdReply, QStringLiteral("ELM327v1.0"));
+    QCOMPARE(shown, 14);
+    const QStringList wire = link.simulator().receivedLines();
+    for (const char *protocol : {"ATSP9", "ATSPA", "ATSPB", "ATSPC"})
+        QVERIFY2(wire.contains(QString::fromLatin1(protocol)), protocol);
+    QVERIFY(traffic().contains(QStringLiteral("Set ISO 15765-4 CAN(11* bit ID, 50* Kbaud) protocol !")));
+    QVERIFY(!Link::instance().Comm1->isOpen());
 }
 
 void tst_Discovery::closeBoxOfTheUnitDialogKeepsTheUnits()

@@ -18,6 +18,7 @@
 #include "support/HeadlessConnection.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,6 +49,8 @@ private slots:
     void discoveryRunsToItsEndWithoutWindows();
     void silentCarEndsTheConnectWithThePortClosed();
     void elm327ForAnElm32xIsChosenAndStored();
+    void discoveryCountsItsStepsOfTheTotal();
+    void removingAViewKeepsOneInstalledAfterIt();
 
 private:
     void connect(const sim::Car &car, const QString &interfaceType = QStringLiteral("1"),
@@ -76,17 +79,22 @@ void tst_HeadlessLink::connect(const sim::Car &car, const QString &interfaceType
 
 void tst_HeadlessLink::discoveryRunsToItsEndWithoutWindows()
 {
-    connect(sim::presets::fullCan11());
+    // The gearbox answers before the engine: the core sorts the units all the same.
+    sim::Car car = sim::presets::fullCan11();
+    std::reverse(car.ecus.begin(), car.ecus.end());
+    connect(car);
     Link &link = Link::instance();
     QVERIFY(LinkConnected);
     QVERIFY(link.Comm1->isOpen());
     QVERIFY(ChipIdReply.startsWith(QLatin1String("ELM327")));
     QCOMPARE(ProtocolClass, QStringLiteral("CAN11"));
+    QCOMPARE(ECUHeader2[1], QStringLiteral("E9"));
     // Both units listed in the unit list's order, the first one chosen.
-    QCOMPARE(ECUEntries.size(), 2);
-    QVERIFY(QString::compare(ECUEntries[0], ECUEntries[1], Qt::CaseInsensitive) <= 0);
-    QCOMPARE(ECUChoice, ECUEntries[0]);
-    QVERIFY(m_view.lines.contains(QStringLiteral("Found: ") + ECUEntries[1]));
+    QCOMPARE(ECUEntries, (QStringList{QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM")}));
+    QCOMPARE(ECUChoice, QStringLiteral("&H7E8-ECM"));
+    const qsizetype engine = m_view.lines.indexOf(QStringLiteral("Found: &H7E8-ECM"));
+    QVERIFY(engine >= 0);
+    QCOMPARE(m_view.lines.value(engine + 1), QStringLiteral("Found: &H7E9-TCM"));
     QVERIFY(m_view.lines.contains(Lang[797]));
     QVERIFY(PIDSupported[0x0C]);
     QCOMPARE(m_view.vin, sim::presets::kVin);
@@ -129,6 +137,52 @@ void tst_HeadlessLink::elm327ForAnElm32xIsChosenAndStored()
     QVERIFY(LinkConnected);
     QCOMPARE(ECUChoice, ECUEntries.value(0));
     Link::instance().ClosePort();
+}
+
+void tst_HeadlessLink::discoveryCountsItsStepsOfTheTotal()
+{
+    struct Progress : DiscoveryEvents
+    {
+        QList<QPair<int, int>> steps; // done, total
+        void discoveryStarted() override { steps.clear(); }
+        void discoveryProgressed(int done, int total) override { steps.append({done, total}); }
+    } progress;
+    Views::install(&progress);
+    const auto removed = qScopeGuard([&progress] { Views::remove(&progress); });
+    connect(sim::presets::fullCan11());
+    QVERIFY(LinkConnected);
+    QVERIFY(progress.steps.size() > 2);
+    QCOMPARE(progress.steps.first(), qMakePair(1, 19));
+    QCOMPARE(progress.steps.last(), qMakePair(19, 19));
+    for (qsizetype i = 1; i < progress.steps.size(); ++i) {
+        QCOMPARE(progress.steps[i].second, 19);
+        QVERIFY(progress.steps[i].first >= progress.steps[i - 1].first);
+    }
+}
+
+void tst_HeadlessLink::removingAViewKeepsOneInstalledAfterIt()
+{
+    // A view that goes after another took one of its roles leaves that role to the other and
+    // gives back only the roles it still holds.
+    struct LaterPresenter : Presenter
+    {
+        QStringList lines;
+        void trafficLineAdded(const QString &text) override { lines << text; }
+    } later;
+    Views::installRoles(&later);
+    const auto gone = qScopeGuard([&later] { Views::removeRoles(&later); });
+    Views::removeRoles(&m_view);
+    AddTraffic(QStringLiteral("to the later view"));
+    QCOMPARE(later.lines, QStringList{QStringLiteral("to the later view")});
+    QVERIFY(m_view.lines.isEmpty());
+    QVERIFY(&Views::results() != static_cast<DecodedResults *>(&m_view));
+
+    Views::removeRoles(&m_view); // removed twice: still the later one
+    QCOMPARE(&Views::presenter(), static_cast<Presenter *>(&later));
+    Views::removeRoles(&later);
+    AddTraffic(QStringLiteral("to the default"));
+    QCOMPARE(later.lines.size(), 1);
+    QVERIFY(&Views::presenter() != static_cast<Presenter *>(&later));
 }
 
 QTEST_MAIN(tst_HeadlessLink)

@@ -10,6 +10,7 @@
 #include "link/MobyFrames.h"
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
+#include "obd/EcuNames.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/ObdState.h"
@@ -569,10 +570,9 @@ void tst_Moby::answersOfTheChosenUnit()
     start(mode(2800), car);
     connect();
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
-    QComboBox *combo = frmECU::instance().Combo1;
-    const int index = combo->findText("&H" + unit, Qt::MatchStartsWith);
+    const qsizetype index = ECUEntries.indexOf(QRegularExpression("&H" + unit + "-.*"));
     QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
+    setUnitList(ECUEntries, ECUEntries.at(index));
 
     DecodedAnswers.clear();
     RxString.clear();

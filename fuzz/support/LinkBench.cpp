@@ -5,14 +5,12 @@
 #include "link/frmClosePort.h"
 #include "link/LinkState.h"
 #include "obd/EcuNames.h"
-#include "obd/frmECU.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzProgram.h"
 #include "support/FuzzPty.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -36,19 +34,19 @@ Pty &pty()
     return *p;
 }
 
-// The unit dialog's list as the unit search leaves it.
+// The unit list as the unit search leaves it.
 void listUnits()
 {
-    QComboBox *units = frmECU::instance().Combo1;
-    units->clear();
+    QStringList entries;
     for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k) {
         const auto address = unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]);
         if (!address)
             continue;
-        if (const auto entry = unitEntry(ProtocolClass, *address, units->count()))
-            frmECU::instance().addEntry(*entry);
+        if (const auto entry = unitEntry(ProtocolClass, *address, int(entries.size())))
+            entries << *entry;
     }
-    units->setCurrentIndex(0);
+    const QStringList sorted = sortedUnitEntries(entries);
+    setUnitList(sorted, sorted.value(0));
 }
 
 } // namespace
@@ -159,7 +157,7 @@ void LinkBench::endInput()
     ClosePortRequested = false;
     Link::instance().ClosePort();
     Link::instance().Timer1->stop();
-    frmECU::instance().Combo1->clear();
+    setUnitList({}, {});
     pty().drain();
 }
 

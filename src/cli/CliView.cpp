@@ -1,7 +1,6 @@
 #include "cli/CliView.h"
 
 #include "link/LinkState.h"
-#include "obd/DecodeAnswer.h"
 #include "obd/EcuNames.h"
 
 namespace Cli {
@@ -51,21 +50,14 @@ void CliView::vehicleIdFrame(bool first, const QString &characters)
     readings.vin = (first ? QString() : readings.vin) + characters;
 }
 
-void CliView::infoListFrame(InfoList list, bool first, const InfoFrame &bytes)
+void CliView::infoListFrame(InfoList list, bool first, const QStringList &completed, const QString &)
 {
     if (list == InfoList::InUse)
         return;
-    const bool calIds = list == InfoList::CalibrationIds;
-    QStringList &items = calIds ? readings.calibrationIds : readings.cvns;
-    QString &edit = calIds ? readings.calIdEdit : readings.cvnEdit;
-    if (first) {
+    QStringList &items = list == InfoList::CalibrationIds ? readings.calibrationIds : readings.cvns;
+    if (first)
         items.clear();
-        edit.clear();
-    }
-    // The item being built carries over to the next frame, as in the vehicle data page's lists.
-    int counter = InfoItemCounter;
-    items += (calIds ? calIdFrame : cvnFrame)(counter, edit, bytes);
-    InfoItemCounter = qint16(counter);
+    items += completed;
 }
 
 void CliView::troubleCode(bool pending, int row, const QString &code)

@@ -26,7 +26,6 @@ struct UnitReadings
     QMap<int, QString> storedCodes, pendingCodes; // by row
     std::optional<QString> freezeFrameCause;      // the code that stored the freeze frame
     QMap<int, std::array<QString, 5>> freezeFrameRows;
-    QString calIdEdit, cvnEdit; // the list item being built
 };
 
 class CliView : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
@@ -65,7 +64,7 @@ public:
     void monitorStatus(const MonitorReport &report) override { readings.monitors = report; }
     void obdStandard(const QString &text) override { readings.obdStandardText = text; }
     void vehicleIdFrame(bool first, const QString &characters) override;
-    void infoListFrame(InfoList list, bool first, const InfoFrame &bytes) override;
+    void infoListFrame(InfoList list, bool first, const QStringList &completed, const QString &building) override;
     void troubleCode(bool pending, int row, const QString &code) override;
     void freezeFrameCode(const std::optional<QString> &code) override { readings.freezeFrameCause = code; }
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override { readings.freezeFrameRows.insert(row, cells); }

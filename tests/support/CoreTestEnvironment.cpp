@@ -1,6 +1,7 @@
 #include "support/CoreTestEnvironment.h"
 
 #include "obd/DTCText.h"
+#include "obd/EcuNames.h"
 #include "platform/OneInstance.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
@@ -51,6 +52,7 @@ CoreTestEnvironment::CoreTestEnvironment()
 CoreTestEnvironment::~CoreTestEnvironment()
 {
     Forms::unloadAll(); // the link and whatever else was made once goes with the case
+    setUnitList({}, {}); // and the units the case's connects found
     ProgramEnd::setHandler({});
     Settings::clearAll();
 }

@@ -52,7 +52,7 @@ QString InterfaceSearch::listedPort(int index) const
 
 void InterfaceSearch::run()
 {
-    m_host.clearTraffic();
+    m_host.searchStarted();
     for (int i = Link::stbChip; i <= Link::stbECU; ++i)
         m_panels[i] = Link::instance().panelText(i);
 
@@ -63,7 +63,7 @@ void InterfaceSearch::run()
         SearchCancel = false;
         Views::connection().searchEnded();
         Views::presenter().busyChanged(false);
-        m_host.setLabel(QStringLiteral("NO INTERFACE FOUND !"));
+        m_host.statusChanged(QStringLiteral("NO INTERFACE FOUND !"));
         if (!m_extended) {
             Views::presenter().hintDue(18);
             const QString answer = Settings::get(QStringLiteral("InfoMessage18_YesNo"), QStringLiteral("0"));
@@ -97,9 +97,9 @@ bool InterfaceSearch::pass()
     }
     AddTraffic(QStringLiteral("Start searching COM-Ports !"));
     AddTraffic(kEqualsRule);
-    m_host.lockWindows();
+    m_host.passStarted();
 
-    m_ports = m_host.findPorts();
+    m_ports = m_host.portsToSearch();
     AddTraffic(kDashRule);
     for (int i = 0; i < m_ports.size(); ++i)
         AddTraffic(QStringLiteral("Port: COM") + listedPort(i) + QStringLiteral(" found !"));
@@ -117,7 +117,7 @@ bool InterfaceSearch::pass()
         MobyMode.clear();
         if (!m_extended)
             FinderRunning = true;
-        m_host.selectPort(i);
+        m_host.portTaken(i);
 
         if (!m_extended) {
             if (probeMoby(n)) {
@@ -145,16 +145,16 @@ bool InterfaceSearch::probeMoby(const QString &n)
     AddTraffic(kDashRule);
     AddTraffic(QStringLiteral("Start searching mOByDic interfaces !"));
     AddTraffic(kDashRule);
-    m_host.checkInterface(2);
-    m_host.checkSpeed(3);
-    m_host.lockOptions();
+    m_host.interfaceTaken(2);
+    m_host.speedTaken(3);
+    m_host.probeStarted();
     Link &link = Link::instance();
     link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
     AddTraffic(QStringLiteral("Search on COM") + n);
     AddTraffic(QStringLiteral("COM") + n + QStringLiteral(" port settings: ") + link.shownSettings());
-    m_host.setLabel(Lang[685] + QStringLiteral(" mOByDic ") + Lang[687] + QStringLiteral(" COM") + n);
+    m_host.statusChanged(Lang[685] + QStringLiteral(" mOByDic ") + Lang[687] + QStringLiteral(" COM") + n);
 
-    m_host.connect();
+    m_host.connectDue();
 
     if (MobyMode == QLatin1String("2600") || MobyMode == QLatin1String("2700") || MobyMode == QLatin1String("2800"))
         return true;
@@ -184,15 +184,15 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
     if (!m_port.isOpen())
         return Found::Nothing;
 
-    m_host.checkInterface(b == 1 ? 0 : 1);
-    m_host.checkSpeed(b == 1 ? 3 : 4);
-    m_host.lockOptions();
+    m_host.interfaceTaken(b == 1 ? 0 : 1);
+    m_host.speedTaken(b == 1 ? 3 : 4);
+    m_host.probeStarted();
 
     const QString reset = m_extended ? QStringLiteral("ATWS") : QStringLiteral("ATZ");
     for (int attempt = 1;; ++attempt) {
         QuestionReply = false;
         ChipIdReply.clear();
-        m_host.setLabel(Lang[685] + QStringLiteral(" ELM ") + Lang[687] + QStringLiteral(" COM") + portNumber());
+        m_host.statusChanged(Lang[685] + QStringLiteral(" ELM ") + Lang[687] + QStringLiteral(" COM") + portNumber());
         ResetPending = false;
         m_port.outputText(reset + QLatin1Char('\r'));
         AddTraffic(QStringLiteral("Send ") + reset + QStringLiteral("<CR>"));
@@ -232,7 +232,7 @@ void InterfaceSearch::announceFound(const QString &interface, const QString &lab
     AddTraffic(QString());
     AddTraffic(QString());
     Views::presenter().busyChanged(false);
-    m_host.setLabel(label + QStringLiteral(" COM") + portNumber());
+    m_host.statusChanged(label + QStringLiteral(" COM") + portNumber());
     Views::presenter().hintDue(16);
     PortChoice::storeCommPort(portNumber().toInt());
 }
@@ -248,7 +248,7 @@ void InterfaceSearch::endFound()
 void InterfaceSearch::mobyFound()
 {
     announceFound(QStringLiteral("mOByDic ") + MobyMode, QStringLiteral("mOByDic ") + MobyMode);
-    m_host.releaseControls(false);
+    m_host.probesEnded(false);
     m_port.close();
     AddTraffic(QStringLiteral("COM") + portNumber() + QStringLiteral(" port close !"));
     FinderRunning = false;
@@ -266,13 +266,13 @@ void InterfaceSearch::elmFound(Found kind, int b)
     }
     announceFound(ChipIdReply, Lang[732]);
     if (elm327) {
-        m_host.checkInterface(1);
-        m_host.checkSpeed(b == 1 ? 3 : 4);
+        m_host.interfaceTaken(1);
+        m_host.speedTaken(b == 1 ? 3 : 4);
     } else {
-        m_host.checkInterface(0);
-        m_host.checkSpeed(3);
+        m_host.interfaceTaken(0);
+        m_host.speedTaken(3);
     }
-    m_host.releaseControls(elm327);
+    m_host.probesEnded(elm327);
     m_port.close();
     endFound();
 }
@@ -280,7 +280,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
 void InterfaceSearch::nothingFound(bool cancelled)
 {
     Views::presenter().hintDue(17);
-    m_host.setLabel(PortChoice::searchHint());
+    m_host.statusChanged(PortChoice::searchHint());
     AddTraffic(kEqualsRule);
     AddTraffic(cancelled ? QStringLiteral("User canceld: Try it again or manually !")
                          : QStringLiteral("No interface found: Try it manually !"));
@@ -290,13 +290,13 @@ void InterfaceSearch::nothingFound(bool cancelled)
     AddTraffic(kEqualsRule);
     AddTraffic(QString());
     AddTraffic(QString());
-    m_host.checkInterface(0);
-    m_host.checkSpeed(3);
-    m_host.releaseControls(false);
+    m_host.interfaceTaken(0);
+    m_host.speedTaken(3);
+    m_host.probesEnded(false);
     restorePanels();
     closedPortPanel();
     if (!m_ports.isEmpty()) {
-        m_host.selectPort(0);
+        m_host.portTaken(0);
         if (Settings::get(QStringLiteral("CommPort"), QString()).isEmpty())
             PortChoice::storeCommPort(listedPort(0).toInt());
     }

@@ -1,7 +1,7 @@
 // The automatic interface search: every listed port is tried for a mOByDic through the ordinary
 // connect, then for an ELM chip with a reset written straight to the port at one or more speeds.
 // The first interface that answers is stored as the program's interface and port. The window
-// that starts it lends its controls through the Host.
+// that starts it is told of its course through the Host.
 #pragma once
 
 #include <QString>
@@ -13,28 +13,34 @@ class SerialPortControl;
 class InterfaceSearch
 {
 public:
+    // What the search reports as it goes, and the two things it asks of the window that runs it.
     class Host
     {
     public:
         virtual ~Host() = default;
-        virtual void clearTraffic() = 0;
-        // The connect button, the host window and the control panel locked for the search.
-        virtual void lockWindows() = 0;
-        // The ports probed afresh, as the port list shows them ("COM1 = /dev/ttyUSB0").
-        virtual QStringList findPorts() = 0;
-        // The list's entry `index` made the program's port.
-        virtual void selectPort(int index) = 0;
-        // The interface option (0 ELM320/322/323, 1 ELM327, 2 mOByDic) and the speed option
-        // (3 9600, 4 38400) checked.
-        virtual void checkInterface(int option) = 0;
-        virtual void checkSpeed(int option) = 0;
-        // The interface options and port buttons locked while a probe runs; released after it.
-        virtual void lockOptions() = 0;
-        virtual void releaseControls(bool speedOptions) = 0;
-        virtual void setLabel(const QString &text) = 0;
-        // The ordinary connect, as its button starts it.
-        virtual void connect() = 0;
-        // The connect button and the debug button offered again.
+        // The search starts: the traffic of before is gone.
+        virtual void searchStarted() = 0;
+        // A pass over the ports starts: the connect button, the host window and the control panel
+        // are locked for it.
+        virtual void passStarted() = 0;
+        // The ports to search, probed afresh, as the port list shows them ("COM1 = /dev/ttyUSB0").
+        virtual QStringList portsToSearch() = 0;
+        // The list's entry `index` is now the program's port: the one probed next, or the one left
+        // chosen when nothing was found.
+        virtual void portTaken(int index) = 0;
+        // The interface (0 ELM320/322/323, 1 ELM327, 2 mOByDic) and the speed (3 9600, 4 38400)
+        // the search took for the probe under way or for what it found.
+        virtual void interfaceTaken(int option) = 0;
+        virtual void speedTaken(int option) = 0;
+        // A probe runs: the interface and port controls are locked. The probes are over: they are
+        // free again, the speed choice only where `speedChoosable`.
+        virtual void probeStarted() = 0;
+        virtual void probesEnded(bool speedChoosable) = 0;
+        // What the search does or found, in one line.
+        virtual void statusChanged(const QString &text) = 0;
+        // A mOByDic probe: the ordinary connect, as its button starts it.
+        virtual void connectDue() = 0;
+        // The search has ended: the connect and debug buttons are offered again.
         virtual void searchEnded() = 0;
     };
 

@@ -9,6 +9,11 @@ struct Slot
     Role fallback;
     Role *installed = nullptr;
     Role &get() { return installed ? *installed : fallback; }
+    void remove(Role *view)
+    {
+        if (installed == view)
+            installed = nullptr;
+    }
 };
 
 Slot<Presenter> g_presenter;
@@ -29,5 +34,10 @@ void install(Presenter *view) { g_presenter.installed = view; }
 void install(ConnectionEvents *view) { g_connection.installed = view; }
 void install(DiscoveryEvents *view) { g_discovery.installed = view; }
 void install(DecodedResults *view) { g_results.installed = view; }
+
+void remove(Presenter *view) { g_presenter.remove(view); }
+void remove(ConnectionEvents *view) { g_connection.remove(view); }
+void remove(DiscoveryEvents *view) { g_discovery.remove(view); }
+void remove(DecodedResults *view) { g_results.remove(view); }
 
 } // namespace Views

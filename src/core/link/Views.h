@@ -23,7 +23,14 @@ void install(ConnectionEvents *view);
 void install(DiscoveryEvents *view);
 void install(DecodedResults *view);
 
-// Every role `view` implements installed, or removed again.
+// Back to the default of that role if `view` is still the one installed; a view installed after
+// it stays.
+void remove(Presenter *view);
+void remove(ConnectionEvents *view);
+void remove(DiscoveryEvents *view);
+void remove(DecodedResults *view);
+
+// Every role `view` implements installed, or removed again where it is still installed.
 template <class V>
 void installRoles(V *view)
 {
@@ -38,16 +45,16 @@ void installRoles(V *view)
 }
 
 template <class V>
-void removeRoles(V *)
+void removeRoles(V *view)
 {
     if constexpr (std::is_base_of_v<Presenter, V>)
-        install(static_cast<Presenter *>(nullptr));
+        remove(static_cast<Presenter *>(view));
     if constexpr (std::is_base_of_v<ConnectionEvents, V>)
-        install(static_cast<ConnectionEvents *>(nullptr));
+        remove(static_cast<ConnectionEvents *>(view));
     if constexpr (std::is_base_of_v<DiscoveryEvents, V>)
-        install(static_cast<DiscoveryEvents *>(nullptr));
+        remove(static_cast<DiscoveryEvents *>(view));
     if constexpr (std::is_base_of_v<DecodedResults, V>)
-        install(static_cast<DecodedResults *>(nullptr));
+        remove(static_cast<DecodedResults *>(view));
 }
 
 } // namespace Views

@@ -14,9 +14,13 @@
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
+
+// Per service 09 list (InfoList), the item being built across its frames.
+std::array<QString, 3> g_infoItems;
 
 void record()
 {
@@ -131,16 +135,25 @@ void service09()
     }
     if (ProtocolClass != QLatin1String("NOCAN"))
         return;
+    InfoList list;
+    QStringList (*frame)(int &, QString &, const InfoFrame &);
+    switch (RxBuf[2]) {
+    case 0x04: list = InfoList::CalibrationIds; frame = calIdFrame; break;
+    case 0x06: list = InfoList::Cvns; frame = cvnFrame; break;
+    case 0x08: list = InfoList::InUse; frame = inUseFrame; break;
+    default: return;
+    }
     const InfoFrame bytes{RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]};
     const bool first = RxBuf[3] == 1;
-    if (first && (RxBuf[2] == 0x04 || RxBuf[2] == 0x06 || RxBuf[2] == 0x08))
+    QString &building = g_infoItems[int(list)];
+    if (first) {
         InfoItemCounter = 1;
-    switch (RxBuf[2]) {
-    case 0x04: Views::results().infoListFrame(InfoList::CalibrationIds, first, bytes); break;
-    case 0x06: Views::results().infoListFrame(InfoList::Cvns, first, bytes); break;
-    case 0x08: Views::results().infoListFrame(InfoList::InUse, first, bytes); break;
-    default: break;
+        building.clear();
     }
+    int counter = InfoItemCounter;
+    const QStringList completed = frame(counter, building, bytes);
+    InfoItemCounter = qint16(counter);
+    Views::results().infoListFrame(list, first, completed, building);
 }
 
 // Stored (0x43) and pending (0x47) codes: every code pair continues in the row after DTCCount.

@@ -4,7 +4,7 @@ void DecodedResults::monitorStatus(const MonitorReport &) {}
 void DecodedResults::fuelSystemStatus(quint8, quint8) {}
 void DecodedResults::obdStandard(const QString &) {}
 void DecodedResults::vehicleIdFrame(bool, const QString &) {}
-void DecodedResults::infoListFrame(InfoList, bool, const InfoFrame &) {}
+void DecodedResults::infoListFrame(InfoList, bool, const QStringList &, const QString &) {}
 void DecodedResults::troubleCode(bool, int, const QString &) {}
 void DecodedResults::codesClearable() {}
 void DecodedResults::freezeFrameCode(const std::optional<QString> &) {}

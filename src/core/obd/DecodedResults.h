@@ -37,9 +37,10 @@ public:
     virtual void obdStandard(const QString &text);
     // One frame of the VIN: its characters; `first` starts the VIN afresh, else they continue it.
     virtual void vehicleIdFrame(bool first, const QString &characters);
-    // One frame of a service 09 list; `first` starts the list. The list's own text and
-    // InfoItemCounter carry the item being built across frames (calIdFrame, cvnFrame, inUseFrame).
-    virtual void infoListFrame(InfoList list, bool first, const InfoFrame &bytes);
+    // One frame of a service 09 list; `first` starts the list. `completed`: the items this frame
+    // finished ("#1: JM6A1234AB", "#2 [00 00 12 34]", "OBDCOND 1234 counts"); `building`: the
+    // item as it stands, which later frames go on with (the last item when none is under way).
+    virtual void infoListFrame(InfoList list, bool first, const QStringList &completed, const QString &building);
 
     // Trouble code `row` (from 1) of the stored or pending list.
     virtual void troubleCode(bool pending, int row, const QString &code);

@@ -2,7 +2,10 @@
 // with the protocol search inside it, and what they share.
 #pragma once
 
+#include "obd/ProtocolChoice.h"
+
 #include <QtGlobal>
+#include <optional>
 
 namespace Discovery {
 
@@ -12,6 +15,8 @@ struct ProtocolSearch
     quint8 next = 1;         // the protocol the semi-automatic run sets next
     bool choiceMade = false; // a semi-automatic run is under way: no dialog
     bool busSilent = false;  // the last pass found the car's bus silent: the user is told what to check
+    // The user's last choice; a semi-automatic run goes on with it and through its list.
+    std::optional<ProtocolChoice> choice;
 };
 
 // True while a discovery run is under way.
@@ -26,7 +31,10 @@ bool SearchControlUnits();
 // the port closed under the request.
 bool ProtocolSearchTurn(ProtocolSearch &state);
 
-// One step of the main window's progress bar, never past its maximum.
+// The steps a discovery's progress counts: its start, each unit search pass that got data and the
+// service requests, at most this many; its end counts as all of them, whatever was left out.
+constexpr int kDiscoverySteps = 19;
+// One step further, never past the last.
 void AdvanceProgress();
 // Ends discovery with the port closed: the search progress window stopped, the pointer normal.
 void StopClosing();

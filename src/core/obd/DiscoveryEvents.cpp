@@ -1,7 +1,7 @@
 #include "obd/DiscoveryEvents.h"
 
 void DiscoveryEvents::discoveryStarted() {}
-void DiscoveryEvents::discoveryProgressed(bool) {}
+void DiscoveryEvents::discoveryProgressed(int, int) {}
 void DiscoveryEvents::unitsFound(const QStringList &, int) {}
 
 std::optional<int> DiscoveryEvents::chooseUnit(const QStringList &, int)
@@ -9,7 +9,7 @@ std::optional<int> DiscoveryEvents::chooseUnit(const QStringList &, int)
     return std::nullopt;
 }
 
-std::optional<QString> DiscoveryEvents::chooseProtocol(const QStringList &)
+std::optional<ProtocolChoice> DiscoveryEvents::chooseProtocol(const QStringList &)
 {
     return std::nullopt;
 }

@@ -73,15 +73,24 @@ void RecordUnitHeader(QStringView header1View, QStringView header2View, QStringV
     ECUHeader3[ECUCount] = header3;
 }
 
+namespace {
+
+// Where `entry` goes in a sorted list: after the entries that compare equal to it.
+qsizetype sortedPlace(const QStringList &sorted, const QString &entry)
+{
+    const auto at = std::upper_bound(sorted.begin(), sorted.end(), entry, [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return at - sorted.begin();
+}
+
+} // namespace
+
 QStringList sortedUnitEntries(const QStringList &entries)
 {
     QStringList sorted;
-    for (const QString &entry : entries) {
-        auto at = std::upper_bound(sorted.begin(), sorted.end(), entry, [](const QString &a, const QString &b) {
-            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-        });
-        sorted.insert(at, entry);
-    }
+    for (const QString &entry : entries)
+        sorted.insert(sortedPlace(sorted, entry), entry);
     return sorted;
 }
 
@@ -112,4 +121,23 @@ void setUnitList(const QStringList &entries, const QString &chosen)
 {
     ECUEntries = entries;
     ECUChoice = chosen;
+}
+
+std::optional<int> addUnitByHand(const QString &entry)
+{
+    const QString address = entryAddress(entry);
+    for (const QString &listed : std::as_const(ECUEntries))
+        if (entryAddress(listed) == address)
+            return std::nullopt;
+    if (ECUCount >= kMaxUnits)
+        return std::nullopt;
+    const qsizetype at = sortedPlace(ECUEntries, entry);
+    ECUEntries.insert(at, entry);
+    const int from = qBound(0, ECUCount, kMaxUnits);
+    const int to = ECUCount + 1;
+    ECUHeader1[to] = ECUHeader1[from];
+    ECUHeader2[to] = ECUHeader2[from];
+    ECUHeader3[to] = entry.mid(2, 2);
+    ECUCount = to;
+    return int(at);
 }

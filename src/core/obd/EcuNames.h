@@ -27,6 +27,12 @@ QStringList sortedUnitEntries(const QStringList &entries);
 // takes every answer.
 void setUnitList(const QStringList &entries, const QString &chosen);
 
+// A unit the user adds by hand ("&H7E9-TCM"): put into the unit list at its sorted place, and
+// into the ECU table with the first two header fields of its last unit and the two digits after
+// "&H" as the third. Its place in the list; nothing, and nothing changed, when a listed entry
+// has its address or the table is full.
+std::optional<int> addUnitByHand(const QString &entry);
+
 // The engine unit among the entries of the last unit search: 7E8 on CAN 11-bit, 10 (18DAF110) on
 // CAN 29-bit, and on the other buses, or without that address, the unit that answered first.
 // -1 when the entries hold none of them.

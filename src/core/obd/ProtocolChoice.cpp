@@ -27,6 +27,11 @@ bool knowsExtendedProtocols(const QString &chipId)
     return elm327FromVersion12(chipId).value_or(true);
 }
 
+QStringList offeredProtocols()
+{
+    return protocolItems(MobyChip || knowsExtendedProtocols(ChipIdReply));
+}
+
 QString protocolChoiceFor(int position, const QString &itemText)
 {
     const QString code = position == 0 ? QStringLiteral("S") : QString::number(position - 1, 16).toUpper();

@@ -21,12 +21,6 @@ bool portClosed()
     return true;
 }
 
-// The list the protocol choice is made from: protocols A to C only for a chip that knows them.
-QStringList offeredProtocols()
-{
-    return protocolItems(MobyChip || knowsExtendedProtocols(ChipIdReply));
-}
-
 void showCounter()
 {
     SearchByFinder = false;
@@ -50,14 +44,17 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
                                            MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         else
             Views::presenter().hintDue(14);
-        ProtocolChoice = Views::discovery().chooseProtocol(offeredProtocols()).value_or(QStringLiteral("Close"));
+        const QStringList offered = offeredProtocols();
+        state.choice = Views::discovery().chooseProtocol(offered);
+        if (state.choice && state.choice->items.isEmpty())
+            state.choice->items = offered;
         Views::presenter().busyChanged(true);
         if (state.next == 1)
             showCounter();
     }
 
-    const QString choice = ProtocolChoice;
-    if (choice == QLatin1String("Close") || choice.isEmpty()) {
+    const QString choice = state.choice ? state.choice->choice : QString();
+    if (choice.isEmpty()) {
         StopClosing();
         return false;
     }
@@ -66,13 +63,13 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         state.choiceMade = true;
         if (state.next == 1)
             AddTraffic(QStringLiteral(">>> Protocol Semi-Automatic ! <<<"));
-        const QStringList list = offeredProtocols();
+        const QStringList list = state.choice->items;
         AddTraffic(QStringLiteral("Set ") + list.value(state.next + 1) + QStringLiteral(" protocol !"));
         SendCommand(true, QStringLiteral("ATSP") + QString::number(state.next, 16).toUpper());
         if (portClosed())
             return false;
         ++state.next;
-        if (state.next == list.size() - 1) {
+        if (state.next >= list.size() - 1) {
             state.next = 1;
             state.choiceMade = false;
             showCounter();

@@ -15,6 +15,7 @@
 namespace {
 
 const QString kQuote = QStringLiteral("\"");
+int g_progress = 0; // the discovery's steps done
 
 bool failed()
 {
@@ -219,7 +220,8 @@ bool readServices()
     Discovery::AdvanceProgress();
 
     stnPause();
-    Views::discovery().discoveryProgressed(true);
+    g_progress = Discovery::kDiscoverySteps;
+    Views::discovery().discoveryProgressed(g_progress, Discovery::kDiscoverySteps);
     return true;
 }
 
@@ -244,7 +246,8 @@ bool Running()
 
 void AdvanceProgress()
 {
-    Views::discovery().discoveryProgressed(false);
+    g_progress = qMin(g_progress + 1, kDiscoverySteps);
+    Views::discovery().discoveryProgressed(g_progress, kDiscoverySteps);
 }
 
 void StopClosing()
@@ -271,6 +274,7 @@ void Link::Refresh()
     StoredCodeCount = 0;
     FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
+    g_progress = 0;
     Views::discovery().discoveryStarted();
     if (!SimulationMode) {
         Discovery::AdvanceProgress();

@@ -227,40 +227,37 @@ void DiagWindows::discoveryStarted()
     frmMain::instance().ProgressBar1->setValue(0);
 }
 
-void DiagWindows::discoveryProgressed(bool full)
+void DiagWindows::discoveryProgressed(int done, int total)
 {
     QProgressBar *bar = frmMain::instance().ProgressBar1;
-    if (full)
-        bar->setValue(bar->maximum());
-    else if (bar->value() < bar->maximum())
-        bar->setValue(bar->value() + 1);
+    bar->setMaximum(total);
+    bar->setValue(done);
 }
 
 void DiagWindows::unitsFound(const QStringList &entries, int chosen)
 {
     frmECU &dialog = frmECU::instance();
-    dialog.Combo1->clear();
     frmMain::instance().InitMainForm();
-    for (const QString &entry : entries)
-        dialog.addEntry(entry);
-    dialog.Combo1->setCurrentIndex(chosen);
+    dialog.showUnits(entries, chosen);
 }
 
-std::optional<int> DiagWindows::chooseUnit(const QStringList &, int)
+std::optional<int> DiagWindows::chooseUnit(const QStringList &entries, int proposed)
 {
     frmECU &dialog = frmECU::instance();
+    dialog.showUnits(entries, proposed);
     dialog.exec();
-    // The list the dialog shows is the link's, with the units the user added.
+    // The dialog's list is the core's, with the units the user added through it.
     const int chosen = dialog.Combo1->currentIndex();
     return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
 }
 
-std::optional<QString> DiagWindows::chooseProtocol(const QStringList &items)
+std::optional<ProtocolChoice> DiagWindows::chooseProtocol(const QStringList &)
 {
+    // The dialog shows the list of its first load, which the choice names; a cancel unloads it.
     frmManuellProtocol &dialog = frmManuellProtocol::instance();
-    dialog.offer(items);
-    dialog.exec();
-    return ProtocolChoice; // the dialog's OK or its unload sets it
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.lastChoice();
 }
 
 void DiagWindows::freezeFrameClearable()

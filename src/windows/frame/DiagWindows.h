@@ -38,10 +38,10 @@ public:
 
     // ---- Discovery ----
     void discoveryStarted() override;
-    void discoveryProgressed(bool full) override;
+    void discoveryProgressed(int done, int total) override;
     void unitsFound(const QStringList &entries, int chosen) override;
     std::optional<int> chooseUnit(const QStringList &entries, int proposed) override;
-    std::optional<QString> chooseProtocol(const QStringList &items) override;
+    std::optional<ProtocolChoice> chooseProtocol(const QStringList &items) override;
     void linkReady() override;
 
     // ---- Decoded results ----
@@ -49,7 +49,7 @@ public:
     void fuelSystemStatus(quint8 first, quint8 second) override;
     void obdStandard(const QString &text) override;
     void vehicleIdFrame(bool first, const QString &characters) override;
-    void infoListFrame(InfoList list, bool first, const InfoFrame &bytes) override;
+    void infoListFrame(InfoList list, bool first, const QStringList &completed, const QString &building) override;
     void troubleCode(bool pending, int row, const QString &code) override;
     void codesClearable() override;
     void freezeFrameCode(const std::optional<QString> &code) override;

@@ -10,6 +10,7 @@
 #include "frame/TrafficListBox.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "obd/Discovery.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tools/calculator/frmCalculator.h"
@@ -67,7 +68,7 @@ void frmMain::buildTrafficSide()
     placeTwips(Label1, 240, 7620, 1000, 300);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 19); // one step per discovery request
+    ProgressBar1->setRange(0, Discovery::kDiscoverySteps); // a discovery reports its steps
     placeTwips(ProgressBar1, 1240, 7620, 3695, 300);
 
     Timer1 = new QTimer(this);

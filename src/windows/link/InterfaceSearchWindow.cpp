@@ -23,16 +23,16 @@ public:
     {
     }
 
-    void clearTraffic() override { frmMain::instance().lstDataTraffic->clear(); }
+    void searchStarted() override { frmMain::instance().lstDataTraffic->clear(); }
 
-    void lockWindows() override
+    void passStarted() override
     {
         m_control.cmdConnect->setEnabled(false);
         m_util.setEnabled(false);
         m_control.setEnabled(false);
     }
 
-    QStringList findPorts() override
+    QStringList portsToSearch() override
     {
         m_util.cmdFindOnlyCOMPort();
         QStringList entries;
@@ -41,16 +41,16 @@ public:
         return entries;
     }
 
-    void selectPort(int index) override
+    void portTaken(int index) override
     {
         m_util.cboPort->setCurrentIndex(index);
         m_util.cmdSelectPort_Click();
     }
 
-    void checkInterface(int option) override { m_util.optInterface[option]->setChecked(true); }
-    void checkSpeed(int option) override { m_util.OptionBaud[option]->setChecked(true); }
+    void interfaceTaken(int option) override { m_util.optInterface[option]->setChecked(true); }
+    void speedTaken(int option) override { m_util.OptionBaud[option]->setChecked(true); }
 
-    void lockOptions() override
+    void probeStarted() override
     {
         for (QWidget *w : std::initializer_list<QWidget *>{m_util.optInterface[0], m_util.optInterface[1],
                                                            m_util.optInterface[2], m_util.OptionBaud[3],
@@ -59,12 +59,12 @@ public:
             w->setEnabled(false);
     }
 
-    void releaseControls(bool speedOptions) override
+    void probesEnded(bool speedChoosable) override
     {
         for (int i = 0; i <= 2; ++i)
             m_util.optInterface[i]->setEnabled(true);
-        m_util.OptionBaud[3]->setEnabled(speedOptions);
-        m_util.OptionBaud[4]->setEnabled(speedOptions);
+        m_util.OptionBaud[3]->setEnabled(speedChoosable);
+        m_util.OptionBaud[4]->setEnabled(speedChoosable);
         m_util.cmdFindPorts->setEnabled(true);
         m_util.cmdSelectPort->setEnabled(true);
         m_util.CMDAll->setEnabled(true);
@@ -72,8 +72,8 @@ public:
         m_control.setEnabled(true);
     }
 
-    void setLabel(const QString &text) override { m_util.lblFindPorts->setText(text); }
-    void connect() override { m_control.cmdConnect_Click(); }
+    void statusChanged(const QString &text) override { m_util.lblFindPorts->setText(text); }
+    void connectDue() override { m_control.cmdConnect_Click(); }
 
     void searchEnded() override
     {

@@ -5,7 +5,6 @@ target_sources(kelvaro_windows PRIVATE
     multiwindow/MasterScanHost.h
     multiwindow/PriorityFrame.cpp multiwindow/PriorityFrame.h
     multiwindow/ScanLoop.cpp multiwindow/ScanLoop.h
-    multiwindow/SimulationRamp.cpp multiwindow/SimulationRamp.h
     multiwindow/WindowArrangement.cpp multiwindow/WindowArrangement.h
     multiwindow/WindowStatistics.cpp multiwindow/WindowStatistics.h
     multiwindow/frmRealtimeMin.cpp multiwindow/frmRealtimeMin.h

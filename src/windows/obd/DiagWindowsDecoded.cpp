@@ -7,7 +7,6 @@
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "livedata/frmRealtime.h"
-#include "obd/DecodeAnswer.h"
 #include "obd/frmDTC.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmMode5.h"
@@ -92,27 +91,19 @@ void DiagWindows::vehicleIdFrame(bool first, const QString &characters)
     label->setText((first ? QString() : label->text()) + characters);
 }
 
-void DiagWindows::infoListFrame(InfoList which, bool first, const InfoFrame &bytes)
+void DiagWindows::infoListFrame(InfoList which, bool first, const QStringList &completed, const QString &building)
 {
     frmMain &main = frmMain::instance();
     QComboBox *list = which == InfoList::CalibrationIds ? main.CALIDCombo
                       : which == InfoList::Cvns         ? main.CALVERNOCombo
                                                         : main.INUSEPCombo;
-    QStringList (*frame)(int &, QString &, const InfoFrame &) = which == InfoList::CalibrationIds ? calIdFrame
-                                                                : which == InfoList::Cvns         ? cvnFrame
-                                                                                                  : inUseFrame;
     if (first) {
         list->clear();
         if (which == InfoList::InUse)
             list->setEditText(QString());
     }
-    int counter = InfoItemCounter;
-    QString edit = list->currentText();
-    const QStringList items = frame(counter, edit, bytes);
-    InfoItemCounter = qint16(counter);
-    for (const QString &item : items)
-        list->addItem(item);
-    list->setEditText(edit);
+    list->addItems(completed);
+    list->setEditText(building);
 }
 
 void DiagWindows::troubleCode(bool pending, int row, const QString &code)

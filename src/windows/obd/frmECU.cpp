@@ -84,22 +84,6 @@ frmECU::frmECU()
     connect(Combo2, &QComboBox::activated, this, &frmECU::Combo2_Click);
     connect(Timer1, &QTimer::timeout, this, &frmECU::Timer1_Timer);
     Timer1->start();
-
-    // The link filters answers by the list and its selection, however they change.
-    auto push = [this] {
-        QStringList entries;
-        for (int i = 0; i < Combo1->count(); ++i)
-            entries << Combo1->itemText(i);
-        setUnitList(entries, Combo1->currentText());
-    };
-    push();
-    QAbstractItemModel *units = Combo1->model();
-    connect(units, &QAbstractItemModel::rowsInserted, this, push);
-    connect(units, &QAbstractItemModel::rowsRemoved, this, push);
-    connect(units, &QAbstractItemModel::modelReset, this, push);
-    connect(units, &QAbstractItemModel::dataChanged, this, push);
-    connect(Combo1, &QComboBox::currentTextChanged, this, push);
-    resetWhenUnloaded(this, [] { setUnitList({}, QString()); });
 }
 
 void frmECU::Form_Load()
@@ -129,12 +113,11 @@ void frmECU::Form_Activate()
     Combo2_Click();
 }
 
-void frmECU::addEntry(const QString &entry)
+void frmECU::showUnits(const QStringList &entries, int chosen)
 {
-    int at = 0;
-    while (at < Combo1->count() && QString::compare(Combo1->itemText(at), entry, Qt::CaseInsensitive) <= 0)
-        ++at;
-    Combo1->insertItem(at, entry);
+    Combo1->clear();
+    Combo1->addItems(entries);
+    Combo1->setCurrentIndex(chosen);
 }
 
 void frmECU::Combo2_Click()
@@ -142,22 +125,10 @@ void frmECU::Combo2_Click()
     const QString proposal = Combo2->currentText();
     if (proposal == addManually() || proposal.isEmpty())
         return;
-    // A unit listed already, under any entry of the list, is not added twice.
-    const QString address = entryAddress(proposal);
-    for (int i = 0; i < Combo1->count(); ++i)
-        if (entryAddress(Combo1->itemText(i)) == address)
-            return;
-    if (ECUCount >= kMaxUnits)
-        return;
-    addEntry(proposal);
-    // The new table entry takes the first two header fields of the last one and the two digits
-    // after "&H" as its third.
-    const int from = qBound(0, ECUCount, kMaxUnits);
-    const int to = ECUCount + 1;
-    ECUHeader1[to] = ECUHeader1[from];
-    ECUHeader2[to] = ECUHeader2[from];
-    ECUHeader3[to] = proposal.mid(2, 2);
-    ECUCount = to;
+    // The core adds it where it sorts it, unless the unit is listed already or the table is full;
+    // the selection stays on its entry.
+    if (const std::optional<int> at = addUnitByHand(proposal))
+        Combo1->insertItem(*at, proposal);
 }
 
 void frmECU::Command1_Click()

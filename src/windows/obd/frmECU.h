@@ -1,10 +1,11 @@
-// The control-unit choice dialog: lists the answering units, adds one by hand and sets the unit
-// whose answers the program works with (the link filters answers by the selected entry).
+// The control-unit choice dialog: shows the unit list as the core sorted it, adds a unit by hand
+// through the core, and its selection is the user's choice of the unit to work with.
 #pragma once
 
 #include "platform/Forms.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -22,8 +23,8 @@ public:
     void Command1_Click();
     void Timer1_Timer();
 
-    // Puts an entry into Combo1 at its sorted place; the selection stays on its entry.
-    void addEntry(const QString &entry);
+    // The unit list as the core has it, entry `chosen` selected.
+    void showUnits(const QStringList &entries, int chosen);
 
     QLabel *Label1 = nullptr;
     // Entries "&H" & address & "-" & name; the selected one is the chosen unit.

@@ -2,7 +2,6 @@
 
 #include "common/General.h"
 #include "frame/frmMain.h"
-#include "link/LinkState.h"
 #include "obd/DialogLook.h"
 #include "platform/WindowHelpers.h"
 
@@ -43,28 +42,18 @@ void frmManuellProtocol::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
     setWindowIcon(frmMain::instance().windowIcon());
-    // The chip's version comes from its identification as the link stored it; a mOByDic has no
-    // ELM327 version and gets the whole list.
-    Automatic->addItems(protocolItems(MobyChip || knowsExtendedProtocols(ChipIdReply)));
-    Automatic->setCurrentIndex(0);
-}
-
-void frmManuellProtocol::offer(const QStringList &items)
-{
-    QStringList shown;
-    for (int i = 0; i < Automatic->count(); ++i)
-        shown << Automatic->itemText(i);
-    if (shown == items)
-        return;
-    Automatic->clear();
-    Automatic->addItems(items);
+    // The list for the chip as the link identified it at this load; a later showing keeps it.
+    Automatic->addItems(offeredProtocols());
     Automatic->setCurrentIndex(0);
 }
 
 void frmManuellProtocol::cmdOK_Click()
 {
     const int position = Automatic->currentIndex();
-    ProtocolChoice = protocolChoiceFor(position, Automatic->currentText());
+    QStringList items;
+    for (int i = 0; i < Automatic->count(); ++i)
+        items << Automatic->itemText(i);
+    m_choice = ProtocolChoice{protocolChoiceFor(position, Automatic->currentText()), items};
     if (position != 0)
         Automatic->setCurrentIndex(0);
     hide();
@@ -75,7 +64,7 @@ void frmManuellProtocol::Form_Unload()
 {
     if (frmMain::isLoaded())
         AddTraffic(QStringLiteral(">>> User canceld ! <<<"));
-    ProtocolChoice = QStringLiteral("Close");
+    m_choice.reset();
 }
 
 void frmManuellProtocol::Timer1_Timer()

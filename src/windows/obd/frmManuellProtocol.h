@@ -1,5 +1,6 @@
 // The protocol choice dialog of the discovery: semi-automatic run, the interface's own search or
-// one forced protocol. Its only result is ProtocolChoice.
+// one forced protocol. Its list is the one the core offered when it loaded, kept while it stays
+// loaded; its result is the choice its OK made.
 #pragma once
 
 #include "obd/ProtocolChoice.h"
@@ -7,6 +8,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -19,12 +21,12 @@ class frmManuellProtocol : public QDialog, public FirstUse<frmManuellProtocol>
 public:
     frmManuellProtocol();
     void Form_Load();
-    // The list the choice is made from, as the discovery offers it; the first item chosen when it
-    // changed.
-    void offer(const QStringList &items);
     void Form_Unload();
     void cmdOK_Click();
     void Timer1_Timer();
+
+    // What the last OK chose, with the dialog's list; nothing before one and after a cancel.
+    const std::optional<ProtocolChoice> &lastChoice() const { return m_choice; }
 
     QLabel *Label1 = nullptr;
     QComboBox *Automatic = nullptr;
@@ -38,4 +40,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::optional<ProtocolChoice> m_choice;
 };

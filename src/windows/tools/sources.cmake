@@ -3,7 +3,6 @@ target_sources(kelvaro_windows PRIVATE
     tools/ascii/AsciiTable.cpp tools/ascii/AsciiTable.h
     tools/ascii/PrefencesBinary.cpp tools/ascii/PrefencesBinary.h
     tools/ascii/frmASCIITable.cpp tools/ascii/frmASCIITable.h
-    tools/calculator/CalculatorPids.cpp tools/calculator/CalculatorPids.h
     tools/calculator/frmCalculator.cpp tools/calculator/frmCalculator.h
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilFinder.cpp
@@ -11,7 +10,6 @@ target_sources(kelvaro_windows PRIVATE
     tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h
     tools/reports/HeaderFields.cpp tools/reports/HeaderFields.h
     tools/reports/ReportData.cpp tools/reports/ReportData.h
-    tools/reports/ReportFileName.cpp tools/reports/ReportFileName.h
     tools/reports/ReportPage.cpp tools/reports/ReportPage.h
     tools/reports/TextReport.cpp tools/reports/TextReport.h
     tools/reports/frmPrint.cpp tools/reports/frmPrint.h

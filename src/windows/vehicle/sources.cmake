@@ -1,6 +1,5 @@
 target_sources(kelvaro_windows PRIVATE
     vehicle/frmAcceleration.cpp vehicle/frmAcceleration.h
-    vehicle/QuarterMile.cpp vehicle/QuarterMile.h
     vehicle/frmMode5.cpp vehicle/frmMode5.h
     vehicle/TestWindowLook.cpp vehicle/TestWindowLook.h
     vehicle/frmMode6.cpp vehicle/frmMode6.h

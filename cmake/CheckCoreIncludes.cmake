@@ -1,0 +1,47 @@
+# Fails when a file under one of the folders includes a header of the toolkit's window modules by
+# its module path (<QtWidgets/QLabel>), or a project file outside the folders by a path relative
+# to it ("../windows/..."). The toolkit's include root is on every target's include path, so the
+# compiler lets both through; a window header by its plain path does not compile there.
+#   cmake -DROOTS=<folder>,<folder>... -P CheckCoreIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "," ";" roots "${ROOTS}")
+set(faults "")
+set(count 0)
+foreach(root IN LISTS roots)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false "${root}/*.h" "${root}/*.cpp")
+    foreach(path IN LISTS files)
+        math(EXPR count "${count} + 1")
+        cmake_path(GET path PARENT_PATH folder)
+        file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        foreach(line IN LISTS includes)
+            if(line MATCHES "[<\"](QtWidgets|QtGui|QtPrintSupport)[/>\"]")
+                list(APPEND faults "${path}: ${line}")
+            elseif(line MATCHES "\"([^\"]+)\"")
+                # A quoted name is looked up beside the file first.
+                cmake_path(ABSOLUTE_PATH CMAKE_MATCH_1 BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE found)
+                if(EXISTS ${found})
+                    set(inside FALSE)
+                    foreach(other IN LISTS roots)
+                        cmake_path(IS_PREFIX other ${found} NORMALIZE under)
+                        if(under)
+                            set(inside TRUE)
+                        endif()
+                    endforeach()
+                    if(NOT inside)
+                        list(APPEND faults "${path}: ${line}")
+                    endif()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(count EQUAL 0)
+    message(FATAL_ERROR "No files under ${ROOTS}")
+endif()
+if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Window headers included where only the core may be:\n  ${text}")
+endif()
+message(STATUS "${count} files include no window header")

@@ -1,0 +1,2 @@
+// A window header, out of the core's reach.
+#pragma once
