@@ -131,6 +131,9 @@ void tst_LinkRecovery::connects_data()
                                             << QStringList{"0100", "ATPC", "0100", "0902"} << "500000";
     QTest::newRow("speed kept on a lone CR only") << chip([](ChipConfig &c) { c.brdNeedsLoneCr = true; }) << "38400"
                                                   << QStringList{"AT BRD 47", "", "AT BRD 08", "", "ATH1"} << "500000";
+    // The identification came at the new speed and the lone CR went, but no "OK" followed.
+    QTest::newRow("new speed not confirmed") << chip([](ChipConfig &c) { c.brdUnconfirmed = QStringLiteral("?"); })
+                                             << "38400" << QStringList{"AT BRD 47", "", "ATH1", "0100"} << "38400";
     const Setup bootsAt9600 = [](Simulator &s) {
         s.chip().config().bootBaud = 9600;
         s.chip().setPowered(false);
@@ -160,6 +163,7 @@ void tst_LinkRecovery::connects()
     const QStringList wire = link.simulator().receivedLines();
     QVERIFY2(inOrder(wire, wireHas), qPrintable(wire.join(QLatin1Char(' '))));
     QCOMPARE(speedOf(Link::instance().Comm1->settings()), speed);
+    QCOMPARE(speedOf(SerialSettings), speed);
     QCOMPARE(wire.count(QStringLiteral("AT BRD 08")), speed == QLatin1String("500000") ? 1 : 0);
     QVERIFY(hasTraffic(QStringLiteral("Found: &H7E8-ECM")));
 }
