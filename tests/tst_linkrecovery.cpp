@@ -222,12 +222,13 @@ void tst_LinkRecovery::busErrorsDuringLiveData_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("named"); // in the box; empty: the run goes on
-    QTest::newRow("BUS BUSY once") << int(Fault::BusBusy) << 1 << QString();
-    QTest::newRow("FB ERROR once") << int(Fault::FbError) << 1 << QString();
-    QTest::newRow("BUS ERROR four times") << int(Fault::BusError) << 4 << QString();
-    QTest::newRow("DATA ERROR once") << int(Fault::DataError) << 1 << QString();
-    QTest::newRow("BUS BUSY five times") << int(Fault::BusBusy) << 5 << Lang[221];
-    QTest::newRow("FB ERROR five times") << int(Fault::FbError) << 5 << QStringLiteral("FB ERROR");
+    QTest::addColumn<QByteArray>("word"); // as the chip sends it
+    QTest::newRow("BUS BUSY once") << int(Fault::BusBusy) << 1 << QString() << QByteArray("BUS BUSY");
+    QTest::newRow("FB ERROR once") << int(Fault::FbError) << 1 << QString() << QByteArray("FB ERROR");
+    QTest::newRow("BUS ERROR four times") << int(Fault::BusError) << 4 << QString() << QByteArray("BUS ERROR");
+    QTest::newRow("DATA ERROR once") << int(Fault::DataError) << 1 << QString() << QByteArray("DATA ERROR");
+    QTest::newRow("BUS BUSY five times") << int(Fault::BusBusy) << 5 << Lang[221] << QByteArray("BUS BUSY");
+    QTest::newRow("FB ERROR five times") << int(Fault::FbError) << 5 << QStringLiteral("FB ERROR") << QByteArray("FB ERROR");
 }
 
 void tst_LinkRecovery::busErrorsDuringLiveData()
@@ -235,6 +236,7 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
     QFETCH(int, kind);
     QFETCH(int, count);
     QFETCH(QString, named);
+    QFETCH(QByteArray, word);
     start(presets::elm327v21(), presets::liveCan11());
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
@@ -254,10 +256,18 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
     stop.start(5);
     FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
     rt().cmdStart_Click();
+    QCOMPARE(link.simulator().transmitted().count(word), count);
 
     if (named.isEmpty()) {
-        // One value blank, the run and the link go on; only the offer to save the recording.
+        // The values that met the error are blank, the run and the link go on; only the offer to
+        // save the recording.
         QVERIFY(Link::instance().Comm1->isOpen());
+        QVERIFY(Rec.sampleCount >= 3);
+        for (int channel = 1; channel <= 4; ++channel) {
+            QVERIFY(Rec.channel(channel).value[1]);
+            QCOMPARE(bool(Rec.channel(channel).value[2]), channel > count);
+            QVERIFY(Rec.channel(channel).value[3]);
+        }
         for (const MessageBox::Request &m : link.env().messages)
             QVERIFY2(m.title != Lang[254], qPrintable(m.text));
         QVERIFY(link.simulator().receivedLines().count(QStringLiteral("0110")) >= 4);
