@@ -6,6 +6,7 @@
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
 #include "link/AnswerWait.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/catalogue/PidCatalogue.h"
@@ -65,6 +66,8 @@ private slots:
     void busErrorsDuringLiveData_data();
     void busErrorsDuringLiveData();
     void busErrorsDuringStartAll();
+    void busErrorsInARow_data();
+    void busErrorsInARow();
     void unitTurningSlowGetsALongerWait();
     void closeStopsASearchBeforeTheReset();
     void closeAfterALiveRunIsQuick();
@@ -308,6 +311,39 @@ void tst_LinkRecovery::busErrorsDuringStartAll()
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(link.env().messages.size(), 1);
     QCOMPARE(link.env().messages[0].text, Lang[889] + QStringLiteral(" ") + Lang[223]);
+}
+
+void tst_LinkRecovery::busErrorsInARow_data()
+{
+    // The answers to the requests of each run, one after the other.
+    QTest::addColumn<QList<QList<int>>>("runs");
+    QTest::addColumn<bool>("ended");
+    const int error = Fault::BusError, data = Fault::None, noData = Fault::NoData;
+    QTest::newRow("five in a row") << QList<QList<int>>{{error, error, error, error, error}} << true;
+    QTest::newRow("a data line between") << QList<QList<int>>{{error, error, error, error, data, error, error, error, error}}
+                                         << false;
+    QTest::newRow("NO DATA between") << QList<QList<int>>{{error, error, error, error, noData, error, error, error, error}}
+                                     << false;
+    QTest::newRow("four at the end of an earlier run")
+        << QList<QList<int>>{{data, error, error, error, error}, {error, data}} << false;
+}
+
+// Only bus errors with no answer from the bus between them, in one run, end it.
+void tst_LinkRecovery::busErrorsInARow()
+{
+    QFETCH(QList<QList<int>>, runs);
+    QFETCH(bool, ended);
+    start(presets::elm327v21(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    for (const QList<int> &answers : runs) {
+        const LiveRunScope run;
+        for (int answer : answers) {
+            link.simulator().chip().setFault(QStringLiteral("010D"), times(Fault::Kind(answer), 1));
+            SendCommand(true, QStringLiteral("010D"));
+        }
+    }
+    QCOMPARE(!Link::instance().Comm1->isOpen(), ended);
 }
 
 void tst_LinkRecovery::unitTurningSlowGetsALongerWait()

@@ -106,8 +106,10 @@ void Link::processLine(QString line)
             busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
         if (word->busInitFailed)
             RequestBusInitFailed = true;
-        if (word->plainNoData)
+        if (word->plainNoData) {
             RequestNoData = true;
+            m_busErrorsInRow = 0; // the bus answered
+        }
         if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
             AnswerTransient = true;
         if (word->text)

@@ -58,6 +58,9 @@ void Link::busErrorDuringRun(const QString &named)
 
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)
 {
+    // Errors of an earlier run are no part of this one's row.
+    if (m_outer)
+        Link::instance().m_busErrorsInRow = 0;
     LiveRunActive = true;
 }
 

@@ -81,6 +81,7 @@ public:
     QString endReason() const { return m_endReason; }
 
 private:
+    friend class LiveRunScope;
     void InitInterface();
     bool initElm();
     void initMoby();
@@ -108,14 +109,14 @@ private:
     SwitchStage m_switchStage = SwitchStage::Ok;
     bool m_chipBusy = false;     // a request was written and its prompt has not come
     bool m_chipAnswered = false; // a prompt came since the port opened
-    int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line
+    int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line or NO DATA
     QString m_endReason;
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
 };
 
 // While one lives a live run is under way (LiveRunActive): a bus error blanks the run's one value,
-// and only kBusErrorsEndingARun of them in a row (no data line between) end the link. Nested
-// scopes count as one run.
+// and only kBusErrorsEndingARun of them in a row (no data line or NO DATA between) end the link.
+// Nested scopes count as one run; each run counts its own row.
 class LiveRunScope
 {
 public:
