@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
+#include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -68,7 +69,9 @@ private slots:
     void busErrorsDuringStartAll();
     void busErrorsInARow_data();
     void busErrorsInARow();
+    void unitTurningSlowGetsALongerWait_data();
     void unitTurningSlowGetsALongerWait();
+    void repeatAfterAResetBetweenRequests();
     void closeStopsASearchBeforeTheReset();
     void closeAfterALiveRunIsQuick();
 
@@ -346,19 +349,38 @@ void tst_LinkRecovery::busErrorsInARow()
     QCOMPARE(!Link::instance().Comm1->isOpen(), ended);
 }
 
+void tst_LinkRecovery::unitTurningSlowGetsALongerWait_data()
+{
+    QTest::addColumn<bool>("fast");    // fast mode: the request repeated by a lone carriage return
+    QTest::addColumn<bool>("resets");  // the chip resets itself once the wait is longer
+    QTest::newRow("every request in full") << false << false;
+    QTest::newRow("fast mode") << true << false;
+    QTest::newRow("chip resetting itself") << false << true;
+    QTest::newRow("fast mode, chip resetting itself") << true << true;
+}
+
 void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
 {
-    start(presets::elm327v21(), presets::liveCan11());
+    QFETCH(bool, fast);
+    QFETCH(bool, resets);
+    // A chip that keeps its speed: a reset brings back its default wait, not another speed.
+    start(presets::elm327Clone(), presets::liveCan11());
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
     QCOMPARE(AnswerWait::steps(), AnswerWait::kDefaultSteps);
     pickChannel(1, QStringLiteral("0D"));
-    // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again.
+    rt().chkFastMode->setChecked(fast);
+    // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again,
+    // after a reset too (the chip gets the longer wait again).
     afterLines(3, [this] { link.simulator().car().unitLatencyMs = 300; });
+    if (resets)
+        whenSent(link.simulator(), QStringLiteral("ATST64"),
+                 [this] { link.simulator().chip().setServiceFault(times(Fault::SelfReset, 1)); });
+    const qsizetype raises = resets ? 2 : 1;
     int valuesAfterRaise = 0;
     QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
-        if (!fromProgram && bytes.startsWith("7E8") && link.simulator().receivedLines().contains(QStringLiteral("ATST64"))
-            && ++valuesAfterRaise == 3)
+        if (!fromProgram && bytes.startsWith("7E8")
+            && link.simulator().receivedLines().count(QStringLiteral("ATST64")) == raises && ++valuesAfterRaise == 3)
             QTimer::singleShot(0, [] { rt().cmdStop->click(); });
     });
     QTimer watchdog;
@@ -368,10 +390,34 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
     rt().cmdStart_Click();
     QVERIFY(watchdog.isActive());
     const QStringList wire = link.simulator().receivedLines();
-    QCOMPARE(wire.count(QStringLiteral("ATST64")), 1);
-    QVERIFY(!wire.contains(QStringLiteral("ATSTFF")));
+    QCOMPARE(wire.count(QStringLiteral("ATST64")), raises);
+    QVERIFY(!wire.contains(QStringLiteral("ATSTFF")) && !wire.contains(QStringLiteral("ATSTC8")));
+    // What follows the longer wait is the request in full: a lone CR would repeat the "AT ST".
+    for (qsizetype at = wire.indexOf(QStringLiteral("ATST64")); at >= 0; at = wire.indexOf(QStringLiteral("ATST64"), at + 1))
+        QCOMPARE(wire.value(at + 1), QStringLiteral("010D"));
+    QCOMPARE(wire.contains(QString()), fast);
     QCOMPARE(AnswerWait::steps(), 0x64);
     QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+// Fast mode's lone carriage return after a chip that reset itself between two requests: the chip's
+// last command is one of its set-up now, so the request goes in full.
+void tst_LinkRecovery::repeatAfterAResetBetweenRequests()
+{
+    start(presets::elm327Clone(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    const LiveRunScope run;
+    SendCommand(true, QStringLiteral("010D"));
+    QVERIFY(!AnswerData.isEmpty());
+    link.simulator().chip().setPowered(false);
+    link.simulator().chip().setPowered(true); // announces itself
+    QTRY_VERIFY(ChipResetSeen);
+    link.simulator().clearRecord();
+    SendCommand(true, QString());
+    const QStringList wire = link.simulator().receivedLines();
+    QVERIFY2(inOrder(wire, {"ATE0", "ATH1", "010D"}) && !wire.contains(QString()), qPrintable(wire.join(QLatin1Char(' '))));
+    QVERIFY(!AnswerData.isEmpty());
 }
 
 void tst_LinkRecovery::closeStopsASearchBeforeTheReset()
