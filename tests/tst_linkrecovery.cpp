@@ -17,6 +17,7 @@
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/FileDialog.h"
+#include "platform/SerialLineEvents.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -73,6 +74,7 @@ private slots:
     void unitTurningSlowGetsALongerWait();
     void repeatAfterAResetBetweenRequests();
     void closeStopsASearchBeforeTheReset();
+    void closeAfterALatePromptStopsNothing();
     void closeAfterALiveRunIsQuick();
 
 private:
@@ -448,6 +450,43 @@ void tst_LinkRecovery::closeStopsASearchBeforeTheReset()
     QCOMPARE(link.simulator().lines().value(0).text, QStringLiteral("ATWS"));
     QCOMPARE(link.simulator().lines().value(1).text, QStringLiteral("STI"));
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+}
+
+// The late prompt of a request that timed out ends what the chip ran: a close right after it has
+// nothing to stop and sends its reset alone.
+void tst_LinkRecovery::closeAfterALatePromptStopsNothing()
+{
+    start(presets::elm327v21(), presets::can11(), 0.2);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    Fault late(Fault::Raw);
+    late.raw = ">";
+    late.delayMs = scaledTimeout(kRequestTimeoutMs) + 100;
+    late.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("0100"), late);
+    SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(TimeoutFlag);
+    // The close comes while the next request drops what is late, as soon as the prompt is in.
+    bool promptSent = false;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        promptSent = promptSent || (!fromProgram && bytes.contains('>'));
+    });
+    qint64 closeMs = -1;
+    const QMetaObject::Connection watch =
+        QObject::connect(Link::instance().Comm1, &SerialPortControl::onComm, this, [&](int event) {
+            if (event != SerialLine::Receive || !promptSent || closeMs >= 0)
+                return;
+            link.simulator().clearRecord();
+            QElapsedTimer clock;
+            clock.start();
+            Link::instance().ClosePort();
+            closeMs = clock.elapsed();
+        });
+    SendCommand(true, QStringLiteral("ATRV"));
+    QObject::disconnect(watch);
+    QVERIFY(closeMs >= 0);
+    QVERIFY2(closeMs < scaledTimeout(kInterruptWaitMs), qPrintable(QString::number(closeMs)));
+    QTRY_COMPARE(link.simulator().receivedLines(), QStringList{QStringLiteral("ATZ")});
 }
 
 void tst_LinkRecovery::closeAfterALiveRunIsQuick()

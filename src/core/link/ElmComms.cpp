@@ -24,6 +24,8 @@ void Link::ELM_Comms()
         char one = ' ';
         while (Comm1->inputChar(one))
             m_latePrompt = m_latePrompt || one == '>';
+        if (m_latePrompt)
+            m_chipBusy = false; // the late request is over: a close has nothing to stop
         return;
     }
     do {
