@@ -73,6 +73,7 @@ private slots:
     void unitTurningSlowGetsALongerWait_data();
     void unitTurningSlowGetsALongerWait();
     void repeatAfterAResetBetweenRequests();
+    void searchBeyondItsLongestIsAnUnansweredOne();
     void closeStopsASearchBeforeTheReset();
     void closeAfterALatePromptStopsNothing();
     void closeAfterALiveRunIsQuick();
@@ -420,6 +421,27 @@ void tst_LinkRecovery::repeatAfterAResetBetweenRequests()
     const QStringList wire = link.simulator().receivedLines();
     QVERIFY2(inOrder(wire, {"ATE0", "ATH1", "010D"}) && !wire.contains(QString()), qPrintable(wire.join(QLatin1Char(' '))));
     QVERIFY(!AnswerData.isEmpty());
+}
+
+// A search that runs beyond the chip's longest is stopped, and then ends as a car's bus that does
+// not answer: the box says what to check, hint 14 and the protocol dialog follow.
+void tst_LinkRecovery::searchBeyondItsLongestIsAnUnansweredOne()
+{
+    ChipConfig chip = presets::elm327v21();
+    chip.searchDelayMs = scaledTimeout(kSearchingTimeoutMs) + 2000;
+    start(chip, presets::can11());
+    HintAnswers hints;
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect_Click();
+    QVERIFY2(clock.elapsed() < scaledTimeout(kSearchingTimeoutMs) + 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[887] + QStringLiteral("\n") + Lang[888]);
+    QCOMPARE(hints.hints, QList<int>{14});
+    QVERIFY(hasTraffic(QStringLiteral(">>> User canceld ! <<<"))); // the protocol dialog, closed
+    QVERIFY(link.simulator().transmitted().contains("STOPPED"));    // the search, before the dialog
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
 }
 
 void tst_LinkRecovery::closeStopsASearchBeforeTheReset()

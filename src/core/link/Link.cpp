@@ -56,6 +56,11 @@ void Link::busErrorDuringRun(const QString &named)
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
 
+bool Link::searchTimedOut() const
+{
+    return TimeoutFlag && m_searchingRequest == RequestNumber;
+}
+
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)
 {
     // Errors of an earlier run are no part of this one's row.
