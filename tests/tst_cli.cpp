@@ -14,6 +14,7 @@
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
 #include "support/CoreTestEnvironment.h"
+#include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
 
 #include <QElapsedTimer>
@@ -212,6 +213,8 @@ private slots:
     void codesSurviveAPassingStatusWord();
     void rawKeepsLateAnswersFromTheNextRequest();
     void hungUpLineEndsTheRunAtOnce();
+    void adaptersAndCarsAsRealOnesBehave_data();
+    void adaptersAndCarsAsRealOnesBehave();
 };
 
 void tst_Cli::badArgumentsExitFour_data()
@@ -1326,10 +1329,151 @@ void tst_Cli::hungUpLineEndsTheRunAtOnce()
     const Run run = runCli({"live", "010C", "010D", "--seconds", "30", "--csv", csv});
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(run.status, 2);
+    QVERIFY(!LinkConnected); // the next connect is a connect, not a refresh
     const QList<QStringList> values = liveValues(QString::fromUtf8(contents(csv)));
     QVERIFY(values.size() >= 2);
     for (const QStringList &row : values)
         QCOMPARE(row, (QStringList{"1726", "50"}));
+}
+
+namespace {
+
+// Changes the simulator before the run (or arranges a change during it); the arguments the run
+// needs beyond the request.
+using AdapterSetup = std::function<QStringList(SimulatedAdapter &)>;
+
+sim::Fault faultTimes(sim::Fault::Kind kind, int times)
+{
+    sim::Fault fault(kind);
+    fault.times = times;
+    return fault;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AdapterSetup)
+
+void tst_Cli::adaptersAndCarsAsRealOnesBehave_data()
+{
+    QTest::addColumn<AdapterSetup>("setup");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<double>("scale");       // of the link's time-outs
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");    // in standard error; empty: nothing there
+    QTest::addColumn<QStringList>("wireHas"); // in this order
+    QTest::addColumn<QStringList>("rows");   // the CSV's values, without the time
+    QTest::addColumn<int>("withinMs");
+    const auto chip = [](std::function<void(sim::ChipConfig &)> change) {
+        return AdapterSetup([change](SimulatedAdapter &a) {
+            change(a.simulator->chip().config());
+            return QStringList{};
+        });
+    };
+    const auto onRequest = [](const char *request, sim::Fault fault) {
+        return AdapterSetup([request, fault](SimulatedAdapter &a) {
+            a.simulator->chip().setFault(QString::fromLatin1(request), fault);
+            return QStringList{};
+        });
+    };
+    const QStringList speed{"010D", "--count", "1"};
+    const QString carSilent = "answers, the car does not: is the ignition on";
+
+    // 14 s at the real time-outs: longer than a request waits, within a search's longest.
+    QTest::newRow("search of 14 s") << chip([](sim::ChipConfig &c) { c.searchDelayMs = 700; }) << speed << 0.05 << 0
+                                    << QString() << QStringList{"0100", "ATDP"} << QStringList{"50"} << 10000;
+    QTest::newRow("bus init fails once") << onRequest("0100", faultTimes(sim::Fault::BusInitError, 1)) << speed << 0.05
+                                         << 0 << QString() << QStringList{"0100", "ATPC", "0100", "0902"}
+                                         << QStringList{"50"} << 10000;
+    QTest::newRow("unable to connect, always") << onRequest("0100", sim::Fault::UnableToConnect) << speed << 0.05 << 2
+                                               << carSilent << QStringList{"0100", "ATPC", "0100"} << QStringList{}
+                                               << 10000;
+    QTest::newRow("speed kept on a lone CR only") << chip([](sim::ChipConfig &c) { c.brdNeedsLoneCr = true; }) << speed
+                                                  << 0.05 << 0 << QString()
+                                                  << QStringList{"AT BRD 47", "", "AT BRD 08", "", "ATH1"}
+                                                  << QStringList{"50"} << 10000;
+    const AdapterSetup bootsAt9600 = [](SimulatedAdapter &a) {
+        a.simulator->chip().config().bootBaud = 9600;
+        a.simulator->chip().setPowered(false);
+        a.simulator->chip().setPowered(true);
+        return QStringList{};
+    };
+    QTest::newRow("chip at 9600, 38400 stored") << bootsAt9600 << speed << 0.05 << 0 << QString()
+                                                << QStringList{"ATWS", "ATWS", "STI", "0902"} << QStringList{"50"}
+                                                << 10000;
+    QTest::newRow("unit answering after 300 ms")
+        << AdapterSetup([](SimulatedAdapter &a) {
+               a.simulator->car().unitLatencyMs = 300;
+               return QStringList{};
+           })
+        << speed << 0.05 << 0 << QString() << QStringList{"0100", "ATSTFF", "0100", "0902"} << QStringList{"50"}
+        << 10000;
+    // It answers twice, then takes 300 ms: after three NO DATA the wait doubles and its values come.
+    QTest::newRow("unit turning slow during live")
+        << AdapterSetup([](SimulatedAdapter &a) {
+               auto seen = std::make_shared<int>(0);
+               sim::Simulator *s = a.simulator.get();
+               QObject::connect(s, &sim::Simulator::traffic, s, [s, seen](const QByteArray &bytes, bool fromProgram) {
+                   if (fromProgram && bytes.startsWith("010D") && ++*seen == 2)
+                       QTimer::singleShot(0, s, [s] { s->car().unitLatencyMs = 300; });
+               });
+               return QStringList{};
+           })
+        << QStringList{"010D", "--count", "8"} << 0.05 << 0 << QString() << QStringList{"010D", "ATST64", "010D"}
+        << QStringList{"50", "50", "", "", "", "50", "50", "50"} << 10000;
+    QTest::newRow("BUS BUSY once") << onRequest("010C", faultTimes(sim::Fault::BusBusy, 1))
+                                   << QStringList{"010C", "010D", "--count", "2"} << 0.05 << 0 << QString()
+                                   << QStringList{"010C", "010D", "010C"} << QStringList{",50", "1726,50"} << 10000;
+    QTest::newRow("FB ERROR five times in a row") << onRequest("010C", faultTimes(sim::Fault::FbError, 5))
+                                                  << QStringList{"010C", "--seconds", "30"} << 0.05 << 2
+                                                  << "FB ERROR" << QStringList{"010C"}
+                                                  << QStringList{"", "", "", ""} << 10000;
+    // At the real time-outs: the adapter takes the connection and never says a word.
+    QTest::newRow("Wi-Fi adapter that never answers")
+        << AdapterSetup([](SimulatedAdapter &a) {
+               if (!a.simulator->listen())
+                   return QStringList{};
+               a.simulator->chip().setPowered(false);
+               return QStringList{"--port", "tcp:" + a.simulator->network()->endpoint()};
+           })
+        << speed << 1.0 << 2 << "no adapter answers on COM1 (127.0.0.1:" << QStringList{"ATWS"} << QStringList{} << 4000;
+}
+
+// Adapters and cars that behave as real ones do, end to end through live: each connects where it
+// can, a passing bus error blanks one value, and what cannot work ends in time with its reason.
+void tst_Cli::adaptersAndCarsAsRealOnesBehave()
+{
+    QFETCH(AdapterSetup, setup);
+    QFETCH(QStringList, requests);
+    QFETCH(double, scale);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QStringList, wireHas);
+    QFETCH(QStringList, rows);
+    QFETCH(int, withinMs);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    const QStringList more = setup(adapter);
+    TimeoutScale = scale;
+    const QString csv = env.file("live.csv");
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runCli(QStringList{"live"} + requests + QStringList{"--csv", csv} + more);
+    const qint64 ms = clock.elapsed();
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    if (message.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.startsWith("kelvaro-cli: ") && run.err.contains(message) && run.err.count('\n') == 1,
+                 qPrintable(run.err));
+    const QStringList wire = adapter.sent();
+    QVERIFY2(inOrder(wire, wireHas), qPrintable(wire.join(' ')));
+    QStringList values;
+    for (const QStringList &row : liveValues(QString::fromUtf8(contents(csv))))
+        values << row.join(',');
+    QCOMPARE(values, rows);
+    QVERIFY2(ms < withinMs, qPrintable(QString::number(ms)));
+    QVERIFY(!Link::instance().Comm1->isOpen());
 }
 
 QTEST_MAIN(tst_Cli)

@@ -4,6 +4,7 @@
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
+#include "frame/Hints.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/TrafficListBox.h"
@@ -64,10 +65,18 @@ public:
         std::function<void()> answer;
     };
 
-    DialogScript()
+    // boxes: how many message boxes have come, noted with each hint.
+    explicit DialogScript(std::function<qsizetype()> boxes)
     {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this, boxes] {
+            // A hint is answered with OK wherever it comes.
+            if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
+                hints << HintNumber;
+                boxesBeforeHint << boxes();
+                frmInfo::instance().Command1->click();
+                return;
+            }
             if (m_steps.empty() || !m_steps.front().shown())
                 return;
             const Step step = m_steps.front();
@@ -100,6 +109,8 @@ public:
     }
     bool done() const { return m_steps.empty(); }
     int answered = 0;
+    QList<int> hints;
+    QList<qsizetype> boxesBeforeHint;
 
 private:
     QTimer m_timer;
@@ -154,7 +165,7 @@ void tst_Discovery::start(const ChipConfig &chip, const Car &car, int selIf)
     QVERIFY2(link.start(chip, car, selIf, 0.05), qPrintable(link.errorText()));
     DiscoveryDialogs::setDefaultAnswers(false); // every dialog is answered by the script
     ChipIdReply.clear();
-    dialogs = std::make_unique<DialogScript>();
+    dialogs = std::make_unique<DialogScript>([this] { return link.env().messages.size(); });
 }
 
 void tst_Discovery::cleanup()
@@ -444,6 +455,9 @@ void tst_Discovery::semiAutomaticRunFindsIso9141()
                                            "0100", "ATDP", "0100"}));
     QCOMPARE(int(link.env().messages.size()), 1);
     QCOMPARE(link.env().messages[0].text, Lang[887] + QStringLiteral("\n") + Lang[888]);
+    // Then the hint on choosing a protocol, before the dialog.
+    QCOMPARE(dialogs->hints, QList<int>{14});
+    QCOMPARE(dialogs->boxesBeforeHint, QList<qsizetype>{1});
     QCOMPARE(wire.count(QStringLiteral("ATSP1")), 1);
     QVERIFY(!wire.contains(QStringLiteral("ATSP4")));
     const QStringList lines = traffic();
@@ -669,7 +683,7 @@ void tst_Discovery::mobyDicDiscovery()
     QVERIFY2(link.start(presets::moby2800(), presets::fullCan11(), 0.05), qPrintable(link.errorText()));
     DiscoveryDialogs::setDefaultAnswers(false);
     QVERIFY(::MobyChip);
-    dialogs = std::make_unique<DialogScript>();
+    dialogs = std::make_unique<DialogScript>([this] { return link.env().messages.size(); });
     dialogs->unit(1);
     connect();
     QVERIFY(dialogs->done());

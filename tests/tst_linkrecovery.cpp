@@ -5,7 +5,9 @@
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
+#include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/catalogue/PidCatalogue.h"
@@ -15,6 +17,7 @@
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/FileDialog.h"
+#include "platform/SerialLineEvents.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -65,8 +68,14 @@ private slots:
     void busErrorsDuringLiveData_data();
     void busErrorsDuringLiveData();
     void busErrorsDuringStartAll();
+    void busErrorsInARow_data();
+    void busErrorsInARow();
+    void unitTurningSlowGetsALongerWait_data();
     void unitTurningSlowGetsALongerWait();
+    void repeatAfterAResetBetweenRequests();
+    void searchBeyondItsLongestIsAnUnansweredOne();
     void closeStopsASearchBeforeTheReset();
+    void closeAfterALatePromptStopsNothing();
     void closeAfterALiveRunIsQuick();
 
 private:
@@ -131,6 +140,9 @@ void tst_LinkRecovery::connects_data()
                                             << QStringList{"0100", "ATPC", "0100", "0902"} << "500000";
     QTest::newRow("speed kept on a lone CR only") << chip([](ChipConfig &c) { c.brdNeedsLoneCr = true; }) << "38400"
                                                   << QStringList{"AT BRD 47", "", "AT BRD 08", "", "ATH1"} << "500000";
+    // The identification came at the new speed and the lone CR went, but no "OK" followed.
+    QTest::newRow("new speed not confirmed") << chip([](ChipConfig &c) { c.brdUnconfirmed = QStringLiteral("?"); })
+                                             << "38400" << QStringList{"AT BRD 47", "", "ATH1", "0100"} << "38400";
     const Setup bootsAt9600 = [](Simulator &s) {
         s.chip().config().bootBaud = 9600;
         s.chip().setPowered(false);
@@ -160,6 +172,7 @@ void tst_LinkRecovery::connects()
     const QStringList wire = link.simulator().receivedLines();
     QVERIFY2(inOrder(wire, wireHas), qPrintable(wire.join(QLatin1Char(' '))));
     QCOMPARE(speedOf(Link::instance().Comm1->settings()), speed);
+    QCOMPARE(speedOf(SerialSettings), speed);
     QCOMPARE(wire.count(QStringLiteral("AT BRD 08")), speed == QLatin1String("500000") ? 1 : 0);
     QVERIFY(hasTraffic(QStringLiteral("Found: &H7E8-ECM")));
 }
@@ -218,12 +231,13 @@ void tst_LinkRecovery::busErrorsDuringLiveData_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("named"); // in the box; empty: the run goes on
-    QTest::newRow("BUS BUSY once") << int(Fault::BusBusy) << 1 << QString();
-    QTest::newRow("FB ERROR once") << int(Fault::FbError) << 1 << QString();
-    QTest::newRow("BUS ERROR four times") << int(Fault::BusError) << 4 << QString();
-    QTest::newRow("DATA ERROR once") << int(Fault::DataError) << 1 << QString();
-    QTest::newRow("BUS BUSY five times") << int(Fault::BusBusy) << 5 << Lang[221];
-    QTest::newRow("FB ERROR five times") << int(Fault::FbError) << 5 << QStringLiteral("FB ERROR");
+    QTest::addColumn<QByteArray>("word"); // as the chip sends it
+    QTest::newRow("BUS BUSY once") << int(Fault::BusBusy) << 1 << QString() << QByteArray("BUS BUSY");
+    QTest::newRow("FB ERROR once") << int(Fault::FbError) << 1 << QString() << QByteArray("FB ERROR");
+    QTest::newRow("BUS ERROR four times") << int(Fault::BusError) << 4 << QString() << QByteArray("BUS ERROR");
+    QTest::newRow("DATA ERROR once") << int(Fault::DataError) << 1 << QString() << QByteArray("DATA ERROR");
+    QTest::newRow("BUS BUSY five times") << int(Fault::BusBusy) << 5 << Lang[221] << QByteArray("BUS BUSY");
+    QTest::newRow("FB ERROR five times") << int(Fault::FbError) << 5 << QStringLiteral("FB ERROR") << QByteArray("FB ERROR");
 }
 
 void tst_LinkRecovery::busErrorsDuringLiveData()
@@ -231,6 +245,7 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
     QFETCH(int, kind);
     QFETCH(int, count);
     QFETCH(QString, named);
+    QFETCH(QByteArray, word);
     start(presets::elm327v21(), presets::liveCan11());
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
@@ -250,10 +265,18 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
     stop.start(5);
     FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
     rt().cmdStart_Click();
+    QCOMPARE(link.simulator().transmitted().count(word), count);
 
     if (named.isEmpty()) {
-        // One value blank, the run and the link go on; only the offer to save the recording.
+        // The values that met the error are blank, the run and the link go on; only the offer to
+        // save the recording.
         QVERIFY(Link::instance().Comm1->isOpen());
+        QVERIFY(Rec.sampleCount >= 3);
+        for (int channel = 1; channel <= 4; ++channel) {
+            QVERIFY(Rec.channel(channel).value[1]);
+            QCOMPARE(bool(Rec.channel(channel).value[2]), channel > count);
+            QVERIFY(Rec.channel(channel).value[3]);
+        }
         for (const MessageBox::Request &m : link.env().messages)
             QVERIFY2(m.title != Lang[254], qPrintable(m.text));
         QVERIFY(link.simulator().receivedLines().count(QStringLiteral("0110")) >= 4);
@@ -296,19 +319,71 @@ void tst_LinkRecovery::busErrorsDuringStartAll()
     QCOMPARE(link.env().messages[0].text, Lang[889] + QStringLiteral(" ") + Lang[223]);
 }
 
+void tst_LinkRecovery::busErrorsInARow_data()
+{
+    // The answers to the requests of each run, one after the other.
+    QTest::addColumn<QList<QList<int>>>("runs");
+    QTest::addColumn<bool>("ended");
+    const int error = Fault::BusError, data = Fault::None, noData = Fault::NoData;
+    QTest::newRow("five in a row") << QList<QList<int>>{{error, error, error, error, error}} << true;
+    QTest::newRow("a data line between") << QList<QList<int>>{{error, error, error, error, data, error, error, error, error}}
+                                         << false;
+    QTest::newRow("NO DATA between") << QList<QList<int>>{{error, error, error, error, noData, error, error, error, error}}
+                                     << false;
+    QTest::newRow("four at the end of an earlier run")
+        << QList<QList<int>>{{data, error, error, error, error}, {error, data}} << false;
+}
+
+// Only bus errors with no answer from the bus between them, in one run, end it.
+void tst_LinkRecovery::busErrorsInARow()
+{
+    QFETCH(QList<QList<int>>, runs);
+    QFETCH(bool, ended);
+    start(presets::elm327v21(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    for (const QList<int> &answers : runs) {
+        const LiveRunScope run;
+        for (int answer : answers) {
+            link.simulator().chip().setFault(QStringLiteral("010D"), times(Fault::Kind(answer), 1));
+            SendCommand(true, QStringLiteral("010D"));
+        }
+    }
+    QCOMPARE(!Link::instance().Comm1->isOpen(), ended);
+}
+
+void tst_LinkRecovery::unitTurningSlowGetsALongerWait_data()
+{
+    QTest::addColumn<bool>("fast");    // fast mode: the request repeated by a lone carriage return
+    QTest::addColumn<bool>("resets");  // the chip resets itself once the wait is longer
+    QTest::newRow("every request in full") << false << false;
+    QTest::newRow("fast mode") << true << false;
+    QTest::newRow("chip resetting itself") << false << true;
+    QTest::newRow("fast mode, chip resetting itself") << true << true;
+}
+
 void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
 {
-    start(presets::elm327v21(), presets::liveCan11());
+    QFETCH(bool, fast);
+    QFETCH(bool, resets);
+    // A chip that keeps its speed: a reset brings back its default wait, not another speed.
+    start(presets::elm327Clone(), presets::liveCan11());
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
     QCOMPARE(AnswerWait::steps(), AnswerWait::kDefaultSteps);
     pickChannel(1, QStringLiteral("0D"));
-    // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again.
+    rt().chkFastMode->setChecked(fast);
+    // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again,
+    // after a reset too (the chip gets the longer wait again).
     afterLines(3, [this] { link.simulator().car().unitLatencyMs = 300; });
+    if (resets)
+        whenSent(link.simulator(), QStringLiteral("ATST64"),
+                 [this] { link.simulator().chip().setServiceFault(times(Fault::SelfReset, 1)); });
+    const qsizetype raises = resets ? 2 : 1;
     int valuesAfterRaise = 0;
     QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
-        if (!fromProgram && bytes.startsWith("7E8") && link.simulator().receivedLines().contains(QStringLiteral("ATST64"))
-            && ++valuesAfterRaise == 3)
+        if (!fromProgram && bytes.startsWith("7E8")
+            && link.simulator().receivedLines().count(QStringLiteral("ATST64")) == raises && ++valuesAfterRaise == 3)
             QTimer::singleShot(0, [] { rt().cmdStop->click(); });
     });
     QTimer watchdog;
@@ -318,10 +393,55 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
     rt().cmdStart_Click();
     QVERIFY(watchdog.isActive());
     const QStringList wire = link.simulator().receivedLines();
-    QCOMPARE(wire.count(QStringLiteral("ATST64")), 1);
-    QVERIFY(!wire.contains(QStringLiteral("ATSTFF")));
+    QCOMPARE(wire.count(QStringLiteral("ATST64")), raises);
+    QVERIFY(!wire.contains(QStringLiteral("ATSTFF")) && !wire.contains(QStringLiteral("ATSTC8")));
+    // What follows the longer wait is the request in full: a lone CR would repeat the "AT ST".
+    for (qsizetype at = wire.indexOf(QStringLiteral("ATST64")); at >= 0; at = wire.indexOf(QStringLiteral("ATST64"), at + 1))
+        QCOMPARE(wire.value(at + 1), QStringLiteral("010D"));
+    QCOMPARE(wire.contains(QString()), fast);
     QCOMPARE(AnswerWait::steps(), 0x64);
     QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+// Fast mode's lone carriage return after a chip that reset itself between two requests: the chip's
+// last command is one of its set-up now, so the request goes in full.
+void tst_LinkRecovery::repeatAfterAResetBetweenRequests()
+{
+    start(presets::elm327Clone(), presets::liveCan11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    const LiveRunScope run;
+    SendCommand(true, QStringLiteral("010D"));
+    QVERIFY(!AnswerData.isEmpty());
+    link.simulator().chip().setPowered(false);
+    link.simulator().chip().setPowered(true); // announces itself
+    QTRY_VERIFY(ChipResetSeen);
+    link.simulator().clearRecord();
+    SendCommand(true, QString());
+    const QStringList wire = link.simulator().receivedLines();
+    QVERIFY2(inOrder(wire, {"ATE0", "ATH1", "010D"}) && !wire.contains(QString()), qPrintable(wire.join(QLatin1Char(' '))));
+    QVERIFY(!AnswerData.isEmpty());
+}
+
+// A search that runs beyond the chip's longest is stopped, and then ends as a car's bus that does
+// not answer: the box says what to check, hint 14 and the protocol dialog follow.
+void tst_LinkRecovery::searchBeyondItsLongestIsAnUnansweredOne()
+{
+    ChipConfig chip = presets::elm327v21();
+    chip.searchDelayMs = scaledTimeout(kSearchingTimeoutMs) + 2000;
+    start(chip, presets::can11());
+    HintAnswers hints;
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect_Click();
+    QVERIFY2(clock.elapsed() < scaledTimeout(kSearchingTimeoutMs) + 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[887] + QStringLiteral("\n") + Lang[888]);
+    QCOMPARE(hints.hints, QList<int>{14});
+    QVERIFY(hasTraffic(QStringLiteral(">>> User canceld ! <<<"))); // the protocol dialog, closed
+    QVERIFY(link.simulator().transmitted().contains("STOPPED"));    // the search, before the dialog
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
 }
 
 void tst_LinkRecovery::closeStopsASearchBeforeTheReset()
@@ -352,6 +472,43 @@ void tst_LinkRecovery::closeStopsASearchBeforeTheReset()
     QCOMPARE(link.simulator().lines().value(0).text, QStringLiteral("ATWS"));
     QCOMPARE(link.simulator().lines().value(1).text, QStringLiteral("STI"));
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+}
+
+// The late prompt of a request that timed out ends what the chip ran: a close right after it has
+// nothing to stop and sends its reset alone.
+void tst_LinkRecovery::closeAfterALatePromptStopsNothing()
+{
+    start(presets::elm327v21(), presets::can11(), 0.2);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    Fault late(Fault::Raw);
+    late.raw = ">";
+    late.delayMs = scaledTimeout(kRequestTimeoutMs) + 100;
+    late.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("0100"), late);
+    SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(TimeoutFlag);
+    // The close comes while the next request drops what is late, as soon as the prompt is in.
+    bool promptSent = false;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        promptSent = promptSent || (!fromProgram && bytes.contains('>'));
+    });
+    qint64 closeMs = -1;
+    const QMetaObject::Connection watch =
+        QObject::connect(Link::instance().Comm1, &SerialPortControl::onComm, this, [&](int event) {
+            if (event != SerialLine::Receive || !promptSent || closeMs >= 0)
+                return;
+            link.simulator().clearRecord();
+            QElapsedTimer clock;
+            clock.start();
+            Link::instance().ClosePort();
+            closeMs = clock.elapsed();
+        });
+    SendCommand(true, QStringLiteral("ATRV"));
+    QObject::disconnect(watch);
+    QVERIFY(closeMs >= 0);
+    QVERIFY2(closeMs < scaledTimeout(kInterruptWaitMs), qPrintable(QString::number(closeMs)));
+    QTRY_COMPARE(link.simulator().receivedLines(), QStringList{QStringLiteral("ATZ")});
 }
 
 void tst_LinkRecovery::closeAfterALiveRunIsQuick()

@@ -98,6 +98,9 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             run.closeNow();
         });
         const auto ended = [&] { return timeUp || run.stopped() || !Link::instance().Comm1->isOpen(); };
+        // A bus error blanks its one value and only several in a row end the run; a unit that
+        // turns slow gets a longer answer wait.
+        const LiveRunScope live;
         QElapsedTimer clock;
         clock.start(); // the first request goes out now
         if (options.seconds)

@@ -57,8 +57,9 @@ LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signa
 LinkRun::~LinkRun()
 {
     EventPump::removeWaitStartHook(m_waitHook);
-    // The close without the close button's pause: there is no bar to show it.
-    if (Link::instance().Comm1->isOpen() && !view.closing)
+    // The close without the close button's pause: there is no bar to show it. A port lost under
+    // the run is closed still, so that the link counts as connected no more.
+    if ((Link::instance().Comm1->isOpen() || LinkConnected) && !view.closing)
         Link::instance().ClosePort();
     ForcedProtocol = -1;
 }
@@ -228,6 +229,8 @@ int LinkRun::linkGoneStatus()
         fail(m_err, QStringLiteral("the adapter at %1 closed the connection").arg(ComPortTable::shownPath(path)));
     else if (m_portLost)
         fail(m_err, QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(portName()));
+    else if (const QString reason = Link::instance().endReason(); !reason.isEmpty())
+        fail(m_err, reason); // names the bus error that ended a run
     else if (!view.busError.isEmpty())
         fail(m_err, QStringLiteral("the link closed after a bus error: %1").arg(view.busError));
     else

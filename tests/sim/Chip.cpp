@@ -527,8 +527,14 @@ void Chip::endBaudSwitch(bool confirmed)
     m_timer.stop();
     m_next = nullptr;
     m_busy = Busy::No;
-    if (confirmed && !m_lineBroken) {
+    if (confirmed && !m_lineBroken && m_config.brdUnconfirmed.isEmpty()) {
         reply({QStringLiteral("OK")});
+        return;
+    }
+    if (confirmed && !m_lineBroken) {
+        send(m_config.brdUnconfirmed.toLatin1() + eol());
+        m_baud = m_oldBaud;
+        later(m_config.brdSwitchDelayMs, Busy::Request, [this] { send(QByteArrayLiteral(">")); });
         return;
     }
     m_baud = m_oldBaud; // no carriage return in time: back to the old rate

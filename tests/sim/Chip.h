@@ -35,6 +35,9 @@ struct ChipConfig
     int brdSwitchDelayMs = 75;
     int brtMs = 75;
     bool brdNeedsLoneCr = false; // any other character before the CR fails the switch
+    // Not empty: the chip answers the CR at the new rate with this line in place of its "OK", and
+    // goes back to the old rate, where its prompt follows.
+    QString brdUnconfirmed;
     // AT BRD answered "OK" and the prompt at the old rate, which the chip keeps: the program hears
     // no identification at the new rate and, on a pty or a Bluetooth link, no framing error.
     bool brdKeepsRate = false;

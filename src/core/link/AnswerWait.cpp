@@ -68,13 +68,21 @@ void liveRequestEnded(const QString &request, bool answered, bool noData)
     g_due = qMin(kLongestSteps, g_steps * 2);
 }
 
-void sendDue()
+bool sendDue()
 {
     if (!g_due)
-        return;
+        return false;
     const int steps = g_due;
     g_due = 0;
     send(steps);
+    return true;
+}
+
+void chipReset()
+{
+    if (g_steps > kDefaultSteps)
+        g_due = qMax(g_due, g_steps);
+    g_steps = kDefaultSteps;
 }
 
 } // namespace AnswerWait

@@ -23,7 +23,10 @@ bool raiseToLongest();
 
 // A live request ended: answered with data, with NO DATA, or neither.
 void liveRequestEnded(const QString &request, bool answered, bool noData);
-// Before a live request: a longer wait that has become due goes to the chip first.
-void sendDue();
+// Before a live request: a longer wait that has become due goes to the chip first. True when
+// an "AT ST" was sent.
+bool sendDue();
+// The chip reset itself and is back at its default wait: a longer one it had is due again.
+void chipReset();
 
 } // namespace AnswerWait

@@ -2,6 +2,7 @@
 // time-out is dropped, and a chip that reset itself by itself is set up again.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -21,6 +22,7 @@ void Link::dropLateAnswer(int ms)
 void Link::setUpAgain()
 {
     const QScopedValueRollback<bool> busy(m_settingUpAgain, true);
+    AnswerWait::chipReset(); // a longer wait goes again once the chip is set up
     if (!ShowAllComData()) // else the line is in the list already
         AddTraffic(ChipResetWord);
     auto send = [this](const QString &command) {
@@ -44,6 +46,7 @@ void Link::setUpAgain()
             return;
         AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
     }
-    if (!LastProtocolCommand.isEmpty())
-        send(LastProtocolCommand);
+    if (!LastProtocolCommand.isEmpty() && !send(LastProtocolCommand))
+        return;
+    AnswerWait::sendDue();
 }

@@ -24,6 +24,8 @@ void Link::ELM_Comms()
         char one = ' ';
         while (Comm1->inputChar(one))
             m_latePrompt = m_latePrompt || one == '>';
+        if (m_latePrompt)
+            m_chipBusy = false; // the late request is over: a close has nothing to stop
         return;
     }
     do {
@@ -106,8 +108,10 @@ void Link::processLine(QString line)
             busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
         if (word->busInitFailed)
             RequestBusInitFailed = true;
-        if (word->plainNoData)
+        if (word->plainNoData) {
             RequestNoData = true;
+            m_busErrorsInRow = 0; // the bus answered
+        }
         if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
             AnswerTransient = true;
         if (word->text)

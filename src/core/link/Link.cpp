@@ -56,8 +56,16 @@ void Link::busErrorDuringRun(const QString &named)
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
 
+bool Link::searchTimedOut() const
+{
+    return TimeoutFlag && m_searchingRequest == RequestNumber;
+}
+
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)
 {
+    // Errors of an earlier run are no part of this one's row.
+    if (m_outer)
+        Link::instance().m_busErrorsInRow = 0;
     LiveRunActive = true;
 }
 

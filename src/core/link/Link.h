@@ -64,6 +64,11 @@ public:
     // After a time-out: waits up to ms for the chip's late prompt, dropping everything it sends
     // meanwhile, so that the late answer is no part of the next request's.
     void dropLateAnswer(int ms);
+    // The request that just timed out did so while the chip still searched for the car's protocol.
+    bool searchTimedOut() const;
+    // A request the chip still runs (a search above all) is stopped: any character stops it, and
+    // its prompt says when, within kInterruptWaitMs.
+    void interruptRunningRequest();
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
     // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
     void setUpAgain();
@@ -81,6 +86,7 @@ public:
     QString endReason() const { return m_endReason; }
 
 private:
+    friend class LiveRunScope;
     void InitInterface();
     bool initElm();
     void initMoby();
@@ -92,8 +98,6 @@ private:
     void interpretDataLine(QString &line);
     // Whether the line just received comes from the chosen unit; data: its data part, when known.
     bool ecuMatch(QStringView data = {}) const;
-    // Before the closing reset: a request still running in the chip is stopped first.
-    void interruptRunningRequest();
 
     std::array<QString, 8> m_panels; // fields 1 to 7
     ElmLineAssembler m_lines; // the answer line being received
@@ -108,14 +112,14 @@ private:
     SwitchStage m_switchStage = SwitchStage::Ok;
     bool m_chipBusy = false;     // a request was written and its prompt has not come
     bool m_chipAnswered = false; // a prompt came since the port opened
-    int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line
+    int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line or NO DATA
     QString m_endReason;
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
 };
 
 // While one lives a live run is under way (LiveRunActive): a bus error blanks the run's one value,
-// and only kBusErrorsEndingARun of them in a row (no data line between) end the link. Nested
-// scopes count as one run.
+// and only kBusErrorsEndingARun of them in a row (no data line or NO DATA between) end the link.
+// Nested scopes count as one run; each run counts its own row.
 class LiveRunScope
 {
 public:

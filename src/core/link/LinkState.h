@@ -100,7 +100,7 @@ inline constexpr int kClosePauseLimitMs = 1000;
 inline double ClosePauseScale = 1.0;
 // How long the close waits for the prompt after stopping a request the chip still runs.
 inline constexpr int kInterruptWaitMs = 1000;
-// Bus error lines in a row (no data line between them) that end a live run.
+// Bus error lines in a row (no data line or NO DATA between them) that end a live run.
 inline constexpr int kBusErrorsEndingARun = 5;
 
 // Each request gets a number; the time-out tick notes the number it ended.

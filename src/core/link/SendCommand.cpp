@@ -74,11 +74,16 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
         return;
     }
 
-    // A live run's service request, which the answer wait watches for slow units.
-    const bool liveRequest = LiveRunActive && !MobyChip && !ClosingReset && !request.isEmpty()
-                             && !request.startsWith(QLatin1String("AT")) && !request.startsWith(QLatin1String("ST"));
-    if (liveRequest)
-        AnswerWait::sendDue();
+    // A live run's service request, which the answer wait watches for slow units; a lone carriage
+    // return (fast mode) counts as the request it repeats.
+    const QString tracked = request.isEmpty() ? g_lastServiceRequest : request;
+    const bool liveRequest = LiveRunActive && !MobyChip && !ClosingReset && !tracked.isEmpty()
+                             && !tracked.startsWith(QLatin1String("AT")) && !tracked.startsWith(QLatin1String("ST"));
+    // After the longer wait's "AT ST" a lone carriage return would repeat that: the request goes in full.
+    if (liveRequest && AnswerWait::sendDue() && request.isEmpty()) {
+        sendOnce(framed, tracked, timeoutMs);
+        return;
+    }
 
     const ReturnedRequest returned;
     for (int i = 1; i <= 256; ++i)
@@ -161,7 +166,7 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
         link.Timer1->stop();
     ReadyFlag = false;
     if (liveRequest)
-        AnswerWait::liveRequestEnded(request, !AnswerData.isEmpty(), RequestNoData);
+        AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData);
     g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
     g_uncleanOpening = port->openings();
     if (TimeoutFlag && port->isOpen())
@@ -191,8 +196,10 @@ void SendCommand(bool framed, const QString &request)
 
 void SendCommand(bool framed, const QString &request, int timeoutMs)
 {
-    setUpAfterReset(); // a reset between two requests
-    sendOnce(framed, request, timeoutMs);
+    // A reset between two requests: the chip's last command is one of its set-up now, which a
+    // lone carriage return would repeat, so the request goes in full.
+    const bool setUp = setUpAfterReset();
+    sendOnce(framed, setUp && request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
     // A reset during the request: its answer is lost, so the request goes once more (in full: a
     // lone carriage return would repeat nothing now).
     if (setUpAfterReset() && !AnswerCheck::asksIdentification(request))

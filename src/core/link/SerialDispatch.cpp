@@ -223,6 +223,7 @@ void Link::speedSwitchFallBack()
     if (MobyChip || !BaudSwitchPending)
         return;
     Comm1->setSettings(BaudSettings[9]);
+    SerialSettings = BaudSettings[9]; // the speed last confirmed, not the one the step tried
     AddTraffic(QStringLiteral("ELM327: ") + Lang[822]);
     AddTraffic(QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
     BaudSwitchPending = false;

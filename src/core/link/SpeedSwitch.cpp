@@ -20,10 +20,8 @@ void Link::ELM327Baudrate()
         // The request ended (prompt or time-out) without the chip's confirmation at the new speed
         // and without a framing error that told the fall-back: the chip is at the old speed, so
         // the port goes back to the last confirmed one and the climb ends, as for a refused step.
-        if (BaudSwitchPending && port->isOpen()) {
+        if (BaudSwitchPending && port->isOpen())
             speedSwitchFallBack();
-            SerialSettings = BaudSettings[9];
-        }
         return;
     }
 }

@@ -55,6 +55,20 @@ bool SearchControlUnits()
         AddTraffic(QStringLiteral("Search available ECUs..."));
         SendAskingAgain(QStringLiteral("0100"));
         ECUSearch = false;
+        // A search beyond the chip's longest found no bus that answers: the chip is stopped, and
+        // the user is told what to check and asked for a protocol, as for a bus that is silent.
+        if (Link::instance().searchTimedOut() && Link::instance().Comm1->isOpen()) {
+            Link::instance().interruptRunningRequest();
+            if (!Link::instance().Comm1->isOpen()) {
+                StopClosing();
+                return false;
+            }
+            protocol.busSilent = true;
+            asked = true;
+            if (!ProtocolSearchTurn(protocol))
+                return false;
+            continue;
+        }
         if (ErrorFlag || TimeoutFlag) {
             StopClosing();
             return false;

@@ -38,12 +38,12 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
     AddTraffic(QStringLiteral("No valid protocol found !"));
     if (!state.choiceMade) {
         Views::presenter().busyChanged(false);
-        // A bus that did not answer twice: what to check before a protocol is chosen by hand.
+        // A bus that did not answer twice: what to check comes first, then the hint on choosing a
+        // protocol.
         if (state.busSilent)
             Views::presenter().messageDue({Lang[887] + QStringLiteral("\n") + Lang[888], Lang[187],
                                            MessageBox::Icon::Information, MessageBox::Buttons::Ok});
-        else
-            Views::presenter().hintDue(14);
+        Views::presenter().hintDue(14);
         const QStringList offered = offeredProtocols();
         state.choice = Views::discovery().chooseProtocol(offered);
         if (state.choice && state.choice->items.isEmpty())
