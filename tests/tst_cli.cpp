@@ -1291,6 +1291,12 @@ void tst_Cli::hungUpLineEndsTheRunAtOnce()
     QVERIFY(values.size() >= 2);
     for (const QStringList &row : values)
         QCOMPARE(row, (QStringList{"1726", "50"}));
+
+    // A connect right after it is a connect of its own: the lost link's close acts on no other.
+    SimulatedAdapter next(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(next.started);
+    const Run codes = runCli({"codes"});
+    QVERIFY2(codes.status == 0 && codes.out.contains("P0133"), qPrintable(codes.out + codes.err));
 }
 
 QTEST_MAIN(tst_Cli)

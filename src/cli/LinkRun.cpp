@@ -57,9 +57,11 @@ LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signa
 LinkRun::~LinkRun()
 {
     EventPump::removeWaitStartHook(m_waitHook);
-    // The close without the close button's pause: there is no bar to show it.
-    if (Link::instance().Comm1->isOpen() && !view.closing)
-        Link::instance().ClosePort();
+    // The close without the close button's pause: there is no bar to show it. A lost port's close
+    // is queued for an event loop that may not run again before the next connect.
+    Link &link = Link::instance();
+    if ((link.Comm1->isOpen() || link.lostAwaitingClose()) && !view.closing)
+        link.ClosePort();
     ForcedProtocol = -1;
 }
 

@@ -75,6 +75,9 @@ public:
     // close the port its own way (as a user's close); the link closes it when it did not.
     void endAfterFault(void (ConnectionEvents::*event)());
 
+    // The port was lost and the link's close has not run yet (it is queued for the event loop).
+    bool lostAwaitingClose() const;
+
     // Why the link ended under the user, in the user's words, for the box a run shows at its
     // end: repeated bus errors, a network adapter lost. Empty for a close the user asked for and
     // for a serial adapter pulled out; a new connect empties it.
@@ -99,6 +102,7 @@ private:
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
     quint64 m_closes = 0; // closes begun
+    quint64 m_lostOpening = 0; // the port's opening that was lost, until the link's close
     bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt
     bool m_latePrompt = false;
     bool m_settingUpAgain = false;

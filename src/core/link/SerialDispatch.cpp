@@ -107,9 +107,15 @@ void Link::OpenPort()
     InitInterface();
 }
 
+bool Link::lostAwaitingClose() const
+{
+    return m_lostOpening != 0 && m_lostOpening == Comm1->openings() && !Comm1->isOpen();
+}
+
 void Link::ClosePort()
 {
     ++m_closes;
+    m_lostOpening = 0;
     Views::connection().closeStarted(!SimulationMode && LinkConnected);
 
     for (int pid = 1; pid <= 255; ++pid) {
