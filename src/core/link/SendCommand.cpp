@@ -98,6 +98,7 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     link.dropPartialAnswer();
     AnswerDamaged = false;
     AnswerDataLines = 0;
+    AnswerBytes = -1;
     AnswerTransient = false;
     AnswerLines = 0;
     LastCommand = request;
@@ -199,18 +200,22 @@ void SendCommand(bool framed, const QString &request, int timeoutMs)
         sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
 }
 
-void SendAskingAgain(const QString &request)
+void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
 {
     const bool noDataBefore = NoDataReply;
     {
         const QScopedValueRollback<bool> retry(TransientRetryAllowed, true);
         SendCommand(true, request);
     }
-    const bool passing = AnswerTransient || AnswerLines == 0 || AnswerDamaged;
-    if (MobyChip || TimeoutFlag || AnswerDataLines > 0 || !passing || !Link::instance().Comm1->isOpen())
+    // A damaged line may be the one unit that matters beside whole lines of others (or a first
+    // frame beside its orphaned rest): asked again whatever else came.
+    const bool passing = (AnswerTransient || AnswerLines == 0) && AnswerDataLines == 0;
+    if (MobyChip || TimeoutFlag || !(passing || AnswerDamaged) || !Link::instance().Comm1->isOpen())
         return;
     NoDataReply = noDataBefore; // the word of the first try says nothing of the second
     ErrorFlag = false;
+    if (beforeAgain)
+        beforeAgain();
     SendCommand(true, request);
 }
 

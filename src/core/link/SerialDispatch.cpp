@@ -88,6 +88,7 @@ void Link::OpenComPort()
         // What a chip that resets itself gets again is what this opening set up.
         LastProtocolCommand.clear();
         ChipNeedsFE = false;
+        NoCanFrameCheck = FrameCheck::Either; // until this chip names its protocol
         m_chipBusy = m_chipAnswered = false;
         m_busErrorsInRow = 0;
         m_endReason.clear();
