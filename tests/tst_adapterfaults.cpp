@@ -30,6 +30,7 @@ using namespace sim;
 
 Q_DECLARE_METATYPE(sim::presets::UnitsOptions)
 Q_DECLARE_METATYPE(sim::Fault::Kind)
+Q_DECLARE_METATYPE(sim::ChipConfig)
 
 namespace {
 
@@ -240,21 +241,29 @@ void tst_AdapterFaults::damagedAnswerBlanksItsSample()
 
 void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself_data()
 {
+    QTest::addColumn<ChipConfig>("chip");
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<QString>("words");
-    QTest::newRow("LV RESET") << Fault::LowVoltageReset << "LV RESET";
-    QTest::newRow("ERR94") << Fault::Err94 << "ERR94";
-    QTest::newRow("identification nobody asked for") << Fault::SelfReset << "ELM327v1.5";
+    const ChipConfig clone = presets::elm327Clone(), raised = presets::elm327v21();
+    const QString backToBoot = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" 38400");
+    QTest::newRow("LV RESET") << clone << Fault::LowVoltageReset << "LV RESET";
+    QTest::newRow("ERR94") << clone << Fault::Err94 << "ERR94";
+    QTest::newRow("identification nobody asked for") << clone << Fault::SelfReset << "ELM327 v1.5";
+    // At 500000 the chip's words after its reset are noise: the reset shows as the boot speed.
+    QTest::newRow("LV RESET after the speed switch") << raised << Fault::LowVoltageReset << backToBoot;
+    QTest::newRow("ERR94 after the speed switch") << raised << Fault::Err94 << backToBoot;
+    QTest::newRow("identification after the speed switch") << raised << Fault::SelfReset << backToBoot;
 }
 
 // The chip falls back to its defaults in the middle of a recording (echo on, headers off, the
-// protocol to search again, after ERR94 the CAN search blocked): the traffic list says so in the
-// chip's words, the set-up runs again, and every sample has its values.
+// protocol to search again, after ERR94 the CAN search blocked, the boot speed): the traffic list
+// says so in the chip's words, the set-up runs again, and every sample has its values.
 void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
 {
+    QFETCH(ChipConfig, chip);
     QFETCH(Fault::Kind, kind);
     QFETCH(QString, words);
-    connectTo(presets::elm327Clone(), presets::can11());
+    connectTo(chip, presets::can11());
     Fault reset(kind);
     reset.times = 1;
     link.simulator().chip().setFault(QStringLiteral("0105"), reset);
@@ -266,6 +275,7 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QVERIFY(!hasTraffic(words + QStringLiteral("-") + Lang[229]));
     QVERIFY(link.simulator().chip().headers() && !link.simulator().chip().echo());
     QVERIFY(Link::instance().Comm1->isOpen());
+    QVERIFY(sameRate(link.simulator().chip().baud(), speedOf(Link::instance().Comm1->settings()).toInt()));
 }
 
 // In fast mode the chip repeats its last request on a bare carriage return; after its reset it

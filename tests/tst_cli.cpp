@@ -1215,18 +1215,24 @@ void tst_Cli::liveLeavesDamagedAnswersBlank()
 void tst_Cli::liveGoesOnAfterTheChipResetItself_data()
 {
     QTest::addColumn<sim::Fault::Kind>("kind");
-    QTest::newRow("LV RESET") << sim::Fault::LowVoltageReset;
-    QTest::newRow("ERR94") << sim::Fault::Err94;
-    QTest::newRow("identification nobody asked for") << sim::Fault::SelfReset;
+    QTest::addColumn<bool>("raised"); // an ELM327 v2.1 at 500000, not a clone at 38400
+    QTest::newRow("LV RESET") << sim::Fault::LowVoltageReset << false;
+    QTest::newRow("ERR94") << sim::Fault::Err94 << false;
+    QTest::newRow("identification nobody asked for") << sim::Fault::SelfReset << false;
+    QTest::newRow("LV RESET after the speed switch") << sim::Fault::LowVoltageReset << true;
+    QTest::newRow("ERR94 after the speed switch") << sim::Fault::Err94 << true;
+    QTest::newRow("identification after the speed switch") << sim::Fault::SelfReset << true;
 }
 
-// Back at its defaults (echo on, headers off, after ERR94 the CAN search blocked), the chip is
-// set up again and the run goes on with values, the request of the reset among them.
+// Back at its defaults (echo on, headers off, after ERR94 the CAN search blocked, the boot speed),
+// the chip is set up again and the run goes on with values, the request of the reset among them.
+// After the speed switch its word is noise: the events are forgotten whatever it was.
 void tst_Cli::liveGoesOnAfterTheChipResetItself()
 {
     QFETCH(sim::Fault::Kind, kind);
+    QFETCH(bool, raised);
     CoreTestEnvironment env;
-    SimulatedAdapter adapter(sim::presets::elm327Clone(), sim::presets::can11());
+    SimulatedAdapter adapter(raised ? sim::presets::elm327v21() : sim::presets::elm327Clone(), sim::presets::can11());
     QVERIFY(adapter.started);
     sim::Fault fault(kind);
     fault.times = 1;
@@ -1239,7 +1245,7 @@ void tst_Cli::liveGoesOnAfterTheChipResetItself()
     const QStringList sent = adapter.sent();
     const qsizetype reset = sent.indexOf("010D");
     QVERIFY(sent.indexOf("ATE0", reset) > reset && sent.indexOf("ATH1", reset) > reset);
-    QCOMPARE(sent.indexOf("ATFE", reset) > reset, kind == sim::Fault::Err94);
+    QCOMPARE(sent.indexOf("ATFE", reset) > reset, kind == sim::Fault::Err94 || raised);
 }
 
 void tst_Cli::codesSurviveAPassingStatusWord_data()

@@ -66,7 +66,7 @@ void Link::processLine(QString line)
         if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
             ChipResetSeen = true;
             ChipResetOpening = Comm1->openings();
-            ChipResetWord = line;
+            ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
         }
         ChipIdReply = line;
         if (*suffix == QLatin1String("-PWM") || *suffix == QLatin1String("-VPW"))

@@ -67,6 +67,10 @@ public:
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
     // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
     void setUpAgain();
+    // A request timed out on a raised speed: the chip may have reset itself back to its boot
+    // speed. True when it answered there and was set up again; else the port is back at the raised
+    // speed.
+    bool setUpAtBootSpeed();
     bool settingUpAgain() const { return m_settingUpAgain; }
     // A request went to the chip and its prompt has not come yet: the chip may still be busy.
     void requestWritten() { m_chipBusy = true; }
