@@ -18,6 +18,7 @@
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -29,6 +30,7 @@ using namespace sim;
 
 Q_DECLARE_METATYPE(sim::presets::UnitsOptions)
 Q_DECLARE_METATYPE(sim::Fault::Kind)
+Q_DECLARE_METATYPE(sim::ChipConfig)
 
 namespace {
 
@@ -51,6 +53,31 @@ QList<double> recorded(int c, int n)
     return values;
 }
 
+// The same as the saved file holds them: eight lines a sample after the header, time and value of
+// each channel in turn; -1 for an empty value line.
+QList<double> saved(const QString &path, int c, int n)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QList<double> values;
+    for (int j = 1; j <= n; ++j) {
+        const QByteArray value = lines.value(1 + 8 * (j - 1) + 2 * (c - 1) + 1).trimmed();
+        values << (value.isEmpty() ? -1 : value.toDouble());
+    }
+    return values;
+}
+
+// A fault that lets the first `after` requests pass and then hits one.
+Fault onceAfter(Fault::Kind kind, int after)
+{
+    Fault f(kind);
+    f.times = 1;
+    f.after = after;
+    return f;
+}
+
 } // namespace
 
 class tst_AdapterFaults : public QObject
@@ -71,9 +98,12 @@ private slots:
     void hungUpLineEndsTheRunAtOnce();
 
 private:
-    void connectTo(const ChipConfig &chip, const Car &car);
-    // A logging run of channels 0C, 0D, 05 and 11 for samples; the save window is declined.
+    // prepare: what the chip does differently from the connect on.
+    void connectTo(const ChipConfig &chip, const Car &car, const std::function<void(Chip &)> &prepare = {});
+    // A logging run of channels 0C, 0D, 05 and 11 for samples; the save window saves to the file
+    // that savedFile() names.
     void record(int samples);
+    QString savedFile() const { return link.env().file(QStringLiteral("Data/Run.obd2met")); }
 
     SimulatedLink link;
 };
@@ -84,12 +114,14 @@ void tst_AdapterFaults::cleanup()
     link.stop();
 }
 
-void tst_AdapterFaults::connectTo(const ChipConfig &chip, const Car &car)
+void tst_AdapterFaults::connectTo(const ChipConfig &chip, const Car &car, const std::function<void(Chip &)> &prepare)
 {
     QVERIFY2(link.start(chip, car, 1, 0.05), qPrintable(link.errorText()));
+    if (prepare)
+        prepare(link.simulator().chip());
     frmUtil::instance().chkShowReply->setChecked(false);
     panel().cmdConnect_Click();
-    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join('\n')));
     link.env().messages.clear();
 }
 
@@ -101,29 +133,42 @@ void tst_AdapterFaults::record(int samples)
     pickChannel(4, QStringLiteral("11"));
     rt().Check1->setChecked(true);
     rt().HScroll6->setValue(samples);
-    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    FileDialog::setInterceptor([this](const FileDialog::Request &) { return FileDialog::Result{savedFile()}; });
     rt().cmdStart_Click(); // returns once the record length is reached
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
 }
 
 void tst_AdapterFaults::recordingHoldsTheChosenUnit_data()
 {
     QTest::addColumn<int>("protocol");
     QTest::addColumn<presets::UnitsOptions>("units");
-    const presets::UnitsOptions two, three{3, false}, unlisted{2, true};
-    QTest::newRow("CAN 11 engine and gearbox") << int(Can11_500) << two;
-    QTest::newRow("CAN 11 three units") << int(Can11_500) << three;
-    QTest::newRow("CAN 11 gearbox not in the list") << int(Can11_500) << unlisted;
-    QTest::newRow("CAN 29 engine and gearbox") << int(Can29_500) << two;
-    QTest::newRow("K-line three units") << int(Iso9141) << three;
-    QTest::newRow("K-line gearbox not in the list") << int(Iso9141) << unlisted;
+    QTest::addColumn<Fault::Kind>("searchNoise"); // in the engine's answer to the last unit search
+    const presets::UnitsOptions one{1, false}, two, three{3, false}, unlisted{2, true};
+    QTest::newRow("CAN 11 engine and gearbox") << int(Can11_500) << two << Fault::None;
+    QTest::newRow("CAN 11 three units") << int(Can11_500) << three << Fault::None;
+    QTest::newRow("CAN 11 gearbox not in the list") << int(Can11_500) << unlisted << Fault::None;
+    QTest::newRow("CAN 29 engine and gearbox") << int(Can29_500) << two << Fault::None;
+    QTest::newRow("K-line three units") << int(Iso9141) << three << Fault::None;
+    QTest::newRow("K-line gearbox not in the list") << int(Iso9141) << unlisted << Fault::None;
+    QTest::newRow("CAN 11 noise in the engine's search answer") << int(Can11_500) << two << Fault::NoiseInLine;
+    QTest::newRow("CAN 29 noise in the engine's search answer") << int(Can29_500) << two << Fault::NoiseInLine;
+    QTest::newRow("K-line noise in the engine's search answer") << int(Iso9141) << three << Fault::NoiseInLine;
+    QTest::newRow("CAN 11 engine alone, noise first in its search answer") << int(Can11_500) << one << Fault::NoiseAtStart;
 }
 
 // The engine is chosen; the gearbox answers speed and coolant after it with 51 km/h and 84 °C.
+// Noise spoils the engine's line in the unit search's last pass (its first follows the protocol's
+// search): that pass is asked again, not left with the gearbox alone or no unit at all.
 void tst_AdapterFaults::recordingHoldsTheChosenUnit()
 {
     QFETCH(int, protocol);
     QFETCH(presets::UnitsOptions, units);
-    connectTo(presets::elm327v21(), presets::severalUnits(protocol, units));
+    QFETCH(Fault::Kind, searchNoise);
+    connectTo(presets::elm327v21(), presets::severalUnits(protocol, units), [&](Chip &chip) {
+        if (searchNoise != Fault::None)
+            chip.setFault(QStringLiteral("0100"), onceAfter(searchNoise, 1));
+    });
+    QCOMPARE(ECUEntries.size(), units.unlisted ? 1 : units.units);
     QString speedShown;
     QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
                      [&](const QByteArray &bytes, bool fromProgram, qint32) {
@@ -136,54 +181,89 @@ void tst_AdapterFaults::recordingHoldsTheChosenUnit()
     QCOMPARE(recorded(2, 3), (QList<double>{5000, 5000, 5000}));
     QCOMPARE(recorded(3, 3), (QList<double>{8300, 8300, 8300}));
     QCOMPARE(speedShown, QStringLiteral("XXXX50"));
+    QCOMPARE(saved(savedFile(), 2, 3), (QList<double>{5000, 5000, 5000}));
+    QCOMPARE(saved(savedFile(), 3, 3), (QList<double>{8300, 8300, 8300}));
 }
 
 void tst_AdapterFaults::damagedAnswerBlanksItsSample_data()
 {
+    QTest::addColumn<int>("protocol");
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<QByteArray>("noise");
-    QTest::newRow("noise byte") << Fault::NoiseInLine << QByteArray("\x80");
-    QTest::newRow("noise letter") << Fault::NoiseInLine << QByteArray("Z");
-    QTest::newRow("frame shorter than its length") << Fault::CutLine << QByteArray();
-    QTest::newRow("<RX ERROR") << Fault::RxErrorMark << QByteArray();
-    QTest::newRow("<DATA ERROR") << Fault::DataErrorMark << QByteArray();
-    QTest::newRow("BUFFER FULL") << Fault::BufferFull << QByteArray();
+    const int can11 = Can11_500, can29 = Can29_500, kLine = Iso9141, vpw = J1850Vpw;
+    QTest::newRow("noise byte") << can11 << Fault::NoiseInLine << QByteArray("\x80");
+    QTest::newRow("noise letter") << can11 << Fault::NoiseInLine << QByteArray("Z");
+    QTest::newRow("frame shorter than its length") << can11 << Fault::CutLine << QByteArray();
+    QTest::newRow("<RX ERROR") << can11 << Fault::RxErrorMark << QByteArray();
+    QTest::newRow("<DATA ERROR") << can11 << Fault::DataErrorMark << QByteArray();
+    QTest::newRow("BUFFER FULL") << can11 << Fault::BufferFull << QByteArray();
+    QTest::newRow("CAN 29 noise byte") << can29 << Fault::NoiseInLine << QByteArray("\x80");
+    QTest::newRow("CAN 29 frame shorter than its length") << can29 << Fault::CutLine << QByteArray();
+    QTest::newRow("CAN 29 <DATA ERROR") << can29 << Fault::DataErrorMark << QByteArray();
+    QTest::newRow("K-line noise byte") << kLine << Fault::NoiseInLine << QByteArray("\x80");
+    QTest::newRow("K-line line without its check byte") << kLine << Fault::CutLine << QByteArray();
+    QTest::newRow("K-line <RX ERROR") << kLine << Fault::RxErrorMark << QByteArray();
+    QTest::newRow("K-line <DATA ERROR") << kLine << Fault::DataErrorMark << QByteArray();
+    QTest::newRow("K-line BUFFER FULL") << kLine << Fault::BufferFull << QByteArray();
+    QTest::newRow("J1850 line without its check byte") << vpw << Fault::CutLine << QByteArray();
+    // Whole frames from a unit that sends one byte of the two its PID has.
+    QTest::newRow("answer short of its PID") << can11 << Fault::Raw << QByteArray("7E8 03 41 0C 1A\r\r>");
+    QTest::newRow("K-line answer short of its PID") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A 2A\r\r>");
+    // The answer comes just after the request's time-out: the next request has its own.
+    QTest::newRow("answer after the time-out") << can11 << Fault::None << QByteArray();
 }
 
-// The first engine speed is spoiled: its sample stays blank, as for NO DATA, and the traffic
-// list shows the line as no data line; the rest of the run reads on.
+// The first engine speed is spoiled: its sample stays blank, as for NO DATA, in the recording and
+// its file, and the traffic list shows the line as no data line; the rest of the run reads on.
 void tst_AdapterFaults::damagedAnswerBlanksItsSample()
 {
+    QFETCH(int, protocol);
     QFETCH(Fault::Kind, kind);
     QFETCH(QByteArray, noise);
-    connectTo(presets::elm327v21(), presets::can11());
+    connectTo(presets::elm327v21(), protocol == Iso9141     ? presets::iso9141()
+                                    : protocol == J1850Vpw  ? presets::j1850Vpw()
+                                    : protocol == Can29_500 ? presets::can29()
+                                                            : presets::can11());
     Fault fault = once(kind);
     fault.raw = noise;
+    if (kind == Fault::None) {
+        TimeoutScale = 0.2; // a time-out of 2.4 s, the late answer 100 ms after it
+        fault.delayMs = 2500;
+    }
     link.simulator().chip().setFault(QStringLiteral("010C"), fault);
     record(2);
     QCOMPARE(Rec.sampleCount, 2);
     QCOMPARE(recorded(1, 2), (QList<double>{-1, 172600}));
     QCOMPARE(recorded(2, 2), (QList<double>{5000, 5000}));
+    QCOMPARE(saved(savedFile(), 1, 2), (QList<double>{-1, 172600}));
     QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself_data()
 {
+    QTest::addColumn<ChipConfig>("chip");
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<QString>("words");
-    QTest::newRow("LV RESET") << Fault::LowVoltageReset << "LV RESET";
-    QTest::newRow("ERR94") << Fault::Err94 << "ERR94";
-    QTest::newRow("identification nobody asked for") << Fault::SelfReset << "ELM327v1.5";
+    const ChipConfig clone = presets::elm327Clone(), raised = presets::elm327v21();
+    const QString backToBoot = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" 38400");
+    QTest::newRow("LV RESET") << clone << Fault::LowVoltageReset << "LV RESET";
+    QTest::newRow("ERR94") << clone << Fault::Err94 << "ERR94";
+    QTest::newRow("identification nobody asked for") << clone << Fault::SelfReset << "ELM327 v1.5";
+    // At 500000 the chip's words after its reset are noise: the reset shows as the boot speed.
+    QTest::newRow("LV RESET after the speed switch") << raised << Fault::LowVoltageReset << backToBoot;
+    QTest::newRow("ERR94 after the speed switch") << raised << Fault::Err94 << backToBoot;
+    QTest::newRow("identification after the speed switch") << raised << Fault::SelfReset << backToBoot;
 }
 
 // The chip falls back to its defaults in the middle of a recording (echo on, headers off, the
-// protocol to search again, after ERR94 the CAN search blocked): the traffic list says so in the
-// chip's words, the set-up runs again, and every sample has its values.
+// protocol to search again, after ERR94 the CAN search blocked, the boot speed): the traffic list
+// says so in the chip's words, the set-up runs again, and every sample has its values.
 void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
 {
+    QFETCH(ChipConfig, chip);
     QFETCH(Fault::Kind, kind);
     QFETCH(QString, words);
-    connectTo(presets::elm327Clone(), presets::can11());
+    connectTo(chip, presets::can11());
     Fault reset(kind);
     reset.times = 1;
     link.simulator().chip().setFault(QStringLiteral("0105"), reset);
@@ -195,6 +275,7 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QVERIFY(!hasTraffic(words + QStringLiteral("-") + Lang[229]));
     QVERIFY(link.simulator().chip().headers() && !link.simulator().chip().echo());
     QVERIFY(Link::instance().Comm1->isOpen());
+    QVERIFY(sameRate(link.simulator().chip().baud(), speedOf(Link::instance().Comm1->settings()).toInt()));
 }
 
 // In fast mode the chip repeats its last request on a bare carriage return; after its reset it
@@ -234,23 +315,31 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord_data()
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<int>("times");
     QTest::addColumn<QString>("count");
-    QTest::newRow("STOPPED on 0101") << "0101" << Fault::Stopped << 1 << "2";
-    QTest::newRow("BUS BUSY on 0101") << "0101" << Fault::BusBusy << 1 << "2";
-    QTest::newRow("empty answer to 0101") << "0101" << Fault::Empty << 1 << "2";
-    QTest::newRow("STOPPED twice on 0101") << "0101" << Fault::Stopped << 2 << "?";
-    QTest::newRow("CAN ERROR on 03") << "03" << Fault::CanError << 1 << "2";
-    QTest::newRow("noise in the answer to 0101") << "0101" << Fault::NoiseInLine << 1 << "2";
-    QTest::newRow("noise twice in the answer to 0101") << "0101" << Fault::NoiseInLine << 2 << "?";
+    QTest::addColumn<int>("codes"); // 2, or 4 that take two frames
+    QTest::newRow("STOPPED on 0101") << "0101" << Fault::Stopped << 1 << "2" << 2;
+    QTest::newRow("BUS BUSY on 0101") << "0101" << Fault::BusBusy << 1 << "2" << 2;
+    QTest::newRow("empty answer to 0101") << "0101" << Fault::Empty << 1 << "2" << 2;
+    QTest::newRow("STOPPED twice on 0101") << "0101" << Fault::Stopped << 2 << "?" << 2;
+    QTest::newRow("CAN ERROR on 03") << "03" << Fault::CanError << 1 << "2" << 2;
+    QTest::newRow("noise in the answer to 0101") << "0101" << Fault::NoiseInLine << 1 << "2" << 2;
+    QTest::newRow("noise twice in the answer to 0101") << "0101" << Fault::NoiseInLine << 2 << "?" << 2;
+    QTest::newRow("noise in the first frame of 03") << "03" << Fault::NoiseInLine << 1 << "4" << 4;
 }
 
-// The car has the lamp on and two stored codes, P0133 and P0144.
+// The car has the lamp on and two stored codes, P0133 and P0144, or four, P0300 and P0171 after them.
 void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
 {
     QFETCH(QString, request);
     QFETCH(Fault::Kind, kind);
     QFETCH(int, times);
     QFETCH(QString, count);
-    QVERIFY2(link.start(presets::elm327v21(), presets::can11(), 1, 0.05), qPrintable(link.errorText()));
+    QFETCH(int, codes);
+    Car car = presets::can11();
+    if (codes == 4) {
+        car.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
+        car.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 01 44 03 00 01 71")};
+    }
+    QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
     link.simulator().chip().setFault(request, once(kind, times));
     panel().cmdConnect_Click();
     QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
@@ -259,6 +348,10 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
     const frmDTC &w = frmDTC::instance();
     QCOMPARE(w.fgdDTC->text(1, 0), QStringLiteral("P0133"));
     QCOMPARE(w.fgdDTC->text(2, 0), QStringLiteral("P0144"));
+    if (codes == 4) {
+        QCOMPARE(w.fgdDTC->text(3, 0), QStringLiteral("P0300"));
+        QCOMPARE(w.fgdDTC->text(4, 0), QStringLiteral("P0171"));
+    }
 }
 
 // The other end closes the line under a recording: the run ends within a request, as for a

@@ -1167,24 +1167,38 @@ void tst_Cli::liveReadsTheChosenUnit_data()
 {
     QTest::addColumn<int>("protocol");
     QTest::addColumn<sim::presets::UnitsOptions>("units");
-    const sim::presets::UnitsOptions two, three{3, false}, unlisted{2, true};
-    QTest::newRow("CAN 11 engine and gearbox") << int(sim::Can11_500) << two;
-    QTest::newRow("CAN 11 three units") << int(sim::Can11_500) << three;
-    QTest::newRow("CAN 11 gearbox not in the list") << int(sim::Can11_500) << unlisted;
-    QTest::newRow("CAN 29 engine and gearbox") << int(sim::Can29_500) << two;
-    QTest::newRow("CAN 29 three units") << int(sim::Can29_500) << three;
-    QTest::newRow("K-line engine and gearbox") << int(sim::Iso9141) << two;
-    QTest::newRow("K-line gearbox not in the list") << int(sim::Iso9141) << unlisted;
+    QTest::addColumn<sim::Fault::Kind>("searchNoise"); // in the engine's answer to the last unit search
+    const sim::presets::UnitsOptions one{1, false}, two, three{3, false}, unlisted{2, true};
+    const sim::Fault::Kind none = sim::Fault::None, noise = sim::Fault::NoiseInLine, first = sim::Fault::NoiseAtStart;
+    QTest::newRow("CAN 11 engine and gearbox") << int(sim::Can11_500) << two << none;
+    QTest::newRow("CAN 11 three units") << int(sim::Can11_500) << three << none;
+    QTest::newRow("CAN 11 gearbox not in the list") << int(sim::Can11_500) << unlisted << none;
+    QTest::newRow("CAN 29 engine and gearbox") << int(sim::Can29_500) << two << none;
+    QTest::newRow("CAN 29 three units") << int(sim::Can29_500) << three << none;
+    QTest::newRow("K-line engine and gearbox") << int(sim::Iso9141) << two << none;
+    QTest::newRow("K-line gearbox not in the list") << int(sim::Iso9141) << unlisted << none;
+    QTest::newRow("CAN 11 noise in the engine's search answer") << int(sim::Can11_500) << two << noise;
+    QTest::newRow("CAN 29 noise in the engine's search answer") << int(sim::Can29_500) << three << noise;
+    QTest::newRow("K-line noise in the engine's search answer") << int(sim::Iso9141) << two << noise;
+    QTest::newRow("CAN 11 engine alone, noise first in its search answer") << int(sim::Can11_500) << one << first;
 }
 
 // The engine is the unit the discovery chooses; the gearbox answers after it, with other values.
+// Noise in the engine's line of the unit search's last pass has that pass asked again.
 void tst_Cli::liveReadsTheChosenUnit()
 {
     QFETCH(int, protocol);
     QFETCH(sim::presets::UnitsOptions, units);
+    QFETCH(sim::Fault::Kind, searchNoise);
     CoreTestEnvironment env;
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::severalUnits(protocol, units));
     QVERIFY(adapter.started);
+    if (searchNoise != sim::Fault::None) {
+        sim::Fault fault(searchNoise);
+        fault.after = 1; // the first pass follows the protocol's search
+        fault.times = 1;
+        adapter.simulator->chip().setFault("0100", fault);
+    }
     const QString csv = env.file("live.csv");
     const Run run = runCli({"live", "010D", "0105", "--count", "3", "--csv", csv});
     QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -1196,24 +1210,38 @@ void tst_Cli::liveReadsTheChosenUnit()
 
 void tst_Cli::liveLeavesDamagedAnswersBlank_data()
 {
+    QTest::addColumn<QString>("car");
     QTest::addColumn<sim::Fault::Kind>("kind");
     QTest::addColumn<QByteArray>("noise");
-    QTest::newRow("noise byte inside the line") << sim::Fault::NoiseInLine << QByteArray("\xF3");
-    QTest::newRow("noise letter inside the line") << sim::Fault::NoiseInLine << QByteArray("G");
-    QTest::newRow("frame shorter than its length") << sim::Fault::CutLine << QByteArray();
-    QTest::newRow("<RX ERROR") << sim::Fault::RxErrorMark << QByteArray();
-    QTest::newRow("<DATA ERROR") << sim::Fault::DataErrorMark << QByteArray();
-    QTest::newRow("BUFFER FULL") << sim::Fault::BufferFull << QByteArray();
-    QTest::newRow("empty answer") << sim::Fault::Empty << QByteArray();
+    QTest::newRow("noise byte inside the line") << "can11" << sim::Fault::NoiseInLine << QByteArray("\xF3");
+    QTest::newRow("noise letter inside the line") << "can11" << sim::Fault::NoiseInLine << QByteArray("G");
+    QTest::newRow("frame shorter than its length") << "can11" << sim::Fault::CutLine << QByteArray();
+    QTest::newRow("<RX ERROR") << "can11" << sim::Fault::RxErrorMark << QByteArray();
+    QTest::newRow("<DATA ERROR") << "can11" << sim::Fault::DataErrorMark << QByteArray();
+    QTest::newRow("BUFFER FULL") << "can11" << sim::Fault::BufferFull << QByteArray();
+    QTest::newRow("empty answer") << "can11" << sim::Fault::Empty << QByteArray();
+    QTest::newRow("CAN 29 noise byte inside the line") << "can29" << sim::Fault::NoiseInLine << QByteArray("\xF3");
+    QTest::newRow("CAN 29 frame shorter than its length") << "can29" << sim::Fault::CutLine << QByteArray();
+    QTest::newRow("CAN 29 BUFFER FULL") << "can29" << sim::Fault::BufferFull << QByteArray();
+    QTest::newRow("K-line noise byte inside the line") << "iso9141" << sim::Fault::NoiseInLine << QByteArray("\xF3");
+    QTest::newRow("K-line line without its check byte") << "iso9141" << sim::Fault::CutLine << QByteArray();
+    QTest::newRow("K-line <RX ERROR") << "iso9141" << sim::Fault::RxErrorMark << QByteArray();
+    QTest::newRow("K-line <DATA ERROR") << "iso9141" << sim::Fault::DataErrorMark << QByteArray();
+    QTest::newRow("K-line BUFFER FULL") << "iso9141" << sim::Fault::BufferFull << QByteArray();
+    QTest::newRow("J1850 PWM line without its check byte") << "pwm" << sim::Fault::CutLine << QByteArray();
+    // Whole frames from a unit that sends one byte of the two its PID has.
+    QTest::newRow("answer short of its PID") << "can11" << sim::Fault::Raw << QByteArray("7E8 03 41 0C 1A\r\r>");
+    QTest::newRow("K-line answer short of its PID") << "iso9141" << sim::Fault::Raw << QByteArray("48 6B 10 41 0C 1A 2A\r\r>");
 }
 
 // One damaged answer blanks its value, never a value decoded with noise or missing bytes as 0.
 void tst_Cli::liveLeavesDamagedAnswersBlank()
 {
+    QFETCH(QString, car);
     QFETCH(sim::Fault::Kind, kind);
     QFETCH(QByteArray, noise);
     CoreTestEnvironment env;
-    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    SimulatedAdapter adapter(sim::presets::elm327v21(), *sim::presets::car(car));
     QVERIFY(adapter.started);
     sim::Fault fault(kind);
     fault.raw = noise;
@@ -1229,18 +1257,24 @@ void tst_Cli::liveLeavesDamagedAnswersBlank()
 void tst_Cli::liveGoesOnAfterTheChipResetItself_data()
 {
     QTest::addColumn<sim::Fault::Kind>("kind");
-    QTest::newRow("LV RESET") << sim::Fault::LowVoltageReset;
-    QTest::newRow("ERR94") << sim::Fault::Err94;
-    QTest::newRow("identification nobody asked for") << sim::Fault::SelfReset;
+    QTest::addColumn<bool>("raised"); // an ELM327 v2.1 at 500000, not a clone at 38400
+    QTest::newRow("LV RESET") << sim::Fault::LowVoltageReset << false;
+    QTest::newRow("ERR94") << sim::Fault::Err94 << false;
+    QTest::newRow("identification nobody asked for") << sim::Fault::SelfReset << false;
+    QTest::newRow("LV RESET after the speed switch") << sim::Fault::LowVoltageReset << true;
+    QTest::newRow("ERR94 after the speed switch") << sim::Fault::Err94 << true;
+    QTest::newRow("identification after the speed switch") << sim::Fault::SelfReset << true;
 }
 
-// Back at its defaults (echo on, headers off, after ERR94 the CAN search blocked), the chip is
-// set up again and the run goes on with values, the request of the reset among them.
+// Back at its defaults (echo on, headers off, after ERR94 the CAN search blocked, the boot speed),
+// the chip is set up again and the run goes on with values, the request of the reset among them.
+// After the speed switch its word is noise: the events are forgotten whatever it was.
 void tst_Cli::liveGoesOnAfterTheChipResetItself()
 {
     QFETCH(sim::Fault::Kind, kind);
+    QFETCH(bool, raised);
     CoreTestEnvironment env;
-    SimulatedAdapter adapter(sim::presets::elm327Clone(), sim::presets::can11());
+    SimulatedAdapter adapter(raised ? sim::presets::elm327v21() : sim::presets::elm327Clone(), sim::presets::can11());
     QVERIFY(adapter.started);
     sim::Fault fault(kind);
     fault.times = 1;
@@ -1253,7 +1287,7 @@ void tst_Cli::liveGoesOnAfterTheChipResetItself()
     const QStringList sent = adapter.sent();
     const qsizetype reset = sent.indexOf("010D");
     QVERIFY(sent.indexOf("ATE0", reset) > reset && sent.indexOf("ATH1", reset) > reset);
-    QCOMPARE(sent.indexOf("ATFE", reset) > reset, kind == sim::Fault::Err94);
+    QCOMPARE(sent.indexOf("ATFE", reset) > reset, kind == sim::Fault::Err94 || raised);
 }
 
 void tst_Cli::codesSurviveAPassingStatusWord_data()
@@ -1261,15 +1295,17 @@ void tst_Cli::codesSurviveAPassingStatusWord_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<sim::Fault::Kind>("kind");
     QTest::addColumn<int>("times");
-    QTest::newRow("STOPPED on 0101") << "0101" << sim::Fault::Stopped << 1;
-    QTest::newRow("BUS BUSY on 0101") << "0101" << sim::Fault::BusBusy << 1;
-    QTest::newRow("CAN ERROR on 0101") << "0101" << sim::Fault::CanError << 1;
-    QTest::newRow("empty answer to 0101") << "0101" << sim::Fault::Empty << 1;
-    QTest::newRow("STOPPED twice on 0101: count unknown") << "0101" << sim::Fault::Stopped << 2;
-    QTest::newRow("STOPPED on 03") << "03" << sim::Fault::Stopped << 1;
-    QTest::newRow("noise in the answer to 0101") << "0101" << sim::Fault::NoiseInLine << 1;
-    QTest::newRow("answer to 03 cut short") << "03" << sim::Fault::CutLine << 1;
-    QTest::newRow("CAN ERROR on 0100") << "0100" << sim::Fault::CanError << 1;
+    QTest::addColumn<int>("codes"); // 2, or 4 that take two frames
+    QTest::newRow("STOPPED on 0101") << "0101" << sim::Fault::Stopped << 1 << 2;
+    QTest::newRow("BUS BUSY on 0101") << "0101" << sim::Fault::BusBusy << 1 << 2;
+    QTest::newRow("CAN ERROR on 0101") << "0101" << sim::Fault::CanError << 1 << 2;
+    QTest::newRow("empty answer to 0101") << "0101" << sim::Fault::Empty << 1 << 2;
+    QTest::newRow("STOPPED twice on 0101: count unknown") << "0101" << sim::Fault::Stopped << 2 << 2;
+    QTest::newRow("STOPPED on 03") << "03" << sim::Fault::Stopped << 1 << 2;
+    QTest::newRow("noise in the answer to 0101") << "0101" << sim::Fault::NoiseInLine << 1 << 2;
+    QTest::newRow("answer to 03 cut short") << "03" << sim::Fault::CutLine << 1 << 2;
+    QTest::newRow("CAN ERROR on 0100") << "0100" << sim::Fault::CanError << 1 << 2;
+    QTest::newRow("noise in the first frame of 03") << "03" << sim::Fault::NoiseInLine << 1 << 4;
 }
 
 void tst_Cli::codesSurviveAPassingStatusWord()
@@ -1277,8 +1313,14 @@ void tst_Cli::codesSurviveAPassingStatusWord()
     QFETCH(QString, request);
     QFETCH(sim::Fault::Kind, kind);
     QFETCH(int, times);
+    QFETCH(int, codes);
     CoreTestEnvironment env;
-    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    sim::Car car = sim::presets::can11();
+    if (codes == 4) {
+        car.ecus[0].answers["0101"] = {sim::hex("41 01 84 07 E1 00")};
+        car.ecus[0].answers["03"] = {sim::hex("43 04 01 33 01 44 03 00 01 71")};
+    }
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
     QVERIFY(adapter.started);
     sim::Fault fault(kind);
     fault.times = times;
@@ -1286,6 +1328,8 @@ void tst_Cli::codesSurviveAPassingStatusWord()
     const Run run = runCli({"codes"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
+    if (codes == 4)
+        QVERIFY2(run.out.contains("P0300") && run.out.contains("P0171"), qPrintable(run.out + run.err));
 }
 
 // A clone that answers late and reads what came meanwhile afterwards: each answer stays with its
@@ -1334,6 +1378,12 @@ void tst_Cli::hungUpLineEndsTheRunAtOnce()
     QVERIFY(values.size() >= 2);
     for (const QStringList &row : values)
         QCOMPARE(row, (QStringList{"1726", "50"}));
+
+    // A connect right after it is a connect of its own: the lost link's close acts on no other.
+    SimulatedAdapter next(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(next.started);
+    const Run codes = runCli({"codes"});
+    QVERIFY2(codes.status == 0 && codes.out.contains("P0133"), qPrintable(codes.out + codes.err));
 }
 
 namespace {

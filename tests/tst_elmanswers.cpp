@@ -1,5 +1,6 @@
 // Answer lines of ELM and STN chips as plain functions: keywords, protocol answers, header
 // layouts and the reassembly of CAN answers over several frames.
+#include "link/AnswerCheck.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/ElmLineAssembler.h"
@@ -25,6 +26,8 @@ private slots:
     void headerLayouts_data();
     void headerLayouts();
     void bytesOfOddAndOverlongText();
+    void checkBytes_data();
+    void checkBytes();
     void canTroubleCodes();
     void canSixCodesOverThreeFrames();
     void canUnitsKeptApart();
@@ -211,6 +214,34 @@ void tst_ElmAnswers::bytesOfOddAndOverlongText()
     QCOMPARE(buf[254], quint8(0xFF));
     QCOMPARE(buf[255], quint8(0));
     QCOMPARE(buf[256], quint8(0));
+}
+
+Q_DECLARE_METATYPE(FrameCheck)
+
+void tst_ElmAnswers::checkBytes_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<FrameCheck>("check");
+    QTest::addColumn<bool>("wrong");
+    // "123456789" has the catalogue's check value 4B for the CRC-8 of SAE J1850.
+    QTest::newRow("J1850 CRC check value") << "3132333435363738394B" << FrameCheck::Crc << false;
+    QTest::newRow("the same taken as a sum") << "3132333435363738394B" << FrameCheck::Sum << true;
+    QTest::newRow("J1850 VPW frame") << "486B104100BE3FA813FB" << FrameCheck::Crc << false;
+    QTest::newRow("ISO 9141-2 frame") << "486B104100BE3FA813BC" << FrameCheck::Sum << false;
+    QTest::newRow("KWP frame") << "86F1104100BE3FA81380" << FrameCheck::Sum << false;
+    QTest::newRow("a byte changed") << "486B104100BE3FA814BC" << FrameCheck::Sum << true;
+    QTest::newRow("last byte lost") << "486B10410C1AF8" << FrameCheck::Sum << true;
+    QTest::newRow("no protocol named: sum") << "486B104100BE3FA813BC" << FrameCheck::Either << false;
+    QTest::newRow("no protocol named: CRC") << "486B104100BE3FA813FB" << FrameCheck::Either << false;
+    QTest::newRow("no protocol named: last byte lost") << "486B10410C1AF8" << FrameCheck::Either << true;
+    QTest::newRow("half a byte") << "486B104100BE3FA813B" << FrameCheck::Either << true;
+}
+
+void tst_ElmAnswers::checkBytes()
+{
+    QFETCH(QString, frame);
+    QFETCH(FrameCheck, check);
+    QTEST(AnswerCheck::checkByteWrong(frame, check), "wrong");
 }
 
 void tst_ElmAnswers::canTroubleCodes()

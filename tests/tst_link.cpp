@@ -400,8 +400,8 @@ void tst_Link::headerExamples_data()
     QTest::addColumn<QString>("rxString");
     QTest::addColumn<QString>("shown");
     QTest::newRow("NOCAN") << "AUTO, SAE J1850 PWM" << int(J1850Pwm) << "0100"
-                           << QByteArray("48 6B 10 41 00 BE 3F A8 13 C5\r\r>") << hex("41 00 BE 3F A8 13")
-                           << "486B104100BE3FA813C" << "Data ECU-&H10 4100BE3FA813";
+                           << QByteArray("48 6B 10 41 00 BE 3F A8 13 FB\r\r>") << hex("41 00 BE 3F A8 13")
+                           << "486B104100BE3FA813F" << "Data ECU-&H10 4100BE3FA813";
     QTest::newRow("CAN11") << "AUTO, ISO 15765-4 (CAN 11/500)" << int(Can11_500) << "03"
                            << QByteArray("7E8 06 43 02 01 33 01 44\r\r>") << hex("43 01 33 01 44") << "4301330144"
                            << "Data ECU-&H7E8 4301330144";

@@ -37,6 +37,8 @@
 
 using namespace sim;
 
+Q_DECLARE_METATYPE(sim::presets::UnitsOptions)
+
 namespace {
 
 frmRealtimeMin &master() { return frmRealtimeMin::instance(); }
@@ -238,19 +240,23 @@ void tst_LiveWindows::windowsPolledByTheirPriorities()
 void tst_LiveWindows::windowsShowTheChosenUnit_data()
 {
     QTest::addColumn<int>("protocol");
-    QTest::addColumn<bool>("unlisted");
-    QTest::newRow("CAN 11") << int(Can11_500) << false;
-    QTest::newRow("CAN 11 gearbox not in the list") << int(Can11_500) << true;
-    QTest::newRow("CAN 29") << int(Can29_500) << false;
-    QTest::newRow("K-line") << int(Iso9141) << false;
+    QTest::addColumn<presets::UnitsOptions>("units");
+    const presets::UnitsOptions two, three{3, false}, unlisted{2, true};
+    QTest::newRow("CAN 11") << int(Can11_500) << two;
+    QTest::newRow("CAN 11 gearbox not in the list") << int(Can11_500) << unlisted;
+    QTest::newRow("CAN 29") << int(Can29_500) << two;
+    QTest::newRow("K-line") << int(Iso9141) << two;
+    QTest::newRow("CAN 11 three units") << int(Can11_500) << three;
+    QTest::newRow("K-line three units") << int(Iso9141) << three;
 }
 
-// The engine is chosen; the gearbox answers speed and coolant after it with 51 km/h and 84 °C.
+// The engine is chosen; the gearbox answers speed and coolant after it with 51 km/h and 84 °C,
+// and a third unit the speed last with 52 km/h.
 void tst_LiveWindows::windowsShowTheChosenUnit()
 {
     QFETCH(int, protocol);
-    QFETCH(bool, unlisted);
-    connectToCar(presets::severalUnits(protocol, {2, unlisted}));
+    QFETCH(presets::UnitsOptions, units);
+    connectToCar(presets::severalUnits(protocol, units));
     for (quint8 pid : {0x0C, 0x0D, 0x05})
         click(pid);
     QCOMPARE(LiveWinOpenCount, 3);

@@ -99,6 +99,7 @@ private slots:
     void faults();
     void faultsWithoutPrompt();
     void faultTimesAndDelay();
+    void damagedAnswerComesThroughTheSearch();
     void anyCharacterStopsARequest();
     void poweredOffIsSilent();
     void liveValuesForEveryCatalogueEntry();
@@ -489,6 +490,13 @@ void tst_Simulator::faultTimesAndDelay()
     link.sim.chip().setServiceFault(once);
     QCOMPARE(link.ask("0100"), QByteArray("BUS BUSY\r\r>"));
     QCOMPARE(link.ask("0100"), QByteArray("41 00 BE 3F A8 13\r\r>"));
+    Fault second{Fault::NoData};
+    second.after = 1;
+    second.times = 1;
+    link.sim.chip().setFault(QStringLiteral("0100"), second);
+    QCOMPARE(link.ask("0100"), QByteArray("41 00 BE 3F A8 13\r\r>"));
+    QCOMPARE(link.ask("0100"), QByteArray("NO DATA\r\r>"));
+    QCOMPARE(link.ask("0100"), QByteArray("41 00 BE 3F A8 13\r\r>"));
 
     Fault slow;
     slow.delayMs = 150;
@@ -497,6 +505,20 @@ void tst_Simulator::faultTimesAndDelay()
     clock.start();
     QCOMPARE(link.ask("010D"), QByteArray("41 0D 32\r\r>"));
     QVERIFY(clock.elapsed() >= 140);
+}
+
+// A spoiled answer to the first request is still the answer of a search that found the protocol.
+void tst_Simulator::damagedAnswerComesThroughTheSearch()
+{
+    Link link(presets::elm327v21(), presets::can11(), 38400);
+    link.quietChip();
+    Fault noise{Fault::NoiseInLine};
+    noise.times = 1;
+    link.sim.chip().setFault(QStringLiteral("0100"), noise);
+    QCOMPARE(link.ask("0100"), QByteArray("SEARCHING...\r41 00 BE 3F A8 \xF3" "13\r\r>"));
+    QCOMPARE(link.ask("ATDP"), QByteArray("AUTO, ISO 15765-4 (CAN 11/500)\r\r>"));
+    link.sim.chip().setFault(QStringLiteral("010D"), {Fault::CutLine});
+    QCOMPARE(link.ask("010D"), QByteArray("41 0D\r\r>"));
 }
 
 void tst_Simulator::anyCharacterStopsARequest()

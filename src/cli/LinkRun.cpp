@@ -58,9 +58,11 @@ LinkRun::~LinkRun()
 {
     EventPump::removeWaitStartHook(m_waitHook);
     // The close without the close button's pause: there is no bar to show it. A port lost under
-    // the run is closed still, so that the link counts as connected no more.
-    if ((Link::instance().Comm1->isOpen() || LinkConnected) && !view.closing)
-        Link::instance().ClosePort();
+    // the run is closed still, so that the link counts as connected no more; its own close is
+    // queued for an event loop that may not run again before the next connect.
+    Link &link = Link::instance();
+    if ((link.Comm1->isOpen() || LinkConnected || link.lostAwaitingClose()) && !view.closing)
+        link.ClosePort();
     ForcedProtocol = -1;
 }
 

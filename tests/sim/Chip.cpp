@@ -60,6 +60,7 @@ Chip::Chip(const ChipConfig &config, Car *car, QObject *parent)
     : QObject(parent), m_config(config), m_car(car), m_baud(config.bootBaud), m_voltage(config.voltage)
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse one fires a late answer up to 5 % early
     connect(&m_timer, &QTimer::timeout, this, [this] {
         auto step = std::move(m_next);
         m_next = nullptr;
@@ -208,6 +209,10 @@ bool Chip::takeFault(const QString &command, bool service, Fault &fault)
         rule = &m_serviceFault;
     if (!rule)
         return false;
+    if (rule->after > 0) {
+        --rule->after;
+        return false;
+    }
     fault = *rule;
     if (rule->times > 0 && --rule->times == 0) {
         if (rule == &m_serviceFault)
@@ -416,7 +421,7 @@ void Chip::stCommand(const QString &c)
         reply({QStringLiteral("?")});
 }
 
-void Chip::serviceRequest(const QString &command)
+void Chip::serviceRequest(const QString &command, const Fault &damage)
 {
     if (command.size() < 2 || command.size() % 2 != 0 || !isHex(command)) {
         reply({QStringLiteral("?")});
@@ -430,7 +435,7 @@ void Chip::serviceRequest(const QString &command)
             serviceEffects(*m_car, m_protocol, command);
             lines = answerLines(*m_car, m_protocol, command, m_headers, m_spaces);
         }
-        replyLater(lines.isEmpty() ? QStringList{noData} : lines, delay);
+        replyLater(lines.isEmpty() ? QStringList{noData} : spoiled(lines, damage), delay);
         return;
     }
 
@@ -467,13 +472,13 @@ void Chip::serviceRequest(const QString &command)
         return;
     }
     lines << data;
-    replyFromUnits(lines, wait);
+    replyFromUnits(lines, wait, damage);
 }
 
-void Chip::replyFromUnits(QStringList lines, int delayMs)
+void Chip::replyFromUnits(QStringList lines, int delayMs, const Fault &damage)
 {
     if (m_car->unitLatencyMs <= m_answerWaitMs) {
-        replyLater(lines, delayMs + m_car->unitLatencyMs);
+        replyLater(spoiled(lines, damage), delayMs + m_car->unitLatencyMs);
         return;
     }
     // The units are slower than the chip waits: the status lines stay, the data is missed.

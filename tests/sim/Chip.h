@@ -66,6 +66,7 @@ struct Fault
         Raw,             // exactly the bytes in raw
         // The normal answer, damaged (ChipQuirks.cpp): the first unit's first line ...
         NoiseInLine,     // ... with the bytes of raw (one noise byte unless told) in its middle
+        NoiseAtStart,    // ... with them before its first character
         CutLine,         // ... without its last byte
         RxErrorMark,     // ... followed by "<RX ERROR"
         DataErrorMark,   // ... followed by "<DATA ERROR"
@@ -81,6 +82,7 @@ struct Fault
     Kind kind = None;
     int delayMs = 0;
     int times = -1; // how many requests it hits; -1: all
+    int after = 0;  // requests it lets pass before the first it hits
     QByteArray raw;
 };
 
@@ -137,7 +139,8 @@ private:
     void answer(const QString &command);
     void atCommand(const QString &command);
     void stCommand(const QString &command);
-    void serviceRequest(const QString &command);
+    // damage: a fault of the damaged kinds spoils the answer the search and the units give.
+    void serviceRequest(const QString &command, const Fault &damage = Fault());
     bool refuses(const QString &command) const;
     void reset(bool keepBaud, bool announce);
     void setDefaults();
@@ -146,10 +149,11 @@ private:
     QString describeProtocol() const;
     QString protocolNumber() const;
     // The car's answer lines after the units' latency, or NO DATA once the answer wait is over.
-    void replyFromUnits(QStringList lines, int delayMs);
+    void replyFromUnits(QStringList lines, int delayMs, const Fault &damage);
     // ChipQuirks.cpp: damaged answers and resets by itself.
     bool quirk(const Fault &fault, const QString &command);
-    void damagedAnswer(const Fault &fault, const QString &command);
+    // The answer lines with the first unit's first line spoiled as the fault says.
+    QStringList spoiled(QStringList lines, const Fault &fault) const;
     void resetByItself(Fault::Kind kind);
     void hearQueued();
 

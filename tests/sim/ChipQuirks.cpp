@@ -2,6 +2,7 @@
 // a full buffer, an empty answer, and resets the chip does by itself.
 #include "sim/Chip.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sim {
@@ -10,11 +11,13 @@ bool Chip::quirk(const Fault &fault, const QString &command)
 {
     switch (fault.kind) {
     case Fault::NoiseInLine:
+    case Fault::NoiseAtStart:
     case Fault::CutLine:
     case Fault::RxErrorMark:
     case Fault::DataErrorMark:
     case Fault::BufferFull:
-        later(fault.delayMs, Busy::Request, [this, fault, command] { damagedAnswer(fault, command); });
+        // Through the protocol search and the units' wait like a clean answer.
+        later(fault.delayMs, Busy::Request, [this, fault, command] { serviceRequest(command, fault); });
         return true;
     case Fault::Empty:
         replyLater({}, fault.delayMs);
@@ -29,43 +32,41 @@ bool Chip::quirk(const Fault &fault, const QString &command)
     }
 }
 
-void Chip::damagedAnswer(const Fault &fault, const QString &command)
+QStringList Chip::spoiled(QStringList lines, const Fault &fault) const
 {
-    // The answer as the chip would give it, then spoiled on the wire.
-    const int protocol = m_active ? m_active : m_car->protocol;
-    serviceEffects(*m_car, protocol, command);
-    QStringList lines = answerLines(*m_car, protocol, command, m_headers, m_spaces);
-    if (lines.isEmpty()) {
-        reply({QStringLiteral("NO DATA")});
-        return;
-    }
-    QByteArray first = lines.takeFirst().toLatin1();
+    // The answer as the chip gives it, spoiled on the wire: the status lines of the search stay.
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+        return !line.startsWith(QLatin1String("BUS INIT")) && line != QLatin1String("NO DATA");
+    });
+    if (first == lines.end())
+        return lines;
+    // Latin-1 all the way: a noise byte goes out as the byte it is.
+    QByteArray line = first->toLatin1();
     switch (fault.kind) {
-    case Fault::NoiseInLine: {
+    case Fault::NoiseInLine:
+    case Fault::NoiseAtStart: {
         const QByteArray noise = fault.raw.isEmpty() ? QByteArray("\xF3") : fault.raw;
-        first.insert(first.size() - 2, noise); // between the last byte's two digits and the rest
+        // In the middle: before the last byte.
+        line.insert(fault.kind == Fault::NoiseAtStart ? 0 : line.size() - 2, noise);
         break;
     }
     case Fault::CutLine:
-        first.chop(m_spaces ? 3 : 2);
+        line.chop(m_spaces ? 3 : 2);
         break;
     case Fault::RxErrorMark:
-        first += m_spaces ? " <RX ERROR" : "<RX ERROR";
+        line += m_spaces ? " <RX ERROR" : "<RX ERROR";
         break;
     case Fault::DataErrorMark:
-        first += m_spaces ? " <DATA ERROR" : "<DATA ERROR";
+        line += m_spaces ? " <DATA ERROR" : "<DATA ERROR";
         break;
-    default:
-        break;
-    }
-    lines.prepend(QString::fromLatin1(first));
-    if (fault.kind == Fault::BufferFull)
+    case Fault::BufferFull:
         lines << QStringLiteral("BUFFER FULL");
-    // Latin-1 all the way: a noise byte goes out as the byte it is.
-    QByteArray bytes;
-    for (const QString &line : std::as_const(lines))
-        bytes += line.toLatin1() + eol();
-    send(bytes + eol() + '>');
+        return lines;
+    default:
+        return lines;
+    }
+    *first = QString::fromLatin1(line);
+    return lines;
 }
 
 void Chip::resetByItself(Fault::Kind kind)

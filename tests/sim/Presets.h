@@ -93,7 +93,7 @@ Car onBoardTestsCan11(const OnBoardTestOptions &options = {});
 Car onBoardTestsCan29(const OnBoardTestOptions &options = {});
 Car onBoardTestsIso9141(const OnBoardTestOptions &options = {});
 
-// Cars of two or three units on one bus (CAN 11/500: 7E8, 7E9, 7EA; CAN 29/500 and ISO 9141-2:
+// Cars of one, two or three units on one bus (CAN 11/500: 7E8, 7E9, 7EA; CAN 29/500 and ISO 9141-2:
 // 10, 18, 28): the engine unit of engineUnit, then a gearbox that answers 010D and 0105 with 51
 // km/h and 84 °C after the engine's 50 km/h and 83 °C, and with three an ABS unit answering 010D
 // with 52 km/h. unlisted: the others do not answer 0100, so the unit list has the engine alone.

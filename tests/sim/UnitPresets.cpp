@@ -19,7 +19,8 @@ Car severalUnits(int protocol, const UnitsOptions &options)
         gearbox.answer(QStringLiteral("0100"), hex("41 00 98 18 80 11"));
         brakes.answer(QStringLiteral("0100"), hex("41 00 80 08 00 00"));
     }
-    c.ecus << gearbox;
+    if (options.units >= 2)
+        c.ecus << gearbox;
     if (options.units >= 3)
         c.ecus << brakes;
     return c;

@@ -15,6 +15,40 @@ bool damaged(QStringView line)
     return false;
 }
 
+bool isNotice(const QString &line)
+{
+    return line.startsWith(QLatin1String("BUSINIT:")) || line.endsWith(QLatin1String("ACTALERT"))
+           || line.endsWith(QLatin1String("LPALERT"));
+}
+
+bool checkByteWrong(QStringView frame, FrameCheck check)
+{
+    const qsizetype bytes = frame.size() / 2;
+    if (frame.size() % 2 != 0 || bytes < 2)
+        return true;
+    auto byteAt = [&](qsizetype i) { return quint8(hexDigitValue(frame[2 * i]) * 16 + hexDigitValue(frame[2 * i + 1])); };
+    // ISO 9141-2 and ISO 14230: the 8-bit sum; SAE J1850: CRC-8 of polynomial 0x1D, start 0xFF,
+    // the result inverted.
+    quint8 sum = 0;
+    quint8 crc = 0xFF;
+    for (qsizetype i = 0; i + 1 < bytes; ++i) {
+        const quint8 byte = byteAt(i);
+        sum = quint8(sum + byte);
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80) ? quint8((crc << 1) ^ 0x1D) : quint8(crc << 1);
+    }
+    const quint8 last = byteAt(bytes - 1);
+    const bool sumFits = sum == last;
+    const bool crcFits = quint8(~crc) == last;
+    switch (check) {
+    case FrameCheck::Sum: return !sumFits;
+    case FrameCheck::Crc: return !crcFits;
+    case FrameCheck::Either: break;
+    }
+    return !sumFits && !crcFits;
+}
+
 bool frameCut(QStringView pci, QStringView data)
 {
     if (pci.size() != 2)

@@ -10,6 +10,9 @@ inline bool AnswerDamaged = false;   // a line was cut, marked faulty or lost to
 inline int AnswerDataLines = 0;      // whole data lines received, of any unit
 inline int AnswerLines = 0;          // lines of any kind but echoes
 inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
+// Bytes of the chosen unit's answer in RxBuf, from the service byte on; -1: not counted (the
+// mOByDic's answers).
+inline int AnswerBytes = -1;
 // The discovery asks once more after a passing status word: the first "BUS BUSY" leaves the port
 // open for that second try.
 inline bool TransientRetryAllowed = false;
@@ -21,6 +24,11 @@ inline bool ChipNeedsFE = false; // after "ERR94": the CAN search stays blocked 
 inline QString ChipResetWord;    // the chip's line that said so, as the traffic list shows it
 inline QString LastProtocolCommand; // the last "ATSP..." sent: a reset chip gets it again
 
+// How the last byte of a J1850, ISO 9141-2 or ISO 14230 frame checks the bytes before it: the sum
+// of ISO 9141-2 and ISO 14230, the CRC of J1850, or either while the chip has named no protocol.
+enum class FrameCheck { Either, Sum, Crc };
+inline FrameCheck NoCanFrameCheck = FrameCheck::Either;
+
 namespace AnswerCheck {
 
 // A data line of a service answer that must not be decoded: any character that is no hex digit
@@ -28,6 +36,14 @@ namespace AnswerCheck {
 bool damaged(QStringView line);
 // Answer bytes of an odd number of digits: a byte cut in half.
 inline bool halfByte(QStringView data) { return data.size() % 2 != 0; }
+
+// Chip lines that may come among a car's answer without spoiling it: the bus init's outcome and
+// the low-power alerts.
+bool isNotice(const QString &line);
+
+// A non-CAN frame (header, data and check byte as hex text) whose check byte does not fit the
+// bytes before it: a byte lost on the way, or one changed.
+bool checkByteWrong(QStringView frame, FrameCheck check);
 
 // A CAN frame (the data after the PCI byte) shorter than its PCI says: a single frame with fewer
 // bytes than its length, a first frame with fewer than its six.

@@ -40,12 +40,10 @@ void Link::setUpAgain()
     AddTraffic(Lang[179]);
     if (!send(QStringLiteral("ATL0")))
         return;
-    if (HeadersOn) {
-        AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));
-        if (!send(QStringLiteral("ATH1")))
-            return;
-        AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
-    }
+    AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));
+    if (!send(QStringLiteral("ATH1")))
+        return;
+    AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
     if (!LastProtocolCommand.isEmpty() && !send(LastProtocolCommand))
         return;
     AnswerWait::sendDue();

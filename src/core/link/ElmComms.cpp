@@ -68,9 +68,13 @@ void Link::processLine(QString line)
         if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
             ChipResetSeen = true;
             ChipResetOpening = Comm1->openings();
-            ChipResetWord = line;
+            ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
         }
         ChipIdReply = line;
+        if (*suffix == QLatin1String("-PWM") || *suffix == QLatin1String("-VPW"))
+            NoCanFrameCheck = FrameCheck::Crc;
+        else if (*suffix == QLatin1String("-ISO"))
+            NoCanFrameCheck = FrameCheck::Sum;
         setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + *suffix);
         setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
     } else if (line == QLatin1String("SEARCHING...")) {
@@ -88,6 +92,10 @@ void Link::processLine(QString line)
             ProtocolClass = protocol->protocolClass;
         if (protocol->automatic)
             AutoProtocolSet = true;
+        if (protocol->protocolClass != QLatin1String("NOCAN"))
+            NoCanFrameCheck = FrameCheck::Either;
+        else
+            NoCanFrameCheck = protocol->panel.startsWith(QLatin1String("SAEJ1850")) ? FrameCheck::Crc : FrameCheck::Sum;
     } else if (AnswerCheck::isSelfResetWord(line)) {
         ChipResetSeen = true;
         ChipResetOpening = Comm1->openings();
@@ -261,14 +269,18 @@ void Link::interpretDataLine(QString &line)
 {
     if (!DecodeData)
         return;
+    const bool carAnswer = !AnswerCheck::isChipCommand(LastCommand);
     if (line.isEmpty() || !line.at(0).isDigit()) {
+        // A car's answer holds known words and hex lines only: anything else is a line spoiled
+        // from its first character on.
+        if (carAnswer && AnswerCheck::damaged(line) && !AnswerCheck::isNotice(line))
+            AnswerDamaged = true;
         RxString = line.left(line.size() - 1);
         line = line + QStringLiteral("-") + Lang[229];
         return;
     }
     // A car's answer with noise in it, a faulty-frame mark or half a byte is dropped whole, as a
     // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
-    const bool carAnswer = !AnswerCheck::isChipCommand(LastCommand);
     if (carAnswer && (AnswerCheck::damaged(line) || (!HeadersOn && AnswerCheck::halfByte(line)))) {
         AnswerDamaged = true;
         line = line + QStringLiteral("-") + Lang[229];
@@ -292,7 +304,10 @@ void Link::interpretDataLine(QString &line)
             return;
         }
         const bool can = ProtocolClass != QLatin1String("NOCAN");
-        const bool cut = AnswerCheck::halfByte(split->data) || (can && AnswerCheck::frameCut(split->pci, split->data));
+        // Without CAN's length byte the frame's check byte tells a byte lost anywhere in it.
+        const bool cut = AnswerCheck::halfByte(split->data)
+                         || (can ? AnswerCheck::frameCut(split->pci, split->data)
+                                 : AnswerCheck::checkByteWrong(received, NoCanFrameCheck));
         if (carAnswer && cut && !ECUSearch) { // the search only counts units, on any layout
             AnswerDamaged = true; // bytes missing: never decoded as zeros
             line = line + QStringLiteral("-") + Lang[229];
@@ -325,7 +340,10 @@ void Link::interpretDataLine(QString &line)
         return;
     }
     RxString = received.left(received.size() - 1);
-    ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
+    AnswerBytes = ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
+    // A CAN single frame's length byte says how many of its bytes are the answer.
+    if (split && split->pci.size() == 2 && hexDigitValue(split->pci[0]) == 0)
+        AnswerBytes = qMin(AnswerBytes, hexDigitValue(split->pci[1]));
     if (split) {
         line = split->data.toString();
         AnswerData = line;
@@ -352,7 +370,7 @@ void Link::interpretDataLine(QString &line)
             line = RxString; // a single frame reads as its rebuilt answer
         for (int i = 1; i <= 256; ++i)
             RxBuf[i] = 0;
-        ElmDataLines::fillBytes(RxBuf, RxString);
+        AnswerBytes = ElmDataLines::fillBytes(RxBuf, RxString);
     }
     DecodeAnswer();
 }

@@ -10,5 +10,6 @@ QString ElmLineAssembler::takeLine()
 void ElmLineAssembler::clear()
 {
     m_length = 0;
+    m_sentLength = m_lastSentLength = 0;
     m_line.clear();
 }

@@ -24,21 +24,32 @@ public:
         case '>':
             return Result::Prompt;
         case '\n':
+            return Result::Nothing;
         case ' ':
+            if (m_sentLength < kMaxLine)
+                m_sent[m_sentLength++] = c;
             return Result::Nothing;
         case '\r':
-            if (m_length == 0)
+            if (m_length == 0) {
+                m_sentLength = 0;
                 return Result::Nothing;
+            }
             m_line = QString::fromLatin1(m_chars.data(), m_length);
             m_length = 0;
+            m_lastSentLength = m_sentLength;
+            m_sentLength = 0;
             return Result::Line;
         default:
             if (m_length < kMaxLine)
                 m_chars[m_length++] = c;
+            if (m_sentLength < kMaxLine)
+                m_sent[m_sentLength++] = c;
             return Result::Nothing;
         }
     }
     QString takeLine();
+    // The line just completed with its blanks, as the chip wrote it; valid until the next add().
+    QString lastLineAsSent() const { return QString::fromLatin1(m_sent.data(), m_lastSentLength).trimmed(); }
     void clear();
     QString partial() const { return QString::fromLatin1(m_chars.data(), m_length); }
     bool hasPartial() const { return m_length > 0; }
@@ -47,5 +58,8 @@ private:
     // The chip's characters are Latin-1; a line becomes text once, whole.
     std::array<char, kMaxLine> m_chars{};
     qsizetype m_length = 0;
+    std::array<char, kMaxLine> m_sent{}; // the same with the blanks
+    qsizetype m_sentLength = 0;
+    qsizetype m_lastSentLength = 0;
     QString m_line;
 };

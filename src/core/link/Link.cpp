@@ -26,9 +26,12 @@ Link::Link()
                                                + ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()))
                                                + QStringLiteral(" ") + Lang[891]
                                          : QString();
-        QTimer::singleShot(0, this, [] {
-            if (!InterfaceSearchRunning)
-                Link::instance().endAfterFault(&ConnectionEvents::linkLost);
+        // Only on the opening lost, and only while no close has run since: a run that ended
+        // first closed it already, and a new connect is none of this one's.
+        m_lostOpening = Comm1->openings();
+        QTimer::singleShot(0, this, [this, opening = m_lostOpening] {
+            if (!InterfaceSearchRunning && lostAwaitingClose() && m_lostOpening == opening)
+                endAfterFault(&ConnectionEvents::linkLost);
         });
     });
     Timer1 = new QTimer(this);

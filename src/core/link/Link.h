@@ -72,6 +72,10 @@ public:
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
     // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
     void setUpAgain();
+    // A request timed out on a raised speed: the chip may have reset itself back to its boot
+    // speed. True when it answered there and was set up again; else the port is back at the raised
+    // speed.
+    bool setUpAtBootSpeed();
     bool settingUpAgain() const { return m_settingUpAgain; }
     // A request went to the chip and its prompt has not come yet: the chip may still be busy.
     void requestWritten() { m_chipBusy = true; }
@@ -79,6 +83,9 @@ public:
     // A bus error line or a lost port ends the link: the connection observer hears `event` and may
     // close the port its own way (as a user's close); the link closes it when it did not.
     void endAfterFault(void (ConnectionEvents::*event)());
+
+    // The port was lost and the link's close has not run yet (it is queued for the event loop).
+    bool lostAwaitingClose() const;
 
     // Why the link ended under the user, in the user's words, for the box a run shows at its
     // end: repeated bus errors, a network adapter lost. Empty for a close the user asked for and
@@ -103,6 +110,7 @@ private:
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
     quint64 m_closes = 0; // closes begun
+    quint64 m_lostOpening = 0; // the port's opening that was lost, until the link's close
     bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt
     bool m_latePrompt = false;
     bool m_settingUpAgain = false;

@@ -31,6 +31,7 @@ struct TimedOutAt
 };
 std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
+int g_silencesInRow = 0; // time-outs on a raised speed with nothing heard
 QString g_lastServiceRequest; // what a lone carriage return repeats
 // How long the request after a time-out waits for the late prompt of the one before.
 constexpr int kLateAnswerMs = 1000;
@@ -103,6 +104,7 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     link.dropPartialAnswer();
     AnswerDamaged = false;
     AnswerDataLines = 0;
+    AnswerBytes = -1;
     AnswerTransient = false;
     AnswerLines = 0;
     LastCommand = request;
@@ -187,6 +189,33 @@ bool setUpAfterReset()
     return link.Comm1->isOpen();
 }
 
+// A time-out on a raised speed: a chip that reset itself went back to its boot speed, where its
+// word was noise and the requests since are noise to it. The noise without a line end in the
+// time-out tells it, or, where the word came before the request, a second silence in a row. A
+// prompt says the chip talks at this speed; one that came out of such noise by chance leaves the
+// next request to time out.
+bool backAtBootSpeed()
+{
+    Link &link = Link::instance();
+    SerialPortControl *port = link.Comm1;
+    if (MobyChip || g_waiting || ClosingReset || link.settingUpAgain() || BaudSwitchPending || !HeadersOn
+        || !port->isOpen() || port->isNetwork() || ELM327Baud.isEmpty() || speedOf(port->settings()) == ELM327Baud)
+        return false;
+    if (!TimeoutFlag) {
+        g_silencesInRow = 0;
+        return false;
+    }
+    const bool noise = link.hasPartialAnswer() || AnswerDamaged;
+    if (!noise && ++g_silencesInRow < 2)
+        return false; // one silence: a chip or unit merely slow
+    g_silencesInRow = 0;
+    const std::optional<TimedOutAt> timedOut = g_timedOutAt;
+    if (link.setUpAtBootSpeed())
+        return true;
+    g_timedOutAt = timedOut; // the late answer is still waited for at the raised speed
+    return false;
+}
+
 } // namespace
 
 void SendCommand(bool framed, const QString &request)
@@ -202,22 +231,26 @@ void SendCommand(bool framed, const QString &request, int timeoutMs)
     sendOnce(framed, setUp && request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
     // A reset during the request: its answer is lost, so the request goes once more (in full: a
     // lone carriage return would repeat nothing now).
-    if (setUpAfterReset() && !AnswerCheck::asksIdentification(request))
+    if ((setUpAfterReset() || backAtBootSpeed()) && !AnswerCheck::asksIdentification(request))
         sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
 }
 
-void SendAskingAgain(const QString &request)
+void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
 {
     const bool noDataBefore = NoDataReply;
     {
         const QScopedValueRollback<bool> retry(TransientRetryAllowed, true);
         SendCommand(true, request);
     }
-    const bool passing = AnswerTransient || AnswerLines == 0 || AnswerDamaged;
-    if (MobyChip || TimeoutFlag || AnswerDataLines > 0 || !passing || !Link::instance().Comm1->isOpen())
+    // A damaged line may be the one unit that matters beside whole lines of others (or a first
+    // frame beside its orphaned rest): asked again whatever else came.
+    const bool passing = (AnswerTransient || AnswerLines == 0) && AnswerDataLines == 0;
+    if (MobyChip || TimeoutFlag || !(passing || AnswerDamaged) || !Link::instance().Comm1->isOpen())
         return;
     NoDataReply = noDataBefore; // the word of the first try says nothing of the second
     ErrorFlag = false;
+    if (beforeAgain)
+        beforeAgain();
     SendCommand(true, request);
 }
 

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 void SendCommand(bool framed, const QString &request);
 // The same with a time-out of its own (before scaling) in place of kRequestTimeoutMs: a probe
 // that should not wait the full time for a chip that is not there.
 void SendCommand(bool framed, const QString &request, int timeoutMs);
 
-// A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY", by damaged lines or
-// by the prompt alone, it is sent once more before it counts as unanswered.
-void SendAskingAgain(const QString &request);
+// A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY" or by the prompt
+// alone, or with any line damaged, it is sent once more before it counts as unanswered.
+// beforeAgain forgets what the first answer's whole lines left, so that the second decides alone.
+void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain = {});
 
 // True while a request waits for its answer inside SendCommand.
 bool RequestWaiting();

@@ -88,6 +88,7 @@ void Link::OpenComPort()
         // What a chip that resets itself gets again is what this opening set up.
         LastProtocolCommand.clear();
         ChipNeedsFE = false;
+        NoCanFrameCheck = FrameCheck::Either; // until this chip names its protocol
         m_chipBusy = m_chipAnswered = false;
         m_busErrorsInRow = 0;
         m_endReason.clear();
@@ -107,9 +108,15 @@ void Link::OpenPort()
     InitInterface();
 }
 
+bool Link::lostAwaitingClose() const
+{
+    return m_lostOpening != 0 && m_lostOpening == Comm1->openings() && !Comm1->isOpen();
+}
+
 void Link::ClosePort()
 {
     ++m_closes;
+    m_lostOpening = 0;
     Views::connection().closeStarted(!SimulationMode && LinkConnected);
 
     for (int pid = 1; pid <= 255; ++pid) {

@@ -1,9 +1,14 @@
-// One step of the ELM327 serial speed climb.
+// One step of the ELM327 serial speed climb, and the way back to the boot speed for a chip that
+// reset itself above it.
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
+#include "link/Views.h"
 #include "platform/SerialPortControl.h"
+
+#include <QScopedValueRollback>
 
 void Link::ELM327Baudrate()
 {
@@ -24,4 +29,39 @@ void Link::ELM327Baudrate()
             speedSwitchFallBack();
         return;
     }
+}
+
+bool Link::setUpAtBootSpeed()
+{
+    const QString raised = Comm1->settings();
+    const QString boot = ELM327Baud + QStringLiteral(",N,8,1");
+    {
+        const QScopedValueRollback<bool> busy(m_settingUpAgain, true);
+        Comm1->setSettings(boot);
+        m_lines.clear();
+        // A chip at its boot speed answers at once; its echo is on again, so this is the set-up's
+        // first step as well.
+        SendCommand(true, QStringLiteral("ATE0"), kSpeedProbeMs);
+        if (!Comm1->isOpen())
+            return false;
+        if (TimeoutFlag) {
+            Comm1->setSettings(raised); // not there either: the chip is merely slow
+            m_lines.clear();
+            return false;
+        }
+    }
+    // The climb is not made again in the middle of a run: the chip may reset again, and the boot
+    // speed carries an answer in a few milliseconds.
+    BaudSettings[9] = Comm1->settings().toUpper();
+    SerialSettings = BaudSettings[9];
+    Views::presenter().speedChanged(speedOf(BaudSettings[9]));
+    ChipResetWord = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]);
+    if (ShowAllComData())
+        AddTraffic(ChipResetWord); // no line of the chip's said it; setUpAgain shows it otherwise
+    // Its reset word was noise at the raised speed: it may have been ERR94, and forgetting the
+    // events is harmless after any other.
+    ChipNeedsFE = true;
+    ChipResetSeen = false;
+    setUpAgain();
+    return Comm1->isOpen();
 }

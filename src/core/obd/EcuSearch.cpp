@@ -14,6 +14,14 @@
 
 namespace {
 
+// No unit found yet: the count and every unit's header fields.
+void forgetUnits()
+{
+    ECUCount = 0;
+    for (int i = 0; i <= kMaxUnits; ++i)
+        ECUHeader1[i] = ECUHeader2[i] = ECUHeader3[i] = QStringLiteral("0");
+}
+
 // The unit list rebuilt from the units of the last pass, sorted, the first one chosen.
 void listUnits()
 {
@@ -36,8 +44,7 @@ namespace Discovery {
 
 bool SearchControlUnits()
 {
-    for (int i = 0; i <= kMaxUnits; ++i)
-        ECUHeader1[i] = ECUHeader2[i] = ECUHeader3[i] = QStringLiteral("0");
+    forgetUnits();
     ProtocolSearch protocol;
     // One more try each on the chip's own search, before the user is first asked: a longer answer
     // wait where the search found the bus but no unit answered in time (plain NO DATA), and a new
@@ -53,7 +60,7 @@ bool SearchControlUnits()
         ECUCount = 0;
         ECUSearch = true;
         AddTraffic(QStringLiteral("Search available ECUs..."));
-        SendAskingAgain(QStringLiteral("0100"));
+        SendAskingAgain(QStringLiteral("0100"), forgetUnits);
         ECUSearch = false;
         // A search beyond the chip's longest found no bus that answers: the chip is stopped, and
         // the user is told what to check and asked for a protocol, as for a bus that is silent.

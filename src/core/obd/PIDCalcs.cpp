@@ -337,6 +337,22 @@ QString valueText(quint8 pid, const DataBytes &data, Units units, bool firstValu
     return formatted(calc->us(data), calc->usFmt, decimalPoint);
 }
 
+int dataBytes(quint8 pid, bool firstValue)
+{
+    const Calc *calc = calcOf(pid, firstValue);
+    if (!calc || !calc->metric)
+        return 0;
+    for (const Calc *wide : {&kWideVolt, &kWideCurrent})
+        if (calc == wide)
+            return 4; // C and D
+    for (const Calc *two : {&kTrimB, &kEngineSpeed, &kAirFlow, &kSeconds, &kMinutes, &kMilDistance, &kRailVacuum,
+                            &kRailPressure, &kLambdaRatio, &kDistance, &kVapour, &kCatalyst, &kModuleVolt,
+                            &kAbsoluteLoad})
+        if (calc == two)
+            return 2;
+    return 1;
+}
+
 QString unitText(quint8 pid, Units units, bool firstValue, bool german)
 {
     const Calc *calc = calcOf(pid, firstValue);

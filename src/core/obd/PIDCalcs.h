@@ -22,6 +22,10 @@ std::optional<quint8> pidOf(QStringView request);
 QString valueText(quint8 pid, const DataBytes &data, Units units, bool firstValue,
                   const QString &decimalPoint);
 
+// How many data bytes, from A on, the formula of pid's first or second value reads; 0 for a PID
+// without formula.
+int dataBytes(quint8 pid, bool firstValue);
+
 // Unit text of pid; german selects the German words of the time units; "" for an unlisted PID.
 QString unitText(quint8 pid, Units units, bool firstValue, bool german);
 

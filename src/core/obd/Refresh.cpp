@@ -34,10 +34,16 @@ void stnPause()
         Delay(100);
 }
 
-void request(const QString &traffic, const QString &text)
+void request(const QString &traffic, const QString &text, const std::function<void()> &beforeAgain = {})
 {
     AddTraffic(traffic);
-    SendAskingAgain(text);
+    SendAskingAgain(text, beforeAgain);
+}
+
+// Codes a damaged first answer left are listed again from the first row by the second.
+void codesFromTheTop()
+{
+    DTCCount = 0;
 }
 
 // After a request whose outcome is tested: a failure, or a port found closed, ends the run.
@@ -196,7 +202,7 @@ bool readServices()
 
     if (StoredCodeCount > 0 || !codeCountKnown) {
         DTCCount = 0;
-        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"));
+        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"), codesFromTheTop);
         if (stopsOnClosedPort())
             return false;
     }
@@ -208,7 +214,7 @@ bool readServices()
 
     stnPause();
     DTCCount = 0;
-    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"));
+    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"), codesFromTheTop);
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();

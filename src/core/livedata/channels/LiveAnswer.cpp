@@ -1,5 +1,6 @@
 #include "livedata/channels/LiveAnswer.h"
 
+#include "link/AnswerCheck.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
@@ -11,6 +12,9 @@ QString value(const QString &request, bool firstValue)
     // The cleared buffer of a time-out, NO DATA or an error word holds no answer to this PID.
     const std::optional<quint8> pid = PIDCalcs::pidOf(request);
     if (TimeoutFlag || !pid || RxBuf[1] != 0x41 || RxBuf[2] != *pid)
+        return QString();
+    // An answer shorter than the formula reads would be decoded with zeros for the missing bytes.
+    if (AnswerBytes >= 0 && AnswerBytes < 2 + PIDCalcs::dataBytes(*pid, firstValue))
         return QString();
     DecodeFirstValue = firstValue;
     return PIDValue(request);
