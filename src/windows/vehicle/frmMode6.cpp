@@ -42,9 +42,16 @@ QFont boldFont(const QFont &base, int points)
     return f;
 }
 
-bool linkReady()
+bool linkUp()
 {
     return SimulationMode || (LinkConnected && Link::instance().Comm1->isOpen());
+}
+
+// A connect or a discovery under way holds the window as it holds the others; the discovery's
+// last step, still inside it, is the report that the link is ready (linkChangedIfLoaded).
+bool linkReady()
+{
+    return !Discovery::Running() && linkUp();
 }
 
 } // namespace
@@ -110,6 +117,12 @@ void frmMode6::resetIfLoaded()
         instance().InitMode6Form();
 }
 
+void frmMode6::linkChangedIfLoaded()
+{
+    if (isLoaded())
+        instance().showResults(linkUp());
+}
+
 void frmMode6::InitMode6Form()
 {
     MSFlexGrid1->setRowCount(1);
@@ -129,6 +142,11 @@ void frmMode6::setStatus(const QString &text, bool fault)
 }
 
 void frmMode6::ShowResults()
+{
+    showResults(linkReady());
+}
+
+void frmMode6::showResults(bool ready)
 {
     const OnBoardTests::Reading &reading = OnBoardTests::lastReading();
     const QString point = QLocale().decimalPoint();
@@ -155,7 +173,7 @@ void frmMode6::ShowResults()
                      + (shownUnits.isEmpty() ? (ECUChoice.isEmpty() ? QStringLiteral("-") : ECUChoice)
                                              : shownUnits.join(QStringLiteral(", "))));
     if (!reading.read)
-        setStatus(Lang[linkReady() ? kPressRead : kConnectFirst], false);
+        setStatus(Lang[ready ? kPressRead : kConnectFirst], false);
     else if (!reading.supported || reading.results.isEmpty())
         setStatus(Lang[kNoTests], false);
     else
@@ -163,6 +181,7 @@ void frmMode6::ShowResults()
                       + QStringLiteral(", ")
                       + (failed ? Lang[kFailedCount] + QStringLiteral(": ") + QString::number(failed) : Lang[kAllPassed]),
                   failed > 0);
+    cmdRead->setEnabled(!m_reading && ready);
 }
 
 void frmMode6::showAndRead()
