@@ -27,11 +27,12 @@ namespace {
 // The status line's colour when every test passed.
 constexpr quint32 kTrace = 0x919900;
 
-// Texts of the window in the O2SENSORS slice.
+// Texts of the window in the O2SENSORS slice; 963 to 965 between them are the oxygen-sensor
+// window's button with its tip and the reports' section title.
 enum Text {
     kCaption = 946, kRead, kReadHint, kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
     kMaximumHeader, kUnitHeader, kResultHeader, kPass, kFail, kConnectFirst, kReading, kNoTests,
-    kTestsCount, kFailedCount, kOpen, kOpenHint, kReportTitle, kControlUnit, kAllPassed, kPressRead,
+    kTestsCount, kFailedCount, kControlUnit = 966, kAllPassed, kPressRead,
 };
 
 QFont boldFont(const QFont &base, int points)
