@@ -96,6 +96,7 @@ void frmMode6::Form_Load()
         MSFlexGrid1->setColumnAlignment(column, column <= Test ? FlexGrid::AlignLeft : FlexGrid::AlignCentre);
     }
     MSFlexGrid1->setScrollsSideways(false);
+    MSFlexGrid1->setRowsGrow(true); // the long names of monitors and tests on two lines
     cmdRead->setText(Lang[kRead]);
     cmdRead->setToolTip(Lang[kReadHint]);
     setCaption(Lang[kCaption]);
