@@ -572,7 +572,7 @@ void tst_Cli::testsInGermanAndUsUnits()
     QVERIFY2(german.status == 0, qPrintable(german.err));
     const QStringList rows = lines(german.out);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 1\t$01 Schwellspannung fett nach mager\t0.450\t0.400\t0.500\tV\tPASS"));
+    QCOMPARE(rows[0], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 1\t$01 Schwellspannung der Sonde fett nach mager\t0.450\t0.400\t0.500\tV\tPASS"));
     // Pascal in US units: pounds per square inch.
     QCOMPARE(rows[2], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 2\t$82\t-0.00725\t-0.01813\t0.00000\tPSI\tPASS"));
     QCOMPARE(rows[3], QString::fromUtf8("10\tKatalysator Bank 1\t$80\t0.6016\t0.0000\t0.5000\t\tFAIL"));

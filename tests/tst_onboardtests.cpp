@@ -1,6 +1,7 @@
 // On-board monitoring test results (service 06): the unit-and-scaling table at its edges, the
 // answers of CAN and of the older protocols decoded or dropped, the names, and the reading
 // through the link against simulated cars on CAN 11-bit, CAN 29-bit and ISO 9141-2.
+#include "common/General.h"
 #include "common/TextLoader.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -121,6 +122,8 @@ private slots:
     void supportedBitmaps();
     void names_data();
     void names();
+    void testNamesAsTheOxygenSensorWindow_data();
+    void testNamesAsTheOxygenSensorWindow();
 
     void readingOverTheLink_data();
     void readingOverTheLink();
@@ -360,6 +363,25 @@ void tst_OnBoardTests::names()
     QFETCH(QString, language);
     QFETCH(QString, name);
     QCOMPARE(monitorName(quint8(mid), language), name);
+}
+
+void tst_OnBoardTests::testNamesAsTheOxygenSensorWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "French"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Test IDs 01 to 0A are the oxygen-sensor window's tests: the same words as its texts 927 to 936.
+void tst_OnBoardTests::testNamesAsTheOxygenSensorWindow()
+{
+    QFETCH(QString, language);
+    CoreTestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    QVERIFY(LoadWindowTexts(QStringLiteral("O2SENSORS"), 899));
+    for (int tid = 0x01; tid <= 0x0A; ++tid)
+        QCOMPARE(testName(quint8(tid), language), Lang[927 + tid - 1]);
+    QVERIFY(!testName(0x0B, language).isEmpty() && testName(0x0D, language).isEmpty());
 }
 
 // ---- Reading through the link ----------------------------------------------------------------
