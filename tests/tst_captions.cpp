@@ -23,6 +23,7 @@
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
+#include "obd/OnBoardTests.h"
 #include "platform/CaptionFit.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
@@ -67,6 +68,7 @@ private slots:
     void tabsFitTheirTabControl();
     void laterCaptionsFitOrShowWholeInToolTip();
     void gridRowsAndCells();
+    void grownRowsWrapTheirTexts();
     void gridClickNeverScrollsSideways_data();
     void gridClickNeverScrollsSideways();
     void dropDownAsWideAsItsLongestEntry();
@@ -376,6 +378,33 @@ void tst_Captions::gridRowsAndCells()
     QVERIFY(grid.item(1, 1)->toolTip().isEmpty());
 }
 
+// A row takes two lines only where they show its texts larger, and goes back to one when the
+// text that needed them is gone; the grid then fits every row without scrolling.
+void tst_Captions::grownRowsWrapTheirTexts()
+{
+    FlexGrid grid(4, 2);
+    grid.setFont(designFont());
+    grid.setColumnWidthTwips(0, 1500);
+    grid.setColumnWidthTwips(1, 1500);
+    placeTwips(&grid, 0, 0, 3060, 1500);
+    grid.setRowsGrow(true);
+    const int line = Twips::toPx(240);
+    grid.setText(1, 0, QStringLiteral("Speed"));
+    grid.setText(2, 0, QStringLiteral("Intake manifold pressure"));
+    grid.setText(3, 1, QStringLiteral("Intakemanifoldabsolutepressure")); // no space to wrap at
+    grid.grab();
+    QCOMPARE(grid.rowHeight(1), line);
+    QCOMPARE(grid.rowHeight(2), 2 * line);
+    QVERIFY(CaptionFit::cellFits(&grid, 2, 0));
+    QVERIFY(!grid.item(2, 0)->data(Qt::FontRole).isValid()); // whole in the grid's own font
+    QCOMPARE(grid.rowHeight(3), line);
+    QVERIFY(grid.item(3, 1)->font().pointSizeF() < 8);
+    QVERIFY(!grid.verticalScrollBar()->isVisibleTo(&grid));
+
+    grid.setText(2, 0, QStringLiteral("Speed"));
+    QCOMPARE(grid.rowHeight(2), line);
+}
+
 void tst_Captions::gridClickNeverScrollsSideways_data()
 {
     QTest::addColumn<bool>("scrollsSideways");
@@ -585,8 +614,17 @@ void tst_Captions::namesReadAtSevenPoints_data()
         QTest::newRow(language) << QString::fromLatin1(language);
 }
 
-// Every channel name of the recorded-data table and chart legend, every freeze-frame row and the
-// lamp state read whole at seven points or more: a name that needs less has a shorter wording.
+// Whether the grid's cell shows its whole text in a font of seven points or more.
+bool readsAtSevenPoints(const FlexGrid *grid, int row, int column)
+{
+    const QTableWidgetItem *cell = grid->item(row, column);
+    const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF() : grid->font().pointSizeF();
+    return CaptionFit::cellFits(grid, row, column) && size >= 7;
+}
+
+// Every channel name of the recorded-data table and chart legend, every freeze-frame row, every
+// monitor and standard test name of the monitoring-test window and the lamp state read whole at
+// seven points or more: a name that needs less has a shorter wording.
 void tst_Captions::namesReadAtSevenPoints()
 {
     QFETCH(QString, language);
@@ -616,13 +654,26 @@ void tst_Captions::namesReadAtSevenPoints()
 
     FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
     freezeFrame->grab();
-    for (int row = 1; row < freezeFrame->rowCount(); ++row) {
-        const QTableWidgetItem *cell = freezeFrame->item(row, 1);
-        const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
-                                                                       : freezeFrame->font().pointSizeF();
-        if (!CaptionFit::cellFits(freezeFrame, row, 1) || size < 7)
+    for (int row = 1; row < freezeFrame->rowCount(); ++row)
+        if (!readsAtSevenPoints(freezeFrame, row, 1))
             found << QStringLiteral("freeze frame \"%1\"").arg(freezeFrame->text(row, 1));
-    }
+
+    frmControl::instance().showMonitorTests();
+    FlexGrid *tests = frmMode6::instance().MSFlexGrid1;
+    tests->setRowCount(2);
+    const auto readsInTheRow = [&](int column, const QString &name) {
+        tests->setText(1, frmMode6::Monitor, column == frmMode6::Monitor ? name : QString());
+        tests->setText(1, frmMode6::Test, column == frmMode6::Test ? name : QString());
+        tests->grab();
+        if (!readsAtSevenPoints(tests, 1, column))
+            found << QStringLiteral("monitoring test \"%1\"").arg(name);
+    };
+    for (int mid = 0x01; mid <= 0xFF; ++mid)
+        readsInTheRow(frmMode6::Monitor, OnBoardTests::monitorName(quint8(mid), Language));
+    OnBoardTests::TestResult standard;
+    for (standard.tid = 0x01; standard.tid <= 0x0C; ++standard.tid)
+        readsInTheRow(frmMode6::Test, OnBoardTests::testLabel(standard, Language));
+    found.removeDuplicates();
 
     QLabel *lamp = frmControl::instance().lblMIL;
     const qreal design = lamp->font().pointSizeF();

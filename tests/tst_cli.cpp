@@ -153,6 +153,7 @@ QStringList otherFiles(const QString &folder, const QStringList &known)
 } // namespace
 
 Q_DECLARE_METATYPE(LoopbackEndpoint::Kind)
+Q_DECLARE_METATYPE(sim::Car)
 
 class tst_Cli : public QObject
 {
@@ -181,6 +182,7 @@ private slots:
     void rawPrintsEachRequestAndItsAnswer();
     void testsOfEveryUnitOrTheOneAskedFor();
     void testsInGermanAndUsUnits();
+    void testsOfACarWithoutThemExitZero_data();
     void testsOfACarWithoutThemExitZero();
     void portThatCannotBeOpenedExitsThree_data();
     void portThatCannotBeOpenedExitsThree();
@@ -579,22 +581,35 @@ void tst_Cli::testsInGermanAndUsUnits()
     QVERIFY2(german.status == 0, qPrintable(german.err));
     const QStringList rows = lines(german.out);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 1\t$01 Schwellspannung fett nach mager\t0.450\t0.400\t0.500\tV\tPASS"));
+    QCOMPARE(rows[0], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 1\t$01 Schwellspannung der Sonde fett nach mager\t0.450\t0.400\t0.500\tV\tPASS"));
     // Pascal in US units: pounds per square inch.
     QCOMPARE(rows[2], QString::fromUtf8("10\tLambdasonde Bank 1 - Sonde 2\t$82\t-0.00725\t-0.01813\t0.00000\tPSI\tPASS"));
     QCOMPARE(rows[3], QString::fromUtf8("10\tKatalysator Bank 1\t$80\t0.6016\t0.0000\t0.5000\t\tFAIL"));
 }
 
+void tst_Cli::testsOfACarWithoutThemExitZero_data()
+{
+    QTest::addColumn<sim::Car>("car");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none supported") << sim::presets::fullCan11() << "supports no on-board monitoring tests";
+    // Monitors 01 and 02 named: 01 answers NO DATA, 02 comes cut and is dropped.
+    sim::Car silent = sim::presets::fullCan11();
+    silent.ecus[0].answer("0600", sim::hex("46 00 C0 00 00 00")).answer("0602", sim::hex("46 02 82 FE FF 38 FE 0C"));
+    QTest::newRow("none answers") << silent << "the car named on-board monitoring tests but none answered";
+}
+
 void tst_Cli::testsOfACarWithoutThemExitZero()
 {
+    QFETCH(sim::Car, car);
+    QFETCH(QString, said);
     CoreTestEnvironment env;
-    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::fullCan11());
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
     QVERIFY(adapter.started);
     const Run run = runCli({"tests"});
     QCOMPARE(run.status, 0);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(lines(run.err).size(), 1);
-    QVERIFY2(run.err.contains("supports no on-board monitoring tests"), qPrintable(run.err));
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
 }
 
 void tst_Cli::clearRefusedDoneAndDeclined()

@@ -1,6 +1,7 @@
 // On-board monitoring test results (service 06): the unit-and-scaling table at its edges, the
 // answers of CAN and of the older protocols decoded or dropped, the names, and the reading
 // through the link against simulated cars on CAN 11-bit, CAN 29-bit and ISO 9141-2.
+#include "common/General.h"
 #include "common/TextLoader.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -121,10 +122,13 @@ private slots:
     void supportedBitmaps();
     void names_data();
     void names();
+    void testNamesAsTheOxygenSensorWindow_data();
+    void testNamesAsTheOxygenSensorWindow();
 
     void readingOverTheLink_data();
     void readingOverTheLink();
     void chosenUnitOnly();
+    void bothUnitsWithoutAChoice_data();
     void bothUnitsWithoutAChoice();
     void cutAnswerIsDropped_data();
     void cutAnswerIsDropped();
@@ -361,6 +365,25 @@ void tst_OnBoardTests::names()
     QCOMPARE(monitorName(quint8(mid), language), name);
 }
 
+void tst_OnBoardTests::testNamesAsTheOxygenSensorWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "French"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Test IDs 01 to 0A are the oxygen-sensor window's tests: the same words as its texts 927 to 936.
+void tst_OnBoardTests::testNamesAsTheOxygenSensorWindow()
+{
+    QFETCH(QString, language);
+    CoreTestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    QVERIFY(LoadWindowTexts(QStringLiteral("O2SENSORS"), 899));
+    for (int tid = 0x01; tid <= 0x0A; ++tid)
+        QCOMPARE(testName(quint8(tid), language), Lang[927 + tid - 1]);
+    QVERIFY(!testName(0x0B, language).isEmpty() && testName(0x0D, language).isEmpty());
+}
+
 // ---- Reading through the link ----------------------------------------------------------------
 
 void tst_OnBoardTests::connect(const sim::Car &car)
@@ -395,6 +418,17 @@ void tst_OnBoardTests::readingOverTheLink_data()
     };
     QTest::newRow("CAN 11-bit") << sim::presets::onBoardTestsCan11() << "CAN11" << "7E8" << canRequests << canResults;
     QTest::newRow("CAN 29-bit") << sim::presets::onBoardTestsCan29() << "CAN29" << "10" << canRequests << canResults;
+    // Each bitmap's last bit leads on to the next, up to A0 with the misfire monitors.
+    sim::Car chained = sim::presets::fullCan11();
+    sim::Ecu &engine = chained.ecus[0];
+    for (const char *base : {"00", "20", "40", "60", "80"})
+        engine.answer("06" + QString::fromLatin1(base), sim::hex(QByteArray("46 ").append(base).append(" 00 00 00 01")));
+    engine.answer("06A0", sim::hex("46 A0 C0 00 00 00"))
+        .answer("06A1", sim::hex("46 A1 0B 24 00 03 00 00 00 C8"))
+        .answer("06A2", sim::hex("46 A2 0C 24 00 41 00 00 00 32"));
+    QTest::newRow("bitmaps up to A0")
+        << chained << "CAN11" << "7E8" << QStringList{"0600", "0620", "0640", "0660", "0680", "06A0", "06A1", "06A2"}
+        << QStringList{"Misfire Monitor General Data $0B|3|0|200||1", "Misfire Cylinder 1 Data $0C|65|0|50||0"};
     QTest::newRow("ISO 9141-2") << sim::presets::onBoardTestsIso9141() << "NOCAN" << "10"
                                 << QStringList{"0600", "0601", "0602", "0603"}
                                 << QStringList{"TID $01 / CID $11 $01|64|-|128||1", "TID $01 / CID $12 $01|144|-|128||0",
@@ -432,13 +466,26 @@ void tst_OnBoardTests::chosenUnitOnly()
 {
     connect(sim::presets::onBoardTestsCan11({true, false}));
     QVERIFY(ECUChoice.startsWith(QLatin1String("&H7E8")));
-    for (const TestResult &r : read().results)
+    const Reading &reading = read();
+    QCOMPARE(reading.results.size(), 4);
+    for (const TestResult &r : reading.results)
         QCOMPARE(r.unit, QStringLiteral("7E8"));
+}
+
+void tst_OnBoardTests::bothUnitsWithoutAChoice_data()
+{
+    QTest::addColumn<sim::Car>("car");
+    QTest::newRow("each its own monitors") << sim::presets::onBoardTestsCan11({true, false});
+    // The transmission answers monitor 02 too, which its bitmap does not name: not its result.
+    sim::Car unnamed = sim::presets::onBoardTestsCan11({true, false});
+    unnamed.ecus[1].answer("0602", sim::hex("46 02 82 FE FF 38 FE 0C 00 00"));
+    QTest::newRow("answer to a monitor not named") << unnamed;
 }
 
 void tst_OnBoardTests::bothUnitsWithoutAChoice()
 {
-    connect(sim::presets::onBoardTestsCan11({true, false}));
+    QFETCH(sim::Car, car);
+    connect(car);
     ECUChoice.clear(); // every answer counts
     const Reading &reading = read();
     QStringList units;

@@ -1,16 +1,23 @@
 // The on-board monitoring test window end to end: opened from the oxygen-sensor window, it reads
 // the chosen unit's tests, marks a failed test in red, reads again on request and is emptied when
-// the port closes; the simulation mode's results; its texts in the six languages.
+// the port closes, the codes are cleared or a discovery runs again; it is held during a connect
+// and released by it; the reports list what it read; the simulation mode's results; its texts in
+// the six languages.
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "obd/OnBoardTestReader.h"
+#include "obd/frmDTC.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/ReportData.h"
+#include "tools/reports/ReportPage.h"
+#include "tools/reports/TextReport.h"
 #include "vehicle/frmMode5.h"
 #include "vehicle/frmMode6.h"
 
@@ -18,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -34,6 +42,17 @@ quint32 cellColour(const FlexGrid *grid, int row, int column)
 }
 
 frmMode6 &window() { return frmMode6::instance(); }
+
+// The text report and the HTML page of what the windows show now.
+QString textReport()
+{
+    return TextReport::build({}, currentDiagnosis(), Lang, QDateTime::currentDateTime());
+}
+
+QString reportPage()
+{
+    return BuildReportPage({}, currentDiagnosis(), Lang, QStringLiteral("/opt/kelvaro"), QDateTime::currentDateTime()).body;
+}
 
 QStringList column(const FlexGrid *grid, int c)
 {
@@ -53,6 +72,9 @@ private slots:
     void cleanup();
     void readFromTheOxygenSensorWindow();
     void portClosedEmptiesTheWindow();
+    void connectReleasesTheOpenWindow();
+    void clearAndCloseForgetTheReading();
+    void simulationReleasesTheOpenWindow();
     void withoutALinkNothingIsRead();
     void carWithoutTests();
     void simulationShowsItsResults();
@@ -151,6 +173,104 @@ void tst_OnBoardTestWindow::portClosedEmptiesTheWindow()
     QCOMPARE(window().lblUnit->text(), Lang[966] + ": -");
     QVERIFY(!window().cmdRead->isEnabled());
     QVERIFY(!OnBoardTests::lastReading().read);
+}
+
+void tst_OnBoardTestWindow::connectReleasesTheOpenWindow()
+{
+    QVERIFY2(link.start(sim::presets::elm327v21(), sim::presets::onBoardTestsCan11(), 1, 0.05),
+             qPrintable(link.errorText()));
+    frmUtil::instance().chkShowReply->setChecked(false);
+    frmControl &panel = frmControl::instance();
+    panel.showMonitorTests(); // opened before the connect
+    QVERIFY(!window().cmdRead->isEnabled());
+    QCOMPARE(window().lblStatus->text(), Lang[958]);
+
+    // Held while the connect's discovery runs, released once the link is ready.
+    std::optional<bool> readDuring;
+    whenSent(link.simulator(), "0100", [&] { readDuring = window().cmdRead->isEnabled(); });
+    panel.cmdConnect_Click();
+    QCOMPARE(panel.cmdConnect->text(), Lang[10]);
+    QCOMPARE(readDuring, std::optional<bool>(false));
+    QVERIFY(window().cmdRead->isEnabled());
+    QCOMPARE(window().lblStatus->text(), Lang[968]);
+    QCOMPARE(bgr(window().lblStatus->palette().color(QPalette::WindowText)), quint32(0x919900));
+    window().cmdRead->click();
+    QCOMPARE(window().MSFlexGrid1->rowCount(), 5);
+
+    // A second discovery on the open link: held and emptied while it runs, the reading forgotten.
+    readDuring.reset();
+    int rowsDuring = -1;
+    whenSent(link.simulator(), "0100", [&] {
+        readDuring = window().cmdRead->isEnabled();
+        rowsDuring = window().MSFlexGrid1->rowCount();
+    });
+    panel.cmdConnect_Click();
+    QCOMPARE(readDuring, std::optional<bool>(false));
+    QCOMPARE(rowsDuring, 1);
+    QVERIFY(!OnBoardTests::lastReading().read);
+    QVERIFY(window().cmdRead->isEnabled());
+    QCOMPARE(window().lblStatus->text(), Lang[968]);
+}
+
+// The car's clear of its codes resets its monitoring results: the window and both reports lose
+// them at once, before the discovery after the clear; so does a close of the port.
+void tst_OnBoardTestWindow::clearAndCloseForgetTheReading()
+{
+    connect(sim::presets::onBoardTestsCan11());
+    frmControl::instance().showMonitorTests();
+    QCOMPARE(window().MSFlexGrid1->rowCount(), 5);
+    const QString passed = "7E8 O2 Sensor Monitor Bank 1 - Sensor 1, $01 Rich to lean sensor threshold voltage: "
+                           "0.450 V (0.400 V .. 0.500 V) " + Lang[956];
+    const QString failed = "7E8 Catalyst Monitor Bank 1, $80: 0.6016 (0.0000 .. 0.5000) " + Lang[957];
+    for (const QString &report : {textReport(), reportPage()}) {
+        QVERIFY(report.contains(Lang[965]));
+        QVERIFY2(report.contains(passed) && report.contains(failed), qPrintable(report));
+    }
+
+    int rowsAtMessage = -1;
+    QString reportAtMessage;
+    {
+        const auto answerAsBefore = qScopeGuard([this] {
+            MessageBox::setInterceptor([this](const MessageBox::Request &r) {
+                link.env().messages.append(r);
+                return link.env().nextAnswer;
+            });
+        });
+        MessageBox::setInterceptor([&](const MessageBox::Request &r) {
+            link.env().messages.append(r);
+            if (r.icon == MessageBox::Icon::Information) { // the clear confirmed
+                rowsAtMessage = window().MSFlexGrid1->rowCount();
+                reportAtMessage = textReport() + reportPage();
+            }
+            return MessageBox::Answer::Ok;
+        });
+        frmDTC::instance().cmdClear_Click();
+    }
+    QCOMPARE(link.simulator().receivedLines().count("04"), 1);
+    QCOMPARE(rowsAtMessage, 1);
+    QVERIFY(!reportAtMessage.isEmpty() && !reportAtMessage.contains(Lang[965]));
+    QCOMPARE(window().MSFlexGrid1->rowCount(), 1);
+    QVERIFY(!textReport().contains(Lang[965]) && !reportPage().contains(Lang[965]));
+    QCOMPARE(window().lblStatus->text(), Lang[968]);
+
+    window().cmdRead->click();
+    QVERIFY(textReport().contains(passed) && reportPage().contains(failed));
+    frmControl::instance().cmdClosePort_Click();
+    QVERIFY(!textReport().contains(Lang[965]) && !reportPage().contains(Lang[965]));
+}
+
+void tst_OnBoardTestWindow::simulationReleasesTheOpenWindow()
+{
+    env = std::make_unique<TestEnvironment>();
+    frmMDI::instance();
+    frmControl::instance().showMonitorTests();
+    QVERIFY(!window().cmdRead->isEnabled());
+    frmUtil::instance().cmdDebugON_Click();
+    QVERIFY(window().cmdRead->isEnabled());
+    QCOMPARE(window().lblStatus->text(), Lang[968]);
+    frmUtil::instance().cmdDebugOFF_Click();
+    QVERIFY(!window().cmdRead->isEnabled());
+    QCOMPARE(window().lblStatus->text(), Lang[958]);
 }
 
 void tst_OnBoardTestWindow::withoutALinkNothingIsRead()

@@ -239,6 +239,10 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
             fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
             return int(Success);
         }
+        if (reading.results.isEmpty()) { // each named test answered NO DATA or was dropped
+            fail(err, QStringLiteral("the car named on-board monitoring tests but none answered"));
+            return int(Success);
+        }
         const PIDCalcs::Units units = PIDCalcs::currentUnits();
         for (const OnBoardTests::TestResult &r : reading.results) {
             const OnBoardTests::ResultTexts t = OnBoardTests::texts(r, units, QStringLiteral("."));

@@ -7,6 +7,7 @@
 #include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
+#include "obd/OnBoardTestReader.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 
@@ -278,6 +279,7 @@ void Link::Refresh()
 
     Views::presenter().busyChanged(true);
     StoredCodeCount = 0;
+    OnBoardTests::forgetReading(); // the units and the car's state they were read from are being replaced
     FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
     g_progress = 0;

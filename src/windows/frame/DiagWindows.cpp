@@ -118,6 +118,7 @@ void DiagWindows::simulationConnected()
     frmControl &control = frmControl::instance();
     control.cmdConnect->setText(Lang[10]);
     control.cmdClosePort->setEnabled(true);
+    frmMode6::linkChangedIfLoaded();
     MousePointer::setNormal();
 }
 
@@ -224,6 +225,7 @@ void DiagWindows::linkLost()
 void DiagWindows::discoveryStarted()
 {
     frmDTC::instance().InitDTCForm();
+    frmMode6::resetIfLoaded(); // the results of before are gone and Read waits for the discovery
     frmMain::instance().ProgressBar1->setValue(0);
 }
 
@@ -295,6 +297,7 @@ void DiagWindows::linkReady()
     realtime.UpdatePIDSupported();
     realtime.CheckGauge->setEnabled(true);
     frmMode5::instance().UpdateTIDSupported();
+    frmMode6::linkChangedIfLoaded();
     frmControl &control = frmControl::instance();
     control.cmdConnect->setText(Lang[10]);
     control.cmdConnect->setEnabled(true);

@@ -10,8 +10,10 @@
 #include "obd/CodeClear.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
+#include "obd/OnBoardTestReader.h"
 #include "platform/MessageBox.h"
 #include "tools/simulation/frmDemo.h"
+#include "vehicle/frmMode6.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +62,9 @@ void frmDTC::cmdClear_Click()
     }
     fgdDTC->clearCells();
     fgdPDTC->clearCells();
+    // The clear resets the car's monitoring results as well: the ones read before are gone.
+    OnBoardTests::forgetReading();
+    frmMode6::resetIfLoaded();
     MessageBox::show(HeadingText[16], MessageBox::Icon::Information, MessageBox::Buttons::Ok, HeadingText[17]);
     DTCCleared = false;
     cmdClear->setEnabled(false);

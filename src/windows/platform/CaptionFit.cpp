@@ -414,8 +414,15 @@ bool cellFits(const FlexGrid *grid, int row, int column)
     const int gridLine = grid->showGrid() ? 1 : 0;
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const QSize text = metrics.size(0, cell->text());
-    return text.width() + margins + gridLine <= grid->shownColumnWidth(column)
-           && text.height() + gridLine <= grid->rowHeight(row);
+    const int room = grid->shownColumnWidth(column) - margins - gridLine;
+    const int height = grid->rowHeight(row) - gridLine;
+    if (text.width() <= room && text.height() <= height)
+        return true;
+    // A row of two lines or more holds the text wrapped at its spaces, as the grid draws it.
+    if (!grid->wordWrap() || room <= 0 || height < 2 * metrics.height())
+        return false;
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX), Qt::TextWordWrap, cell->text());
+    return wrapped.width() <= room && wrapped.height() <= height;
 }
 
 bool readable(const QWidget *control)

@@ -12,7 +12,8 @@ namespace CaptionFit {
 bool fits(const QWidget *control);
 
 // Whether the grid's cell shows its whole text, in the cell's own font or the grid's, within the
-// part of its column that the grid shows and within its row.
+// part of its column that the grid shows and within its row: on one line, or in a row of two
+// lines or more wrapped at its spaces.
 bool cellFits(const FlexGrid *grid, int row, int column);
 
 // Whether the control's caption can be read whole: it fits, or it is a text set after the load

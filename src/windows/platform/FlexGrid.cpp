@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -61,6 +62,8 @@ FlexGrid::FlexGrid(int rows, int columns, QWidget *parent)
     for (int column = 0; column < columns; ++column)
         setHorizontalHeaderItem(column, new QTableWidgetItem);
     const auto refit = [this] {
+        if (m_fittingRow)
+            return;
         updateScrollBarPolicy();
         fitAll();
     };
@@ -84,6 +87,12 @@ void FlexGrid::setScrollsSideways(bool scrolls)
 {
     m_scrollsSideways = scrolls;
     updateScrollBarPolicy();
+    fitAll();
+}
+
+void FlexGrid::setRowsGrow(bool grow)
+{
+    m_rowsGrow = grow;
     fitAll();
 }
 
@@ -171,6 +180,47 @@ void FlexGrid::resizeEvent(QResizeEvent *event)
 
 void FlexGrid::fitCell(int row, int column)
 {
+    if (m_rowsGrow)
+        fitRow(row);
+    else
+        fitCellFont(row, column);
+}
+
+void FlexGrid::fitRow(int row)
+{
+    const bool rowsFitted = rowsFit();
+    {
+        const QScopedValueRollback<bool> fitting(m_fittingRow, true);
+        const qreal oneLine = fitRowAt(row, 1);
+        if (oneLine < font().pointSizeF() && fitRowAt(row, 2) <= oneLine)
+            fitRowAt(row, 1); // two lines read no better: a single word too long, say
+    }
+    // A row grown or shrunk may bring or take the vertical scroll bar, and with it the width the
+    // columns show.
+    if (rowsFit() != rowsFitted && !m_fittingAll)
+        fitAll();
+}
+
+qreal FlexGrid::fitRowAt(int row, int lines)
+{
+    if (rowHeight(row) != lines * Twips::toPx(240))
+        setRowHeight(row, lines * Twips::toPx(240));
+    qreal smallest = font().pointSizeF();
+    for (int column = 0; column < columnCount(); ++column) {
+        fitCellFont(row, column);
+        const QTableWidgetItem *cell = item(row, column);
+        if (!cell)
+            continue;
+        if (cell->data(Qt::ToolTipRole).isValid())
+            return 0; // elided
+        if (cell->data(Qt::FontRole).isValid())
+            smallest = qMin(smallest, cell->font().pointSizeF());
+    }
+    return smallest;
+}
+
+void FlexGrid::fitCellFont(int row, int column)
+{
     QTableWidgetItem *cell = item(row, column);
     if (!cell)
         return;
@@ -189,9 +239,22 @@ void FlexGrid::fitCell(int row, int column)
 
 void FlexGrid::fitAll()
 {
-    for (int row = 0; row < rowCount(); ++row)
-        for (int column = 0; column < columnCount(); ++column)
-            fitCell(row, column);
+    if (!m_rowsGrow) {
+        for (int row = 0; row < rowCount(); ++row)
+            for (int column = 0; column < columnCount(); ++column)
+                fitCellFont(row, column);
+        return;
+    }
+    // Once more when the rows' new heights brought or took the vertical scroll bar.
+    const QScopedValueRollback<bool> all(m_fittingAll, true);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool rowsFitted = rowsFit();
+        for (int row = 0; row < rowCount(); ++row)
+            fitRow(row);
+        updateScrollBarPolicy();
+        if (rowsFit() == rowsFitted)
+            break;
+    }
 }
 
 void FlexGrid::updateScrollBarPolicy()

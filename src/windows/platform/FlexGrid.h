@@ -3,7 +3,8 @@
 //
 // Rows keep their design height of 240 twips. A cell whose text is wider than its column gets a
 // smaller font of its own, no smaller than six points; a text that no such font fits is elided and
-// shown whole in the cell's tool tip. A click never scrolls the grid sideways, and a grid whose
+// shown whole in the cell's tool tip. A grid whose rows grow gives a row two lines where they show
+// its texts in a larger font than one line, the texts wrapped at their spaces. A click never scrolls the grid sideways, and a grid whose
 // columns fit its width has no horizontal scroll bar.
 #pragma once
 
@@ -27,6 +28,8 @@ public:
     // one, the texts of a column are fitted to the part of it that shows.
     void setScrollsSideways(bool scrolls);
     void setColumnAlignment(int column, Alignment alignment);
+    // Whether a row takes two lines where they show its texts in a larger font than one line.
+    void setRowsGrow(bool grow);
 
     // "" for an empty cell or one outside the grid.
     QString text(int row, int column) const;
@@ -52,10 +55,17 @@ protected:
 
 private:
     void fitCell(int row, int column);
+    void fitCellFont(int row, int column);
+    void fitRow(int row);
+    // The row fitted at its height of lines: the smallest font its cells take, 0 for a text elided.
+    qreal fitRowAt(int row, int lines);
     void fitAll();
     void updateScrollBarPolicy();
 
     int m_fixedRows = 1;
     bool m_pressed = false; // a click is being handled
     bool m_scrollsSideways = true;
+    bool m_rowsGrow = false;
+    bool m_fittingRow = false; // a row's own height change refits nothing else
+    bool m_fittingAll = false;
 };

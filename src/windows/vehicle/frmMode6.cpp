@@ -27,11 +27,12 @@ namespace {
 // The status line's colour when every test passed.
 constexpr quint32 kTrace = 0x919900;
 
-// Texts of the window in the O2SENSORS slice.
+// Texts of the window in the O2SENSORS slice; 963 to 965 between them are the oxygen-sensor
+// window's button with its tip and the reports' section title.
 enum Text {
     kCaption = 946, kRead, kReadHint, kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
     kMaximumHeader, kUnitHeader, kResultHeader, kPass, kFail, kConnectFirst, kReading, kNoTests,
-    kTestsCount, kFailedCount, kOpen, kOpenHint, kReportTitle, kControlUnit, kAllPassed, kPressRead,
+    kTestsCount, kFailedCount, kControlUnit = 966, kAllPassed, kPressRead,
 };
 
 QFont boldFont(const QFont &base, int points)
@@ -42,9 +43,16 @@ QFont boldFont(const QFont &base, int points)
     return f;
 }
 
-bool linkReady()
+bool linkUp()
 {
     return SimulationMode || (LinkConnected && Link::instance().Comm1->isOpen());
+}
+
+// A connect or a discovery under way holds the window as it holds the others; the discovery's
+// last step, still inside it, is the report that the link is ready (linkChangedIfLoaded).
+bool linkReady()
+{
+    return !Discovery::Running() && linkUp();
 }
 
 } // namespace
@@ -88,6 +96,7 @@ void frmMode6::Form_Load()
         MSFlexGrid1->setColumnAlignment(column, column <= Test ? FlexGrid::AlignLeft : FlexGrid::AlignCentre);
     }
     MSFlexGrid1->setScrollsSideways(false);
+    MSFlexGrid1->setRowsGrow(true); // the long names of monitors and tests on two lines
     cmdRead->setText(Lang[kRead]);
     cmdRead->setToolTip(Lang[kReadHint]);
     setCaption(Lang[kCaption]);
@@ -110,6 +119,12 @@ void frmMode6::resetIfLoaded()
         instance().InitMode6Form();
 }
 
+void frmMode6::linkChangedIfLoaded()
+{
+    if (isLoaded())
+        instance().showResults(linkUp());
+}
+
 void frmMode6::InitMode6Form()
 {
     MSFlexGrid1->setRowCount(1);
@@ -129,6 +144,11 @@ void frmMode6::setStatus(const QString &text, bool fault)
 }
 
 void frmMode6::ShowResults()
+{
+    showResults(linkReady());
+}
+
+void frmMode6::showResults(bool ready)
 {
     const OnBoardTests::Reading &reading = OnBoardTests::lastReading();
     const QString point = QLocale().decimalPoint();
@@ -155,7 +175,7 @@ void frmMode6::ShowResults()
                      + (shownUnits.isEmpty() ? (ECUChoice.isEmpty() ? QStringLiteral("-") : ECUChoice)
                                              : shownUnits.join(QStringLiteral(", "))));
     if (!reading.read)
-        setStatus(Lang[linkReady() ? kPressRead : kConnectFirst], false);
+        setStatus(Lang[ready ? kPressRead : kConnectFirst], false);
     else if (!reading.supported || reading.results.isEmpty())
         setStatus(Lang[kNoTests], false);
     else
@@ -163,6 +183,7 @@ void frmMode6::ShowResults()
                       + QStringLiteral(", ")
                       + (failed ? Lang[kFailedCount] + QStringLiteral(": ") + QString::number(failed) : Lang[kAllPassed]),
                   failed > 0);
+    cmdRead->setEnabled(!m_reading && ready);
 }
 
 void frmMode6::showAndRead()

@@ -12,6 +12,7 @@
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
 #include "vehicle/frmAcceleration.h"
+#include "vehicle/frmMode6.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,6 +160,7 @@ void frmUtil::cmdDebugOFF_Click()
     if (languageKey != DTCTextSelectors::languages().constFirst())
         dtc.LanCombo->setEditText(languageKey);
     SimulationMode = false;
+    frmMode6::resetIfLoaded(); // its read button waits for a real link
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();
 }

@@ -12,6 +12,7 @@
 #include "platform/CaptionFit.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
+#include "vehicle/frmMode6.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -181,6 +182,7 @@ void frmDemo::Form_Shown()
     LinkConnected = true;
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
+    frmMode6::linkChangedIfLoaded();
     AddTraffic(Lang[797]);
 }
 
