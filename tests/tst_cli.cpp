@@ -1,7 +1,7 @@
 // The command-line program in-process on the core: its command line, the port list and the export
 // of a recording, and the settings it leaves as they were.
-#include "cli/Cli.h"
-#include "cli/CliSession.h"
+#include "Cli.h"
+#include "CliSession.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "livedata/recordings/RecordedDataFile.h"

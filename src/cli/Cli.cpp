@@ -1,8 +1,8 @@
-#include "cli/Cli.h"
+#include "Cli.h"
 
-#include "cli/CliCommands.h"
-#include "cli/CliOptions.h"
-#include "cli/CliSession.h"
+#include "CliCommands.h"
+#include "CliOptions.h"
+#include "CliSession.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "cli/CliCommands.h"
+#include "CliCommands.h"
 
 #include "common/General.h"
 #include "link/PortProbe.h"

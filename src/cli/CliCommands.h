@@ -2,7 +2,7 @@
 // in one line; each returns the program's exit status.
 #pragma once
 
-#include "cli/CliOptions.h"
+#include "CliOptions.h"
 
 #include <QTextStream>
 

@@ -1,8 +1,8 @@
 // The commands that talk to the car, each on a link run: connected as the control panel's Connect
 // does, with the CLI's view of the link installed, and closed at its end.
-#include "cli/CliCommands.h"
+#include "CliCommands.h"
 
-#include "cli/LinkRun.h"
+#include "LinkRun.h"
 #include "common/General.h"
 #include "link/Link.h"
 #include "link/LinkState.h"

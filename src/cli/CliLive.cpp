@@ -1,10 +1,10 @@
 // kelvaro-cli live: the values of the chosen unit, one row per cycle, until the count or the time
 // is up or a stop comes.
-#include "cli/CliCommands.h"
+#include "CliCommands.h"
 
-#include "cli/LinkRun.h"
-#include "cli/LiveTable.h"
-#include "cli/ReplacingFile.h"
+#include "LinkRun.h"
+#include "LiveTable.h"
+#include "ReplacingFile.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"

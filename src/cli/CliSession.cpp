@@ -1,4 +1,4 @@
-#include "cli/CliSession.h"
+#include "CliSession.h"
 
 #include "common/CoreTexts.h"
 #include "common/General.h"

@@ -3,7 +3,7 @@
 // Nothing the run would store reaches the disk; the end puts all back as it was.
 #pragma once
 
-#include "cli/CliOptions.h"
+#include "CliOptions.h"
 
 #include <QByteArray>
 #include <QLocale>

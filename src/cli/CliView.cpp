@@ -1,4 +1,4 @@
-#include "cli/CliView.h"
+#include "CliView.h"
 
 #include "link/LinkState.h"
 #include "obd/EcuNames.h"

@@ -1,6 +1,6 @@
-#include "cli/LinkRun.h"
+#include "LinkRun.h"
 
-#include "cli/CliCommands.h"
+#include "CliCommands.h"
 #include "common/General.h"
 #include "link/Link.h"
 #include "link/LinkState.h"

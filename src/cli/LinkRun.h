@@ -3,9 +3,9 @@
 // close at the end.
 #pragma once
 
-#include "cli/CliOptions.h"
-#include "cli/CliView.h"
-#include "cli/StopSignals.h"
+#include "CliOptions.h"
+#include "CliView.h"
+#include "StopSignals.h"
 
 #include <QObject>
 #include <QTextStream>

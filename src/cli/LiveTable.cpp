@@ -1,4 +1,4 @@
-#include "cli/LiveTable.h"
+#include "LiveTable.h"
 
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/recordings/RecordedChannels.h"

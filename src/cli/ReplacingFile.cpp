@@ -1,4 +1,4 @@
-#include "cli/ReplacingFile.h"
+#include "ReplacingFile.h"
 
 #include <QFileInfo>
 #include <cerrno>

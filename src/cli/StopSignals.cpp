@@ -1,4 +1,4 @@
-#include "cli/StopSignals.h"
+#include "StopSignals.h"
 
 #include <QSocketNotifier>
 #include <cerrno>
