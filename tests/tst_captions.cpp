@@ -22,6 +22,8 @@
 #include "multiwindow/LiveValueWindow.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
+#include "obd/FreezeFrame.h"
+#include "obd/ObdState.h"
 #include "obd/frmManuellProtocol.h"
 #include "platform/CaptionFit.h"
 #include "platform/FlexGrid.h"
@@ -614,15 +616,35 @@ void tst_Captions::namesReadAtSevenPoints()
         }
     found.removeDuplicates();
 
+    // The freeze frame's first rows as the window writes them, then every row a stored PID fills,
+    // in both oxygen-sensor layouts, each in the first value row.
     FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
     freezeFrame->grab();
-    for (int row = 1; row < freezeFrame->rowCount(); ++row) {
+    const auto checkRow = [&found, freezeFrame](int row) {
         const QTableWidgetItem *cell = freezeFrame->item(row, 1);
         const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
                                                                        : freezeFrame->font().pointSizeF();
         if (!CaptionFit::cellFits(freezeFrame, row, 1) || size < 7)
             found << QStringLiteral("freeze frame \"%1\"").arg(freezeFrame->text(row, 1));
+    };
+    for (int row = 1; row <= 3; ++row)
+        checkRow(row);
+    int stored = 0;
+    for (bool fourBanks : {false, true}) {
+        PIDSupported[0x1D] = fourBanks;
+        for (int pid = 0; pid <= 0xFF; ++pid) {
+            if (!FreezeFrame::hasRows(quint8(pid)))
+                continue;
+            for (const QString &name : FreezeFrame::rowNames(quint8(pid))) {
+                freezeFrame->setText(4, 1, name);
+                checkRow(4);
+                ++stored;
+            }
+        }
     }
+    PIDSupported[0x1D] = false;
+    QVERIFY(stored > 120); // every PID of the freeze frame, two rows for the two-value ones
+    found.removeDuplicates();
 
     QLabel *lamp = frmControl::instance().lblMIL;
     const qreal design = lamp->font().pointSizeF();
