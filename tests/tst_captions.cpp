@@ -587,8 +587,9 @@ void tst_Captions::namesReadAtSevenPoints_data()
         QTest::newRow(language) << QString::fromLatin1(language);
 }
 
-// Every channel name of the recorded-data table and chart legend, every freeze-frame row and the
-// lamp state read whole at seven points or more: a name that needs less has a shorter wording.
+// Every channel name of the recorded-data table and chart legend, every freeze-frame row, the
+// headings of the freeze frame and the supported-PID grids and the lamp state read whole at seven
+// points or more: a name that needs less has a shorter wording.
 void tst_Captions::namesReadAtSevenPoints()
 {
     QFETCH(QString, language);
@@ -616,17 +617,24 @@ void tst_Captions::namesReadAtSevenPoints()
         }
     found.removeDuplicates();
 
-    // The freeze frame's first rows as the window writes them, then every row a stored PID fills,
-    // in both oxygen-sensor layouts, each in the first value row.
+    const auto cellReads = [&found](const FlexGrid *grid, int row, int column, const char *what) {
+        const QTableWidgetItem *cell = grid->item(row, column);
+        const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
+                                                                       : grid->font().pointSizeF();
+        if (!CaptionFit::cellFits(grid, row, column) || size < 7)
+            found << QStringLiteral("%1 \"%2\"").arg(QLatin1String(what), grid->text(row, column));
+    };
+    // The headings of the freeze frame and of the supported-PID grids ("Sup.", "Value").
     FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
     freezeFrame->grab();
-    const auto checkRow = [&found, freezeFrame](int row) {
-        const QTableWidgetItem *cell = freezeFrame->item(row, 1);
-        const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
-                                                                       : freezeFrame->font().pointSizeF();
-        if (!CaptionFit::cellFits(freezeFrame, row, 1) || size < 7)
-            found << QStringLiteral("freeze frame \"%1\"").arg(freezeFrame->text(row, 1));
-    };
+    for (int column = 0; column < freezeFrame->columnCount(); ++column)
+        cellReads(freezeFrame, 0, column, "freeze-frame heading");
+    for (int column = 0; column < live.fgdSupPID1Fa->columnCount(); ++column)
+        cellReads(live.fgdSupPID1Fa, 0, column, "supported-PID heading");
+
+    // The freeze frame's first rows as the window writes them, then every row a stored PID fills,
+    // in both oxygen-sensor layouts, each in the first value row.
+    const auto checkRow = [&cellReads, freezeFrame](int row) { cellReads(freezeFrame, row, 1, "freeze frame"); };
     for (int row = 1; row <= 3; ++row)
         checkRow(row);
     int stored = 0;

@@ -122,7 +122,7 @@ void frmRealtime::layOutGrids()
         grid->setColumnAlignment(1, FlexGrid::AlignCentre);
         grid->setColumnAlignment(2, FlexGrid::AlignLeft);
         grid->setColumnWidthTwips(0, 500);
-        grid->setColumnWidthTwips(1, 500);
+        grid->setColumnWidthTwips(1, kSupportedColumn);
         grid->setColumnWidthTwips(2, grid == fgdSupPID1Fa || grid == fgdSupPID4Fa ? 3000 : 3200);
         for (int column = 0; column < 3; ++column)
             grid->setText(0, column, Lang[476 + column]);
