@@ -1,5 +1,6 @@
 // Captions read whole: the measure of a caption against its control, the font fitting of a window,
 // and every window of the program after its load.
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
@@ -20,6 +21,7 @@
 #include "livedata/SelectPIDValue.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
+#include "multiwindow/PriorityFrame.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/FreezeFrame.h"
@@ -30,6 +32,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "support/TestEnvironment.h"
+#include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/frmASCIITable.h"
 #include "tools/ascii/PrefencesBinary.h"
 #include "tools/calculator/frmCalculator.h"
@@ -75,6 +78,8 @@ private slots:
     void supportedPidGridsShowEveryRow();
     void textsInTheChosenLanguage_data();
     void textsInTheChosenLanguage();
+    void dialogsAndToolTipsInTheChosenLanguage_data();
+    void dialogsAndToolTipsInTheChosenLanguage();
     void windowsReadRight_data();
     void windowsReadRight();
     void namesReadAtSevenPoints_data();
@@ -487,6 +492,98 @@ void tst_Captions::textsInTheChosenLanguage()
     QVERIFY(!Lang[111].endsWith(QLatin1Char(':'))); // joined with " :" by the clear question
 }
 
+void tst_Captions::dialogsAndToolTipsInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// The dialogs, the priority frame, the ASCII table and the tool tips show the chosen language's
+// table texts; English shows its design texts exactly, and no German text is left in English.
+void tst_Captions::dialogsAndToolTipsInTheChosenLanguage()
+{
+    QFETCH(QString, language);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance().show();
+    frmUtil::instance().cmdDebugON_Click(); // the simulated car: the grids open live-value windows
+    QTimer greeting;
+    connect(&greeting, &QTimer::timeout, [] {
+        if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
+            frmInfo::instance().reject();
+    });
+    greeting.start(5);
+    frmRealtime &live = frmRealtime::instance();
+    live.showWindow();
+    live.tabRealTime->setCurrentIndex(0);
+    for (quint8 pid : {0x0C, 0x0D}) {
+        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
+        live.fgdSupPID_Click(cell.grid, cell.row);
+    }
+    greeting.stop();
+    QVERIFY(LiveValueWindow::loaded(2));
+    const PriorityFrame *priority = LiveValueWindow::loaded(2)->Frame2;
+    frmMain &main = frmMain::instance();
+    frmSettings &header = frmSettings::instance();
+    frmASCIITable &ascii = frmASCIITable::instance();
+    frmManuellProtocol &protocols = frmManuellProtocol::instance();
+    frmECU &units = frmECU::instance();
+    units.Form_Activate();
+    SelectPIDValue &chooser = SelectPIDValue::instance();
+
+    struct Case
+    {
+        const char *what;
+        QString shown, table, english;
+    };
+    const Case cases[] = {
+        {"calculator tip", main.Command3->toolTip(), Lang[871], "Show Bit-Calculator"},
+        {"ASCII-table tip", main.Command4->toolTip(), Lang[872], "Show ASCII-Table"},
+        {"calibrate tip", live.Calibrate->toolTip(), Lang[873], "Calibrate ELM327 Voltage"},
+        {"value chooser tip", chooser.MSFlexGrid1->toolTip(), Lang[874], "Select one of the possible values !"},
+        {"report header cancel tip", header.CancelButton->toolTip(), Lang[423], "Cancel"},
+        {"report header report tip", header.SaveButton->toolTip(), Lang[425], "Show Report"},
+        {"report header clear tip", header.ClearButton->toolTip(), Lang[435], "Clear form"},
+        {"ASCII bits heading", ascii.ASCIIGridControl->text(0, 2), Lang[866], "Binary"},
+        {"ASCII character heading", ascii.ASCIIGridStandard->text(0, 3), Lang[867], "Code/Chr"},
+        {"ASCII names heading", ascii.ASCIIGridExtended->text(0, 4), Lang[868], "Description"},
+        {"ASCII name of 9", ascii.ASCIIGridControl->text(10, 4), AsciiTable::descriptions().at(9), "CHARACTER TABULATION"},
+        {"ASCII name of A", ascii.ASCIIGridStandard->text(34, 4), AsciiTable::descriptions().at(65), "LATIN CAPITAL LETTER A"},
+        {"ASCII name of 233", ascii.ASCIIGridExtended->text(106, 4), AsciiTable::descriptions().at(233),
+         "LATIN SMALL LETTER E WITH ACUTE"},
+        {"protocol title", protocols.windowTitle(), Lang[841], "Select protocol or search function for ELM327"},
+        {"protocol message", protocols.Label1->text(), Lang[840], "No protocol found !"},
+        {"protocol OK tip", protocols.cmdOK->toolTip(), Lang[844], "Go back and try it again !"},
+        {"protocol semi-automatic", protocols.Automatic->itemText(0), Lang[869], "Semi-Automatic"},
+        {"protocol automatic", protocols.Automatic->itemText(1), Lang[870], "ELM327-Automatic"},
+        {"unit title", units.windowTitle(), Lang[835], "Choose ECU"},
+        {"unit message", units.Label1->text(), Lang[834], "Single ECU Response !"},
+        {"unit list tip", units.Combo1->toolTip(), Lang[861], "Choose ECU and press \"OK\" !"},
+        {"unit entry by hand", units.Combo2->itemText(0), Lang[838], "Add ECU manually"},
+        {"unit OK tip", units.Command1->toolTip(), Lang[839], "Choose ECU and set filter for incoming data !"},
+        {"priority title", priority->title(), Lang[599], "Priority"},
+        {"priority tip", priority->toolTip(), Lang[627], "Select priority !"},
+        {"priority high", priority->option(1)->text(), Lang[628], "High      (Every scan)"},
+        {"priority lowest", priority->option(8)->text(), Lang[631], "Lowest (Every 8'th scan)"},
+        {"priority user", priority->option(16)->text(), ComposedText::fill(Lang[635], {QStringLiteral("16")}),
+         "User      (Every 16'th scan)"},
+        {"priority user at 2", PriorityFrame::userCaption(2), ComposedText::fill(Lang[633], {QStringLiteral("2")}),
+         "User      (Every 2'nd scan)"},
+        {"priority OK tip", priority->Command12->toolTip(), Lang[636], "Save changes and close frame !"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray where = QStringLiteral("%1: \"%2\"").arg(QLatin1String(c.what), c.shown).toUtf8();
+        QVERIFY2(!c.table.isEmpty() && c.shown == c.table, where);
+        if (language == QLatin1String("English"))
+            QVERIFY2(c.shown == c.english, where);
+        if (language == QLatin1String("German"))
+            QVERIFY2(c.shown != c.english, where);
+    }
+    frmRealtimeMin::instance().Command3_Click(); // Close All
+    SimulationMode = false;
+}
+
 void tst_Captions::windowsReadRight_data()
 {
     QTest::addColumn<QString>("language");
@@ -556,6 +653,9 @@ void tst_Captions::windowsReadRight()
     frmRealtimeMin::instance().Command2_Click();
     LiveValueWindow::loaded(2)->Command3_Click();
     found << unreadable(&frmRealtimeMin::instance(), true) << unreadable(LiveValueWindow::loaded(2), true);
+    LiveValueWindow::loaded(2)->Command11_Click(); // the priority frame, its user option at 16
+    LiveValueWindow::loaded(2)->Frame2->option(PriorityFrame::kUserIndex)->click();
+    found << unreadable(LiveValueWindow::loaded(2), true);
     frmRealtimeMin::instance().Command3_Click(); // Close All
     for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
         QTimer::singleShot(0, [&found, n] {

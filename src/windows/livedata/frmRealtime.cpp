@@ -87,6 +87,7 @@ void frmRealtime::applyTexts()
         m_cboGen[n]->setPlaceholderText(Lang[445]);
     }
     Calibrate->setText(Lang[446]);
+    Calibrate->setToolTip(LangOr(873, QStringLiteral("Calibrate ELM327 Voltage")));
     Label18->setText(Lang[447] + QStringLiteral(" 50 ms"));
     Label17->setText(Lang[448] + QLatin1Char(' ') + Lang[444] + QStringLiteral(" 1 ") + Lang[449]);
     chkFastMode->setText(Lang[450]);

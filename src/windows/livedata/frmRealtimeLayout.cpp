@@ -194,7 +194,6 @@ void frmRealtime::createLivePage()
     Command7->hide();
     connect(Command7, &QPushButton::clicked, this, &frmRealtime::Command7_Click);
     Calibrate = at<QPushButton>(page, 4320, 5100, 1200, 375);
-    Calibrate->setToolTip(QStringLiteral("Calibrate ELM327 Voltage"));
     Calibrate->hide();
     connect(Calibrate, &QPushButton::clicked, this, &frmRealtime::Calibrate_Click);
     Label10 = at<QLabel>(page, 360, 5580, 1080, 285);
