@@ -602,6 +602,7 @@ void tst_Captions::windowsReadRight()
     TestEnvironment env;
     Settings::save(QStringLiteral("Language"), language);
     frmMDI::instance().show();
+    frmECU::instance().Form_Activate(); // its second list is filled when it shows
     QStringList found;
     for (QWidget *window : programWindows())
         found << unreadable(window, true);
@@ -688,8 +689,9 @@ void tst_Captions::namesReadAtSevenPoints_data()
 }
 
 // Every channel name of the recorded-data table and chart legend, every freeze-frame row, the
-// headings of the freeze frame and the supported-PID grids and the lamp state read whole at seven
-// points or more: a name that needs less has a shorter wording.
+// headings of the freeze frame and the supported-PID grids, the control-unit and protocol dialogs
+// and the lamp state read whole at seven points or more: a name that needs less has a shorter
+// wording.
 void tst_Captions::namesReadAtSevenPoints()
 {
     QFETCH(QString, language);
@@ -753,6 +755,14 @@ void tst_Captions::namesReadAtSevenPoints()
     PIDSupported[0x1D] = false;
     QVERIFY(stored > 120); // every PID of the freeze frame, two rows for the two-value ones
     found.removeDuplicates();
+
+    // The control-unit and protocol dialogs, their lists filled as they show.
+    frmECU::instance().Form_Activate();
+    for (QWidget *dialog : {static_cast<QWidget *>(&frmECU::instance()), static_cast<QWidget *>(&frmManuellProtocol::instance())})
+        for (QWidget *c : dialog->findChildren<QWidget *>())
+            if ((qobject_cast<QLabel *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QPushButton *>(c)) && !readable(c))
+                found << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                                          captionText(c));
 
     QLabel *lamp = frmControl::instance().lblMIL;
     const qreal design = lamp->font().pointSizeF();
