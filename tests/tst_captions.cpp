@@ -28,9 +28,11 @@
 #include "obd/ObdState.h"
 #include "obd/frmManuellProtocol.h"
 #include "platform/CaptionFit.h"
+#include "platform/ComPortTable.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "sim/Pty.h"
 #include "support/TestEnvironment.h"
 #include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/frmASCIITable.h"
@@ -66,11 +68,13 @@ class tst_Captions : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void measure_data();
     void measure();
     void fittingShrinksOnlyWhatIsCut();
     void tabsFitTheirTabControl();
     void laterCaptionsFitOrShowWholeInToolTip();
+    void closedListElidesWhatNoFontFits();
     void gridRowsAndCells();
     void gridClickNeverScrollsSideways_data();
     void gridClickNeverScrollsSideways();
@@ -84,6 +88,9 @@ private slots:
     void windowsReadRight();
     void namesReadAtSevenPoints_data();
     void namesReadAtSevenPoints();
+
+private:
+    sim::Pty ownPort;
 };
 
 namespace {
@@ -143,6 +150,16 @@ std::unique_ptr<QWidget> textBox(const QString &text, int width, int height)
 
 using ControlMaker = std::function<std::unique_ptr<QWidget>()>;
 Q_DECLARE_METATYPE(ControlMaker)
+
+// The port lists show long entries, whatever devices this machine has: a pseudo-terminal of the
+// test's own, which the utilities window opens to see that it is there, and a network adapter,
+// which it only lists.
+void tst_Captions::initTestCase()
+{
+    QVERIFY2(ownPort.open(), qPrintable(ownPort.errorText()));
+    qputenv(ComPortTable::kVariable,
+            QStringLiteral("1=%1,5=tcp:192.168.0.10:35000").arg(ownPort.slavePath()).toLocal8Bit());
+}
 
 void tst_Captions::measure_data()
 {
@@ -348,6 +365,32 @@ void tst_Captions::laterCaptionsFitOrShowWholeInToolTip()
     typed->setText(QStringLiteral("what the user types is left alone"));
     typed->grab();
     QCOMPARE(typed->font().pointSizeF(), 8.0);
+}
+
+void tst_Captions::closedListElidesWhatNoFontFits()
+{
+    QWidget window;
+    window.setFont(designFont());
+    auto *list = new QComboBox(&window);
+    list->setGeometry(0, 0, 90, 22);
+    list->addItem(QStringLiteral("COM1"));
+    CaptionFit::fitCaptions(&window);
+    const QString hopeless = QStringLiteral("COM5 = 192.168.0.10:35000 and more");
+    list->addItem(hopeless);
+    list->setCurrentIndex(1);
+    const QImage elided = list->grab().toImage();
+    QVERIFY(!CaptionFit::fits(list) && CaptionFit::readable(list));
+    QCOMPARE(list->toolTip(), hopeless);
+    QComboBox cut;
+    cut.setFont(list->font());
+    cut.resize(list->size());
+    cut.addItem(hopeless);
+    QVERIFY(elided != cut.grab().toImage()); // drawn with its end elided, not cut off
+
+    list->setCurrentIndex(0);
+    QVERIFY(list->grab().toImage() != elided);
+    QVERIFY(CaptionFit::fits(list));
+    QCOMPARE(list->font().pointSizeF(), 8.0);
 }
 
 void tst_Captions::gridRowsAndCells()
@@ -667,6 +710,16 @@ void tst_Captions::windowsReadRight()
         });
         ShowHint(n);
     }
+    // Every entry of the port list reads whole in the closed box, or elided with its tool tip.
+    QComboBox *ports = frmUtil::instance().cboPort;
+    QVERIFY(ports->count() >= 2);
+    for (int i = 0; i < ports->count(); ++i) {
+        ports->setCurrentIndex(i);
+        ports->grab();
+        if (!CaptionFit::readable(ports))
+            found << QStringLiteral("port list \"%1\"").arg(ports->currentText());
+    }
+    ports->setCurrentIndex(0);
     frmControl::instance().showMonitorTests(); // the simulated car's monitoring tests
     env.nextAnswer = MessageBox::Answer::Cancel;
     frmDTC::instance().cmdClear_Click();
