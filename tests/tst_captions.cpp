@@ -33,6 +33,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "sim/Pty.h"
+#include "support/HintAnswers.h"
 #include "support/TestEnvironment.h"
 #include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/frmASCIITable.h"
@@ -551,20 +552,16 @@ void tst_Captions::dialogsAndToolTipsInTheChosenLanguage()
     Settings::save(QStringLiteral("Language"), language);
     frmMDI::instance().show();
     frmUtil::instance().cmdDebugON_Click(); // the simulated car: the grids open live-value windows
-    QTimer greeting;
-    connect(&greeting, &QTimer::timeout, [] {
-        if (frmInfo::isLoaded() && frmInfo::instance().isVisible())
-            frmInfo::instance().reject();
-    });
-    greeting.start(5);
     frmRealtime &live = frmRealtime::instance();
     live.showWindow();
     live.tabRealTime->setCurrentIndex(0);
-    for (quint8 pid : {0x0C, 0x0D}) {
-        const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
-        live.fgdSupPID_Click(cell.grid, cell.row);
+    {
+        HintAnswers greeting; // the master's hint
+        for (quint8 pid : {0x0C, 0x0D}) {
+            const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
+            live.fgdSupPID_Click(cell.grid, cell.row);
+        }
     }
-    greeting.stop();
     QVERIFY(LiveValueWindow::loaded(2));
     const PriorityFrame *priority = LiveValueWindow::loaded(2)->Frame2;
     frmMain &main = frmMain::instance();
