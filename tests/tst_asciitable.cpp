@@ -2,6 +2,7 @@
 // column, the setup dialog opened by a right click, the reset by the main window's button, the
 // tabs and the stored position.
 #include "common/General.h"
+#include "common/TextLoader.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "platform/FlexGrid.h"
@@ -79,6 +80,7 @@ private slots:
     void bitTexts_data();
     void bitTexts();
     void everyCodeHasItsRow();
+    void namesAndHeadingsOfTheChosenLanguage();
     void setupOkRebuildsAtTheStoredPlace();
     void otherButtonsOpenNothing();
     void mainWindowButtonResetsTheOptions();
@@ -167,6 +169,33 @@ void tst_ASCIITable::everyCodeHasItsRow()
     QCOMPARE(rowOf(122).at(4), QStringLiteral("LATIN SMALL LETTER z"));
     QCOMPARE(rowOf(159).at(4), QStringLiteral("APPLICATION PROGRAM COMMAND"));
     QCOMPARE(table().ASCIIGridControl->columnWidth(0), Twips::toPx(761));
+}
+
+// The English table holds the design names exactly; another language's table gives the headings
+// and a name for every code that has one.
+void tst_ASCIITable::namesAndHeadingsOfTheChosenLanguage()
+{
+    const QStringList english = AsciiTable::descriptions();
+    QCOMPARE(english.size(), 256);
+    for (int c = 0; c < 256; ++c)
+        QCOMPARE(english.at(c), AsciiTable::description(quint8(c)));
+
+    Settings::save(QStringLiteral("Language"), QStringLiteral("German"));
+    LoadWindowTexts(QStringLiteral("GENERAL"), 752);
+    const QStringList headings = {table().ASCIIGridControl->text(0, 2), table().ASCIIGridControl->text(0, 3),
+                                  table().ASCIIGridControl->text(0, 4)};
+    QCOMPARE(headings, (QStringList{"Binär", "Code/Zeichen", "Beschreibung"}));
+    QCOMPARE(rowOf(65).at(4), QStringLiteral("LATEINISCHER GROSSBUCHSTABE A"));
+    QCOMPARE(rowOf(122).at(4), QStringLiteral("LATEINISCHER KLEINBUCHSTABE z"));
+    QCOMPARE(rowOf(233).at(4), QStringLiteral("LATEINISCHER KLEINBUCHSTABE E MIT AKUT"));
+    for (int c = 0; c < 256; ++c) {
+        const bool unnamed = c == 129 || c == 132 || c == 153;
+        QVERIFY2(rowOf(c).at(4).isEmpty() == unnamed, qPrintable(QString::number(c)));
+        QVERIFY2(unnamed || rowOf(c).at(4) != english.at(c) || c == 27 || c == 126, // "ESCAPE", "TILDE"
+                 qPrintable(rowOf(c).at(4)));
+    }
+    Settings::save(QStringLiteral("Language"), QStringLiteral("English"));
+    LoadWindowTexts(QStringLiteral("GENERAL"), 752);
 }
 
 void tst_ASCIITable::setupOkRebuildsAtTheStoredPlace()

@@ -1,5 +1,6 @@
 // Captions read whole: the measure of a caption against its control, the font fitting of a window,
 // and every window of the program after its load.
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
@@ -20,15 +21,22 @@
 #include "livedata/SelectPIDValue.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
+#include "multiwindow/PriorityFrame.h"
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
+#include "obd/FreezeFrame.h"
+#include "obd/ObdState.h"
 #include "obd/frmManuellProtocol.h"
 #include "obd/OnBoardTests.h"
 #include "platform/CaptionFit.h"
+#include "platform/ComPortTable.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "sim/Pty.h"
+#include "support/HintAnswers.h"
 #include "support/TestEnvironment.h"
+#include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/frmASCIITable.h"
 #include "tools/ascii/PrefencesBinary.h"
 #include "tools/calculator/frmCalculator.h"
@@ -62,11 +70,13 @@ class tst_Captions : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void measure_data();
     void measure();
     void fittingShrinksOnlyWhatIsCut();
     void tabsFitTheirTabControl();
     void laterCaptionsFitOrShowWholeInToolTip();
+    void closedListElidesWhatNoFontFits();
     void gridRowsAndCells();
     void grownRowsWrapTheirTexts();
     void gridClickNeverScrollsSideways_data();
@@ -75,10 +85,15 @@ private slots:
     void supportedPidGridsShowEveryRow();
     void textsInTheChosenLanguage_data();
     void textsInTheChosenLanguage();
+    void dialogsAndToolTipsInTheChosenLanguage_data();
+    void dialogsAndToolTipsInTheChosenLanguage();
     void windowsReadRight_data();
     void windowsReadRight();
     void namesReadAtSevenPoints_data();
     void namesReadAtSevenPoints();
+
+private:
+    sim::Pty ownPort;
 };
 
 namespace {
@@ -138,6 +153,16 @@ std::unique_ptr<QWidget> textBox(const QString &text, int width, int height)
 
 using ControlMaker = std::function<std::unique_ptr<QWidget>()>;
 Q_DECLARE_METATYPE(ControlMaker)
+
+// The port lists show long entries, whatever devices this machine has: a pseudo-terminal of the
+// test's own, which the utilities window opens to see that it is there, and a network adapter,
+// which it only lists.
+void tst_Captions::initTestCase()
+{
+    QVERIFY2(ownPort.open(), qPrintable(ownPort.errorText()));
+    qputenv(ComPortTable::kVariable,
+            QStringLiteral("1=%1,5=tcp:192.168.0.10:35000").arg(ownPort.slavePath()).toLocal8Bit());
+}
 
 void tst_Captions::measure_data()
 {
@@ -345,6 +370,32 @@ void tst_Captions::laterCaptionsFitOrShowWholeInToolTip()
     QCOMPARE(typed->font().pointSizeF(), 8.0);
 }
 
+void tst_Captions::closedListElidesWhatNoFontFits()
+{
+    QWidget window;
+    window.setFont(designFont());
+    auto *list = new QComboBox(&window);
+    list->setGeometry(0, 0, 90, 22);
+    list->addItem(QStringLiteral("COM1"));
+    CaptionFit::fitCaptions(&window);
+    const QString hopeless = QStringLiteral("COM5 = 192.168.0.10:35000 and more");
+    list->addItem(hopeless);
+    list->setCurrentIndex(1);
+    const QImage elided = list->grab().toImage();
+    QVERIFY(!CaptionFit::fits(list) && CaptionFit::readable(list));
+    QCOMPARE(list->toolTip(), hopeless);
+    QComboBox cut;
+    cut.setFont(list->font());
+    cut.resize(list->size());
+    cut.addItem(hopeless);
+    QVERIFY(elided != cut.grab().toImage()); // drawn with its end elided, not cut off
+
+    list->setCurrentIndex(0);
+    QVERIFY(list->grab().toImage() != elided);
+    QVERIFY(CaptionFit::fits(list));
+    QCOMPARE(list->font().pointSizeF(), 8.0);
+}
+
 void tst_Captions::gridRowsAndCells()
 {
     FlexGrid grid(18, 2);
@@ -514,6 +565,94 @@ void tst_Captions::textsInTheChosenLanguage()
     QVERIFY(!Lang[111].endsWith(QLatin1Char(':'))); // joined with " :" by the clear question
 }
 
+void tst_Captions::dialogsAndToolTipsInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// The dialogs, the priority frame, the ASCII table and the tool tips show the chosen language's
+// table texts; English shows its design texts exactly, and no German text is left in English.
+void tst_Captions::dialogsAndToolTipsInTheChosenLanguage()
+{
+    QFETCH(QString, language);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance().show();
+    frmUtil::instance().cmdDebugON_Click(); // the simulated car: the grids open live-value windows
+    frmRealtime &live = frmRealtime::instance();
+    live.showWindow();
+    live.tabRealTime->setCurrentIndex(0);
+    {
+        HintAnswers greeting; // the master's hint
+        for (quint8 pid : {0x0C, 0x0D}) {
+            const PidCatalogue::GridCell cell = *PidCatalogue::cellOf(pid);
+            live.fgdSupPID_Click(cell.grid, cell.row);
+        }
+    }
+    QVERIFY(LiveValueWindow::loaded(2));
+    const PriorityFrame *priority = LiveValueWindow::loaded(2)->Frame2;
+    frmMain &main = frmMain::instance();
+    frmSettings &header = frmSettings::instance();
+    frmASCIITable &ascii = frmASCIITable::instance();
+    frmManuellProtocol &protocols = frmManuellProtocol::instance();
+    frmECU &units = frmECU::instance();
+    units.Form_Activate();
+    SelectPIDValue &chooser = SelectPIDValue::instance();
+
+    struct Case
+    {
+        const char *what;
+        QString shown, table, english;
+    };
+    const Case cases[] = {
+        {"calculator tip", main.Command3->toolTip(), Lang[871], "Show Bit-Calculator"},
+        {"ASCII-table tip", main.Command4->toolTip(), Lang[872], "Show ASCII-Table"},
+        {"calibrate tip", live.Calibrate->toolTip(), Lang[873], "Calibrate ELM327 Voltage"},
+        {"value chooser tip", chooser.MSFlexGrid1->toolTip(), Lang[874], "Select one of the possible values !"},
+        {"report header cancel tip", header.CancelButton->toolTip(), Lang[423], "Cancel"},
+        {"report header report tip", header.SaveButton->toolTip(), Lang[425], "Show Report"},
+        {"report header clear tip", header.ClearButton->toolTip(), Lang[435], "Clear form"},
+        {"ASCII bits heading", ascii.ASCIIGridControl->text(0, 2), Lang[866], "Binary"},
+        {"ASCII character heading", ascii.ASCIIGridStandard->text(0, 3), Lang[867], "Code/Chr"},
+        {"ASCII names heading", ascii.ASCIIGridExtended->text(0, 4), Lang[868], "Description"},
+        {"ASCII name of 9", ascii.ASCIIGridControl->text(10, 4), AsciiTable::descriptions().at(9), "CHARACTER TABULATION"},
+        {"ASCII name of A", ascii.ASCIIGridStandard->text(34, 4), AsciiTable::descriptions().at(65), "LATIN CAPITAL LETTER A"},
+        {"ASCII name of 233", ascii.ASCIIGridExtended->text(106, 4), AsciiTable::descriptions().at(233),
+         "LATIN SMALL LETTER E WITH ACUTE"},
+        {"protocol title", protocols.windowTitle(), Lang[841], "Select protocol or search function for ELM327"},
+        {"protocol message", protocols.Label1->text(), Lang[840], "No protocol found !"},
+        {"protocol OK tip", protocols.cmdOK->toolTip(), Lang[844], "Go back and try it again !"},
+        {"protocol semi-automatic", protocols.Automatic->itemText(0), Lang[869], "Semi-Automatic"},
+        {"protocol automatic", protocols.Automatic->itemText(1), Lang[870], "ELM327-Automatic"},
+        {"unit title", units.windowTitle(), Lang[835], "Choose ECU"},
+        {"unit message", units.Label1->text(), Lang[834], "Single ECU Response !"},
+        {"unit list tip", units.Combo1->toolTip(), Lang[861], "Choose ECU and press \"OK\" !"},
+        {"unit entry by hand", units.Combo2->itemText(0), Lang[838], "Add ECU manually"},
+        {"unit OK tip", units.Command1->toolTip(), Lang[839], "Choose ECU and set filter for incoming data !"},
+        {"priority title", priority->title(), Lang[599], "Priority"},
+        {"priority tip", priority->toolTip(), Lang[627], "Select priority !"},
+        {"priority high", priority->option(1)->text(), Lang[628], "High      (Every scan)"},
+        {"priority lowest", priority->option(8)->text(), Lang[631], "Lowest (Every 8'th scan)"},
+        {"priority user", priority->option(16)->text(), ComposedText::fill(Lang[635], {QStringLiteral("16")}),
+         "User      (Every 16'th scan)"},
+        {"priority user at 2", PriorityFrame::userCaption(2), ComposedText::fill(Lang[633], {QStringLiteral("2")}),
+         "User      (Every 2'nd scan)"},
+        {"priority OK tip", priority->Command12->toolTip(), Lang[636], "Save changes and close frame !"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray where = QStringLiteral("%1: \"%2\"").arg(QLatin1String(c.what), c.shown).toUtf8();
+        QVERIFY2(!c.table.isEmpty() && c.shown == c.table, where);
+        if (language == QLatin1String("English"))
+            QVERIFY2(c.shown == c.english, where);
+        if (language == QLatin1String("German"))
+            QVERIFY2(c.shown != c.english, where);
+    }
+    frmRealtimeMin::instance().Command3_Click(); // Close All
+    SimulationMode = false;
+}
+
 void tst_Captions::windowsReadRight_data()
 {
     QTest::addColumn<QString>("language");
@@ -532,6 +671,7 @@ void tst_Captions::windowsReadRight()
     TestEnvironment env;
     Settings::save(QStringLiteral("Language"), language);
     frmMDI::instance().show();
+    frmECU::instance().Form_Activate(); // its second list is filled when it shows
     QStringList found;
     for (QWidget *window : programWindows())
         found << unreadable(window, true);
@@ -583,6 +723,9 @@ void tst_Captions::windowsReadRight()
     frmRealtimeMin::instance().Command2_Click();
     LiveValueWindow::loaded(2)->Command3_Click();
     found << unreadable(&frmRealtimeMin::instance(), true) << unreadable(LiveValueWindow::loaded(2), true);
+    LiveValueWindow::loaded(2)->Command11_Click(); // the priority frame, its user option at 16
+    LiveValueWindow::loaded(2)->Frame2->option(PriorityFrame::kUserIndex)->click();
+    found << unreadable(LiveValueWindow::loaded(2), true);
     frmRealtimeMin::instance().Command3_Click(); // Close All
     for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
         QTimer::singleShot(0, [&found, n] {
@@ -593,6 +736,16 @@ void tst_Captions::windowsReadRight()
         });
         ShowHint(n);
     }
+    // Every entry of the port list reads whole in the closed box, or elided with its tool tip.
+    QComboBox *ports = frmUtil::instance().cboPort;
+    QVERIFY(ports->count() >= 2);
+    for (int i = 0; i < ports->count(); ++i) {
+        ports->setCurrentIndex(i);
+        ports->grab();
+        if (!CaptionFit::readable(ports))
+            found << QStringLiteral("port list \"%1\"").arg(ports->currentText());
+    }
+    ports->setCurrentIndex(0);
     frmControl::instance().showMonitorTests(); // the simulated car's monitoring tests
     env.nextAnswer = MessageBox::Answer::Cancel;
     frmDTC::instance().cmdClear_Click();
@@ -614,17 +767,10 @@ void tst_Captions::namesReadAtSevenPoints_data()
         QTest::newRow(language) << QString::fromLatin1(language);
 }
 
-// Whether the grid's cell shows its whole text in a font of seven points or more.
-bool readsAtSevenPoints(const FlexGrid *grid, int row, int column)
-{
-    const QTableWidgetItem *cell = grid->item(row, column);
-    const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF() : grid->font().pointSizeF();
-    return CaptionFit::cellFits(grid, row, column) && size >= 7;
-}
-
-// Every channel name of the recorded-data table and chart legend, every freeze-frame row, every
-// monitor and standard test name of the monitoring-test window and the lamp state read whole at
-// seven points or more: a name that needs less has a shorter wording.
+// Every channel name of the recorded-data table and chart legend, every freeze-frame row, the
+// headings of the freeze frame and the supported-PID grids, every monitor and standard test name
+// of the monitoring-test window, the control-unit and protocol dialogs and the lamp state read whole at seven points or more: a name that needs less has a shorter
+// wording.
 void tst_Captions::namesReadAtSevenPoints()
 {
     QFETCH(QString, language);
@@ -652,12 +798,44 @@ void tst_Captions::namesReadAtSevenPoints()
         }
     found.removeDuplicates();
 
+    const auto cellReads = [&found](const FlexGrid *grid, int row, int column, const char *what) {
+        const QTableWidgetItem *cell = grid->item(row, column);
+        const qreal size = cell && cell->data(Qt::FontRole).isValid() ? cell->font().pointSizeF()
+                                                                       : grid->font().pointSizeF();
+        if (!CaptionFit::cellFits(grid, row, column) || size < 7)
+            found << QStringLiteral("%1 \"%2\"").arg(QLatin1String(what), grid->text(row, column));
+    };
+    // The headings of the freeze frame and of the supported-PID grids ("Sup.", "Value").
     FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
     freezeFrame->grab();
-    for (int row = 1; row < freezeFrame->rowCount(); ++row)
-        if (!readsAtSevenPoints(freezeFrame, row, 1))
-            found << QStringLiteral("freeze frame \"%1\"").arg(freezeFrame->text(row, 1));
+    for (int column = 0; column < freezeFrame->columnCount(); ++column)
+        cellReads(freezeFrame, 0, column, "freeze-frame heading");
+    for (int column = 0; column < live.fgdSupPID1Fa->columnCount(); ++column)
+        cellReads(live.fgdSupPID1Fa, 0, column, "supported-PID heading");
 
+    // The freeze frame's first rows as the window writes them, then every row a stored PID fills,
+    // in both oxygen-sensor layouts, each in the first value row.
+    const auto checkRow = [&cellReads, freezeFrame](int row) { cellReads(freezeFrame, row, 1, "freeze frame"); };
+    for (int row = 1; row <= 3; ++row)
+        checkRow(row);
+    int stored = 0;
+    for (bool fourBanks : {false, true}) {
+        PIDSupported[0x1D] = fourBanks;
+        for (int pid = 0; pid <= 0xFF; ++pid) {
+            if (!FreezeFrame::hasRows(quint8(pid)))
+                continue;
+            for (const QString &name : FreezeFrame::rowNames(quint8(pid))) {
+                freezeFrame->setText(4, 1, name);
+                checkRow(4);
+                ++stored;
+            }
+        }
+    }
+    PIDSupported[0x1D] = false;
+    QVERIFY(stored > 120); // every PID of the freeze frame, two rows for the two-value ones
+    found.removeDuplicates();
+
+    // Every monitor and standard test name of the monitoring-test window, each alone in its row.
     frmControl::instance().showMonitorTests();
     FlexGrid *tests = frmMode6::instance().MSFlexGrid1;
     tests->setRowCount(2);
@@ -665,8 +843,7 @@ void tst_Captions::namesReadAtSevenPoints()
         tests->setText(1, frmMode6::Monitor, column == frmMode6::Monitor ? name : QString());
         tests->setText(1, frmMode6::Test, column == frmMode6::Test ? name : QString());
         tests->grab();
-        if (!readsAtSevenPoints(tests, 1, column))
-            found << QStringLiteral("monitoring test \"%1\"").arg(name);
+        cellReads(tests, 1, column, "monitoring test");
     };
     for (int mid = 0x01; mid <= 0xFF; ++mid)
         readsInTheRow(frmMode6::Monitor, OnBoardTests::monitorName(quint8(mid), Language));
@@ -674,6 +851,14 @@ void tst_Captions::namesReadAtSevenPoints()
     for (standard.tid = 0x01; standard.tid <= 0x0C; ++standard.tid)
         readsInTheRow(frmMode6::Test, OnBoardTests::testLabel(standard, Language));
     found.removeDuplicates();
+
+    // The control-unit and protocol dialogs, their lists filled as they show.
+    frmECU::instance().Form_Activate();
+    for (QWidget *dialog : {static_cast<QWidget *>(&frmECU::instance()), static_cast<QWidget *>(&frmManuellProtocol::instance())})
+        for (QWidget *c : dialog->findChildren<QWidget *>())
+            if ((qobject_cast<QLabel *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QPushButton *>(c)) && !readable(c))
+                found << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                                          captionText(c));
 
     QLabel *lamp = frmControl::instance().lblMIL;
     const qreal design = lamp->font().pointSizeF();

@@ -2,6 +2,7 @@
 // against the simulated interface on a pty behind COM1.
 #include "common/ComposedText.h"
 #include "common/General.h"
+#include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmInfo.h"
 #include "frame/Hints.h"
@@ -18,6 +19,7 @@
 #include "obd/frmManuellProtocol.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "sim/Presets.h"
 #include "support/DiscoveryDialogs.h"
@@ -137,6 +139,7 @@ private slots:
     // Whole connects.
     void can11TwoUnits();
     void choosingTheTransmissionFiltersItsAnswers();
+    void semiAutomaticRunFindsIso9141_data();
     void semiAutomaticRunFindsIso9141();
     void forcedProtocolC();
     void closingTheProtocolDialogClosesThePort();
@@ -439,14 +442,33 @@ void tst_Discovery::choosingTheTransmissionFiltersItsAnswers()
     QCOMPARE(frmDTC::instance().fmeDTC->title(), ComposedText::qualified(Lang[91], QStringLiteral("TCM")));
 }
 
+void tst_Discovery::semiAutomaticRunFindsIso9141_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("German") << QStringLiteral("German"); // the first entry reads "Halbautomatisch"
+}
+
+// The first entry of the protocol dialog starts the semi-automatic search by its place in the
+// list, whatever the chosen language calls it.
 void tst_Discovery::semiAutomaticRunFindsIso9141()
 {
+    QFETCH(QString, language);
     start(elm327("ELM327 v1.1"), presets::hiddenIso9141());
-    dialogs->protocol(0);
+    Settings::save(QStringLiteral("Language"), language);
+    LoadWindowTexts(QStringLiteral("GENERAL"), 752);
+    QString offered;
+    dialogs->when<frmManuellProtocol>([&offered](frmManuellProtocol &w) {
+        offered = w.Automatic->itemText(0);
+        w.Automatic->setCurrentIndex(0);
+        w.cmdOK->click();
+    });
     dialogs->unit(0);
     connect();
     QVERIFY(dialogs->done());
     QCOMPARE(frmManuellProtocol::instance().Automatic->count(), 11);
+    QCOMPARE(offered, Lang[869]);
+    QCOMPARE(offered == QLatin1String("Semi-Automatic"), language == QLatin1String("English"));
 
     // The first pass runs on the interface's own protocol search and gets no data.
     const QStringList wire = requestsAfterHeaders();

@@ -98,6 +98,10 @@ QString textAt(const LanguageSource &source, int position)
     return QString();
 }
 
+// The texts whose places hold the caption of another control (the gauge hint's tab, the hints'
+// buttons and labels, the main-screen button).
+const QStringList kNamesAControl = {"569", "619", "620", "622", "626", "773"};
+
 // The endings the program writes further text after, or that a message relies on.
 QString endingOf(const QString &text)
 {
@@ -195,6 +199,8 @@ void tst_LanguageTables::translationsMatchTheEnglishRows()
         // places, where its grammar changes the word that goes there.
         const QStringList places = placesOf(row.text);
         QVERIFY2(places.isEmpty() || places == placesOf(en.text), where);
+        // A text that names another control takes that control's caption: never written whole.
+        QVERIFY2(!kNamesAControl.contains(en.place) || places == placesOf(en.text), where);
         QVERIFY2((row.text == QLatin1String("Reserved")) == (en.text == QLatin1String("Reserved")), where);
     }
 }

@@ -80,6 +80,8 @@ private slots:
 
     // Load and activation.
     void textsOnTheControls();
+    void gaugeHintNamesTheTab_data();
+    void gaugeHintNamesTheTab();
     void gridsAfterLoad();
     void placementAndActivation();
     void unitsAtLoad_data();
@@ -173,6 +175,30 @@ void tst_Realtime::textsOnTheControls()
     QVERIFY(w.tabRealTime->isTabEnabled(6));
     QCOMPARE(w.LedOnColour, 0x00FF00u);
     QCOMPARE(w.LedOffColour, QStringLiteral("32768"));
+}
+
+void tst_Realtime::gaugeHintNamesTheTab_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// The hint under the gauges names the live-data tab by the caption that tab shows, in every
+// language (an old or made-up name for the tab would not be found on the screen).
+void tst_Realtime::gaugeHintNamesTheTab()
+{
+    QFETCH(QString, language);
+    Settings::save(QStringLiteral("Language"), language);
+    frmRealtime::unload();
+    const QString tab = rt().tabRealTime->tabText(3);
+    const QString hint = rt().Label26->text();
+    Settings::save(QStringLiteral("Language"), QStringLiteral("English"));
+    frmRealtime::unload();
+    const QString englishHint = rt().Label26->text();
+    QVERIFY2(!tab.isEmpty() && hint.contains(tab), qPrintable(hint));
+    QVERIFY2(!hint.contains(QLatin1Char('%')), qPrintable(hint));
+    QVERIFY2((language == QLatin1String("English")) == (hint == englishHint), qPrintable(hint));
 }
 
 void tst_Realtime::gridsAfterLoad()

@@ -1,11 +1,12 @@
 #include "obd/ProtocolChoice.h"
 
+#include "common/General.h"
 #include "link/LinkState.h"
 
 QStringList protocolItems(bool extended)
 {
-    QStringList items{QStringLiteral("Semi-Automatic"),
-                      QStringLiteral("ELM327-Automatic"),
+    QStringList items{LangOr(869, QStringLiteral("Semi-Automatic")),
+                      LangOr(870, QStringLiteral("ELM327-Automatic")),
                       QStringLiteral("SAE J1850 PWM(41.6 Kbaud)"),
                       QStringLiteral("SAE J1850 VPW(10.4 Kbaud)"),
                       QStringLiteral("ISO 9141-2(5 baud init, 10.4 Kbaud)"),

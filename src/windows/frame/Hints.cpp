@@ -38,13 +38,6 @@ double numericValue(const QString &text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-// The live-value windows' hints come from the master's slice: their English design where it has
-// not been loaded.
-QString text(int position, const QString &design)
-{
-    return LangOr(position, design);
-}
-
 // A caption of a loaded live-value window's control, or its design.
 QString masterCaption(QPushButton *frmRealtimeMin::*button, const char *design)
 {
@@ -54,76 +47,77 @@ QString masterCaption(QPushButton *frmRealtimeMin::*button, const char *design)
 // The caption of the button that shows a live-value window's panel.
 QString menueCaption()
 {
-    return text(591, QStringLiteral("Menue"));
+    return LangOr(591, QStringLiteral("Menue"));
 }
 
 QString about(const QString &control)
 {
-    return ComposedText::fill(text(620, QStringLiteral("Information about \"%1\"")), {control});
+    return ComposedText::fill(LangOr(620, QStringLiteral("Information about \"%1\"")), {control});
 }
 
 // The catalogue; captions and texts it quotes are read now, the controls' captions from the
-// controls themselves.
+// controls themselves. The live-value windows' hints come from the master's slice: their English
+// design where it has not been loaded.
 std::optional<Hint> hint(int n)
 {
-    const QString general = text(770, kGeneral);
+    const QString general = LangOr(770, kGeneral);
     switch (n) {
     case 4:
         return Hint{general,
-                    ComposedText::fill(text(619, QStringLiteral("You can select up to 16 Pids !") + kCrLf
-                                                     + QStringLiteral("Press \"%1\" or \"%2\" for more !")),
+                    ComposedText::fill(LangOr(619, QStringLiteral("You can select up to 16 Pids !") + kCrLf
+                                                       + QStringLiteral("Press \"%1\" or \"%2\" for more !")),
                                        {masterCaption(&frmRealtimeMin::Command2, "Master"), menueCaption()}),
                     true, 2};
     case 5:
-        return Hint{about(text(597, QStringLiteral("View"))),
-                    text(621, QStringLiteral("You can also click on the graph !")), true, 1};
+        return Hint{about(LangOr(597, QStringLiteral("View"))),
+                    LangOr(621, QStringLiteral("You can also click on the graph !")), true, 1};
     case 6: {
         const QString label = frmRealtimeMin::isLoaded() ? frmRealtimeMin::instance().Label2->text() : QString();
-        return Hint{about(text(595, QStringLiteral("Size"))),
-                    ComposedText::fill(text(622, QStringLiteral("You can also click on the label ,") + kCrLf
-                                                     + QStringLiteral("\"%1\"")),
+        return Hint{about(LangOr(595, QStringLiteral("Size"))),
+                    ComposedText::fill(LangOr(622, QStringLiteral("You can also click on the label ,") + kCrLf
+                                                       + QStringLiteral("\"%1\"")),
                                        {label}),
                     true, 2};
     }
     case 7:
         return Hint{general,
-                    text(623, QStringLiteral("If you want to begin scanning ,") + kCrLf
-                                  + QStringLiteral("close all priority windows !")),
+                    LangOr(623, QStringLiteral("If you want to begin scanning ,") + kCrLf
+                                    + QStringLiteral("close all priority windows !")),
                     false, 2};
     case 8: return Hint{general, Lang[473], false, 2};
     case 9: return Hint{general, Lang[474], false, 2};
     case 10: return Hint{general, Lang[475], false, 2};
     case 11: return Hint{general, Lang[590], false, 1};
     case 12:
-        return Hint{text(624, QStringLiteral("Out of memory !")),
-                    text(625, QStringLiteral("Scanning automatically canceld !")), false, 1};
+        return Hint{LangOr(624, QStringLiteral("Out of memory !")),
+                    LangOr(625, QStringLiteral("Scanning automatically canceld !")), false, 1};
     case 13:
         return Hint{about(masterCaption(&frmRealtimeMin::Command13, "Arrange")),
-                    ComposedText::fill(text(626, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
-                                                     + QStringLiteral("\"%2\" will arrange all other windows "
-                                                                      "automatically !")),
+                    ComposedText::fill(LangOr(626, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
+                                                       + QStringLiteral("\"%2\" will arrange all other windows "
+                                                                        "automatically !")),
                                        {masterCaption(&frmRealtimeMin::Command2, "Master"),
                                         masterCaption(&frmRealtimeMin::Command13, "Arrange")}),
                     true, 3};
     case 14:
-        return Hint{text(771, QStringLiteral("No valid protocol found !")),
-                    text(772, QStringLiteral("If the ELM327-Automatic detection don't work, use the Semi-Automatic or "
-                                             "select the protocol manually !")),
+        return Hint{LangOr(771, QStringLiteral("No valid protocol found !")),
+                    LangOr(772, QStringLiteral("If the ELM327-Automatic detection don't work, use the Semi-Automatic "
+                                               "or select the protocol manually !")),
                     true, 3};
     case 16:
         return Hint{frmUtil::instance().lblFindPorts->text(),
-                    ComposedText::fill(text(773, QStringLiteral("Settings saved !") + kCrLf
-                                                     + QStringLiteral("Switch to \"%1\"")),
+                    ComposedText::fill(LangOr(773, QStringLiteral("Settings saved !") + kCrLf
+                                                       + QStringLiteral("Switch to \"%1\"")),
                                        {frmControl::instance().cmdMainScreen->text()})
                         + kCrLf + Lang[692] + QStringLiteral(" ") + kQuote + Lang[1] + kQuote,
                     false, 3};
     case 17:
-        return Hint{text(774, QStringLiteral("No interface found !")),
-                    text(792, QStringLiteral("Try it manually and select your interface and COM-Port !")), false, 2};
+        return Hint{LangOr(774, QStringLiteral("No interface found !")),
+                    LangOr(792, QStringLiteral("Try it manually and select your interface and COM-Port !")), false, 2};
     case 18:
-        return Hint{text(774, QStringLiteral("No interface found !")),
-                    text(796, QStringLiteral("Should I use ELM327 extended Baudrates ?") + kCrLf
-                                  + QStringLiteral("This can take several minutes !")),
+        return Hint{LangOr(774, QStringLiteral("No interface found !")),
+                    LangOr(796, QStringLiteral("Should I use ELM327 extended Baudrates ?") + kCrLf
+                                    + QStringLiteral("This can take several minutes !")),
                     false, 3, true};
     default: return std::nullopt;
     }

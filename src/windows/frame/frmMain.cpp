@@ -227,6 +227,8 @@ void frmMain::setCaptions()
     Label26->setText(Lang[813]);
     Command3->setText(Lang[814]);
     Command4->setText(Lang[815]);
+    Command3->setToolTip(LangOr(871, QStringLiteral("Show Bit-Calculator")));
+    Command4->setToolTip(LangOr(872, QStringLiteral("Show ASCII-Table")));
     Command5->setText(Lang[812]);
     Command5->setToolTip(Lang[816]);
 }

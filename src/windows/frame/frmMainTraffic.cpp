@@ -116,8 +116,6 @@ void frmMain::buildTrafficSide()
     ComboData2->setCompleter(nullptr);
     ComboData1->setEnabled(false);
     ComboData2->setEnabled(false);
-    Command3->setToolTip(QStringLiteral("Show Bit-Calculator"));
-    Command4->setToolTip(QStringLiteral("Show ASCII-Table"));
     Text1->installEventFilter(this);
     ComboMode->installEventFilter(this);
     ComboData1->lineEdit()->installEventFilter(this);

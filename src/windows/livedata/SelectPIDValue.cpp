@@ -23,7 +23,6 @@ SelectPIDValue::SelectPIDValue()
 {
     setWindowTitle(QStringLiteral("Select value for PID#"));
     MSFlexGrid1->setFixedRows(0);
-    MSFlexGrid1->setToolTip(QStringLiteral("Select one of the possible values !"));
     placeTwips(MSFlexGrid1, 60, 60, kGridWidthTwips, kGridHeightTwips);
     setFixedSize(Twips::toPx(kGridWidthTwips + 120), Twips::toPx(kGridHeightTwips + 120));
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
@@ -38,6 +37,7 @@ void SelectPIDValue::Form_Load()
     MSFlexGrid1->setColumnWidth(1, scaled(width, 0.8));
     for (int row = 0; row < 2; ++row)
         MSFlexGrid1->setRowHeight(row, scaled(height, 0.46));
+    MSFlexGrid1->setToolTip(LangOr(874, QStringLiteral("Select one of the possible values !")));
     for (const auto &[row, letter] : {std::pair{0, "A"}, std::pair{1, "B"}})
         MSFlexGrid1->setText(row, 0,
                              ComposedText::fill(LangOr(584, QStringLiteral("Value %1")), {QString::fromLatin1(letter)}));

@@ -87,6 +87,7 @@ void frmRealtime::applyTexts()
         m_cboGen[n]->setPlaceholderText(Lang[445]);
     }
     Calibrate->setText(Lang[446]);
+    Calibrate->setToolTip(LangOr(873, QStringLiteral("Calibrate ELM327 Voltage")));
     Label18->setText(Lang[447] + QStringLiteral(" 50 ms"));
     Label17->setText(Lang[448] + QLatin1Char(' ') + Lang[444] + QStringLiteral(" 1 ") + Lang[449]);
     chkFastMode->setText(Lang[450]);
@@ -122,7 +123,7 @@ void frmRealtime::layOutGrids()
         grid->setColumnAlignment(1, FlexGrid::AlignCentre);
         grid->setColumnAlignment(2, FlexGrid::AlignLeft);
         grid->setColumnWidthTwips(0, 500);
-        grid->setColumnWidthTwips(1, 500);
+        grid->setColumnWidthTwips(1, kSupportedColumn);
         grid->setColumnWidthTwips(2, grid == fgdSupPID1Fa || grid == fgdSupPID4Fa ? 3000 : 3200);
         for (int column = 0; column < 3; ++column)
             grid->setText(0, column, Lang[476 + column]);

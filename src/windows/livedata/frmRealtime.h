@@ -44,6 +44,10 @@ public:
     static constexpr int kCatalogueRole = Qt::UserRole + 2;
     // Points across the live chart: as many as its reset appends.
     static constexpr int kLiveChartPoints = 701;
+    // The supported-PID grids' "Sup." column: wider than its design's 500 twips, so that its
+    // heading reads as a word in every language; the grids are wider by as much.
+    static constexpr int kSupportedColumn = 750;
+    static constexpr int kSupportedWidening = kSupportedColumn - 500;
 
     frmRealtime();
     void Form_Load();

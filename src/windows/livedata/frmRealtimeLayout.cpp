@@ -104,11 +104,11 @@ frmRealtime::frmRealtime()
 void frmRealtime::createGridPages()
 {
     QWidget *page0 = tabRealTime->widget(0), *page1 = tabRealTime->widget(1), *page2 = tabRealTime->widget(2);
-    fgdSupPID1Fa = supportedPidGrid(page0, 600, 4005);
-    fgdSupPID1Fb = supportedPidGrid(page0, 5160, 4125);
-    fgdSupPID3Fa = supportedPidGrid(page1, 600, 4005);
-    fgdSupPID3Fb = supportedPidGrid(page1, 5160, 4125);
-    fgdSupPID4Fa = supportedPidGrid(page2, 600, 4005);
+    fgdSupPID1Fa = supportedPidGrid(page0, 600, 4005 + kSupportedWidening);
+    fgdSupPID1Fb = supportedPidGrid(page0, 5160, 4125 + kSupportedWidening);
+    fgdSupPID3Fa = supportedPidGrid(page1, 600, 4005 + kSupportedWidening);
+    fgdSupPID3Fb = supportedPidGrid(page1, 5160, 4125 + kSupportedWidening);
+    fgdSupPID4Fa = supportedPidGrid(page2, 600, 4005 + kSupportedWidening);
     m_grids = {fgdSupPID1Fa, fgdSupPID1Fb, fgdSupPID3Fa, fgdSupPID3Fb, fgdSupPID4Fa};
     Label1 = pageHeading(page0);
     Label2 = pageHeading(page1);
@@ -194,7 +194,6 @@ void frmRealtime::createLivePage()
     Command7->hide();
     connect(Command7, &QPushButton::clicked, this, &frmRealtime::Command7_Click);
     Calibrate = at<QPushButton>(page, 4320, 5100, 1200, 375);
-    Calibrate->setToolTip(QStringLiteral("Calibrate ELM327 Voltage"));
     Calibrate->hide();
     connect(Calibrate, &QPushButton::clicked, this, &frmRealtime::Calibrate_Click);
     Label10 = at<QLabel>(page, 360, 5580, 1080, 285);

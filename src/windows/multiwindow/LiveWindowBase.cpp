@@ -181,6 +181,7 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
     placeOnScreen(left, top);
 
     w.priority = readPriority(Settings::get(priority(m_number, w.pid, w.firstValue), QStringLiteral("1")));
+    Frame2->applyTexts();
     selectPriority(w.priority);
 
     Command1->setText(Lang[557]);

@@ -1,5 +1,7 @@
 #include "multiwindow/PriorityFrame.h"
 
+#include "common/ComposedText.h"
+#include "common/General.h"
 #include "frame/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
@@ -7,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <utility>
 
 namespace {
 
@@ -16,16 +19,17 @@ struct OptionDesign
 {
     int index;
     const char *caption;
+    int text; // its text in the table (the user option's caption is composed: userCaption)
     int top;
     int width;
 };
 
 constexpr OptionDesign kOptions[] = {
-    {1, "High      (Every scan)", 0, 2295},
-    {2, "Middle   (Every 2'nd scan)", 240, 2295},
-    {4, "Low      (Every 4'th scan)", 480, 2295},
-    {8, "Lowest (Every 8'th scan)", 720, 2295},
-    {16, "User      (Every 16'th scan)", 960, 2415},
+    {1, "High      (Every scan)", 628, 0, 2295},
+    {2, "Middle   (Every 2'nd scan)", 629, 240, 2295},
+    {4, "Low      (Every 4'th scan)", 630, 480, 2295},
+    {8, "Lowest (Every 8'th scan)", 631, 720, 2295},
+    {16, "User      (Every 16'th scan)", 635, 960, 2415},
 };
 
 void paintBackground(QWidget *w)
@@ -81,11 +85,24 @@ PriorityFrame::PriorityFrame(QWidget *parent)
     hide();
 }
 
+void PriorityFrame::applyTexts()
+{
+    setTitle(LangOr(599, QStringLiteral("Priority")));
+    setToolTip(LangOr(627, QStringLiteral("Select priority !")));
+    for (const OptionDesign &o : kOptions)
+        if (o.index != kUserIndex)
+            option(o.index)->setText(LangOr(o.text, QString::fromLatin1(o.caption)));
+    option(kUserIndex)->setText(userCaption(HScroll1->value()));
+    Command12->setToolTip(LangOr(636, QStringLiteral("Save changes and close frame !")));
+}
+
 QString PriorityFrame::userCaption(int n)
 {
-    const QString head = QStringLiteral("User      (Every ");
     if (n == 1)
-        return QStringLiteral("User      (Every scan)");
-    const char *ending = n == 2 ? "'nd scan)" : n == 3 ? "'rd scan)" : "'th scan)";
-    return head + QString::number(n) + QLatin1String(ending);
+        return LangOr(632, QStringLiteral("User      (Every scan)"));
+    // Three texts for English's ordinal endings; a language without them writes one text thrice.
+    const auto [text, design] = n == 2   ? std::pair{633, "User      (Every %1'nd scan)"}
+                                : n == 3 ? std::pair{634, "User      (Every %1'rd scan)"}
+                                         : std::pair{635, "User      (Every %1'th scan)"};
+    return ComposedText::fill(LangOr(text, QString::fromLatin1(design)), {QString::number(n)});
 }

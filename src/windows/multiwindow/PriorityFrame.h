@@ -23,6 +23,8 @@ public:
 
     // Option1(index) for the indices above.
     QRadioButton *option(int index) const { return m_options.at(index); }
+    // The title, the options' captions and the tool tips from the text table.
+    void applyTexts();
     // The caption of the user option for the value n.
     static QString userCaption(int n);
 

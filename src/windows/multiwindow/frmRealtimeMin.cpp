@@ -32,9 +32,9 @@ constexpr int kLockedPages[] = {3, 4, 5, 6};
 
 // The panel's two columns, wider than designed and reaching to the left over the digits, so that
 // longer words than the English ones read whole; the right column ends at the black area's edge.
-constexpr int kLeftColumn = 1800;
-constexpr int kRightColumn = 3015;
-constexpr int kColumnWidth = 1200;
+constexpr int kLeftColumn = 900;
+constexpr int kRightColumn = 2565;
+constexpr int kColumnWidth = 1650;
 
 QPushButton *panelButton(QWidget *parent, int left, int top, const char *caption, const char *tip)
 {

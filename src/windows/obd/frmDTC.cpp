@@ -229,7 +229,9 @@ void frmDTC::setUpCodeGrid(FlexGrid *grid)
 
 void frmDTC::setUpFreezeFrameGrid()
 {
-    static constexpr int kWidths[] = {500, 2900, 500, 775, 1060};
+    // The "Sup." and value columns are wider than designed, so that their headings read as words
+    // at seven points or more; the code, name and unit columns give the room.
+    static constexpr int kWidths[] = {450, 2750, 700, 835, 1000};
     for (int column = 0; column < 5; ++column)
         fgdFFData->setColumnWidthTwips(column, kWidths[column]);
     fgdFFData->setColumnAlignment(0, FlexGrid::AlignCentre);

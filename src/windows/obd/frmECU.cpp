@@ -74,9 +74,11 @@ frmECU::frmECU()
     setTextColour(Label1, kDarkGreen);
     Combo1->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(3960), Twips::toPx(315));
     styleList(Combo1, LangOr(861, QStringLiteral("Choose ECU and press \"OK\" !")));
-    Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(2400), Twips::toPx(315));
+    // The second list is wider than designed and OK narrower, so that the entry that adds a unit
+    // by hand reads at seven points or more in every language.
+    Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(3000), Twips::toPx(315));
     styleList(Combo2, addManually() + QStringLiteral(" !"));
-    Command1->setGeometry(Twips::toPx(2880), Twips::toPx(945), Twips::toPx(1200), Twips::toPx(375));
+    Command1->setGeometry(Twips::toPx(3240), Twips::toPx(945), Twips::toPx(840), Twips::toPx(375));
     Command1->setToolTip(LangOr(839, QStringLiteral("Choose ECU and set filter for incoming data !")));
     Command1->setDefault(true);
     Timer1->setInterval(1000);

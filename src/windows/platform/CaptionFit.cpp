@@ -20,6 +20,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -307,6 +308,28 @@ void paintElided(QLabel *label)
                                  label->foregroundRole());
 }
 
+// Draws a closed drop-down list whose entry no font fits with the entry's end elided, as the list
+// draws itself otherwise.
+void paintElided(QComboBox *list)
+{
+    QStylePainter painter(list);
+    painter.setPen(list->palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    option.frame = list->hasFrame();
+    if (list->hasFocus())
+        option.state |= QStyle::State_Selected;
+    option.subControls = QStyle::SC_All;
+    option.currentIcon = list->itemIcon(list->currentIndex());
+    option.iconSize = list->iconSize();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    option.currentText = list->fontMetrics().elidedText(list->currentText(), Qt::ElideRight,
+                                                        field.width() - 2 * kLineEditMargin);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 // Fits the captions that change after the load before they are drawn. A live display repaints
 // its labels many times a second: a caption is measured when it, its font or its room changed.
 class LaterCaptions : public QObject
@@ -341,6 +364,11 @@ protected:
         auto *label = qobject_cast<QLabel *>(control);
         if (label && !label->wordWrap() && !whole) {
             paintElided(label);
+            return true;
+        }
+        auto *list = qobject_cast<QComboBox *>(control);
+        if (list && !list->isEditable() && !whole) {
+            paintElided(list);
             return true;
         }
         return false;

@@ -23,8 +23,8 @@ bool readable(const QWidget *control);
 // Shrinks the font of every caption of the window's controls that does not fit, half a point at a
 // time and no smaller than six points. Run it once the window's texts are loaded; captions set
 // later are fitted the same way before they are drawn, from the font size they had at the load,
-// and one that no font fits is elided (labels) and put whole into the control's tool tip. The
-// window's drop-down lists open as wide as their longest entry.
+// and one that no font fits is elided (labels, closed drop-down lists) and put whole into the
+// control's tool tip. The window's drop-down lists open as wide as their longest entry.
 void fitCaptions(QWidget *window);
 
 } // namespace CaptionFit

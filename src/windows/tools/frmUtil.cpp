@@ -150,16 +150,17 @@ void frmUtil::createPortGroup()
     fmeCommPort = group(this, 3480, 60, 3180, 2460, "Com Port Selector:");
     cmdSelectPort = placedTwips<QPushButton>(fmeCommPort, 120, 270, 1400, 375);
     cmdFindPorts = placedTwips<QPushButton>(fmeCommPort, 1620, 270, 1440, 375);
-    cboPort = placedTwips<QComboBox>(fmeCommPort, 120, 720, 1400, 315);
-    // An entry ("COM5 = 192.168.0.10:35000") is longer than the box: the chosen one and each one
-    // in the open list show whole in their tool tips.
+    // The list is as wide as the address field below it, the "All" button as narrow as "Add".
+    // A longer entry ("COM5 = 192.168.0.10:35000") ends in an ellipsis in the closed box; the chosen
+    // one and each one in the open list show whole in their tool tips.
+    cboPort = placedTwips<QComboBox>(fmeCommPort, 120, 720, 1880, 315);
     connect(cboPort, &QComboBox::currentTextChanged, cboPort, &QWidget::setToolTip);
     connect(cboPort->model(), &QAbstractItemModel::rowsInserted, cboPort,
             [this](const QModelIndex &, int first, int last) {
                 for (int i = first; i <= last; ++i)
                     cboPort->setItemData(i, cboPort->itemText(i), Qt::ToolTipRole);
             });
-    CMDAll = placedTwips<QPushButton>(fmeCommPort, 1620, 690, 1440, 375);
+    CMDAll = placedTwips<QPushButton>(fmeCommPort, 2040, 690, 1020, 375);
     // The address field is wider than the list above it: an IPv4 address and port are 18 characters,
     // and the example shows them whole.
     txtNetworkPort = placedTwips<QLineEdit>(fmeCommPort, 120, 1140, 1880, 315);

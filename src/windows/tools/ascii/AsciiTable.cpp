@@ -1,6 +1,7 @@
 #include "tools/ascii/AsciiTable.h"
 
 #include "common/General.h"
+#include "common/TextLoader.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -301,6 +302,21 @@ QString description(quint8 code)
     return QString::fromLatin1(kDescriptions[code]);
 }
 
+QStringList descriptions()
+{
+    QStringList names;
+    for (const QString &stored : queryLanguageRowsOrEnglish(QStringLiteral("ASCII")).value_or(QStringList())) {
+        const QString name = LangTextsScrambled ? UnscrambleText(stored) : stored;
+        names << (name == QLatin1String("-") ? QString() : name);
+    }
+    if (names.size() == 256)
+        return names;
+    names.clear();
+    for (int code = 0; code < 256; ++code)
+        names << description(quint8(code));
+    return names;
+}
+
 QString binary(quint8 code, BitOrder order, bool inverted)
 {
     QString bits = ByteToBin(code);
@@ -319,9 +335,10 @@ QString codeCell(quint8 code)
     return control ? abbreviation(code) : QString(CodePage::character(code));
 }
 
-QStringList row(quint8 code, BitOrder order, bool inverted)
+QStringList row(quint8 code, BitOrder order, bool inverted, const QStringList &names)
 {
-    return {QString::number(code), ByteToHex(code), binary(code, order, inverted), codeCell(code), description(code)};
+    return {QString::number(code), ByteToHex(code), binary(code, order, inverted), codeCell(code),
+            code < names.size() ? names.at(code) : description(code)};
 }
 
 } // namespace AsciiTable

@@ -64,7 +64,9 @@ void frmASCIITable::Form_Load()
     const auto order = setup.Option2->isChecked() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
     const bool inverted = setup.Check1->checkState() == Qt::Checked;
     const int narrow = int(kGridWidth / 7.0 + 0.5);
-    const QStringList headers = {"Dec", "Hex", "Binary", "Code/Chr", "Description"};
+    const QStringList headers = {QStringLiteral("Dec"), QStringLiteral("Hex"), LangOr(866, QStringLiteral("Binary")),
+                                 LangOr(867, QStringLiteral("Code/Chr")), LangOr(868, QStringLiteral("Description"))};
+    const QStringList names = AsciiTable::descriptions();
     FlexGrid *grids[] = {ASCIIGridControl, ASCIIGridStandard, ASCIIGridExtended};
     for (int g = 0; g < 3; ++g) {
         FlexGrid *grid = grids[g];
@@ -77,7 +79,7 @@ void frmASCIITable::Form_Load()
         for (int c = 0; c < 5; ++c)
             grid->setText(0, c, headers[c]);
         for (int i = 0; i < kRanges[g].count; ++i) {
-            const QStringList cells = AsciiTable::row(quint8(kRanges[g].first + i), order, inverted);
+            const QStringList cells = AsciiTable::row(quint8(kRanges[g].first + i), order, inverted, names);
             for (int c = 0; c < 5; ++c)
                 grid->setText(i + 1, c, cells[c]);
         }

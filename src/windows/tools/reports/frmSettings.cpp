@@ -42,9 +42,6 @@ frmSettings::frmSettings()
     CancelButton = placedTwips<QPushButton>(this, 120, kBottomTwips + 60, 1560, 375);
     ClearButton = placedTwips<QPushButton>(this, 1920, kBottomTwips + 60, 1560, 375);
     SaveButton = placedTwips<QPushButton>(this, 3720, kBottomTwips + 60, 1560, 375);
-    CancelButton->setToolTip(QStringLiteral("Cancel"));
-    SaveButton->setToolTip(QStringLiteral("Show Report"));
-    ClearButton->setToolTip(QStringLiteral("Clear form"));
     SaveButton->setDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &frmSettings::CancelButton_Click);
     connect(ClearButton, &QPushButton::clicked, this, &frmSettings::ClearButton_Click);
@@ -59,6 +56,9 @@ void frmSettings::Form_Load()
     CancelButton->setText(Lang[423]);
     SaveButton->setText(Lang[424]);
     ClearButton->setText(Lang[428]);
+    CancelButton->setToolTip(LangOr(423, QStringLiteral("Cancel")));
+    SaveButton->setToolTip(LangOr(425, QStringLiteral("Show Report")));
+    ClearButton->setToolTip(LangOr(435, QStringLiteral("Clear form")));
 
     for (const Field &f : kFields) {
         const QString fallback = f.fallback ? QString::fromLatin1(f.fallback) : Lang[f.fallbackText];
