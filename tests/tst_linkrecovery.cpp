@@ -356,18 +356,23 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait_data()
 {
     QTest::addColumn<bool>("fast");    // fast mode: the request repeated by a lone carriage return
     QTest::addColumn<bool>("resets");  // the chip resets itself once the wait is longer
-    QTest::newRow("every request in full") << false << false;
-    QTest::newRow("fast mode") << true << false;
-    QTest::newRow("chip resetting itself") << false << true;
-    QTest::newRow("fast mode, chip resetting itself") << true << true;
+    QTest::addColumn<bool>("besideAnother"); // a gearbox answers at once, before the chip's wait ends
+    QTest::newRow("every request in full") << false << false << false;
+    QTest::newRow("fast mode") << true << false << false;
+    QTest::newRow("chip resetting itself") << false << true << false;
+    QTest::newRow("fast mode, chip resetting itself") << true << true << false;
+    // The chip says no NO DATA: the gearbox answered, the chosen engine did not.
+    QTest::newRow("beside a quicker unit") << false << false << true;
+    QTest::newRow("fast mode, beside a quicker unit") << true << false << true;
 }
 
 void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
 {
     QFETCH(bool, fast);
     QFETCH(bool, resets);
+    QFETCH(bool, besideAnother);
     // A chip that keeps its speed: a reset brings back its default wait, not another speed.
-    start(presets::elm327Clone(), presets::liveCan11());
+    start(presets::elm327Clone(), besideAnother ? presets::severalUnits(Can11_500) : presets::liveCan11());
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
     QCOMPARE(AnswerWait::steps(), AnswerWait::kDefaultSteps);
@@ -375,16 +380,19 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
     rt().chkFastMode->setChecked(fast);
     // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again,
     // after a reset too (the chip gets the longer wait again).
-    afterLines(3, [this] { link.simulator().car().unitLatencyMs = 300; });
+    afterLines(3, [this] { link.simulator().car().ecus[0].latencyMs = 300; });
     if (resets)
         whenSent(link.simulator(), QStringLiteral("ATST64"),
                  [this] { link.simulator().chip().setServiceFault(times(Fault::SelfReset, 1)); });
     const qsizetype raises = resets ? 2 : 1;
     int valuesAfterRaise = 0;
+    QString shown; // the value before the last one
     QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
-        if (!fromProgram && bytes.startsWith("7E8")
-            && link.simulator().receivedLines().count(QStringLiteral("ATST64")) == raises && ++valuesAfterRaise == 3)
+        if (!fromProgram && bytes.contains("7E8")
+            && link.simulator().receivedLines().count(QStringLiteral("ATST64")) == raises && ++valuesAfterRaise == 3) {
+            shown = rt().display(1)->shown();
             QTimer::singleShot(0, [] { rt().cmdStop->click(); });
+        }
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -401,6 +409,8 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
     QCOMPARE(wire.contains(QString()), fast);
     QCOMPARE(AnswerWait::steps(), 0x64);
     QVERIFY(Link::instance().Comm1->isOpen());
+    if (besideAnother) // the engine's 50 km/h, not the gearbox's 51
+        QCOMPARE(shown, QStringLiteral("XXXX50"));
 }
 
 // Fast mode's lone carriage return after a chip that reset itself between two requests: the chip's

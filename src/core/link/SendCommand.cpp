@@ -167,8 +167,11 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
-    if (liveRequest)
-        AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData);
+    if (liveRequest) {
+        // Where other units answered, the chip says no NO DATA for the chosen one it missed.
+        const bool othersAlone = !TimeoutFlag && AnswerDataLines > 0 && AnswerData.isEmpty() && !AnswerDamaged;
+        AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData || othersAlone);
+    }
     g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
     g_uncleanOpening = port->openings();
     if (TimeoutFlag && port->isOpen())
