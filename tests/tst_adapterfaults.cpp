@@ -69,6 +69,15 @@ QList<double> saved(const QString &path, int c, int n)
     return values;
 }
 
+// CAN 11/500 with the lamp on and four stored codes in two frames: P0133, P0144, P0300, P0171.
+Car fourCodes()
+{
+    Car car = presets::can11();
+    car.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
+    car.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 01 44 03 00 01 71")};
+    return car;
+}
+
 // A fault that lets the first `after` requests pass and then hits one.
 Fault onceAfter(Fault::Kind kind, int after)
 {
@@ -95,6 +104,8 @@ private slots:
     void fastModeGoesOnAfterTheChipResetItself();
     void codesWindowAfterAPassingStatusWord_data();
     void codesWindowAfterAPassingStatusWord();
+    void codesWindowAfterALostFrame_data();
+    void codesWindowAfterALostFrame();
     void hungUpLineEndsTheRunAtOnce();
 
 private:
@@ -334,12 +345,8 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
     QFETCH(int, times);
     QFETCH(QString, count);
     QFETCH(int, codes);
-    Car car = presets::can11();
-    if (codes == 4) {
-        car.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
-        car.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 01 44 03 00 01 71")};
-    }
-    QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
+    QVERIFY2(link.start(presets::elm327v21(), codes == 4 ? fourCodes() : presets::can11(), 1, 0.05),
+             qPrintable(link.errorText()));
     link.simulator().chip().setFault(request, once(kind, times));
     panel().cmdConnect_Click();
     QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
@@ -352,6 +359,34 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
         QCOMPARE(w.fgdDTC->text(3, 0), QStringLiteral("P0300"));
         QCOMPARE(w.fgdDTC->text(4, 0), QStringLiteral("P0171"));
     }
+}
+
+void tst_AdapterFaults::codesWindowAfterALostFrame_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the chip's first answer to 03
+    const QByteArray firstFrame("7E8 10 0A 43 04 01 33 01 44\r");
+    QTest::newRow("consecutive frame cut short") << firstFrame + "7E8 21 03 00\r\r>";
+    QTest::newRow("consecutive frame lost, the next one came") << firstFrame + "7E8 22 03 00 01 71 00 00 00\r\r>";
+    QTest::newRow("last frame not come by the prompt") << firstFrame + "\r>";
+}
+
+// Four codes take two frames: a frame lost or cut is a damaged answer, asked again, not an answer
+// without codes.
+void tst_AdapterFaults::codesWindowAfterALostFrame()
+{
+    QFETCH(QByteArray, first);
+    QVERIFY2(link.start(presets::elm327v21(), fourCodes(), 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = first;
+    fault.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("03"), fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("03")), 2);
+    const frmDTC &w = frmDTC::instance();
+    const QStringList codes{"P0133", "P0144", "P0300", "P0171"};
+    for (int row = 1; row <= 4; ++row)
+        QCOMPARE(w.fgdDTC->text(row, 0), codes[row - 1]);
 }
 
 // The other end closes the line under a recording: the run ends within a request, as for a

@@ -33,6 +33,8 @@ void Link::ELM_Comms()
         Comm1->inputChar(one);
         switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
+            if (m_canFrames.answerEnded())
+                AnswerDamaged = true; // a message of several frames lost one of them
             m_chipBusy = false;
             m_chipAnswered = true;
             ReadyFlag = true;

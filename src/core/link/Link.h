@@ -56,8 +56,8 @@ public:
 
     // An "AT BRD" step failed: back to the speed before it, and the climb ends.
     void speedSwitchFallBack();
-    // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
-    // is no part of the next answer.
+    // Before a request is written: an unfinished line or CAN message (noise, an answer cut short
+    // by a time-out) is no part of the next answer.
     void dropPartialAnswer();
     // Whether an unfinished line waits for its carriage return.
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }

@@ -243,6 +243,7 @@ void Link::speedSwitchFallBack()
 void Link::dropPartialAnswer()
 {
     m_lines.clear();
+    m_canFrames.clear();
 }
 
 void Link::Timer1_Timer()
