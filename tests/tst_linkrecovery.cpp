@@ -264,6 +264,14 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
     });
     stop.start(5);
     FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    // The close that ends the run, timed at the real waits from the last error word on.
+    if (!named.isEmpty())
+        TimeoutScale = 1.0;
+    QElapsedTimer sinceLastWord;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &, bool fromProgram, qint32) {
+        if (!fromProgram && link.simulator().transmitted().count(word) == count && !sinceLastWord.isValid())
+            sinceLastWord.start();
+    });
     rt().cmdStart_Click();
     QCOMPARE(link.simulator().transmitted().count(word), count);
 
@@ -283,6 +291,10 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
         QCOMPARE(panel().cmdConnect->text(), Lang[10]);
         return;
     }
+    // The error word was the chip's last answer: the reset goes without stopping anything first,
+    // and the close takes its bar's pause of at most a second alone.
+    QVERIFY2(sinceLastWord.elapsed() < kClosePauseLimitMs + 500, qPrintable(QString::number(sinceLastWord.elapsed())));
+    QTRY_COMPARE(link.simulator().receivedLines().value(link.simulator().receivedLines().size() - 1), QStringLiteral("ATZ"));
     // Why the run ended comes first.
     QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(!link.env().messages.isEmpty());

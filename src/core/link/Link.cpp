@@ -56,6 +56,7 @@ void Link::busErrorDuringRun(const QString &named)
     if (++m_busErrorsInRow < kBusErrorsEndingARun)
         return;
     m_endReason = Lang[889] + QStringLiteral(" ") + named;
+    m_chipBusy = false; // the error word is the chip's last answer to the request
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
 
