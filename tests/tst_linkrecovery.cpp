@@ -74,6 +74,7 @@ private slots:
     void unitTurningSlowGetsALongerWait();
     void repeatAfterAResetBetweenRequests();
     void searchBeyondItsLongestIsAnUnansweredOne();
+    void searchBeyondItsLongestAtARaisedSpeed();
     void closeStopsASearchBeforeTheReset();
     void closeAfterALatePromptStopsNothing();
     void closeAfterALiveRunIsQuick();
@@ -464,6 +465,29 @@ void tst_LinkRecovery::searchBeyondItsLongestIsAnUnansweredOne()
     QVERIFY(link.simulator().transmitted().contains("STOPPED"));    // the search, before the dialog
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+}
+
+// At a raised speed the search's time-out, a second silence in a row, first looks for a chip that
+// reset itself back to its boot speed: that probe finds none, and the search's outcome stands.
+void tst_LinkRecovery::searchBeyondItsLongestAtARaisedSpeed()
+{
+    start(presets::elm327v21(), presets::can11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    SendCommand(true, QStringLiteral("ATSP0")); // the next request searches again
+    link.simulator().chip().setFault(QStringLiteral("ATRV"), times(Fault::Silence, 1));
+    SendCommand(true, QStringLiteral("ATRV"));
+    QVERIFY(TimeoutFlag);
+    link.simulator().chip().config().searchDelayMs = scaledTimeout(kSearchingTimeoutMs) + 2000;
+    link.simulator().clearRecord();
+    HintAnswers hints;
+    panel().cmdConnect_Click(); // the refresh
+    QVERIFY(inOrder(link.simulator().receivedLines(), {"0100", "ATE0"})); // the probe at the boot speed
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[887] + QStringLiteral("\n") + Lang[888]);
+    QCOMPARE(hints.hints, QList<int>{14});
+    QVERIFY(hasTraffic(QStringLiteral(">>> User canceld ! <<<")));
 }
 
 void tst_LinkRecovery::closeStopsASearchBeforeTheReset()

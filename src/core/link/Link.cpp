@@ -65,6 +65,11 @@ bool Link::searchTimedOut() const
     return TimeoutFlag && m_searchingRequest == RequestNumber;
 }
 
+void Link::searchTimedOutAgain(bool timedOut)
+{
+    m_searchingRequest = timedOut ? RequestNumber : 0;
+}
+
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)
 {
     // Errors of an earlier run are no part of this one's row.

@@ -66,6 +66,9 @@ public:
     void dropLateAnswer(int ms);
     // The request that just timed out did so while the chip still searched for the car's protocol.
     bool searchTimedOut() const;
+    // The outcome of an earlier request is the caller's again (after requests the link made of its
+    // own): whether that one was a search that timed out.
+    void searchTimedOutAgain(bool timedOut);
     // A request the chip still runs (a search above all) is stopped: any character stops it, and
     // its prompt says when, within kInterruptWaitMs.
     void interruptRunningRequest();

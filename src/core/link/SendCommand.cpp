@@ -38,6 +38,44 @@ constexpr int kLateAnswerMs = 1000;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
 
+// What a request left for its caller, kept across the requests the link makes of its own before
+// it returns (a probe for a chip gone back to its boot speed).
+struct Outcome
+{
+    bool timedOut = TimeoutFlag;
+    bool searchTimedOut = Link::instance().searchTimedOut();
+    bool damaged = AnswerDamaged;
+    bool transient = AnswerTransient;
+    bool noData = RequestNoData;
+    bool busInitFailed = RequestBusInitFailed;
+    int dataLines = AnswerDataLines;
+    int lines = AnswerLines;
+    int bytes = AnswerBytes;
+    QString data = AnswerData;
+    QString text = RxString;
+    QString command = LastCommand;
+    std::array<quint8, 257> buf = RxBuf;
+    std::optional<TimedOutAt> timedOutAt = g_timedOutAt;
+
+    void restore() const
+    {
+        TimeoutFlag = timedOut;
+        Link::instance().searchTimedOutAgain(searchTimedOut);
+        AnswerDamaged = damaged;
+        AnswerTransient = transient;
+        RequestNoData = noData;
+        RequestBusInitFailed = busInitFailed;
+        AnswerDataLines = dataLines;
+        AnswerLines = lines;
+        AnswerBytes = bytes;
+        AnswerData = data;
+        RxString = text;
+        LastCommand = command;
+        RxBuf = buf;
+        g_timedOutAt = timedOutAt;
+    }
+};
+
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
 {
@@ -212,10 +250,10 @@ bool backAtBootSpeed()
     if (!noise && ++g_silencesInRow < 2)
         return false; // one silence: a chip or unit merely slow
     g_silencesInRow = 0;
-    const std::optional<TimedOutAt> timedOut = g_timedOutAt;
+    const Outcome timedOut; // the late answer is still waited for at the raised speed
     if (link.setUpAtBootSpeed())
         return true;
-    g_timedOutAt = timedOut; // the late answer is still waited for at the raised speed
+    timedOut.restore();
     return false;
 }
 
