@@ -102,6 +102,8 @@ private slots:
     void recordingGoesOnAfterTheChipResetItself_data();
     void recordingGoesOnAfterTheChipResetItself();
     void fastModeGoesOnAfterTheChipResetItself();
+    void liveValuesGoOnAfterAProbeAtTheBootSpeed_data();
+    void liveValuesGoOnAfterAProbeAtTheBootSpeed();
     void codesWindowAfterAPassingStatusWord_data();
     void codesWindowAfterAPassingStatusWord();
     void codesWindowAfterALostFrame_data();
@@ -318,6 +320,50 @@ void tst_AdapterFaults::fastModeGoesOnAfterTheChipResetItself()
     QVERIFY2(again > 3 && sent.mid(3, again - 3).contains(QStringLiteral("ATH1")), qPrintable(sent.join('|')));
     QCOMPARE(sent.value(again + 1), QString());
     QCOMPARE(shown.last(), QStringLiteral("XX1726"));
+}
+
+void tst_AdapterFaults::liveValuesGoOnAfterAProbeAtTheBootSpeed_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("every request in full") << false;
+    QTest::newRow("fast mode") << true;
+}
+
+// Line noise in place of an answer at 500000 makes the program look for a chip back at its boot
+// speed. This one is still at 500000 and hears that probe as noise: the next request must not
+// meet it, nor repeat what the chip made of it.
+void tst_AdapterFaults::liveValuesGoOnAfterAProbeAtTheBootSpeed()
+{
+    QFETCH(bool, fast);
+    connectTo(presets::elm327v21(), presets::can11());
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    link.simulator().chip().config().hearsOtherRatesAsNoise = true;
+    link.simulator().chip().setFault(QStringLiteral("010C"), once(Fault::Garbage));
+    pickChannel(1, QStringLiteral("0C"));
+    rt().chkFastMode->setChecked(fast);
+    link.simulator().clearRecord();
+    int requests = 0;
+    QStringList shown; // the value of the request before, as each request goes
+    QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                     [&](const QByteArray &bytes, bool fromProgram, qint32) {
+                         if (!fromProgram || (bytes != "010C\r" && bytes != "\r"))
+                             return;
+                         if (++requests > 2)
+                             shown << rt().display(1)->shown();
+                         if (requests == 5)
+                             QTimer::singleShot(0, [] { rt().cmdStop_Click(); });
+                     });
+    rt().cmdStart_Click();
+    QCOMPARE(shown, (QStringList{"XX1726", "XX1726", "XX1726"}));
+    const QStringList wire = link.simulator().receivedLines();
+    const qsizetype probe = wire.indexOf(QStringLiteral("ATE0"));
+    QVERIFY2(probe > 0 && link.simulator().lines().value(probe).baud == 38400, qPrintable(wire.join('|')));
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    // The chip's input ended by a command of no effect, then the request in full; in fast mode
+    // lone returns again after it.
+    QCOMPARE(wire.mid(probe + 1, 2), (QStringList{"ATI", "010C"}));
+    QCOMPARE(wire.mid(probe + 1).contains(QString()), fast);
+    QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_AdapterFaults::codesWindowAfterAPassingStatusWord_data()

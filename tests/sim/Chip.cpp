@@ -123,8 +123,11 @@ void Chip::receive(const QByteArray &bytes, qint32 baud)
         return;
     QByteArray echoed;
     for (char c : bytes) {
-        if (m_lineBroken || !sameRate(baud, m_baud))
-            continue; // noise at this rate
+        if (m_lineBroken || !sameRate(baud, m_baud)) {
+            if (m_lineBroken || !m_config.hearsOtherRatesAsNoise)
+                continue; // nothing at this rate
+            c = '\xFF';
+        }
         switch (m_busy) {
         case Busy::Reset:
         case Busy::SwitchId:

@@ -45,6 +45,9 @@ struct ChipConfig
     // A clone that keeps what comes while it answers and reads it afterwards, instead of
     // stopping the request.
     bool queuesWhileBusy = false;
+    // A character at another rate is a noise byte to the chip rather than nothing: it stops a
+    // request, and in a command line it makes the command a "?".
+    bool hearsOtherRatesAsNoise = false;
 };
 
 // What the chip does instead of its normal answer.

@@ -11,12 +11,13 @@
 
 #include <QScopedValueRollback>
 
-void Link::dropLateAnswer(int ms)
+bool Link::dropLateAnswer(int ms)
 {
     const QScopedValueRollback<bool> dropping(m_droppingLate, true);
     m_latePrompt = false;
     m_lines.clear();
     EventPump::waitUntil([this] { return m_latePrompt || !Comm1->isOpen(); }, ms);
+    return m_latePrompt;
 }
 
 void Link::setUpAgain()

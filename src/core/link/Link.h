@@ -62,8 +62,8 @@ public:
     // Whether an unfinished line waits for its carriage return.
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }
     // After a time-out: waits up to ms for the chip's late prompt, dropping everything it sends
-    // meanwhile, so that the late answer is no part of the next request's.
-    void dropLateAnswer(int ms);
+    // meanwhile, so that the late answer is no part of the next request's. True when it came.
+    bool dropLateAnswer(int ms);
     // The request that just timed out did so while the chip still searched for the car's protocol.
     bool searchTimedOut() const;
     // The outcome of an earlier request is the caller's again (after requests the link made of its

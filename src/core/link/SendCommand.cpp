@@ -33,6 +33,10 @@ std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
 int g_silencesInRow = 0; // time-outs on a raised speed with nothing heard
 QString g_lastServiceRequest; // what a lone carriage return repeats
+// The link sent commands of its own since the caller's last request (a set-up after a reset, a
+// longer answer wait, a clear of the chip's input): a lone carriage return would repeat one of
+// them, so the next one goes as the request it stands for.
+bool g_ownCommandsSent = false;
 // How long the request after a time-out waits for the late prompt of the one before.
 constexpr int kLateAnswerMs = 1000;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
@@ -88,7 +92,7 @@ bool RequestWaiting() { return g_waiting; }
 
 namespace {
 
-void sendOnce(bool framed, const QString &request, int timeoutMs)
+void sendOnce(bool framed, QString request, int timeoutMs)
 {
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
@@ -118,11 +122,10 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     const QString tracked = request.isEmpty() ? g_lastServiceRequest : request;
     const bool liveRequest = LiveRunActive && !MobyChip && !ClosingReset && !tracked.isEmpty()
                              && !tracked.startsWith(QLatin1String("AT")) && !tracked.startsWith(QLatin1String("ST"));
-    // After the longer wait's "AT ST" a lone carriage return would repeat that: the request goes in full.
-    if (liveRequest && AnswerWait::sendDue() && request.isEmpty()) {
-        sendOnce(framed, tracked, timeoutMs);
-        return;
-    }
+    if (liveRequest && AnswerWait::sendDue())
+        g_ownCommandsSent = true;
+    if (request.isEmpty() && g_ownCommandsSent && !MobyChip)
+        request = g_lastServiceRequest;
 
     const ReturnedRequest returned;
     for (int i = 1; i <= 256; ++i)
@@ -195,6 +198,8 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     } else if (port->isOpen()) {
         port->outputLine(request);
         link.requestWritten();
+        if (!request.isEmpty())
+            g_ownCommandsSent = false;
     }
 
     if (closingReset)
@@ -227,14 +232,29 @@ bool setUpAfterReset()
     if (MobyChip || !link.Comm1->isOpen() || !HeadersOn || ChipResetOpening != link.Comm1->openings())
         return false;
     link.setUpAgain();
+    g_ownCommandsSent = true;
     return link.Comm1->isOpen();
+}
+
+// A chip still at the raised speed heard the probe at the boot speed as noise, which would spoil
+// the next command: a command of no effect ends it, and its answer goes with the prompt.
+void clearChipInput()
+{
+    Link &link = Link::instance();
+    const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is the link's until the prompt
+    link.Comm1->outputLine(u"ATI");
+    link.requestWritten();
+    if (link.dropLateAnswer(scaledTimeout(kLateAnswerMs)))
+        g_timedOutAt.reset(); // the late answer, if any, went with it
+    g_ownCommandsSent = true;
 }
 
 // A time-out on a raised speed: a chip that reset itself went back to its boot speed, where its
 // word was noise and the requests since are noise to it. The noise without a line end in the
 // time-out tells it, or, where the word came before the request, a second silence in a row. A
-// prompt says the chip talks at this speed; one that came out of such noise by chance leaves the
-// next request to time out.
+// prompt to a probe at the boot speed says the chip talks there: it is set up again, and true.
+// Without one the chip is still at the raised speed: the time-out stays the caller's outcome, and
+// the probe, noise to the chip, is cleared from its input.
 bool backAtBootSpeed()
 {
     Link &link = Link::instance();
@@ -250,10 +270,14 @@ bool backAtBootSpeed()
     if (!noise && ++g_silencesInRow < 2)
         return false; // one silence: a chip or unit merely slow
     g_silencesInRow = 0;
-    const Outcome timedOut; // the late answer is still waited for at the raised speed
-    if (link.setUpAtBootSpeed())
+    const Outcome timedOut;
+    if (link.setUpAtBootSpeed()) {
+        g_ownCommandsSent = true;
         return true;
+    }
     timedOut.restore();
+    if (port->isOpen())
+        clearChipInput();
     return false;
 }
 
@@ -266,14 +290,12 @@ void SendCommand(bool framed, const QString &request)
 
 void SendCommand(bool framed, const QString &request, int timeoutMs)
 {
-    // A reset between two requests: the chip's last command is one of its set-up now, which a
-    // lone carriage return would repeat, so the request goes in full.
-    const bool setUp = setUpAfterReset();
-    sendOnce(framed, setUp && request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
-    // A reset during the request: its answer is lost, so the request goes once more (in full: a
-    // lone carriage return would repeat nothing now).
+    // A reset between two requests: the chip is set up again first.
+    setUpAfterReset();
+    sendOnce(framed, request, timeoutMs);
+    // A reset during the request: its answer is lost, so the request goes once more.
     if ((setUpAfterReset() || backAtBootSpeed()) && !AnswerCheck::asksIdentification(request))
-        sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
+        sendOnce(framed, request, timeoutMs);
 }
 
 void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
