@@ -77,6 +77,7 @@ private slots:
     void searchBeyondItsLongestAtARaisedSpeed();
     void closeStopsASearchBeforeTheReset();
     void closeAfterALatePromptStopsNothing();
+    void requestAfterAStoppedOneWaitsForNothing();
     void closeAfterALiveRunIsQuick();
 
 private:
@@ -555,6 +556,30 @@ void tst_LinkRecovery::closeAfterALatePromptStopsNothing()
     QVERIFY(closeMs >= 0);
     QVERIFY2(closeMs < scaledTimeout(kInterruptWaitMs), qPrintable(QString::number(closeMs)));
     QTRY_COMPARE(link.simulator().receivedLines(), QStringList{QStringLiteral("ATZ")});
+}
+
+// The unit search stops a search beyond its longest and takes its prompt: the request after it
+// (the protocol the user then picks) has no late answer to wait for.
+void tst_LinkRecovery::requestAfterAStoppedOneWaitsForNothing()
+{
+    start(presets::elm327v21(), presets::can11(), 0.2);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    Fault slow;
+    slow.delayMs = scaledTimeout(kRequestTimeoutMs) + 2000;
+    slow.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("0100"), slow);
+    SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(TimeoutFlag);
+    Link::instance().interruptRunningRequest();
+    QVERIFY(link.simulator().transmitted().endsWith("STOPPED\r\r>"));
+    TimeoutScale = 1.0; // a wait for a late prompt would take its whole second
+    QElapsedTimer clock;
+    clock.start();
+    SendCommand(true, QStringLiteral("ATSP6"));
+    QVERIFY(!TimeoutFlag);
+    QVERIFY2(clock.elapsed() < scaledTimeout(kInterruptWaitMs) / 2, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.simulator().chip().protocol(), int(Can11_500));
 }
 
 void tst_LinkRecovery::closeAfterALiveRunIsQuick()

@@ -13,6 +13,8 @@
 
 bool Link::dropLateAnswer(int ms)
 {
+    if (!m_chipBusy)
+        return true; // a prompt ended the request already
     const QScopedValueRollback<bool> dropping(m_droppingLate, true);
     m_latePrompt = false;
     m_lines.clear();

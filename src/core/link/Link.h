@@ -61,8 +61,9 @@ public:
     void dropPartialAnswer();
     // Whether an unfinished line waits for its carriage return.
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }
-    // After a time-out: waits up to ms for the chip's late prompt, dropping everything it sends
-    // meanwhile, so that the late answer is no part of the next request's. True when it came.
+    // While the chip may still run a request (no prompt since it was written): waits up to ms for
+    // the prompt, dropping everything the chip sends meanwhile, so that a late answer is no part of
+    // the next request's. True when the chip is idle.
     bool dropLateAnswer(int ms);
     // The request that just timed out did so while the chip still searched for the car's protocol.
     bool searchTimedOut() const;
@@ -70,7 +71,7 @@ public:
     // own): whether that one was a search that timed out.
     void searchTimedOutAgain(bool timedOut);
     // A request the chip still runs (a search above all) is stopped: any character stops it, and
-    // its prompt says when, within kInterruptWaitMs.
+    // its prompt, dropped with what comes before it, says when, within kInterruptWaitMs.
     void interruptRunningRequest();
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
     // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.

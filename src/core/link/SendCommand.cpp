@@ -37,8 +37,6 @@ QString g_lastServiceRequest; // what a lone carriage return repeats
 // longer answer wait, a clear of the chip's input): a lone carriage return would repeat one of
 // them, so the next one goes as the request it stands for.
 bool g_ownCommandsSent = false;
-// How long the request after a time-out waits for the late prompt of the one before.
-constexpr int kLateAnswerMs = 1000;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
 
@@ -134,7 +132,7 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     const TimedOutAt now{port->openings(), port->settings()};
     if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
-        link.dropLateAnswer(scaledTimeout(kLateAnswerMs));
+        link.dropLateAnswer(scaledTimeout(kInterruptWaitMs));
     }
     g_timedOutAt.reset();
     // After a whole answer with its prompt nothing should wait: the cheap check stays.
@@ -244,7 +242,7 @@ void clearChipInput()
     const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is the link's until the prompt
     link.Comm1->outputLine(u"ATI");
     link.requestWritten();
-    if (link.dropLateAnswer(scaledTimeout(kLateAnswerMs)))
+    if (link.dropLateAnswer(scaledTimeout(kInterruptWaitMs)))
         g_timedOutAt.reset(); // the late answer, if any, went with it
     g_ownCommandsSent = true;
 }
