@@ -108,6 +108,8 @@ private slots:
     void codesWindowAfterAPassingStatusWord();
     void codesWindowAfterALostFrame_data();
     void codesWindowAfterALostFrame();
+    void codesWindowAfterAResetOrASecondAnswer_data();
+    void codesWindowAfterAResetOrASecondAnswer();
     void hungUpLineEndsTheRunAtOnce();
 
 private:
@@ -433,6 +435,35 @@ void tst_AdapterFaults::codesWindowAfterALostFrame()
     const QStringList codes{"P0133", "P0144", "P0300", "P0171"};
     for (int row = 1; row <= 4; ++row)
         QCOMPARE(w.fgdDTC->text(row, 0), codes[row - 1]);
+}
+
+void tst_AdapterFaults::codesWindowAfterAResetOrASecondAnswer_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the chip's first answer to 03
+    QTest::addColumn<int>("requests");     // of 03
+    QTest::newRow("the chip resets itself after the codes") << QByteArray("7E8 06 43 02 01 33 01 44\rLV RESET\r\r>") << 1;
+    // Four codes and a spoiled line of another unit: asked again, the second answer has two.
+    QTest::newRow("four codes, then two")
+        << QByteArray("7E8 10 0A 43 04 01 33 01 44\r7E8 21 03 00 01 71 00 00 00\r7E9 0\xF3 43\r\r>") << 2;
+}
+
+// The car has two stored codes, P0133 and P0144: they are listed once, and nothing after them.
+void tst_AdapterFaults::codesWindowAfterAResetOrASecondAnswer()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(int, requests);
+    QVERIFY2(link.start(presets::elm327v21(), presets::can11(), 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = first;
+    fault.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("03"), fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("03")), requests);
+    const frmDTC &w = frmDTC::instance();
+    QCOMPARE((QStringList{w.fgdDTC->text(1, 0), w.fgdDTC->text(2, 0), w.fgdDTC->text(3, 0), w.fgdDTC->text(4, 0)}),
+             (QStringList{"P0133", "P0144", "", ""}));
+    QCOMPARE(w.fgdDTC->text(3, 1), QString());
 }
 
 // The other end closes the line under a recording: the run ends within a request, as for a

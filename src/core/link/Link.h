@@ -74,7 +74,8 @@ public:
     // its prompt, dropped with what comes before it, says when, within kInterruptWaitMs.
     void interruptRunningRequest();
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
-    // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
+    // the CAN search unblocked after "ERR94". Requests are sent from here; the send routine sends
+    // the caller's request again where the reset came before any of its answer.
     void setUpAgain();
     // A request timed out on a raised speed: the chip may have reset itself back to its boot
     // speed. True when it answered there and was set up again; else the port is back at the raised

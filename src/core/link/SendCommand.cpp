@@ -41,7 +41,8 @@ bool g_ownCommandsSent = false;
 constexpr int kMaxFramedDigits = 28;
 
 // What a request left for its caller, kept across the requests the link makes of its own before
-// it returns (a probe for a chip gone back to its boot speed).
+// it returns (a probe for a chip gone back to its boot speed, the set-up of a chip that reset
+// itself after the answer).
 struct Outcome
 {
     bool timedOut = TimeoutFlag;
@@ -291,9 +292,20 @@ void SendCommand(bool framed, const QString &request, int timeoutMs)
     // A reset between two requests: the chip is set up again first.
     setUpAfterReset();
     sendOnce(framed, request, timeoutMs);
-    // A reset during the request: its answer is lost, so the request goes once more.
-    if ((setUpAfterReset() || backAtBootSpeed()) && !AnswerCheck::asksIdentification(request))
+    // A reset during the request: data lines before it are the answer, which the caller reads once
+    // the chip is set up again; without them the answer is lost, and the request goes once more.
+    std::optional<Outcome> answered;
+    if (ChipResetSeen && AnswerDataLines > 0)
+        answered.emplace();
+    const bool again = !AnswerCheck::asksIdentification(request);
+    if (setUpAfterReset()) {
+        if (answered)
+            answered->restore();
+        else if (again)
+            sendOnce(framed, request, timeoutMs);
+    } else if (backAtBootSpeed() && again) {
         sendOnce(framed, request, timeoutMs);
+    }
 }
 
 void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
