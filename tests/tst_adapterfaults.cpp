@@ -259,15 +259,19 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself_data()
     QTest::addColumn<ChipConfig>("chip");
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("allComData"); // "Show all COM data"
     const ChipConfig clone = presets::elm327Clone(), raised = presets::elm327v21();
-    const QString backToBoot = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" 38400");
-    QTest::newRow("LV RESET") << clone << Fault::LowVoltageReset << "LV RESET";
-    QTest::newRow("ERR94") << clone << Fault::Err94 << "ERR94";
-    QTest::newRow("identification nobody asked for") << clone << Fault::SelfReset << "ELM327 v1.5";
+    const QString backToBoot; // the link's own words, read once the texts are loaded
+    QTest::newRow("LV RESET") << clone << Fault::LowVoltageReset << "LV RESET" << false;
+    QTest::newRow("ERR94") << clone << Fault::Err94 << "ERR94" << false;
+    QTest::newRow("identification nobody asked for") << clone << Fault::SelfReset << "ELM327 v1.5" << false;
     // At 500000 the chip's words after its reset are noise: the reset shows as the boot speed.
-    QTest::newRow("LV RESET after the speed switch") << raised << Fault::LowVoltageReset << backToBoot;
-    QTest::newRow("ERR94 after the speed switch") << raised << Fault::Err94 << backToBoot;
-    QTest::newRow("identification after the speed switch") << raised << Fault::SelfReset << backToBoot;
+    QTest::newRow("LV RESET after the speed switch") << raised << Fault::LowVoltageReset << backToBoot << false;
+    QTest::newRow("ERR94 after the speed switch") << raised << Fault::Err94 << backToBoot << false;
+    QTest::newRow("identification after the speed switch") << raised << Fault::SelfReset << backToBoot << false;
+    QTest::newRow("LV RESET, all COM data shown") << clone << Fault::LowVoltageReset << "LV RESET" << true;
+    QTest::newRow("ERR94, all COM data shown") << clone << Fault::Err94 << "ERR94" << true;
+    QTest::newRow("after the speed switch, all COM data shown") << raised << Fault::LowVoltageReset << backToBoot << true;
 }
 
 // The chip falls back to its defaults in the middle of a recording (echo on, headers off, the
@@ -278,7 +282,9 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QFETCH(ChipConfig, chip);
     QFETCH(Fault::Kind, kind);
     QFETCH(QString, words);
+    QFETCH(bool, allComData);
     connectTo(chip, presets::can11());
+    frmUtil::instance().chkShowReply->setChecked(allComData);
     Fault reset(kind);
     reset.times = 1;
     link.simulator().chip().setFault(QStringLiteral("0105"), reset);
@@ -286,8 +292,12 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QCOMPARE(Rec.sampleCount, 3);
     QCOMPARE(recorded(1, 3), (QList<double>{172600, 172600, 172600}));
     QCOMPARE(recorded(3, 3), (QList<double>{8300, 8300, 8300}));
-    QVERIFY(hasTraffic(words));
+    if (words.isEmpty())
+        words = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" 38400");
+    QVERIFY2(hasTraffic(words), qPrintable(traffic().filter(words).join(QLatin1Char(124))));
     QVERIFY(!hasTraffic(words + QStringLiteral("-") + Lang[229]));
+    for (const QString &line : traffic()) // as the chip's own words, not as a unit's data
+        QVERIFY2(!(line.startsWith(QLatin1String("Data ECU-")) && line.endsWith(words)), qPrintable(line));
     QVERIFY(link.simulator().chip().headers() && !link.simulator().chip().echo());
     QVERIFY(Link::instance().Comm1->isOpen());
     QVERIFY(sameRate(link.simulator().chip().baud(), speedOf(Link::instance().Comm1->settings()).toInt()));

@@ -58,6 +58,7 @@ void Link::processLine(QString line)
         return;
 
     bool show = true;
+    bool dataLine = false; // a unit's answer, not a word of the chip's
     QString busError; // the bus error word as the chip names it
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
@@ -143,6 +144,7 @@ void Link::processLine(QString line)
     } else {
         if (!line.isEmpty() && line.front().isDigit())
             m_busErrorsInRow = 0;
+        dataLine = true;
         interpretDataLine(line);
     }
 
@@ -152,7 +154,9 @@ void Link::processLine(QString line)
 
     if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
         const bool terminal = TerminalShown;
-        const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
+        // Only a unit's answer is named after the unit: the chip's own words (a reset, an error)
+        // show as it wrote them.
+        const bool relabel = dataLine && ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
         const QString &ecu = ECUChoice;
         if (!HeadersOn) {
             AddTraffic(line);
