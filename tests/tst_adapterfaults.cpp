@@ -1,11 +1,14 @@
 // The windows against cars of several control units and against adapters that spoil answers the
 // way cheap ones do: the live-data window's displays and recording hold the chosen unit's values,
 // a damaged answer blanks its sample, a chip that reset itself is set up again under a running
-// recording, a passing status word does not hide the codes, and a hung-up line ends a run at once.
+// recording, a passing status word does not hide the codes, a hung-up line ends a run at once,
+// and the unit search makes no unit of a spoiled line.
 #include "common/General.h"
 #include "frame/frmControl.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "link/SendCommand.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
@@ -111,6 +114,7 @@ private slots:
     void codesWindowAfterAResetOrASecondAnswer_data();
     void codesWindowAfterAResetOrASecondAnswer();
     void hungUpLineEndsTheRunAtOnce();
+    void unitSearchMakesNoUnitOfAWrongCheckByte();
 
 private:
     // prepare: what the chip does differently from the connect on.
@@ -224,6 +228,9 @@ void tst_AdapterFaults::damagedAnswerBlanksItsSample_data()
     // Whole frames from a unit that sends one byte of the two its PID has.
     QTest::newRow("answer short of its PID") << can11 << Fault::Raw << QByteArray("7E8 03 41 0C 1A\r\r>");
     QTest::newRow("K-line answer short of its PID") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A 2A\r\r>");
+    // The chip says the answer it passed on was incomplete or wrong.
+    QTest::newRow("whole frame, then DATA ERROR") << can11 << Fault::Raw << QByteArray("7E8 04 41 0C 1A F8\rDATA ERROR\r\r>");
+    QTest::newRow("K-line whole line, then DATA ERROR") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A F8 22\rDATA ERROR\r\r>");
     // The answer comes just after the request's time-out: the next request has its own.
     QTest::newRow("answer after the time-out") << can11 << Fault::None << QByteArray();
 }
@@ -497,6 +504,27 @@ void tst_AdapterFaults::hungUpLineEndsTheRunAtOnce()
     for (int j = 1; j < Rec.sampleCount; ++j) // the samples before the one cut short are whole
         QVERIFY(Rec.channel(1).value[j] && Rec.channel(2).value[j] && Rec.channel(3).value[j]);
     QCOMPARE(link.env().messages.value(0).title, Lang[254]);
+}
+
+// On ISO 9141-2 a line whose check byte is wrong has a byte changed somewhere, perhaps in its
+// header: the engine 10 is found, no unit 11 is made of the same line with one bit flipped.
+void tst_AdapterFaults::unitSearchMakesNoUnitOfAWrongCheckByte()
+{
+    QVERIFY2(link.start(presets::elm327v21(), presets::iso9141(), 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = "48 6B 10 41 00 BE 3E B8 11 C9\r48 6B 11 41 00 BE 3E B8 11 C9\r\r>";
+    fault.times = 1;
+    fault.after = 1; // the search once the chip named the protocol
+    link.simulator().chip().setFault(QStringLiteral("0100"), fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    const QStringList found = traffic().filter(QRegularExpression(QStringLiteral("^Found: ")));
+    QVERIFY2(found.size() == 1, qPrintable(found.join(QLatin1Char(124))));
+    QVERIFY2(found.first().startsWith(QLatin1String("Found: &H10")), qPrintable(found.first()));
+    // Another protocol's frames are not judged by this one's check byte until the chip names it.
+    QCOMPARE(NoCanFrameCheck, FrameCheck::Sum);
+    SendCommand(true, QStringLiteral("ATSP1"));
+    QCOMPARE(NoCanFrameCheck, FrameCheck::Either);
 }
 
 QTEST_MAIN(tst_AdapterFaults)

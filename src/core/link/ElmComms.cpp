@@ -110,11 +110,11 @@ void Link::processLine(QString line)
     } else if (line == QLatin1String("BUFFERFULL")) {
         // The chip dropped part of the answer: what came of it is no answer.
         line = QStringLiteral("BUFFER FULL");
-        AnswerDamaged = true;
-        for (int i = 1; i <= 256; ++i)
-            RxBuf[i] = 0;
-        AnswerData.clear();
+        dropAnswer();
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
+        // After data lines the chip says they were incomplete or wrong.
+        if (line == QLatin1String("DATAERROR") && AnswerDataLines > 0)
+            dropAnswer();
         if (word->busError)
             busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
         if (word->busInitFailed)
@@ -271,6 +271,14 @@ bool Link::ecuMatch(QStringView data) const
     return false;
 }
 
+void Link::dropAnswer()
+{
+    AnswerDamaged = true;
+    for (int i = 1; i <= 256; ++i)
+        RxBuf[i] = 0;
+    AnswerData.clear();
+}
+
 void Link::interpretDataLine(QString &line)
 {
     if (!DecodeData)
@@ -314,7 +322,11 @@ void Link::interpretDataLine(QString &line)
         const bool cut = AnswerCheck::halfByte(split->data)
                          || (can ? AnswerCheck::frameCut(split->pci, split->data)
                                  : AnswerCheck::checkByteWrong(received, NoCanFrameCheck));
-        if (carAnswer && cut && !ECUSearch) { // the search only counts units, on any layout
+        // The search only counts units, whatever their answers' layout; but a wrong check byte,
+        // once the protocol says which it is, may as well be in the header: no unit is made of it.
+        const bool falseUnit = !can && NoCanFrameCheck != FrameCheck::Either
+                               && AnswerCheck::checkByteWrong(received, NoCanFrameCheck);
+        if (carAnswer && (ECUSearch ? falseUnit : cut)) {
             AnswerDamaged = true; // bytes missing: never decoded as zeros
             line = line + QStringLiteral("-") + Lang[229];
             return;

@@ -108,6 +108,8 @@ private:
     // A bus error line during a live run: the one value is blank; several in a row end the link.
     void busErrorDuringRun(const QString &named);
     void interpretDataLine(QString &line);
+    // The chip said the answer's lines so far are not the whole answer: it is no answer.
+    void dropAnswer();
     // Whether the line just received comes from the chosen unit; data: its data part, when known.
     bool ecuMatch(QStringView data = {}) const;
 

@@ -148,8 +148,10 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     AnswerTransient = false;
     AnswerLines = 0;
     LastCommand = request;
-    if (request.startsWith(QLatin1String("ATSP")))
+    if (request.startsWith(QLatin1String("ATSP"))) {
         LastProtocolCommand = request;
+        NoCanFrameCheck = FrameCheck::Either; // until the chip names the protocol it takes
+    }
     else if (!request.isEmpty() && !AnswerCheck::isChipCommand(request))
         g_lastServiceRequest = request;
     quint64 number = ++RequestNumber;
