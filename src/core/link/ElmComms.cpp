@@ -58,7 +58,7 @@ void Link::processLine(QString line)
         return;
 
     bool show = true;
-    bool dataLine = false; // a unit's answer, not a word of the chip's
+    bool resetWord = false; // the chip's own word for a reset, no unit's answer
     QString busError; // the bus error word as the chip names it
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
@@ -69,6 +69,7 @@ void Link::processLine(QString line)
     } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
         // Once set up, an identification that no request asked for is a chip that reset itself.
         if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
+            resetWord = true;
             ChipResetSeen = true;
             ChipResetOpening = Comm1->openings();
             ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
@@ -100,6 +101,7 @@ void Link::processLine(QString line)
         else
             NoCanFrameCheck = protocol->panel.startsWith(QLatin1String("SAEJ1850")) ? FrameCheck::Crc : FrameCheck::Sum;
     } else if (AnswerCheck::isSelfResetWord(line)) {
+        resetWord = true;
         ChipResetSeen = true;
         ChipResetOpening = Comm1->openings();
         if (line == QLatin1String("ERR94"))
@@ -144,7 +146,6 @@ void Link::processLine(QString line)
     } else {
         if (!line.isEmpty() && line.front().isDigit())
             m_busErrorsInRow = 0;
-        dataLine = true;
         interpretDataLine(line);
     }
 
@@ -154,9 +155,8 @@ void Link::processLine(QString line)
 
     if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
         const bool terminal = TerminalShown;
-        // Only a unit's answer is named after the unit: the chip's own words (a reset, an error)
-        // show as it wrote them.
-        const bool relabel = dataLine && ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
+        // A reset is the chip's, not the unit's: its words show as the chip wrote them.
+        const bool relabel = !resetWord && ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
         const QString &ecu = ECUChoice;
         if (!HeadersOn) {
             AddTraffic(line);
@@ -233,9 +233,8 @@ bool Link::speedSwitchLine(const QString &line)
         }
         // Only the chip's own "OK" at the new speed makes it the speed to keep.
         BaudSwitchPending = false;
-        BaudSettings[9] = Comm1->settings();
+        speedConfirmed();
         AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
-        Views::presenter().speedChanged(speedOf(Comm1->settings()));
         return true;
     }
     return false;
