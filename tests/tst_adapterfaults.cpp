@@ -306,6 +306,7 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     for (const QString &line : traffic()) // as the chip's own words, not as a unit's data
         QVERIFY2(!(line.startsWith(QLatin1String("Data ECU-")) && line.endsWith(words)), qPrintable(line));
     QVERIFY(link.simulator().chip().headers() && !link.simulator().chip().echo());
+    QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("ATE0")), 2); // the connect's and one after the reset
     QVERIFY(Link::instance().Comm1->isOpen());
     QVERIFY(sameRate(link.simulator().chip().baud(), speedOf(Link::instance().Comm1->settings()).toInt()));
 }

@@ -22,7 +22,7 @@ bool Link::dropLateAnswer(int ms)
     return m_latePrompt;
 }
 
-void Link::setUpAgain()
+void Link::setUpAgain(bool echoOff)
 {
     const QScopedValueRollback<bool> busy(m_settingUpAgain, true);
     AnswerWait::chipReset(); // a longer wait goes again once the chip is set up
@@ -38,7 +38,7 @@ void Link::setUpAgain()
         ChipNeedsFE = false;
     }
     AddTraffic(Lang[177]);
-    if (!send(QStringLiteral("ATE0")))
+    if (!echoOff && !send(QStringLiteral("ATE0")))
         return;
     AddTraffic(Lang[179]);
     if (!send(QStringLiteral("ATL0")))

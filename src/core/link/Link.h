@@ -75,8 +75,9 @@ public:
     void interruptRunningRequest();
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
     // the CAN search unblocked after "ERR94". Requests are sent from here; the send routine sends
-    // the caller's request again where the reset came before any of its answer.
-    void setUpAgain();
+    // the caller's request again where the reset came before any of its answer. echoOff: an "ATE0"
+    // already answered since the reset.
+    void setUpAgain(bool echoOff = false);
     // A request timed out on a raised speed: the chip may have reset itself back to its boot
     // speed. True when it answered there and was set up again; else the port is back at the raised
     // speed.
@@ -103,6 +104,8 @@ private:
     bool initElm();
     void initMoby();
     void processLine(QString line);
+    // The chip answered at the port's speed: it is the one to go back to, and the one shown.
+    void speedConfirmed();
     // A line while an "AT BRD" step is pending; true when the step took it.
     bool speedSwitchLine(const QString &line);
     // A bus error line during a live run: the one value is blank; several in a row end the link.
