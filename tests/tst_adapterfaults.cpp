@@ -1,11 +1,14 @@
 // The windows against cars of several control units and against adapters that spoil answers the
 // way cheap ones do: the live-data window's displays and recording hold the chosen unit's values,
 // a damaged answer blanks its sample, a chip that reset itself is set up again under a running
-// recording, a passing status word does not hide the codes, and a hung-up line ends a run at once.
+// recording, a passing status word does not hide the codes, a hung-up line ends a run at once,
+// and the unit search makes no unit of a spoiled line.
 #include "common/General.h"
 #include "frame/frmControl.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "link/SendCommand.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
@@ -69,6 +72,15 @@ QList<double> saved(const QString &path, int c, int n)
     return values;
 }
 
+// CAN 11/500 with the lamp on and four stored codes in two frames: P0133, P0144, P0300, P0171.
+Car fourCodes()
+{
+    Car car = presets::can11();
+    car.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
+    car.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 01 44 03 00 01 71")};
+    return car;
+}
+
 // A fault that lets the first `after` requests pass and then hits one.
 Fault onceAfter(Fault::Kind kind, int after)
 {
@@ -93,9 +105,16 @@ private slots:
     void recordingGoesOnAfterTheChipResetItself_data();
     void recordingGoesOnAfterTheChipResetItself();
     void fastModeGoesOnAfterTheChipResetItself();
+    void liveValuesGoOnAfterAProbeAtTheBootSpeed_data();
+    void liveValuesGoOnAfterAProbeAtTheBootSpeed();
     void codesWindowAfterAPassingStatusWord_data();
     void codesWindowAfterAPassingStatusWord();
+    void codesWindowAfterALostFrame_data();
+    void codesWindowAfterALostFrame();
+    void codesWindowAfterAResetOrASecondAnswer_data();
+    void codesWindowAfterAResetOrASecondAnswer();
     void hungUpLineEndsTheRunAtOnce();
+    void unitSearchMakesNoUnitOfAWrongCheckByte();
 
 private:
     // prepare: what the chip does differently from the connect on.
@@ -209,6 +228,9 @@ void tst_AdapterFaults::damagedAnswerBlanksItsSample_data()
     // Whole frames from a unit that sends one byte of the two its PID has.
     QTest::newRow("answer short of its PID") << can11 << Fault::Raw << QByteArray("7E8 03 41 0C 1A\r\r>");
     QTest::newRow("K-line answer short of its PID") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A 2A\r\r>");
+    // The chip says the answer it passed on was incomplete or wrong.
+    QTest::newRow("whole frame, then DATA ERROR") << can11 << Fault::Raw << QByteArray("7E8 04 41 0C 1A F8\rDATA ERROR\r\r>");
+    QTest::newRow("K-line whole line, then DATA ERROR") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A F8 22\rDATA ERROR\r\r>");
     // The answer comes just after the request's time-out: the next request has its own.
     QTest::newRow("answer after the time-out") << can11 << Fault::None << QByteArray();
 }
@@ -244,15 +266,19 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself_data()
     QTest::addColumn<ChipConfig>("chip");
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("allComData"); // "Show all COM data"
     const ChipConfig clone = presets::elm327Clone(), raised = presets::elm327v21();
-    const QString backToBoot = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" 38400");
-    QTest::newRow("LV RESET") << clone << Fault::LowVoltageReset << "LV RESET";
-    QTest::newRow("ERR94") << clone << Fault::Err94 << "ERR94";
-    QTest::newRow("identification nobody asked for") << clone << Fault::SelfReset << "ELM327 v1.5";
+    const QString backToBoot; // the link's own words, read once the texts are loaded
+    QTest::newRow("LV RESET") << clone << Fault::LowVoltageReset << "LV RESET" << false;
+    QTest::newRow("ERR94") << clone << Fault::Err94 << "ERR94" << false;
+    QTest::newRow("identification nobody asked for") << clone << Fault::SelfReset << "ELM327 v1.5" << false;
     // At 500000 the chip's words after its reset are noise: the reset shows as the boot speed.
-    QTest::newRow("LV RESET after the speed switch") << raised << Fault::LowVoltageReset << backToBoot;
-    QTest::newRow("ERR94 after the speed switch") << raised << Fault::Err94 << backToBoot;
-    QTest::newRow("identification after the speed switch") << raised << Fault::SelfReset << backToBoot;
+    QTest::newRow("LV RESET after the speed switch") << raised << Fault::LowVoltageReset << backToBoot << false;
+    QTest::newRow("ERR94 after the speed switch") << raised << Fault::Err94 << backToBoot << false;
+    QTest::newRow("identification after the speed switch") << raised << Fault::SelfReset << backToBoot << false;
+    QTest::newRow("LV RESET, all COM data shown") << clone << Fault::LowVoltageReset << "LV RESET" << true;
+    QTest::newRow("ERR94, all COM data shown") << clone << Fault::Err94 << "ERR94" << true;
+    QTest::newRow("after the speed switch, all COM data shown") << raised << Fault::LowVoltageReset << backToBoot << true;
 }
 
 // The chip falls back to its defaults in the middle of a recording (echo on, headers off, the
@@ -263,7 +289,9 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QFETCH(ChipConfig, chip);
     QFETCH(Fault::Kind, kind);
     QFETCH(QString, words);
+    QFETCH(bool, allComData);
     connectTo(chip, presets::can11());
+    frmUtil::instance().chkShowReply->setChecked(allComData);
     Fault reset(kind);
     reset.times = 1;
     link.simulator().chip().setFault(QStringLiteral("0105"), reset);
@@ -271,9 +299,14 @@ void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself()
     QCOMPARE(Rec.sampleCount, 3);
     QCOMPARE(recorded(1, 3), (QList<double>{172600, 172600, 172600}));
     QCOMPARE(recorded(3, 3), (QList<double>{8300, 8300, 8300}));
-    QVERIFY(hasTraffic(words));
+    if (words.isEmpty())
+        words = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" 38400");
+    QVERIFY2(hasTraffic(words), qPrintable(traffic().filter(words).join(QLatin1Char(124))));
     QVERIFY(!hasTraffic(words + QStringLiteral("-") + Lang[229]));
+    for (const QString &line : traffic()) // as the chip's own words, not as a unit's data
+        QVERIFY2(!(line.startsWith(QLatin1String("Data ECU-")) && line.endsWith(words)), qPrintable(line));
     QVERIFY(link.simulator().chip().headers() && !link.simulator().chip().echo());
+    QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("ATE0")), 2); // the connect's and one after the reset
     QVERIFY(Link::instance().Comm1->isOpen());
     QVERIFY(sameRate(link.simulator().chip().baud(), speedOf(Link::instance().Comm1->settings()).toInt()));
 }
@@ -309,6 +342,50 @@ void tst_AdapterFaults::fastModeGoesOnAfterTheChipResetItself()
     QCOMPARE(shown.last(), QStringLiteral("XX1726"));
 }
 
+void tst_AdapterFaults::liveValuesGoOnAfterAProbeAtTheBootSpeed_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("every request in full") << false;
+    QTest::newRow("fast mode") << true;
+}
+
+// Line noise in place of an answer at 500000 makes the program look for a chip back at its boot
+// speed. This one is still at 500000 and hears that probe as noise: the next request must not
+// meet it, nor repeat what the chip made of it.
+void tst_AdapterFaults::liveValuesGoOnAfterAProbeAtTheBootSpeed()
+{
+    QFETCH(bool, fast);
+    connectTo(presets::elm327v21(), presets::can11());
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    link.simulator().chip().config().hearsOtherRatesAsNoise = true;
+    link.simulator().chip().setFault(QStringLiteral("010C"), once(Fault::Garbage));
+    pickChannel(1, QStringLiteral("0C"));
+    rt().chkFastMode->setChecked(fast);
+    link.simulator().clearRecord();
+    int requests = 0;
+    QStringList shown; // the value of the request before, as each request goes
+    QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                     [&](const QByteArray &bytes, bool fromProgram, qint32) {
+                         if (!fromProgram || (bytes != "010C\r" && bytes != "\r"))
+                             return;
+                         if (++requests > 2)
+                             shown << rt().display(1)->shown();
+                         if (requests == 5)
+                             QTimer::singleShot(0, [] { rt().cmdStop_Click(); });
+                     });
+    rt().cmdStart_Click();
+    QCOMPARE(shown, (QStringList{"XX1726", "XX1726", "XX1726"}));
+    const QStringList wire = link.simulator().receivedLines();
+    const qsizetype probe = wire.indexOf(QStringLiteral("ATE0"));
+    QVERIFY2(probe > 0 && link.simulator().lines().value(probe).baud == 38400, qPrintable(wire.join('|')));
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    // The chip's input ended by a command of no effect, then the request in full; in fast mode
+    // lone returns again after it.
+    QCOMPARE(wire.mid(probe + 1, 2), (QStringList{"ATI", "010C"}));
+    QCOMPARE(wire.mid(probe + 1).contains(QString()), fast);
+    QVERIFY(Link::instance().Comm1->isOpen());
+}
+
 void tst_AdapterFaults::codesWindowAfterAPassingStatusWord_data()
 {
     QTest::addColumn<QString>("request");
@@ -334,12 +411,8 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
     QFETCH(int, times);
     QFETCH(QString, count);
     QFETCH(int, codes);
-    Car car = presets::can11();
-    if (codes == 4) {
-        car.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
-        car.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 01 44 03 00 01 71")};
-    }
-    QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
+    QVERIFY2(link.start(presets::elm327v21(), codes == 4 ? fourCodes() : presets::can11(), 1, 0.05),
+             qPrintable(link.errorText()));
     link.simulator().chip().setFault(request, once(kind, times));
     panel().cmdConnect_Click();
     QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
@@ -352,6 +425,63 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
         QCOMPARE(w.fgdDTC->text(3, 0), QStringLiteral("P0300"));
         QCOMPARE(w.fgdDTC->text(4, 0), QStringLiteral("P0171"));
     }
+}
+
+void tst_AdapterFaults::codesWindowAfterALostFrame_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the chip's first answer to 03
+    const QByteArray firstFrame("7E8 10 0A 43 04 01 33 01 44\r");
+    QTest::newRow("consecutive frame cut short") << firstFrame + "7E8 21 03 00\r\r>";
+    QTest::newRow("consecutive frame lost, the next one came") << firstFrame + "7E8 22 03 00 01 71 00 00 00\r\r>";
+    QTest::newRow("last frame not come by the prompt") << firstFrame + "\r>";
+}
+
+// Four codes take two frames: a frame lost or cut is a damaged answer, asked again, not an answer
+// without codes.
+void tst_AdapterFaults::codesWindowAfterALostFrame()
+{
+    QFETCH(QByteArray, first);
+    QVERIFY2(link.start(presets::elm327v21(), fourCodes(), 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = first;
+    fault.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("03"), fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("03")), 2);
+    const frmDTC &w = frmDTC::instance();
+    const QStringList codes{"P0133", "P0144", "P0300", "P0171"};
+    for (int row = 1; row <= 4; ++row)
+        QCOMPARE(w.fgdDTC->text(row, 0), codes[row - 1]);
+}
+
+void tst_AdapterFaults::codesWindowAfterAResetOrASecondAnswer_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the chip's first answer to 03
+    QTest::addColumn<int>("requests");     // of 03
+    QTest::newRow("the chip resets itself after the codes") << QByteArray("7E8 06 43 02 01 33 01 44\rLV RESET\r\r>") << 1;
+    // Four codes and a spoiled line of another unit: asked again, the second answer has two.
+    QTest::newRow("four codes, then two")
+        << QByteArray("7E8 10 0A 43 04 01 33 01 44\r7E8 21 03 00 01 71 00 00 00\r7E9 0\xF3 43\r\r>") << 2;
+}
+
+// The car has two stored codes, P0133 and P0144: they are listed once, and nothing after them.
+void tst_AdapterFaults::codesWindowAfterAResetOrASecondAnswer()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(int, requests);
+    QVERIFY2(link.start(presets::elm327v21(), presets::can11(), 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = first;
+    fault.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("03"), fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("03")), requests);
+    const frmDTC &w = frmDTC::instance();
+    QCOMPARE((QStringList{w.fgdDTC->text(1, 0), w.fgdDTC->text(2, 0), w.fgdDTC->text(3, 0), w.fgdDTC->text(4, 0)}),
+             (QStringList{"P0133", "P0144", "", ""}));
+    QCOMPARE(w.fgdDTC->text(3, 1), QString());
 }
 
 // The other end closes the line under a recording: the run ends within a request, as for a
@@ -375,6 +505,27 @@ void tst_AdapterFaults::hungUpLineEndsTheRunAtOnce()
     for (int j = 1; j < Rec.sampleCount; ++j) // the samples before the one cut short are whole
         QVERIFY(Rec.channel(1).value[j] && Rec.channel(2).value[j] && Rec.channel(3).value[j]);
     QCOMPARE(link.env().messages.value(0).title, Lang[254]);
+}
+
+// On ISO 9141-2 a line whose check byte is wrong has a byte changed somewhere, perhaps in its
+// header: the engine 10 is found, no unit 11 is made of the same line with one bit flipped.
+void tst_AdapterFaults::unitSearchMakesNoUnitOfAWrongCheckByte()
+{
+    QVERIFY2(link.start(presets::elm327v21(), presets::iso9141(), 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = "48 6B 10 41 00 BE 3E B8 11 C9\r48 6B 11 41 00 BE 3E B8 11 C9\r\r>";
+    fault.times = 1;
+    fault.after = 1; // the search once the chip named the protocol
+    link.simulator().chip().setFault(QStringLiteral("0100"), fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    const QStringList found = traffic().filter(QRegularExpression(QStringLiteral("^Found: ")));
+    QVERIFY2(found.size() == 1, qPrintable(found.join(QLatin1Char(124))));
+    QVERIFY2(found.first().startsWith(QLatin1String("Found: &H10")), qPrintable(found.first()));
+    // Another protocol's frames are not judged by this one's check byte until the chip names it.
+    QCOMPARE(NoCanFrameCheck, FrameCheck::Sum);
+    SendCommand(true, QStringLiteral("ATSP1"));
+    QCOMPARE(NoCanFrameCheck, FrameCheck::Either);
 }
 
 QTEST_MAIN(tst_AdapterFaults)

@@ -213,6 +213,7 @@ private slots:
     void liveGoesOnAfterTheChipResetItself();
     void codesSurviveAPassingStatusWord_data();
     void codesSurviveAPassingStatusWord();
+    void codesOfTheSecondAnswerAlone();
     void rawKeepsLateAnswersFromTheNextRequest();
     void hungUpLineEndsTheRunAtOnce();
     void adaptersAndCarsAsRealOnesBehave_data();
@@ -1345,6 +1346,23 @@ void tst_Cli::codesSurviveAPassingStatusWord()
     QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
     if (codes == 4)
         QVERIFY2(run.out.contains("P0300") && run.out.contains("P0171"), qPrintable(run.out + run.err));
+}
+
+// Four codes beside a spoiled line are asked again; the second answer has two, and only they are
+// listed.
+void tst_Cli::codesOfTheSecondAnswerAlone()
+{
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    sim::Fault first(sim::Fault::Raw);
+    first.raw = "7E8 10 0A 43 04 01 33 01 44\r7E8 21 03 00 01 71 00 00 00\r7E9 0\xF3 43\r\r>";
+    first.times = 1;
+    adapter.simulator->chip().setFault("03", first);
+    const Run run = runCli({"codes"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
+    QVERIFY2(!run.out.contains("P0300") && !run.out.contains("P0171"), qPrintable(run.out));
 }
 
 // A clone that answers late and reads what came meanwhile afterwards: each answer stays with its

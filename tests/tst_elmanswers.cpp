@@ -259,6 +259,16 @@ void tst_ElmAnswers::canTroubleCodes()
     // Four codes: the worked example, handed over once with all four.
     QVERIFY(!can.add("7E8", "03", "10", "0A430401330144"));
     QCOMPARE(can.add("7E8", "03", "21", "01550166000000"), QStringLiteral("430133014401550166"));
+    QVERIFY(!can.answerEnded()); // every message whole
+
+    // The prompt before the last frame: the message is lost, and the next answer starts clean.
+    QVERIFY(!can.add("7E8", "03", "10", "0A430401330144"));
+    QVERIFY(can.answerEnded());
+    QVERIFY(!can.answerEnded());
+    // A consecutive frame cut short inside the message.
+    QVERIFY(!can.add("7E8", "03", "10", "0A430401330144"));
+    QVERIFY(!can.add("7E8", "03", "21", "0155"));
+    QVERIFY(can.answerEnded());
 }
 
 void tst_ElmAnswers::canSixCodesOverThreeFrames()
@@ -309,7 +319,9 @@ void tst_ElmAnswers::canFramesOutOfOrder()
     CanAssembler can;
     QVERIFY(!can.add("7E8", "03", "10", "0E430601010102"));
     QVERIFY(!can.add("7E8", "03", "22", "06000000000000")); // frame 1 missing: answer dropped
-    QVERIFY(!can.add("7E8", "03", "21", "01030104010501"));
+    QVERIFY(can.answerEnded());
+    QVERIFY(!can.add("7E8", "03", "21", "01030104010501")); // its first frame lost
+    QVERIFY(can.answerEnded());
     // A consecutive frame with nothing begun, and garbage in the control byte.
     QVERIFY(!can.add("7E8", "03", "21", "01030104010501"));
     QVERIFY(!can.add("7E8", "03", "ZZ", "0103"));

@@ -74,8 +74,10 @@ private slots:
     void unitTurningSlowGetsALongerWait();
     void repeatAfterAResetBetweenRequests();
     void searchBeyondItsLongestIsAnUnansweredOne();
+    void searchBeyondItsLongestAtARaisedSpeed();
     void closeStopsASearchBeforeTheReset();
     void closeAfterALatePromptStopsNothing();
+    void requestAfterAStoppedOneWaitsForNothing();
     void closeAfterALiveRunIsQuick();
 
 private:
@@ -264,6 +266,14 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
     });
     stop.start(5);
     FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    // The close that ends the run, timed at the real waits from the last error word on.
+    if (!named.isEmpty())
+        TimeoutScale = 1.0;
+    QElapsedTimer sinceLastWord;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &, bool fromProgram, qint32) {
+        if (!fromProgram && link.simulator().transmitted().count(word) == count && !sinceLastWord.isValid())
+            sinceLastWord.start();
+    });
     rt().cmdStart_Click();
     QCOMPARE(link.simulator().transmitted().count(word), count);
 
@@ -283,6 +293,10 @@ void tst_LinkRecovery::busErrorsDuringLiveData()
         QCOMPARE(panel().cmdConnect->text(), Lang[10]);
         return;
     }
+    // The error word was the chip's last answer: the reset goes without stopping anything first,
+    // and the close takes its bar's pause of at most a second alone.
+    QVERIFY2(sinceLastWord.elapsed() < kClosePauseLimitMs + 500, qPrintable(QString::number(sinceLastWord.elapsed())));
+    QTRY_COMPARE(link.simulator().receivedLines().value(link.simulator().receivedLines().size() - 1), QStringLiteral("ATZ"));
     // Why the run ended comes first.
     QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(!link.env().messages.isEmpty());
@@ -356,18 +370,23 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait_data()
 {
     QTest::addColumn<bool>("fast");    // fast mode: the request repeated by a lone carriage return
     QTest::addColumn<bool>("resets");  // the chip resets itself once the wait is longer
-    QTest::newRow("every request in full") << false << false;
-    QTest::newRow("fast mode") << true << false;
-    QTest::newRow("chip resetting itself") << false << true;
-    QTest::newRow("fast mode, chip resetting itself") << true << true;
+    QTest::addColumn<bool>("besideAnother"); // a gearbox answers at once, before the chip's wait ends
+    QTest::newRow("every request in full") << false << false << false;
+    QTest::newRow("fast mode") << true << false << false;
+    QTest::newRow("chip resetting itself") << false << true << false;
+    QTest::newRow("fast mode, chip resetting itself") << true << true << false;
+    // The chip says no NO DATA: the gearbox answered, the chosen engine did not.
+    QTest::newRow("beside a quicker unit") << false << false << true;
+    QTest::newRow("fast mode, beside a quicker unit") << true << false << true;
 }
 
 void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
 {
     QFETCH(bool, fast);
     QFETCH(bool, resets);
+    QFETCH(bool, besideAnother);
     // A chip that keeps its speed: a reset brings back its default wait, not another speed.
-    start(presets::elm327Clone(), presets::liveCan11());
+    start(presets::elm327Clone(), besideAnother ? presets::severalUnits(Can11_500) : presets::liveCan11());
     panel().cmdConnect_Click();
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
     QCOMPARE(AnswerWait::steps(), AnswerWait::kDefaultSteps);
@@ -375,16 +394,19 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
     rt().chkFastMode->setChecked(fast);
     // The unit answers, then takes 300 ms: the wait doubles to 400 ms and its values come again,
     // after a reset too (the chip gets the longer wait again).
-    afterLines(3, [this] { link.simulator().car().unitLatencyMs = 300; });
+    afterLines(3, [this] { link.simulator().car().ecus[0].latencyMs = 300; });
     if (resets)
         whenSent(link.simulator(), QStringLiteral("ATST64"),
                  [this] { link.simulator().chip().setServiceFault(times(Fault::SelfReset, 1)); });
     const qsizetype raises = resets ? 2 : 1;
     int valuesAfterRaise = 0;
+    QString shown; // the value before the last one
     QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
-        if (!fromProgram && bytes.startsWith("7E8")
-            && link.simulator().receivedLines().count(QStringLiteral("ATST64")) == raises && ++valuesAfterRaise == 3)
+        if (!fromProgram && bytes.contains("7E8")
+            && link.simulator().receivedLines().count(QStringLiteral("ATST64")) == raises && ++valuesAfterRaise == 3) {
+            shown = rt().display(1)->shown();
             QTimer::singleShot(0, [] { rt().cmdStop->click(); });
+        }
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -401,6 +423,8 @@ void tst_LinkRecovery::unitTurningSlowGetsALongerWait()
     QCOMPARE(wire.contains(QString()), fast);
     QCOMPARE(AnswerWait::steps(), 0x64);
     QVERIFY(Link::instance().Comm1->isOpen());
+    if (besideAnother) // the engine's 50 km/h, not the gearbox's 51
+        QCOMPARE(shown, QStringLiteral("XXXX50"));
 }
 
 // Fast mode's lone carriage return after a chip that reset itself between two requests: the chip's
@@ -442,6 +466,29 @@ void tst_LinkRecovery::searchBeyondItsLongestIsAnUnansweredOne()
     QVERIFY(link.simulator().transmitted().contains("STOPPED"));    // the search, before the dialog
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+}
+
+// At a raised speed the search's time-out, a second silence in a row, first looks for a chip that
+// reset itself back to its boot speed: that probe finds none, and the search's outcome stands.
+void tst_LinkRecovery::searchBeyondItsLongestAtARaisedSpeed()
+{
+    start(presets::elm327v21(), presets::can11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QCOMPARE(link.simulator().chip().baud(), 500000);
+    SendCommand(true, QStringLiteral("ATSP0")); // the next request searches again
+    link.simulator().chip().setFault(QStringLiteral("ATRV"), times(Fault::Silence, 1));
+    SendCommand(true, QStringLiteral("ATRV"));
+    QVERIFY(TimeoutFlag);
+    link.simulator().chip().config().searchDelayMs = scaledTimeout(kSearchingTimeoutMs) + 2000;
+    link.simulator().clearRecord();
+    HintAnswers hints;
+    panel().cmdConnect_Click(); // the refresh
+    QVERIFY(inOrder(link.simulator().receivedLines(), {"0100", "ATE0"})); // the probe at the boot speed
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[887] + QStringLiteral("\n") + Lang[888]);
+    QCOMPARE(hints.hints, QList<int>{14});
+    QVERIFY(hasTraffic(QStringLiteral(">>> User canceld ! <<<")));
 }
 
 void tst_LinkRecovery::closeStopsASearchBeforeTheReset()
@@ -509,6 +556,30 @@ void tst_LinkRecovery::closeAfterALatePromptStopsNothing()
     QVERIFY(closeMs >= 0);
     QVERIFY2(closeMs < scaledTimeout(kInterruptWaitMs), qPrintable(QString::number(closeMs)));
     QTRY_COMPARE(link.simulator().receivedLines(), QStringList{QStringLiteral("ATZ")});
+}
+
+// The unit search stops a search beyond its longest and takes its prompt: the request after it
+// (the protocol the user then picks) has no late answer to wait for.
+void tst_LinkRecovery::requestAfterAStoppedOneWaitsForNothing()
+{
+    start(presets::elm327v21(), presets::can11(), 0.2);
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    Fault slow;
+    slow.delayMs = scaledTimeout(kRequestTimeoutMs) + 2000;
+    slow.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("0100"), slow);
+    SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(TimeoutFlag);
+    Link::instance().interruptRunningRequest();
+    QVERIFY(link.simulator().transmitted().endsWith("STOPPED\r\r>"));
+    TimeoutScale = 1.0; // a wait for a late prompt would take its whole second
+    QElapsedTimer clock;
+    clock.start();
+    SendCommand(true, QStringLiteral("ATSP6"));
+    QVERIFY(!TimeoutFlag);
+    QVERIFY2(clock.elapsed() < scaledTimeout(kInterruptWaitMs) / 2, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.simulator().chip().protocol(), int(Can11_500));
 }
 
 void tst_LinkRecovery::closeAfterALiveRunIsQuick()

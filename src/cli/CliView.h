@@ -66,6 +66,7 @@ public:
     void vehicleIdFrame(bool first, const QString &characters) override;
     void infoListFrame(InfoList list, bool first, const QStringList &completed, const QString &building) override;
     void troubleCode(bool pending, int row, const QString &code) override;
+    void troubleCodesForgotten(bool pending) override { (pending ? readings.pendingCodes : readings.storedCodes).clear(); }
     void freezeFrameCode(const std::optional<QString> &code) override { readings.freezeFrameCause = code; }
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override { readings.freezeFrameRows.insert(row, cells); }
 };

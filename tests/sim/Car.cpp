@@ -195,18 +195,24 @@ QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding)
     return canFrames(message, padding);
 }
 
-QStringList answerLines(const Car &car, int protocol, const QString &request, bool headers, bool spaces)
+QStringList unitLines(const Car &car, const Ecu &ecu, int protocol, const QString &request, bool headers, bool spaces)
 {
     QStringList lines;
     const Bus bus = busOf(protocol);
-    for (const Ecu &ecu : car.ecus) {
-        for (const QByteArray &message : ecu.messages(request, car.liveStep)) {
-            if (bus == Bus::NoCan)
-                lines << hexText(headers ? noCanFrame(protocol, ecu.address, message) : message, spaces);
-            else
-                lines << canLines(bus, ecu.address, message, headers, spaces, car.canPadding);
-        }
+    for (const QByteArray &message : ecu.messages(request, car.liveStep)) {
+        if (bus == Bus::NoCan)
+            lines << hexText(headers ? noCanFrame(protocol, ecu.address, message) : message, spaces);
+        else
+            lines << canLines(bus, ecu.address, message, headers, spaces, car.canPadding);
     }
+    return lines;
+}
+
+QStringList answerLines(const Car &car, int protocol, const QString &request, bool headers, bool spaces)
+{
+    QStringList lines;
+    for (const Ecu &ecu : car.ecus)
+        lines << unitLines(car, ecu, protocol, request, headers, spaces);
     return lines;
 }
 

@@ -50,6 +50,8 @@ struct Ecu
 
     // Answers every live PID without an answer of its own with moving values (LiveData.h).
     bool live = false;
+    // How long this unit takes to answer a service request; -1: the car's unitLatencyMs.
+    int latencyMs = -1;
     // The messages for a request at a step of the live values.
     QList<QByteArray> messages(const QString &request, quint32 liveStep) const;
 
@@ -81,6 +83,8 @@ QByteArray hex(const char *text);
 // The lines an interface shows for a request on this protocol, unit after unit; empty when no
 // unit answers. Headers add the frame's header (and the checksum on NOCAN).
 QStringList answerLines(const Car &car, int protocol, const QString &request, bool headers, bool spaces);
+// The same lines of one of the car's units.
+QStringList unitLines(const Car &car, const Ecu &ecu, int protocol, const QString &request, bool headers, bool spaces);
 
 // What a request changes in the car before it is answered ("04" clears the codes, "010D" reads
 // the speed ramp).

@@ -123,8 +123,11 @@ void Chip::receive(const QByteArray &bytes, qint32 baud)
         return;
     QByteArray echoed;
     for (char c : bytes) {
-        if (m_lineBroken || !sameRate(baud, m_baud))
-            continue; // noise at this rate
+        if (m_lineBroken || !sameRate(baud, m_baud)) {
+            if (m_lineBroken || !m_config.hearsOtherRatesAsNoise)
+                continue; // nothing at this rate
+            c = '\xFF';
+        }
         switch (m_busy) {
         case Busy::Reset:
         case Busy::SwitchId:
@@ -465,26 +468,42 @@ void Chip::serviceRequest(const QString &command, const Fault &damage)
         m_connected = true;
     }
     serviceEffects(*m_car, m_active, command);
-    const QStringList data = answerLines(*m_car, m_active, command, m_headers, m_spaces);
-    if (data.isEmpty()) {
+    QList<UnitAnswer> units;
+    for (const Ecu &ecu : std::as_const(m_car->ecus)) {
+        const QStringList data = unitLines(*m_car, ecu, m_active, command, m_headers, m_spaces);
+        if (!data.isEmpty())
+            units.append({ecu.latencyMs >= 0 ? ecu.latencyMs : m_car->unitLatencyMs, data});
+    }
+    if (units.isEmpty()) {
         lines << noData;
         replyLater(lines, wait);
         return;
     }
-    lines << data;
-    replyFromUnits(lines, wait, damage);
+    replyFromUnits(lines, units, wait, damage);
 }
 
-void Chip::replyFromUnits(QStringList lines, int delayMs, const Fault &damage)
+void Chip::replyFromUnits(QStringList lines, QList<UnitAnswer> units, int delayMs, const Fault &damage)
 {
-    if (m_car->unitLatencyMs <= m_answerWaitMs) {
-        replyLater(spoiled(lines, damage), delayMs + m_car->unitLatencyMs);
-        return;
+    // The chip listens for the answer wait after the request and again after each answer: a unit
+    // slower than that behind the one before it is missed, and so are the units after it.
+    std::stable_sort(units.begin(), units.end(),
+                     [](const UnitAnswer &a, const UnitAnswer &b) { return a.latencyMs < b.latencyMs; });
+    int heardAt = 0;
+    bool missed = false;
+    QStringList data;
+    for (const UnitAnswer &unit : std::as_const(units)) {
+        if (unit.latencyMs - heardAt > m_answerWaitMs) {
+            missed = true;
+            break;
+        }
+        heardAt = unit.latencyMs;
+        data << unit.lines;
     }
-    // The units are slower than the chip waits: the status lines stay, the data is missed.
-    while (!lines.isEmpty() && !lines.last().startsWith(QLatin1String("BUS INIT")))
-        lines.removeLast();
-    replyLater(lines << QStringLiteral("NO DATA"), delayMs + m_answerWaitMs);
+    if (data.isEmpty()) // the status lines stay, the data is missed
+        lines << QStringLiteral("NO DATA");
+    else
+        lines = spoiled(lines << data, damage);
+    replyLater(lines, delayMs + heardAt + (missed ? m_answerWaitMs : 0));
 }
 
 QString Chip::describeProtocol() const

@@ -45,6 +45,9 @@ struct ChipConfig
     // A clone that keeps what comes while it answers and reads it afterwards, instead of
     // stopping the request.
     bool queuesWhileBusy = false;
+    // A character at another rate is a noise byte to the chip rather than nothing: it stops a
+    // request, and in a command line it makes the command a "?".
+    bool hearsOtherRatesAsNoise = false;
 };
 
 // What the chip does instead of its normal answer.
@@ -148,8 +151,15 @@ private:
     void endBaudSwitch(bool confirmed);
     QString describeProtocol() const;
     QString protocolNumber() const;
-    // The car's answer lines after the units' latency, or NO DATA once the answer wait is over.
-    void replyFromUnits(QStringList lines, int delayMs, const Fault &damage);
+    // One unit's answer lines and how long the unit takes.
+    struct UnitAnswer
+    {
+        int latencyMs;
+        QStringList lines;
+    };
+    // After the status lines, the answers of the units heard within the chip's answer wait, or
+    // NO DATA once the wait is over without any.
+    void replyFromUnits(QStringList lines, QList<UnitAnswer> units, int delayMs, const Fault &damage);
     // ChipQuirks.cpp: damaged answers and resets by itself.
     bool quirk(const Fault &fault, const QString &command);
     // The answer lines with the first unit's first line spoiled as the fault says.

@@ -6,7 +6,9 @@
 #include <QStringView>
 
 // ---- The answer of the request under way; cleared by the send routine -----------------------
-inline bool AnswerDamaged = false;   // a line was cut, marked faulty or lost to a full buffer
+// A line was spoiled, cut, marked faulty or lost to a full buffer, or a message of several CAN
+// frames lost one: what came is no answer, and discovery asks again.
+inline bool AnswerDamaged = false;
 inline int AnswerDataLines = 0;      // whole data lines received, of any unit
 inline int AnswerLines = 0;          // lines of any kind but echoes
 inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came

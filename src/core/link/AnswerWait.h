@@ -21,7 +21,8 @@ int steps();
 // wait was at its longest already, or the request did not come back on an open port.
 bool raiseToLongest();
 
-// A live request ended: answered with data, with NO DATA, or neither.
+// A live request ended: answered with data, with no data from the chosen unit (NO DATA, or only
+// other units' lines), or neither.
 void liveRequestEnded(const QString &request, bool answered, bool noData);
 // Before a live request: a longer wait that has become due goes to the chip first. True when
 // an "AT ST" was sent.

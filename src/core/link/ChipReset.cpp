@@ -11,15 +11,18 @@
 
 #include <QScopedValueRollback>
 
-void Link::dropLateAnswer(int ms)
+bool Link::dropLateAnswer(int ms)
 {
+    if (!m_chipBusy)
+        return true; // a prompt ended the request already
     const QScopedValueRollback<bool> dropping(m_droppingLate, true);
     m_latePrompt = false;
     m_lines.clear();
     EventPump::waitUntil([this] { return m_latePrompt || !Comm1->isOpen(); }, ms);
+    return m_latePrompt;
 }
 
-void Link::setUpAgain()
+void Link::setUpAgain(bool echoOff)
 {
     const QScopedValueRollback<bool> busy(m_settingUpAgain, true);
     AnswerWait::chipReset(); // a longer wait goes again once the chip is set up
@@ -35,7 +38,7 @@ void Link::setUpAgain()
         ChipNeedsFE = false;
     }
     AddTraffic(Lang[177]);
-    if (!send(QStringLiteral("ATE0")))
+    if (!echoOff && !send(QStringLiteral("ATE0")))
         return;
     AddTraffic(Lang[179]);
     if (!send(QStringLiteral("ATL0")))

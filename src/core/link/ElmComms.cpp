@@ -33,6 +33,8 @@ void Link::ELM_Comms()
         Comm1->inputChar(one);
         switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
+            if (m_canFrames.answerEnded())
+                AnswerDamaged = true; // a message of several frames lost one of them
             m_chipBusy = false;
             m_chipAnswered = true;
             ReadyFlag = true;
@@ -56,6 +58,7 @@ void Link::processLine(QString line)
         return;
 
     bool show = true;
+    bool resetWord = false; // the chip's own word for a reset, no unit's answer
     QString busError; // the bus error word as the chip names it
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
@@ -66,6 +69,7 @@ void Link::processLine(QString line)
     } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
         // Once set up, an identification that no request asked for is a chip that reset itself.
         if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
+            resetWord = true;
             ChipResetSeen = true;
             ChipResetOpening = Comm1->openings();
             ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
@@ -97,6 +101,7 @@ void Link::processLine(QString line)
         else
             NoCanFrameCheck = protocol->panel.startsWith(QLatin1String("SAEJ1850")) ? FrameCheck::Crc : FrameCheck::Sum;
     } else if (AnswerCheck::isSelfResetWord(line)) {
+        resetWord = true;
         ChipResetSeen = true;
         ChipResetOpening = Comm1->openings();
         if (line == QLatin1String("ERR94"))
@@ -107,11 +112,11 @@ void Link::processLine(QString line)
     } else if (line == QLatin1String("BUFFERFULL")) {
         // The chip dropped part of the answer: what came of it is no answer.
         line = QStringLiteral("BUFFER FULL");
-        AnswerDamaged = true;
-        for (int i = 1; i <= 256; ++i)
-            RxBuf[i] = 0;
-        AnswerData.clear();
+        dropAnswer();
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
+        // After data lines the chip says they were incomplete or wrong.
+        if (line == QLatin1String("DATAERROR") && AnswerDataLines > 0)
+            dropAnswer();
         if (word->busError)
             busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
         if (word->busInitFailed)
@@ -150,7 +155,8 @@ void Link::processLine(QString line)
 
     if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
         const bool terminal = TerminalShown;
-        const bool relabel = ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
+        // A reset is the chip's, not the unit's: its words show as the chip wrote them.
+        const bool relabel = !resetWord && ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
         const QString &ecu = ECUChoice;
         if (!HeadersOn) {
             AddTraffic(line);
@@ -227,9 +233,8 @@ bool Link::speedSwitchLine(const QString &line)
         }
         // Only the chip's own "OK" at the new speed makes it the speed to keep.
         BaudSwitchPending = false;
-        BaudSettings[9] = Comm1->settings();
+        speedConfirmed();
         AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
-        Views::presenter().speedChanged(speedOf(Comm1->settings()));
         return true;
     }
     return false;
@@ -263,6 +268,14 @@ bool Link::ecuMatch(QStringView data) const
     if (ProtocolClass == QLatin1String("CAN29"))
         return choice.mid(2, 2) == ECUHeader3[slot];
     return false;
+}
+
+void Link::dropAnswer()
+{
+    AnswerDamaged = true;
+    for (int i = 1; i <= 256; ++i)
+        RxBuf[i] = 0;
+    AnswerData.clear();
 }
 
 void Link::interpretDataLine(QString &line)
@@ -308,7 +321,11 @@ void Link::interpretDataLine(QString &line)
         const bool cut = AnswerCheck::halfByte(split->data)
                          || (can ? AnswerCheck::frameCut(split->pci, split->data)
                                  : AnswerCheck::checkByteWrong(received, NoCanFrameCheck));
-        if (carAnswer && cut && !ECUSearch) { // the search only counts units, on any layout
+        // The search only counts units, whatever their answers' layout; but a wrong check byte,
+        // once the protocol says which it is, may as well be in the header: no unit is made of it.
+        const bool falseUnit = !can && NoCanFrameCheck != FrameCheck::Either
+                               && AnswerCheck::checkByteWrong(received, NoCanFrameCheck);
+        if (carAnswer && (ECUSearch ? falseUnit : cut)) {
             AnswerDamaged = true; // bytes missing: never decoded as zeros
             line = line + QStringLiteral("-") + Lang[229];
             return;

@@ -67,6 +67,13 @@ int fillBytes(std::array<quint8, 257> &buf, QStringView text)
     return pos;
 }
 
+bool CanAssembler::answerEnded()
+{
+    const bool lost = m_dropped || !m_pending.isEmpty();
+    clear();
+    return lost;
+}
+
 bool CanAssembler::isCollected(const QString &command)
 {
     // Service 06: "06" and a monitor or test ID; its answers often span several frames.
@@ -94,7 +101,7 @@ std::optional<QString> CanAssembler::add(const QString &sender, const QString &c
     const QString response = QStringLiteral("4") + command.mid(1, 1);
     switch (p >> 4) {
     case 0: { // single frame: the low nibble is the length
-        m_pending.remove(sender);
+        m_dropped = m_pending.remove(sender) > 0 || m_dropped;
         const QString message = data.left((p & 0xF) * 2);
         if (!message.startsWith(response))
             return message; // a negative answer, say: handed over as it came
@@ -121,16 +128,20 @@ std::optional<QString> CanAssembler::add(const QString &sender, const QString &c
     }
     case 2: { // consecutive frame: sequence number in the low nibble
         auto it = m_pending.find(sender);
-        if (it == m_pending.end() || it->command != command)
+        if (it == m_pending.end() || it->command != command) {
+            m_dropped = true; // its first frame was lost
             return std::nullopt;
+        }
         if ((p & 0xF) != (it->nextSeq & 0xF)) {
             m_pending.erase(it);
+            m_dropped = true;
             return std::nullopt;
         }
         ++it->nextSeq;
         it->bytes += data;
         if (data.size() < 14 && it->bytes.size() < it->total * 2) {
             m_pending.erase(it); // a frame cut short inside the message: its bytes would shift
+            m_dropped = true;
             return std::nullopt;
         }
         if (it->bytes.size() >= it->total * 2) {

@@ -38,12 +38,19 @@ public:
     // result is the whole answer text once the last frame is in: for 03/07 the response byte
     // and the code bytes without the count byte ("43" + codes; "4300" when there is none),
     // for 0902 "490201" and all VIN bytes, for 06xx the whole message as sent. Frames that leave the answer unfinished give nothing;
-    // a consecutive frame out of order drops that sender's answer. A single frame of
-    // another kind (a negative answer) comes back as it is. isCollected() says which commands
-    // are collected.
+    // a consecutive frame out of order, cut short or without its first frame drops that sender's
+    // answer. A single frame of another kind (a negative answer) comes back as it is.
+    // isCollected() says which commands are collected.
     std::optional<QString> add(const QString &sender, const QString &command, const QString &pci,
                                const QString &data);
-    void clear() { m_pending.clear(); }
+    // The answer's prompt came: true when a message was dropped on the way or still lacks frames,
+    // which it never gets now. Forgets both.
+    bool answerEnded();
+    void clear()
+    {
+        m_pending.clear();
+        m_dropped = false;
+    }
     static bool isCollected(const QString &command);
 
 private:
@@ -56,6 +63,7 @@ private:
     };
     std::optional<QString> finish(const QString &command, QString message);
     QHash<QString, Pending> m_pending;
+    bool m_dropped = false; // a message was dropped since the last prompt
 };
 
 } // namespace ElmDataLines

@@ -56,12 +56,18 @@ void Link::busErrorDuringRun(const QString &named)
     if (++m_busErrorsInRow < kBusErrorsEndingARun)
         return;
     m_endReason = Lang[889] + QStringLiteral(" ") + named;
+    m_chipBusy = false; // the error word is the chip's last answer to the request
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
 
 bool Link::searchTimedOut() const
 {
     return TimeoutFlag && m_searchingRequest == RequestNumber;
+}
+
+void Link::searchTimedOutAgain(bool timedOut)
+{
+    m_searchingRequest = timedOut ? RequestNumber : 0;
 }
 
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)

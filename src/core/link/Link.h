@@ -56,22 +56,28 @@ public:
 
     // An "AT BRD" step failed: back to the speed before it, and the climb ends.
     void speedSwitchFallBack();
-    // Before a request is written: an unfinished line (noise, an answer cut short by a time-out)
-    // is no part of the next answer.
+    // Before a request is written: an unfinished line or CAN message (noise, an answer cut short
+    // by a time-out) is no part of the next answer.
     void dropPartialAnswer();
     // Whether an unfinished line waits for its carriage return.
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }
-    // After a time-out: waits up to ms for the chip's late prompt, dropping everything it sends
-    // meanwhile, so that the late answer is no part of the next request's.
-    void dropLateAnswer(int ms);
+    // While the chip may still run a request (no prompt since it was written): waits up to ms for
+    // the prompt, dropping everything the chip sends meanwhile, so that a late answer is no part of
+    // the next request's. True when the chip is idle.
+    bool dropLateAnswer(int ms);
     // The request that just timed out did so while the chip still searched for the car's protocol.
     bool searchTimedOut() const;
+    // The outcome of an earlier request is the caller's again (after requests the link made of its
+    // own): whether that one was a search that timed out.
+    void searchTimedOutAgain(bool timedOut);
     // A request the chip still runs (a search above all) is stopped: any character stops it, and
-    // its prompt says when, within kInterruptWaitMs.
+    // its prompt, dropped with what comes before it, says when, within kInterruptWaitMs.
     void interruptRunningRequest();
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
-    // the CAN search unblocked after "ERR94". Requests are sent from here; the caller's follows.
-    void setUpAgain();
+    // the CAN search unblocked after "ERR94". Requests are sent from here; the send routine sends
+    // the caller's request again where the reset came before any of its answer. echoOff: an "ATE0"
+    // already answered since the reset.
+    void setUpAgain(bool echoOff = false);
     // A request timed out on a raised speed: the chip may have reset itself back to its boot
     // speed. True when it answered there and was set up again; else the port is back at the raised
     // speed.
@@ -98,11 +104,15 @@ private:
     bool initElm();
     void initMoby();
     void processLine(QString line);
+    // The chip answered at the port's speed: it is the one to go back to, and the one shown.
+    void speedConfirmed();
     // A line while an "AT BRD" step is pending; true when the step took it.
     bool speedSwitchLine(const QString &line);
     // A bus error line during a live run: the one value is blank; several in a row end the link.
     void busErrorDuringRun(const QString &named);
     void interpretDataLine(QString &line);
+    // The chip said the answer's lines so far are not the whole answer: it is no answer.
+    void dropAnswer();
     // Whether the line just received comes from the chosen unit; data: its data part, when known.
     bool ecuMatch(QStringView data = {}) const;
 

@@ -98,7 +98,9 @@ int scaledTimeout(int ms);
 inline constexpr int kClosePauseSteps = 500;
 inline constexpr int kClosePauseLimitMs = 1000;
 inline double ClosePauseScale = 1.0;
-// How long the close waits for the prompt after stopping a request the chip still runs.
+// How long the chip is given for the prompt of a request that overran its time-out: its late
+// prompt before the next request, or the prompt after a character stopped it (at a close, after a
+// search beyond its longest).
 inline constexpr int kInterruptWaitMs = 1000;
 // Bus error lines in a row (no data line or NO DATA between them) that end a live run.
 inline constexpr int kBusErrorsEndingARun = 5;

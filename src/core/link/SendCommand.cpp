@@ -33,10 +33,51 @@ std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
 int g_silencesInRow = 0; // time-outs on a raised speed with nothing heard
 QString g_lastServiceRequest; // what a lone carriage return repeats
-// How long the request after a time-out waits for the late prompt of the one before.
-constexpr int kLateAnswerMs = 1000;
+// The link sent commands of its own since the caller's last request (a set-up after a reset, a
+// longer answer wait, a clear of the chip's input): a lone carriage return would repeat one of
+// them, so the next one goes as the request it stands for.
+bool g_ownCommandsSent = false;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
+
+// What a request left for its caller, kept across the requests the link makes of its own before
+// it returns (a probe for a chip gone back to its boot speed, the set-up of a chip that reset
+// itself after the answer).
+struct Outcome
+{
+    bool timedOut = TimeoutFlag;
+    bool searchTimedOut = Link::instance().searchTimedOut();
+    bool damaged = AnswerDamaged;
+    bool transient = AnswerTransient;
+    bool noData = RequestNoData;
+    bool busInitFailed = RequestBusInitFailed;
+    int dataLines = AnswerDataLines;
+    int lines = AnswerLines;
+    int bytes = AnswerBytes;
+    QString data = AnswerData;
+    QString text = RxString;
+    QString command = LastCommand;
+    std::array<quint8, 257> buf = RxBuf;
+    std::optional<TimedOutAt> timedOutAt = g_timedOutAt;
+
+    void restore() const
+    {
+        TimeoutFlag = timedOut;
+        Link::instance().searchTimedOutAgain(searchTimedOut);
+        AnswerDamaged = damaged;
+        AnswerTransient = transient;
+        RequestNoData = noData;
+        RequestBusInitFailed = busInitFailed;
+        AnswerDataLines = dataLines;
+        AnswerLines = lines;
+        AnswerBytes = bytes;
+        AnswerData = data;
+        RxString = text;
+        LastCommand = command;
+        RxBuf = buf;
+        g_timedOutAt = timedOutAt;
+    }
+};
 
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
@@ -50,7 +91,7 @@ bool RequestWaiting() { return g_waiting; }
 
 namespace {
 
-void sendOnce(bool framed, const QString &request, int timeoutMs)
+void sendOnce(bool framed, QString request, int timeoutMs)
 {
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
@@ -80,11 +121,10 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     const QString tracked = request.isEmpty() ? g_lastServiceRequest : request;
     const bool liveRequest = LiveRunActive && !MobyChip && !ClosingReset && !tracked.isEmpty()
                              && !tracked.startsWith(QLatin1String("AT")) && !tracked.startsWith(QLatin1String("ST"));
-    // After the longer wait's "AT ST" a lone carriage return would repeat that: the request goes in full.
-    if (liveRequest && AnswerWait::sendDue() && request.isEmpty()) {
-        sendOnce(framed, tracked, timeoutMs);
-        return;
-    }
+    if (liveRequest && AnswerWait::sendDue())
+        g_ownCommandsSent = true;
+    if (request.isEmpty() && g_ownCommandsSent && !MobyChip)
+        request = g_lastServiceRequest;
 
     const ReturnedRequest returned;
     for (int i = 1; i <= 256; ++i)
@@ -93,7 +133,7 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     const TimedOutAt now{port->openings(), port->settings()};
     if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
-        link.dropLateAnswer(scaledTimeout(kLateAnswerMs));
+        link.dropLateAnswer(scaledTimeout(kInterruptWaitMs));
     }
     g_timedOutAt.reset();
     // After a whole answer with its prompt nothing should wait: the cheap check stays.
@@ -108,8 +148,10 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     AnswerTransient = false;
     AnswerLines = 0;
     LastCommand = request;
-    if (request.startsWith(QLatin1String("ATSP")))
+    if (request.startsWith(QLatin1String("ATSP"))) {
         LastProtocolCommand = request;
+        NoCanFrameCheck = FrameCheck::Either; // until the chip names the protocol it takes
+    }
     else if (!request.isEmpty() && !AnswerCheck::isChipCommand(request))
         g_lastServiceRequest = request;
     quint64 number = ++RequestNumber;
@@ -157,6 +199,8 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     } else if (port->isOpen()) {
         port->outputLine(request);
         link.requestWritten();
+        if (!request.isEmpty())
+            g_ownCommandsSent = false;
     }
 
     if (closingReset)
@@ -167,8 +211,11 @@ void sendOnce(bool framed, const QString &request, int timeoutMs)
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
-    if (liveRequest)
-        AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData);
+    if (liveRequest) {
+        // Where other units answered, the chip says no NO DATA for the chosen one it missed.
+        const bool othersAlone = !TimeoutFlag && AnswerDataLines > 0 && AnswerData.isEmpty() && !AnswerDamaged;
+        AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData || othersAlone);
+    }
     g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
     g_uncleanOpening = port->openings();
     if (TimeoutFlag && port->isOpen())
@@ -186,14 +233,29 @@ bool setUpAfterReset()
     if (MobyChip || !link.Comm1->isOpen() || !HeadersOn || ChipResetOpening != link.Comm1->openings())
         return false;
     link.setUpAgain();
+    g_ownCommandsSent = true;
     return link.Comm1->isOpen();
+}
+
+// A chip still at the raised speed heard the probe at the boot speed as noise, which would spoil
+// the next command: a command of no effect ends it, and its answer goes with the prompt.
+void clearChipInput()
+{
+    Link &link = Link::instance();
+    const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is the link's until the prompt
+    link.Comm1->outputLine(u"ATI");
+    link.requestWritten();
+    if (link.dropLateAnswer(scaledTimeout(kInterruptWaitMs)))
+        g_timedOutAt.reset(); // the late answer, if any, went with it
+    g_ownCommandsSent = true;
 }
 
 // A time-out on a raised speed: a chip that reset itself went back to its boot speed, where its
 // word was noise and the requests since are noise to it. The noise without a line end in the
 // time-out tells it, or, where the word came before the request, a second silence in a row. A
-// prompt says the chip talks at this speed; one that came out of such noise by chance leaves the
-// next request to time out.
+// prompt to a probe at the boot speed says the chip talks there: it is set up again, and true.
+// Without one the chip is still at the raised speed: the time-out stays the caller's outcome, and
+// the probe, noise to the chip, is cleared from its input.
 bool backAtBootSpeed()
 {
     Link &link = Link::instance();
@@ -209,10 +271,14 @@ bool backAtBootSpeed()
     if (!noise && ++g_silencesInRow < 2)
         return false; // one silence: a chip or unit merely slow
     g_silencesInRow = 0;
-    const std::optional<TimedOutAt> timedOut = g_timedOutAt;
-    if (link.setUpAtBootSpeed())
+    const Outcome timedOut;
+    if (link.setUpAtBootSpeed()) {
+        g_ownCommandsSent = true;
         return true;
-    g_timedOutAt = timedOut; // the late answer is still waited for at the raised speed
+    }
+    timedOut.restore();
+    if (port->isOpen())
+        clearChipInput();
     return false;
 }
 
@@ -225,14 +291,23 @@ void SendCommand(bool framed, const QString &request)
 
 void SendCommand(bool framed, const QString &request, int timeoutMs)
 {
-    // A reset between two requests: the chip's last command is one of its set-up now, which a
-    // lone carriage return would repeat, so the request goes in full.
-    const bool setUp = setUpAfterReset();
-    sendOnce(framed, setUp && request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
-    // A reset during the request: its answer is lost, so the request goes once more (in full: a
-    // lone carriage return would repeat nothing now).
-    if ((setUpAfterReset() || backAtBootSpeed()) && !AnswerCheck::asksIdentification(request))
-        sendOnce(framed, request.isEmpty() ? g_lastServiceRequest : request, timeoutMs);
+    // A reset between two requests: the chip is set up again first.
+    setUpAfterReset();
+    sendOnce(framed, request, timeoutMs);
+    // A reset during the request: data lines before it are the answer, which the caller reads once
+    // the chip is set up again; without them the answer is lost, and the request goes once more.
+    std::optional<Outcome> answered;
+    if (ChipResetSeen && AnswerDataLines > 0)
+        answered.emplace();
+    const bool again = !AnswerCheck::asksIdentification(request);
+    if (setUpAfterReset()) {
+        if (answered)
+            answered->restore();
+        else if (again)
+            sendOnce(framed, request, timeoutMs);
+    } else if (backAtBootSpeed() && again) {
+        sendOnce(framed, request, timeoutMs);
+    }
 }
 
 void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)

@@ -195,10 +195,8 @@ void Link::interruptRunningRequest()
         return;
     // A reset sent into a request the chip still runs (a search above all) only stops it, and the
     // chip would keep a raised speed: any character stops it first, and its prompt says when.
-    ReadyFlag = false;
     Comm1->output(QByteArrayLiteral(" "));
-    EventPump::waitUntil([this] { return ReadyFlag || !Comm1->isOpen(); }, scaledTimeout(kInterruptWaitMs));
-    ReadyFlag = false;
+    dropLateAnswer(scaledTimeout(kInterruptWaitMs));
 }
 
 void Link::Comm1_OnComm(int event)
@@ -243,6 +241,7 @@ void Link::speedSwitchFallBack()
 void Link::dropPartialAnswer()
 {
     m_lines.clear();
+    m_canFrames.clear();
 }
 
 void Link::Timer1_Timer()

@@ -31,6 +31,12 @@ void Link::ELM327Baudrate()
     }
 }
 
+void Link::speedConfirmed()
+{
+    BaudSettings[9] = Comm1->settings().toUpper();
+    Views::presenter().speedChanged(speedOf(BaudSettings[9]));
+}
+
 bool Link::setUpAtBootSpeed()
 {
     const QString raised = Comm1->settings();
@@ -52,9 +58,8 @@ bool Link::setUpAtBootSpeed()
     }
     // The climb is not made again in the middle of a run: the chip may reset again, and the boot
     // speed carries an answer in a few milliseconds.
-    BaudSettings[9] = Comm1->settings().toUpper();
+    speedConfirmed();
     SerialSettings = BaudSettings[9];
-    Views::presenter().speedChanged(speedOf(BaudSettings[9]));
     ChipResetWord = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]);
     if (ShowAllComData())
         AddTraffic(ChipResetWord); // no line of the chip's said it; setUpAgain shows it otherwise
@@ -62,6 +67,6 @@ bool Link::setUpAtBootSpeed()
     // events is harmless after any other.
     ChipNeedsFE = true;
     ChipResetSeen = false;
-    setUpAgain();
+    setUpAgain(true); // the probe was its "ATE0"
     return Comm1->isOpen();
 }

@@ -6,6 +6,7 @@ void DecodedResults::obdStandard(const QString &) {}
 void DecodedResults::vehicleIdFrame(bool, const QString &) {}
 void DecodedResults::infoListFrame(InfoList, bool, const QStringList &, const QString &) {}
 void DecodedResults::troubleCode(bool, int, const QString &) {}
+void DecodedResults::troubleCodesForgotten(bool) {}
 void DecodedResults::codesClearable() {}
 void DecodedResults::freezeFrameCode(const std::optional<QString> &) {}
 void DecodedResults::freezeFrameRow(int, const std::array<QString, 5> &) {}

@@ -44,6 +44,8 @@ public:
 
     // Trouble code `row` (from 1) of the stored or pending list.
     virtual void troubleCode(bool pending, int row, const QString &code);
+    // The stored or pending list is empty again: the codes are read once more.
+    virtual void troubleCodesForgotten(bool pending);
     // Codes are known, so they can be cleared.
     virtual void codesClearable();
     // The code that stored the freeze frame; nothing when the answer names none.

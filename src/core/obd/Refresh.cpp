@@ -41,10 +41,11 @@ void request(const QString &traffic, const QString &text, const std::function<vo
     SendAskingAgain(text, beforeAgain);
 }
 
-// Codes a damaged first answer left are listed again from the first row by the second.
-void codesFromTheTop()
+// Codes a damaged first answer left are forgotten: the second lists its own from the first row.
+void codesFromTheTop(bool pending)
 {
     DTCCount = 0;
+    Views::results().troubleCodesForgotten(pending);
 }
 
 // After a request whose outcome is tested: a failure, or a port found closed, ends the run.
@@ -203,7 +204,7 @@ bool readServices()
 
     if (StoredCodeCount > 0 || !codeCountKnown) {
         DTCCount = 0;
-        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"), codesFromTheTop);
+        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"), [] { codesFromTheTop(false); });
         if (stopsOnClosedPort())
             return false;
     }
@@ -215,7 +216,7 @@ bool readServices()
 
     stnPause();
     DTCCount = 0;
-    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"), codesFromTheTop);
+    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"), [] { codesFromTheTop(true); });
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();

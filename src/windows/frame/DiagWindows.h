@@ -51,6 +51,7 @@ public:
     void vehicleIdFrame(bool first, const QString &characters) override;
     void infoListFrame(InfoList list, bool first, const QStringList &completed, const QString &building) override;
     void troubleCode(bool pending, int row, const QString &code) override;
+    void troubleCodesForgotten(bool pending) override;
     void codesClearable() override;
     void freezeFrameCode(const std::optional<QString> &code) override;
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override;

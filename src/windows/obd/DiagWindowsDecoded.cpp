@@ -114,6 +114,17 @@ void DiagWindows::troubleCode(bool pending, int row, const QString &code)
     grid->setText(row, 1, dtc.codeText(code));
 }
 
+void DiagWindows::troubleCodesForgotten(bool pending)
+{
+    frmDTC &dtc = frmDTC::instance();
+    FlexGrid *grid = pending ? dtc.fgdPDTC : dtc.fgdDTC;
+    for (int row = 1; row < frmDTC::kGridRows; ++row) {
+        grid->setText(row, 0, QString());
+        grid->setText(row, 1, QString());
+    }
+    grid->setText(1, 1, Lang[174]); // none, until the answer lists its codes
+}
+
 void DiagWindows::codesClearable()
 {
     frmDTC::instance().cmdClear->setEnabled(true);
