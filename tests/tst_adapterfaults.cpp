@@ -122,6 +122,8 @@ private:
     // A logging run of channels 0C, 0D, 05 and 11 for samples; the save window saves to the file
     // that savedFile() names.
     void record(int samples);
+    // A connect to car on which the chip answers request, the first time after `after`, with raw.
+    void connectWithAnswer(const Car &car, const QString &request, const QByteArray &raw, int after = 0);
     QString savedFile() const { return link.env().file(QStringLiteral("Data/Run.obd2met")); }
 
     SimulatedLink link;
@@ -142,6 +144,18 @@ void tst_AdapterFaults::connectTo(const ChipConfig &chip, const Car &car, const 
     panel().cmdConnect_Click();
     QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join('\n')));
     link.env().messages.clear();
+}
+
+void tst_AdapterFaults::connectWithAnswer(const Car &car, const QString &request, const QByteArray &raw, int after)
+{
+    QVERIFY2(link.start(presets::elm327v21(), car, 1, 0.05), qPrintable(link.errorText()));
+    Fault fault(Fault::Raw);
+    fault.raw = raw;
+    fault.times = 1;
+    fault.after = after;
+    link.simulator().chip().setFault(request, fault);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
 }
 
 void tst_AdapterFaults::record(int samples)
@@ -441,13 +455,7 @@ void tst_AdapterFaults::codesWindowAfterALostFrame_data()
 void tst_AdapterFaults::codesWindowAfterALostFrame()
 {
     QFETCH(QByteArray, first);
-    QVERIFY2(link.start(presets::elm327v21(), fourCodes(), 1, 0.05), qPrintable(link.errorText()));
-    Fault fault(Fault::Raw);
-    fault.raw = first;
-    fault.times = 1;
-    link.simulator().chip().setFault(QStringLiteral("03"), fault);
-    panel().cmdConnect_Click();
-    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    connectWithAnswer(fourCodes(), QStringLiteral("03"), first);
     QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("03")), 2);
     const frmDTC &w = frmDTC::instance();
     const QStringList codes{"P0133", "P0144", "P0300", "P0171"};
@@ -470,13 +478,7 @@ void tst_AdapterFaults::codesWindowAfterAResetOrASecondAnswer()
 {
     QFETCH(QByteArray, first);
     QFETCH(int, requests);
-    QVERIFY2(link.start(presets::elm327v21(), presets::can11(), 1, 0.05), qPrintable(link.errorText()));
-    Fault fault(Fault::Raw);
-    fault.raw = first;
-    fault.times = 1;
-    link.simulator().chip().setFault(QStringLiteral("03"), fault);
-    panel().cmdConnect_Click();
-    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    connectWithAnswer(presets::can11(), QStringLiteral("03"), first);
     QCOMPARE(link.simulator().receivedLines().count(QStringLiteral("03")), requests);
     const frmDTC &w = frmDTC::instance();
     QCOMPARE((QStringList{w.fgdDTC->text(1, 0), w.fgdDTC->text(2, 0), w.fgdDTC->text(3, 0), w.fgdDTC->text(4, 0)}),
@@ -511,14 +513,9 @@ void tst_AdapterFaults::hungUpLineEndsTheRunAtOnce()
 // header: the engine 10 is found, no unit 11 is made of the same line with one bit flipped.
 void tst_AdapterFaults::unitSearchMakesNoUnitOfAWrongCheckByte()
 {
-    QVERIFY2(link.start(presets::elm327v21(), presets::iso9141(), 1, 0.05), qPrintable(link.errorText()));
-    Fault fault(Fault::Raw);
-    fault.raw = "48 6B 10 41 00 BE 3E B8 11 C9\r48 6B 11 41 00 BE 3E B8 11 C9\r\r>";
-    fault.times = 1;
-    fault.after = 1; // the search once the chip named the protocol
-    link.simulator().chip().setFault(QStringLiteral("0100"), fault);
-    panel().cmdConnect_Click();
-    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join("\n")));
+    // The second search, once the chip named the protocol.
+    connectWithAnswer(presets::iso9141(), QStringLiteral("0100"),
+                      "48 6B 10 41 00 BE 3E B8 11 C9\r48 6B 11 41 00 BE 3E B8 11 C9\r\r>", 1);
     const QStringList found = traffic().filter(QRegularExpression(QStringLiteral("^Found: ")));
     QVERIFY2(found.size() == 1, qPrintable(found.join(QLatin1Char(124))));
     QVERIFY2(found.first().startsWith(QLatin1String("Found: &H10")), qPrintable(found.first()));
