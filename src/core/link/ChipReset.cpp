@@ -22,11 +22,11 @@ bool Link::dropLateAnswer(int ms)
     return m_latePrompt;
 }
 
-void Link::setUpAgain(bool echoOff)
+void Link::setUpAgain(bool atBootSpeed)
 {
     const QScopedValueRollback<bool> busy(m_settingUpAgain, true);
     AnswerWait::chipReset(); // a longer wait goes again once the chip is set up
-    if (!ShowAllComData()) // else the line is in the list already
+    if (atBootSpeed || !ShowAllComData()) // else the chip's line is in the list already
         AddTraffic(ChipResetWord);
     auto send = [this](const QString &command) {
         SendCommand(true, command);
@@ -38,7 +38,7 @@ void Link::setUpAgain(bool echoOff)
         ChipNeedsFE = false;
     }
     AddTraffic(Lang[177]);
-    if (!echoOff && !send(QStringLiteral("ATE0")))
+    if (!atBootSpeed && !send(QStringLiteral("ATE0")))
         return;
     AddTraffic(Lang[179]);
     if (!send(QStringLiteral("ATL0")))

@@ -75,9 +75,9 @@ public:
     void interruptRunningRequest();
     // The chip reset itself: echo and line feeds off, headers and the protocol as they were, and
     // the CAN search unblocked after "ERR94". Requests are sent from here; the send routine sends
-    // the caller's request again where the reset came before any of its answer. echoOff: an "ATE0"
-    // already answered since the reset.
-    void setUpAgain(bool echoOff = false);
+    // the caller's request again where the reset came before any of its answer. atBootSpeed: found
+    // back there by a probe, which was its "ATE0", and no line of the chip's said so.
+    void setUpAgain(bool atBootSpeed = false);
     // A request timed out on a raised speed: the chip may have reset itself back to its boot
     // speed. True when it answered there and was set up again; else the port is back at the raised
     // speed.

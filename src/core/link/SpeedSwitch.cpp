@@ -61,12 +61,10 @@ bool Link::setUpAtBootSpeed()
     speedConfirmed();
     SerialSettings = BaudSettings[9];
     ChipResetWord = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]);
-    if (ShowAllComData())
-        AddTraffic(ChipResetWord); // no line of the chip's said it; setUpAgain shows it otherwise
     // Its reset word was noise at the raised speed: it may have been ERR94, and forgetting the
     // events is harmless after any other.
     ChipNeedsFE = true;
     ChipResetSeen = false;
-    setUpAgain(true); // the probe was its "ATE0"
+    setUpAgain(true);
     return Comm1->isOpen();
 }
