@@ -56,7 +56,7 @@ bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int 
         return false;
     for (const QString &stored : *rows) {
         if (LangIndex >= 0 && LangIndex < int(Lang.size()))
-            Lang[LangIndex] = LangTextsScrambled ? UnscrambleText(stored) : stored;
+            Lang[LangIndex] = readableText(stored);
         ++LangIndex;
         if (LangIndex == continueFrom)
             LangIndex = continueAt;
@@ -71,6 +71,11 @@ bool LoadWindowTextsWithFallback(const QString &windowKey, int first)
     Language = QStringLiteral("English");
     Settings::save(QStringLiteral("Language"), Language);
     return LoadWindowTexts(windowKey, first);
+}
+
+QString readableText(const QString &stored)
+{
+    return LangTextsScrambled ? UnscrambleText(stored) : stored;
 }
 
 std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey)
@@ -93,7 +98,7 @@ bool storeSlice(const std::optional<QStringList> &rows, int first, int last)
     for (const QString &stored : *rows) {
         if (LangIndex > last || LangIndex >= int(Lang.size()))
             break;
-        Lang[LangIndex++] = LangTextsScrambled ? UnscrambleText(stored) : stored;
+        Lang[LangIndex++] = readableText(stored);
     }
     return true;
 }

@@ -32,8 +32,11 @@ bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom = -1,
 bool LoadWindowTextsWithFallback(const QString &windowKey, int first);
 
 // The rows of windowKey of the chosen language (Language is refreshed from the settings); when
-// that table cannot be read, once those of the English table.
+// that table cannot be read, once those of the English table. As stored: readableText() of each.
 std::optional<QStringList> queryLanguageRowsOrEnglish(const QString &windowKey);
+
+// A language table's row as the user reads it: unscrambled where the tables are stored so.
+QString readableText(const QString &stored);
 
 // A window's slice first..last: the rows of windowKey of the chosen language, those beyond last
 // dropped; when the chosen table cannot be read, once the English table (nothing stored).

@@ -97,11 +97,8 @@ void DiagWindows::infoListFrame(InfoList which, bool first, const QStringList &c
     QComboBox *list = which == InfoList::CalibrationIds ? main.CALIDCombo
                       : which == InfoList::Cvns         ? main.CALVERNOCombo
                                                         : main.INUSEPCombo;
-    if (first) {
+    if (first)
         list->clear();
-        if (which == InfoList::InUse)
-            list->setEditText(QString());
-    }
     list->addItems(completed);
     list->setEditText(building);
 }

@@ -294,7 +294,7 @@ void frmUtil::loadLanguageList()
     const std::optional<QStringList> rows = queryLanguageRowsOrEnglish(QStringLiteral("Language"));
     QStringList texts;
     for (const QString &row : rows.value_or(QStringList()))
-        texts << (LangTextsScrambled ? UnscrambleText(row) : row);
+        texts << readableText(row);
     Combo1->clear();
     Combo1->addItems(LanguageList::entries(texts));
     Combo1->setCurrentIndex(-1);

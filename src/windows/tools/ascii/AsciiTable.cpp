@@ -306,7 +306,7 @@ QStringList descriptions()
 {
     QStringList names;
     for (const QString &stored : queryLanguageRowsOrEnglish(QStringLiteral("ASCII")).value_or(QStringList())) {
-        const QString name = LangTextsScrambled ? UnscrambleText(stored) : stored;
+        const QString name = readableText(stored);
         names << (name == QLatin1String("-") ? QString() : name);
     }
     if (names.size() == 256)
@@ -338,7 +338,7 @@ QString codeCell(quint8 code)
 QStringList row(quint8 code, BitOrder order, bool inverted, const QStringList &names)
 {
     return {QString::number(code), ByteToHex(code), binary(code, order, inverted), codeCell(code),
-            code < names.size() ? names.at(code) : description(code)};
+            names.at(code)};
 }
 
 } // namespace AsciiTable

@@ -21,7 +21,7 @@ QString binary(quint8 code, BitOrder order, bool inverted);
 // The abbreviation for the control codes, space, DEL and 129 to 160; the character otherwise.
 QString codeCell(quint8 code);
 // The five cells of code's row: Dec, Hex, Binary, Code/Chr, Description (its name in names, the
-// English one when names has none for it).
-QStringList row(quint8 code, BitOrder order, bool inverted, const QStringList &names = {});
+// 256 of descriptions()).
+QStringList row(quint8 code, BitOrder order, bool inverted, const QStringList &names);
 
 } // namespace AsciiTable
