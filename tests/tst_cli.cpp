@@ -174,6 +174,7 @@ private slots:
     void infoOfACar_data();
     void infoOfACar();
     void codesWithGermanTitles();
+    void adapterWithoutHeaders();
     void codesInEveryLanguage_data();
     void codesInEveryLanguage();
     void clearRefusedDoneAndDeclined();
@@ -1557,6 +1558,37 @@ void tst_Cli::adaptersAndCarsAsRealOnesBehave()
     QCOMPARE(values, rows);
     QVERIFY2(ms < withinMs, qPrintable(QString::number(ms)));
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+// A clone that takes "ATH1" and shows no headers: the codes of both units are listed together under
+// no address, standard error says once why, and a live value the two units give differently is
+// blank and said, the one the engine alone gives read.
+void tst_Cli::adapterWithoutHeaders()
+{
+    CoreTestEnvironment env;
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    chip.headersIgnored = true;
+    {
+        SimulatedAdapter adapter(chip, sim::presets::can11WithCodes());
+        QVERIFY(adapter.started);
+        const Run run = runCli({"codes"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QStringList rows = lines(run.out);
+        for (const char *code : {"P0133", "P0011", "P0420", "U0100", "P0700"})
+            QVERIFY2(rows.filter(QStringLiteral("?\tstored\t") + QLatin1String(code) + QLatin1Char('\t')).size() == 1,
+                     qPrintable(run.out));
+        QVERIFY2(rows.filter("?\tpending\tP0300\t").size() == 1, qPrintable(run.out));
+        QCOMPARE(lines(run.err).filter("shows no headers").size(), 1);
+    }
+    SimulatedAdapter adapter(chip, sim::presets::severalUnits(sim::Can11_500, {2}));
+    QVERIFY(adapter.started);
+    const Run run = runCli({"live", "010C", "010D", "--count", "2", "--csv", "-"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList rows = lines(run.out).filter(QRegularExpression("^[0-9.]+,"));
+    QCOMPARE(rows.size(), 2);
+    for (const QString &row : rows)
+        QCOMPARE(row.split(',').mid(1), (QStringList{"1726", ""}));
+    QCOMPARE(lines(run.err).filter("010D: the control units answer differently").size(), 1);
 }
 
 QTEST_MAIN(tst_Cli)

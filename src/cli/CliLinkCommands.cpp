@@ -70,9 +70,10 @@ int endStatus(LinkRun &run)
     return Success;
 }
 
+// "?" for the one entry of an adapter without headers, whose units have no address.
 QString address(const QString &entry)
 {
-    return entryAddress(entry).mid(2);
+    return entry.isEmpty() ? QStringLiteral("?") : entryAddress(entry).mid(2);
 }
 
 QString hexList(const std::array<bool, 257> &supported, int last)
@@ -92,8 +93,10 @@ void printMonitor(QTextStream &out, const QString &name, const MonitorCells &cel
 void printUnitInfo(QTextStream &out, const UnitResult &unit)
 {
     const UnitReadings &r = unit.readings;
-    out << QStringLiteral("Control unit: ") << address(unit.entry) << QStringLiteral(" (") << entryShortName(unit.entry)
-        << QStringLiteral(")\n");
+    out << QStringLiteral("Control unit: ") << address(unit.entry);
+    if (!unit.entry.isEmpty())
+        out << QStringLiteral(" (") << entryShortName(unit.entry) << QLatin1Char(')');
+    out << '\n';
     out << QStringLiteral("VIN: ") << r.vin << '\n';
     out << QStringLiteral("Calibration IDs: ") << r.calibrationIds.join(QStringLiteral(", ")) << '\n';
     out << QStringLiteral("OBD standard: ") << r.obdStandardText << '\n';
@@ -122,7 +125,10 @@ int showInfo(const Options &options, QTextStream &out, QTextStream &err)
         Link &link = Link::instance();
         out << QStringLiteral("Chip: ") << (MobyChip ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) << '\n';
         out << QStringLiteral("Protocol: ") << link.panelText(Link::stbLineFeed) << '\n';
-        out << QStringLiteral("Control units: ") << ECUEntries.join(QStringLiteral(", ")) << '\n';
+        out << QStringLiteral("Control units: ")
+            << (ChipShowsNoHeaders && !MobyChip ? QStringLiteral("? (the adapter shows no headers)")
+                                                : ECUEntries.join(QStringLiteral(", ")))
+            << '\n';
         // The discovery leaves the calibration IDs out; the decoder reads them on ISO 9141, KWP and J1850.
         const QList<UnitResult> units = readUnits(run, options, err, [] { SendCommand(true, QStringLiteral("0904")); });
         for (const UnitResult &unit : units)

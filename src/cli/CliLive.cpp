@@ -5,6 +5,7 @@
 #include "LinkRun.h"
 #include "LiveTable.h"
 #include "ReplacingFile.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -106,6 +107,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         if (options.seconds)
             deadline.start(*options.seconds * 1000);
         int cycles = 0;
+        QStringList disagreementSaid;
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
@@ -113,6 +115,13 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             QStringList values;
             for (const LiveRequest &r : requests) {
                 values << requestValue(r, ended);
+                // Without headers the units' answers differ: the blank is said once a request.
+                if (AnswerUnitsDisagree && !disagreementSaid.contains(r.request)) {
+                    disagreementSaid << r.request;
+                    fail(err, QStringLiteral("%1: the control units answer differently and the adapter shows no "
+                                             "headers to tell them apart: the value is left blank")
+                                  .arg(r.request));
+                }
                 if (ended())
                     break;
             }

@@ -113,7 +113,8 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
         return Outcome::PortNotOpened;
     if (m_portLost)
         return Outcome::Dropped;
-    if (discover && LinkConnected && open && !ECUEntries.isEmpty())
+    // Without headers no unit is listed, though the car answered.
+    if (discover && LinkConnected && open && (!ECUEntries.isEmpty() || ChipShowsNoHeaders))
         return Outcome::Connected;
     if (!m_answered)
         return Outcome::AdapterSilent;
@@ -146,6 +147,9 @@ int LinkRun::connect(Reach reach)
         return failed(outcome);
     if (ForcedProtocol >= 0 && SelIF == 0)
         fail(m_err, QStringLiteral("--protocol left out: an ELM320, ELM322 or ELM323 knows its one protocol"));
+    if (ChipShowsNoHeaders && !MobyChip && outcome == Outcome::Connected)
+        fail(m_err, QStringLiteral("the adapter on %1 shows no headers, so control units cannot be told apart: "
+                                   "their answers are read together").arg(portName()));
     return Success;
 }
 
@@ -265,6 +269,10 @@ void LinkRun::tellChosenUnit()
 
 int LinkRun::missingUnitStatus(const QString &unit)
 {
+    if (ChipShowsNoHeaders && !MobyChip) {
+        fail(m_err, QStringLiteral("control unit %1 cannot be chosen: the adapter shows no headers").arg(unit));
+        return Failed;
+    }
     QStringList addresses;
     for (const QString &entry : std::as_const(ECUEntries))
         addresses << entryAddress(entry).mid(2);

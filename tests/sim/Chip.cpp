@@ -344,6 +344,7 @@ void Chip::atCommand(const QString &c)
         return;
     }
     if (flag('E', m_echo) || flag('L', m_lineFeeds) || flag('H', m_headers)) {
+        m_headers = m_headers && !m_config.headersIgnored;
         reply({ok});
         return;
     }

@@ -48,6 +48,9 @@ struct ChipConfig
     // A character at another rate is a noise byte to the chip rather than nothing: it stops a
     // request, and in a command line it makes the command a "?".
     bool hearsOtherRatesAsNoise = false;
+    // A clone that answers "ATH1" with "OK" and still shows its lines without headers. (A chip
+    // without the command at all has "ATH1" in `refused`.)
+    bool headersIgnored = false;
 };
 
 // What the chip does instead of its normal answer.

@@ -52,6 +52,9 @@ int main(int argc, char **argv)
                       QStringLiteral("port")});
     parser.addOption({QStringLiteral("moby"), QStringLiteral("A mOByDic in the given mode (2800, 2700, 2600) instead of the chip."),
                       QStringLiteral("mode")});
+    parser.addOption({QStringLiteral("no-headers"),
+                      QStringLiteral("A chip without headers: \"refused\" answers ATH1 with ?, \"ignored\" with OK."),
+                      QStringLiteral("how")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -64,6 +67,10 @@ int main(int argc, char **argv)
     chip->answerDelayMs = parser.isSet(QStringLiteral("zero-delay")) ? 0 : parser.value(QStringLiteral("answer-delay")).toInt();
     if (parser.isSet(QStringLiteral("baud")))
         chip->bootBaud = parser.value(QStringLiteral("baud")).toInt();
+    if (parser.value(QStringLiteral("no-headers")) == QLatin1String("refused"))
+        chip->refused << QStringLiteral("ATH1");
+    else if (parser.value(QStringLiteral("no-headers")) == QLatin1String("ignored"))
+        chip->headersIgnored = true;
 
     const bool moby = parser.isSet(QStringLiteral("moby"));
     sim::MobyConfig mobyConfig;

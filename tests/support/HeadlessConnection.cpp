@@ -21,7 +21,7 @@ bool HeadlessConnection::connect(const sim::ChipConfig &chip, const sim::Car &ca
     TimeoutScale = 0.05;
     Settings::save(QStringLiteral("SelIF"), interfaceType);
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = ChipShowsNoHeaders = STNChip = false;
     MobyMode.clear();
     ChipIdReply.clear();
     ProtocolClass = QStringLiteral("NOCAN");

@@ -22,7 +22,7 @@ namespace {
 // The flags a connect sets, as in a program that never connected.
 void resetLinkFlags()
 {
-    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+    BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = ChipShowsNoHeaders = STNChip = false;
     ELM327Baud.clear();
     MobyMode.clear();
     ProtocolClass = QStringLiteral("NOCAN");

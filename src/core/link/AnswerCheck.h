@@ -12,6 +12,9 @@ inline bool AnswerDamaged = false;
 inline int AnswerDataLines = 0;      // whole data lines received, of any unit
 inline int AnswerLines = 0;          // lines of any kind but echoes
 inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
+// Without headers, two answer lines to a request of one value differed: several units answered,
+// and which value is whose cannot be told.
+inline bool AnswerUnitsDisagree = false;
 // Bytes of the chosen unit's answer in RxBuf, from the service byte on; -1: not counted (the
 // mOByDic's answers).
 inline int AnswerBytes = -1;

@@ -270,6 +270,44 @@ bool Link::ecuMatch(QStringView data) const
     return false;
 }
 
+void Link::headersMissing()
+{
+    ChipShowsNoHeaders = true;
+    m_disagreementsSaid.clear();
+    AddTraffic(kNoHeadersNotice);
+}
+
+bool Link::sameAnswerWithoutHeaders(QString &line)
+{
+    // Services 01 and 02 answer one line a unit; other answers take several lines of one unit.
+    const QString service = LastCommand.left(2);
+    if (service != QLatin1String("01") && service != QLatin1String("02"))
+        return true;
+    if (m_headerlessAnswer.isEmpty() || line == m_headerlessAnswer) {
+        m_headerlessAnswer = line;
+        return true;
+    }
+    // Bitmaps of supported PIDs join: a PID any unit supports is asked.
+    const qsizetype head = service == QLatin1String("02") ? 6 : 4; // service, PID (and frame)
+    const int pid = hexDigitValue(LastCommand.size() >= 4 ? LastCommand[2] : QChar()) * 16
+                    + hexDigitValue(LastCommand.size() >= 4 ? LastCommand[3] : QChar());
+    if (pid >= 0 && pid % 0x20 == 0 && line.size() == m_headerlessAnswer.size() && line.size() % 2 == 0
+        && line.left(head) == m_headerlessAnswer.left(head)) {
+        QString joined = line.left(head);
+        for (qsizetype i = head; i + 1 < line.size(); i += 2)
+            joined += ByteToHex(quint8(HexToByte(line.mid(i, 2)) | HexToByte(m_headerlessAnswer.mid(i, 2))));
+        m_headerlessAnswer = line = joined;
+        return true;
+    }
+    AnswerUnitsDisagree = true;
+    if (!m_disagreementsSaid.contains(LastCommand)) {
+        m_disagreementsSaid << LastCommand;
+        AddTraffic(LastCommand + QStringLiteral(": ") + kDisagreementNotice);
+    }
+    line += QStringLiteral(" - ?");
+    return false;
+}
+
 void Link::dropAnswer()
 {
     AnswerDamaged = true;
@@ -292,9 +330,39 @@ void Link::interpretDataLine(QString &line)
         line = line + QStringLiteral("-") + Lang[229];
         return;
     }
+    // A chip that takes "ATH1" and still shows no headers: its line read by the header layout
+    // would make a unit of data bytes.
+    if (carAnswer && HeadersOn && !ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV")
+        && ElmDataLines::headerless(line, ProtocolClass, LastCommand))
+        headersMissing();
+    const bool canClass = ProtocolClass == QLatin1String("CAN11") || ProtocolClass == QLatin1String("CAN29");
+    // Without headers a CAN answer of several frames comes as its length line and frames numbered
+    // "0:", "1:" ...; they are rebuilt as the frames with headers are.
+    std::optional<ElmDataLines::HeaderlessFrame> headerlessFrame;
+    const bool noHeaders = carAnswer && HeadersOn && ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV");
+    if (noHeaders && canClass) {
+        if (ElmDataLines::isHeaderlessLengthLine(line)) {
+            ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
+            ++AnswerDataLines;
+            return;
+        }
+        headerlessFrame = ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
+        if (!headerlessFrame) { // frame 0 without its length line
+            AnswerDamaged = true;
+            line = line + QStringLiteral("-") + Lang[229];
+            return;
+        }
+        if (AnswerCheck::damaged(headerlessFrame->data) || AnswerCheck::halfByte(headerlessFrame->data)) {
+            AnswerDamaged = true;
+            line = line + QStringLiteral("-") + Lang[229];
+            return;
+        }
+        line = headerlessFrame->data;
+    }
     // A car's answer with noise in it, a faulty-frame mark or half a byte is dropped whole, as a
     // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
-    if (carAnswer && (AnswerCheck::damaged(line) || (!HeadersOn && AnswerCheck::halfByte(line)))) {
+    const bool headerUseAsked = HeadersOn && !ChipShowsNoHeaders;
+    if (carAnswer && (AnswerCheck::damaged(line) || (!headerUseAsked && AnswerCheck::halfByte(line)))) {
         AnswerDamaged = true;
         line = line + QStringLiteral("-") + Lang[229];
         return;
@@ -303,7 +371,7 @@ void Link::interpretDataLine(QString &line)
 
     // The voltage reply carries no header; every other answer keeps its header handling, whatever
     // channel 1 shows.
-    const bool headerUse = HeadersOn && LastCommand != QLatin1String("ATRV");
+    const bool headerUse = headerUseAsked && LastCommand != QLatin1String("ATRV");
     // The fields are views into received, which stays as it came while line is replaced.
     const QString received = line;
     std::optional<ElmDataLines::Fields> split;
@@ -355,8 +423,12 @@ void Link::interpretDataLine(QString &line)
                    + QStringLiteral(" ") + data;
         return;
     }
-    RxString = received.left(received.size() - 1);
-    AnswerBytes = ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
+    const bool collected = ElmDataLines::CanAssembler::isCollected(LastCommand);
+    if (noHeaders && !collected && !sameAnswerWithoutHeaders(line))
+        return;
+    const QString &answerLine = noHeaders ? line : received; // a joined bitmap replaces the line
+    RxString = answerLine.left(answerLine.size() - 1);
+    AnswerBytes = ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(answerLine));
     // A CAN single frame's length byte says how many of its bytes are the answer.
     if (split && split->pci.size() == 2 && hexDigitValue(split->pci[0]) == 0)
         AnswerBytes = qMin(AnswerBytes, hexDigitValue(split->pci[1]));
@@ -373,16 +445,21 @@ void Link::interpretDataLine(QString &line)
     }
     if (!can11 && ProtocolClass != QLatin1String("CAN29"))
         return;
-    if (split && ElmDataLines::CanAssembler::isCollected(LastCommand)) {
-        QString sender = split->header1.toString();
-        sender += can11 ? split->header2 : split->header3;
+    if ((split || headerlessFrame) && collected) {
+        // Without headers every frame is the one unit's.
+        QString sender;
+        if (split) {
+            sender = split->header1.toString();
+            sender += can11 ? split->header2 : split->header3;
+        }
+        const QString pci = split ? split->pci.toString() : headerlessFrame->pci;
         const std::optional<QString> whole =
-            m_canFrames.add(sender, LastCommand, split->pci.toString(), split->data.toString());
+            m_canFrames.add(sender, LastCommand, pci, split ? split->data.toString() : headerlessFrame->data);
         if (!whole)
             return; // the answer goes on in the next frame
         RxString = *whole;
         AnswerData = *whole;
-        if (HexToByte(split->pci.toString()) >> 4 == 0)
+        if (HexToByte(pci) >> 4 == 0)
             line = RxString; // a single frame reads as its rebuilt answer
         for (int i = 1; i <= 256; ++i)
             RxBuf[i] = 0;

@@ -20,7 +20,67 @@ int hexValue(const QString &text)
     return isHex(text) ? text.toInt(nullptr, 16) : -1;
 }
 
+// "0:" to "F:" before hex digits: a frame of a CAN answer shown without headers.
+bool isNumberedFrame(QStringView line)
+{
+    return line.size() >= 2 && hexDigitValue(line[0]) >= 0 && line[1] == QLatin1Char(':');
+}
+
 } // namespace
+
+bool isHeaderlessLengthLine(QStringView line)
+{
+    return line.size() == 3 && hexDigitValue(line[0]) >= 0 && hexDigitValue(line[1]) >= 0 && hexDigitValue(line[2]) >= 0;
+}
+
+bool headerless(const QString &line, const QString &protocolClass, const QString &command)
+{
+    const bool can = protocolClass == QLatin1String("CAN11") || protocolClass == QLatin1String("CAN29");
+    if (isNumberedFrame(line) || (can && isHeaderlessLengthLine(line)))
+        return true;
+    const int service = hexValue(command.left(2));
+    if (service < 0 || service >= 0x40)
+        return false;
+    const QString response = ByteToHex(quint8(service + 0x40));
+    const QString refusal = QStringLiteral("7F") + command.left(2);
+    // The PID, monitor or information type the request named comes back after the service byte.
+    const QString named = command.size() >= 4 && service != 0x03 && service != 0x04 && service != 0x07 && service != 0x0A
+                              ? command.mid(2, 2)
+                              : QString();
+    if (!line.startsWith(response + named) && !line.startsWith(refusal))
+        return false;
+    // The same line read with its header: where the answer begins after it, the header is there.
+    const std::optional<Fields> f = fields(line, protocolClass);
+    if (!f)
+        return true;
+    auto answers = [&](QStringView data) { return data.startsWith(response) || data.startsWith(refusal); };
+    if (!can)
+        return !answers(f->data);
+    switch (hexDigitValue(f->pci.isEmpty() ? QChar() : f->pci[0])) {
+    case 0: return !answers(f->data);
+    case 1: return !answers(f->data.mid(2));
+    case 2: return false; // a consecutive frame: its data says nothing of the header
+    default: return true;
+    }
+}
+
+std::optional<HeaderlessFrame> headerlessCanFrame(const QString &line, int &length)
+{
+    if (isHeaderlessLengthLine(line)) {
+        length = hexValue(line);
+        return std::nullopt;
+    }
+    if (!isNumberedFrame(line))
+        return HeaderlessFrame{ByteToHex(quint8(qMin<qsizetype>(line.size() / 2, 0xF))), line};
+    const int number = hexDigitValue(line[0]);
+    const QString data = line.mid(2);
+    if (number != 0)
+        return HeaderlessFrame{QStringLiteral("2") + line.left(1), data};
+    if (length < 0)
+        return std::nullopt;
+    const QString pci = QStringLiteral("1") + QString::number((length >> 8) & 0xF, 16).toUpper();
+    return HeaderlessFrame{pci, ByteToHex(quint8(length & 0xFF)) + data};
+}
 
 std::optional<Fields> fields(QStringView line, const QString &protocolClass)
 {

@@ -26,6 +26,24 @@ struct Fields
 };
 std::optional<Fields> fields(QStringView line, const QString &protocolClass);
 
+// A car's answer line in the form a chip gives without headers, where headers were asked for: it
+// begins with the answer's service byte (and the PID the request named) or a negative answer, and
+// read with the protocol's header layout it is no answer to the request; or it is a CAN frame
+// numbered "0:", "1:" ..., or the length line before them ("014").
+bool headerless(const QString &line, const QString &protocolClass, const QString &command);
+
+// A CAN answer line without headers in the terms of CanAssembler::add(): the PCI the frame had
+// and its data. The length line ("014") gives none and leaves its length in `length`, which the
+// frame numbered 0 takes; a frame 0 without it gives none either (its first frame's length was
+// lost). A line of no such form gives none.
+struct HeaderlessFrame
+{
+    QString pci, data;
+};
+std::optional<HeaderlessFrame> headerlessCanFrame(const QString &line, int &length);
+// The length line of a CAN answer shown without headers: three hex digits.
+bool isHeaderlessLengthLine(QStringView line);
+
 // Writes the pairs of text from entry 1 on, at most 254 entries; returns the count written.
 // A pair that is no hexadecimal number counts as 0.
 int fillBytes(std::array<quint8, 257> &buf, QStringView text);

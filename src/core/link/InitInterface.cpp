@@ -96,6 +96,7 @@ bool Link::initElm()
     };
 
     HeadersOn = false;
+    ChipShowsNoHeaders = false;
     ChipIdReply.clear(); // an identification of an earlier connect says nothing about this chip
     if (ELM327Baud.isEmpty())
         ELM327Baud = PortChoice::storedElm327Baud();
@@ -152,11 +153,14 @@ bool Link::initElm()
         return false;
 
     AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));
+    QuestionReply = false;
     SendCommand(true, QStringLiteral("ATH1"));
     if (TimeoutFlag)
         return failed();
     AddTraffic(QStringLiteral("ELM-Chip Header ON !"));
     HeadersOn = true;
+    if (QuestionReply) // a chip without the command: its lines never carry a header
+        headersMissing();
 
     // A protocol the user knows the car has: set, and the discovery asks on it alone.
     if (SelIF == 1 && ForcedProtocol >= 0 && ForcedProtocol <= 0xC) {

@@ -8,7 +8,15 @@
 #include "platform/OneInstance.h"
 
 #include <QObject>
+#include <QString>
 #include <array>
+
+// What the traffic list says, once, of a chip that shows no headers; and, once a request, where
+// the lines of several units then differ and the value is left blank.
+inline const QString kNoHeadersNotice =
+    QStringLiteral("ELM-Chip shows no headers: the control units cannot be told apart !");
+inline const QString kDisagreementNotice =
+    QStringLiteral("the control units answer differently and cannot be told apart without headers: no value !");
 
 class ConnectionEvents;
 class QTimer;
@@ -115,10 +123,19 @@ private:
     void dropAnswer();
     // Whether the line just received comes from the chosen unit; data: its data part, when known.
     bool ecuMatch(QStringView data = {}) const;
+    // The chip was found to show no headers: from now on its lines are one unit's answers, and the
+    // traffic list says so once.
+    void headersMissing();
+    // Without headers, a second line to a request of one value: false when it differs from the
+    // first and cannot be joined with it (bitmaps of supported PIDs are), which is then said.
+    bool sameAnswerWithoutHeaders(QString &line);
 
     std::array<QString, 8> m_panels; // fields 1 to 7
     ElmLineAssembler m_lines; // the answer line being received
     ElmDataLines::CanAssembler m_canFrames;
+    int m_headerlessLength = -1; // the length line of a CAN answer without headers, -1: none yet
+    QString m_headerlessAnswer;  // without headers: the first answer line of the request, decoded
+    QStringList m_disagreementsSaid; // requests whose differing answers the traffic list named
     quint64 m_closes = 0; // closes begun
     quint64 m_lostOpening = 0; // the port's opening that was lost, until the link's close
     bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt

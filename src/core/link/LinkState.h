@@ -51,6 +51,9 @@ inline bool ResetPending = false;       // the closing "ATZ" is under way: no wa
 inline bool ClosingReset = false;       // the port close sends its reset ("ATZ" or the mOByDic's "08")
 inline bool STNChip = false;
 inline bool HeadersOn = false;
+// The chip's data lines carry no header although "ATH1" was sent: it refused the command, or its
+// lines came in the headerless form all the same. Its lines are then one unit's answers.
+inline bool ChipShowsNoHeaders = false;
 inline bool AutoProtocolSet = false;
 inline bool BaudSwitchPending = false;
 inline bool FinderRunning = false;

@@ -242,6 +242,8 @@ void Link::dropPartialAnswer()
 {
     m_lines.clear();
     m_canFrames.clear();
+    m_headerlessLength = -1;
+    m_headerlessAnswer.clear();
 }
 
 void Link::Timer1_Timer()

@@ -80,7 +80,8 @@ bool SearchControlUnits()
             StopClosing();
             return false;
         }
-        if (ECUCount > 0)
+        // Without headers no unit can be named: the list of an earlier connect goes.
+        if (ECUCount > 0 || (ChipShowsNoHeaders && !MobyChip))
             listUnits();
         if (NoDataReply) {
             const bool elm327 = SelIF == 1 && !MobyChip && !asked && ECUCount == 0;

@@ -13,6 +13,9 @@ QString value(const QString &request, bool firstValue)
     const std::optional<quint8> pid = PIDCalcs::pidOf(request);
     if (TimeoutFlag || !pid || RxBuf[1] != 0x41 || RxBuf[2] != *pid)
         return QString();
+    // Several units answered without headers, with different values: none of them is the value.
+    if (AnswerUnitsDisagree)
+        return QString();
     // An answer shorter than the formula reads would be decoded with zeros for the missing bytes.
     if (AnswerBytes >= 0 && AnswerBytes < 2 + PIDCalcs::dataBytes(*pid, firstValue))
         return QString();
