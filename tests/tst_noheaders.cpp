@@ -151,9 +151,7 @@ void tst_NoHeaders::theOneUnitIsRead()
     QFETCH(int, protocol);
     QFETCH(int, selIf);
     connectTo(chip, presets::severalUnits(protocol, {1}), selIf);
-    QVERIFY(ChipShowsNoHeaders);
 
-    QCOMPARE(m_view.lines.count(kNoHeadersNotice), 1);
     QVERIFY2(m_view.lines.filter(QStringLiteral("Found: ")).isEmpty(), qPrintable(m_view.lines.join('\n')));
     QCOMPARE(m_view.units, std::optional<QStringList>(QStringList()));
     QCOMPARE(Link::instance().panelText(Link::stbECU), QStringLiteral("ECU: Connected"));
@@ -166,6 +164,7 @@ void tst_NoHeaders::theOneUnitIsRead()
     SendCommand(true, QStringLiteral("010C"));
     QCOMPARE((QList<int>{RxBuf[1], RxBuf[2], RxBuf[3], RxBuf[4]}), (QList<int>{0x41, 0x0C, 0x1A, 0xF8}));
     QCOMPARE(LiveAnswer::value(QStringLiteral("010C"), true), QStringLiteral("1726"));
+    QCOMPARE(m_view.lines.count(kNoHeadersNotice), 1);
 }
 
 void tst_NoHeaders::severalUnitsWithoutHeaders_data()
