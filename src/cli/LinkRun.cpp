@@ -13,6 +13,7 @@
 #include "platform/SerialRights.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace Cli {
 
@@ -113,8 +114,10 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
         return Outcome::PortNotOpened;
     if (m_portLost)
         return Outcome::Dropped;
-    // Without headers no unit is listed, though the car answered.
-    if (discover && LinkConnected && open && (!ECUEntries.isEmpty() || ChipShowsNoHeaders))
+    // Without headers no unit is listed: the car answered when it named PIDs it supports.
+    const bool answeredWithoutHeaders =
+        ChipShowsNoHeaders && std::any_of(PIDSupported.begin() + 1, PIDSupported.end(), [](bool on) { return on; });
+    if (discover && LinkConnected && open && (!ECUEntries.isEmpty() || answeredWithoutHeaders))
         return Outcome::Connected;
     if (!m_answered)
         return Outcome::AdapterSilent;
