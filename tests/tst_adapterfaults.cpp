@@ -109,6 +109,8 @@ private slots:
     void liveValuesGoOnAfterAProbeAtTheBootSpeed();
     void codesWindowAfterAPassingStatusWord_data();
     void codesWindowAfterAPassingStatusWord();
+    void codesWindowWhenAnAnswerStaysDamaged_data();
+    void codesWindowWhenAnAnswerStaysDamaged();
     void codesWindowAfterALostFrame_data();
     void codesWindowAfterALostFrame();
     void codesWindowAfterAResetOrASecondAnswer_data();
@@ -438,6 +440,36 @@ void tst_AdapterFaults::codesWindowAfterAPassingStatusWord()
     if (codes == 4) {
         QCOMPARE(w.fgdDTC->text(3, 0), QStringLiteral("P0300"));
         QCOMPARE(w.fgdDTC->text(4, 0), QStringLiteral("P0171"));
+    }
+}
+
+void tst_AdapterFaults::codesWindowWhenAnAnswerStaysDamaged_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("noise in both answers to 03") << "03";
+    QTest::newRow("noise in both answers to 0101") << "0101";
+}
+
+// The car has the lamp on and two stored codes: an answer damaged on both tries could not be read,
+// in the traffic list and in the grid, and is never an answer without codes or a lamp.
+void tst_AdapterFaults::codesWindowWhenAnAnswerStaysDamaged()
+{
+    QFETCH(QString, request);
+    QVERIFY2(link.start(presets::elm327v21(), presets::can11(), 1, 0.05), qPrintable(link.errorText()));
+    link.simulator().chip().setFault(request, Fault(Fault::NoiseInLine));
+    panel().cmdConnect_Click();
+    QVERIFY(Link::instance().Comm1->isOpen());
+    QCOMPARE(link.simulator().receivedLines().count(request), 2);
+    QVERIFY2(traffic().contains(request + " - " + Lang[897]), qPrintable(traffic().join('\n')));
+    const frmDTC &w = frmDTC::instance();
+    if (request == QLatin1String("03")) {
+        QCOMPARE(panel().lblDTC->text(), QStringLiteral("2"));
+        QCOMPARE(w.fgdDTC->text(1, 0), QString());
+        QCOMPARE(w.fgdDTC->text(1, 1), Lang[897]);
+    } else {
+        QCOMPARE(panel().lblDTC->text(), QStringLiteral("?"));
+        QCOMPARE(w.fgdFFData->text(1, 3), Lang[897]);
+        QCOMPARE(w.fgdDTC->text(1, 0), QStringLiteral("P0133")); // the codes are read all the same
     }
 }
 

@@ -185,6 +185,12 @@ private slots:
     void testsInGermanAndUsUnits();
     void testsOfACarWithoutThemExitZero_data();
     void testsOfACarWithoutThemExitZero();
+    void testsThatCouldNotBeReadAreSaid_data();
+    void testsThatCouldNotBeReadAreSaid();
+    void answersDamagedTwiceAreSaid_data();
+    void answersDamagedTwiceAreSaid();
+    void infoNamesChipProtocolAndUnits_data();
+    void infoNamesChipProtocolAndUnits();
     void portThatCannotBeOpenedExitsThree_data();
     void portThatCannotBeOpenedExitsThree();
     void refusedTableEntryIsShownOnOneLine_data();
@@ -458,6 +464,8 @@ void tst_Cli::infoOfACar_data()
     QTest::addColumn<QStringList>("expected"); // lines the output holds
     QTest::newRow("ELM327 on CAN")
         << 0 << QStringList{"Chip: ELM327v2.1", "Protocol: ISO15765-4(CAN11/500)", "Control units: &H7E8-ECM, &H7E9-TCM",
+                                "Calibration IDs: #1: JM6A1234AB, #2: XYZ0000000000001",
+                                "Calibration verification numbers: #1 [1A 2B 3C 4D], #2 [00 00 12 34]",
                                 "Control unit: 7E8 (ECM)", "Control unit: 7E9 (TCM)", "VIN: " + sim::presets::kVin, "OBD standard: EOBD (Europe)", "MIL: on", "Stored codes: 3",
                                 "Monitor misfire: Yes, Yes", "Monitor catalyst: Yes, No", "Monitor EGR system: Yes, Yes",
                                 "Supported PIDs: 01 03 04 05 06 07 0B 0C 0D 0E 0F 10 11 13 14 15 1C 1F 20 21 40 42 60 80 A0 C0 E0"};
@@ -594,9 +602,9 @@ void tst_Cli::testsOfACarWithoutThemExitZero_data()
     QTest::addColumn<sim::Car>("car");
     QTest::addColumn<QString>("said");
     QTest::newRow("none supported") << sim::presets::fullCan11() << "supports no on-board monitoring tests";
-    // Monitors 01 and 02 named: 01 answers NO DATA, 02 comes cut and is dropped.
+    // Monitors 01 and 02 named, both answer NO DATA.
     sim::Car silent = sim::presets::fullCan11();
-    silent.ecus[0].answer("0600", sim::hex("46 00 C0 00 00 00")).answer("0602", sim::hex("46 02 82 FE FF 38 FE 0C"));
+    silent.ecus[0].answer("0600", sim::hex("46 00 C0 00 00 00"));
     QTest::newRow("none answers") << silent << "the car named on-board monitoring tests but none answered";
 }
 
@@ -1179,6 +1187,7 @@ QList<QStringList> liveValues(const QString &csv)
 
 Q_DECLARE_METATYPE(sim::presets::UnitsOptions)
 Q_DECLARE_METATYPE(sim::Fault::Kind)
+Q_DECLARE_METATYPE(sim::ChipConfig)
 
 void tst_Cli::liveReadsTheChosenUnit_data()
 {
@@ -1589,6 +1598,98 @@ void tst_Cli::adapterWithoutHeaders()
     for (const QString &row : rows)
         QCOMPARE(row.split(',').mid(1), (QStringList{"1726", ""}));
     QCOMPARE(lines(run.err).filter("010D: the control units answer differently").size(), 1);
+}
+
+void tst_Cli::testsThatCouldNotBeReadAreSaid_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("silentAt"); // the request the adapter stops answering at
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a monitor's answer cut short")
+        << true << "" << 3 << "the answer of 7E8 to monitor $02 (O2 Sensor Monitor Bank 1 - Sensor 2) was cut short";
+    QTest::newRow("silent at the first bitmap") << false << "0600" << 0 << "the adapter or the car does not answer";
+    QTest::newRow("silent after the bitmaps") << false << "0601" << 0 << "the adapter or the car does not answer";
+}
+
+void tst_Cli::testsThatCouldNotBeReadAreSaid()
+{
+    QFETCH(bool, cut);
+    QFETCH(QString, silentAt);
+    QFETCH(int, rows);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::onBoardTestsCan11({false, cut}));
+    QVERIFY(adapter.started);
+    if (!silentAt.isEmpty())
+        adapter.simulator->chip().setFault(silentAt, sim::Fault(sim::Fault::Silence));
+    const Run run = runCli({"tests"});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(lines(run.out).size(), rows);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY2(!run.err.contains("supports no"), qPrintable(run.err));
+}
+
+void tst_Cli::answersDamagedTwiceAreSaid_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("shown"); // a line standard output holds, or none
+    QTest::addColumn<QString>("said");
+    QTest::newRow("codes, 03") << "codes" << "03" << "" << "the stored codes of 7E8 could not be read";
+    QTest::newRow("info, 0101") << "info" << "0101" << "MIL: could not be read"
+                                << "the monitor status (MIL and stored-code count) of 7E8 could not be read";
+}
+
+// A noise byte in both answers: no codes, no lamp, and no success.
+void tst_Cli::answersDamagedTwiceAreSaid()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, request);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    adapter.simulator->chip().setFault(request, sim::Fault(sim::Fault::NoiseInLine));
+    const Run run = runCli({command});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(adapter.sent().count(request), 2);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY2(!run.out.contains("stored\t"), qPrintable(run.out));
+    if (!shown.isEmpty())
+        QVERIFY2(lines(run.out).contains(shown), qPrintable(run.out));
+}
+
+void tst_Cli::infoNamesChipProtocolAndUnits_data()
+{
+    QTest::addColumn<sim::ChipConfig>("chip");
+    QTest::addColumn<sim::Car>("car");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ELM323") << sim::presets::elm323() << sim::presets::iso9141() << "Protocol: ISO9141-2/ISO14230-4";
+    QTest::newRow("ELM320") << sim::presets::elm320() << sim::presets::j1850Pwm() << "Protocol: SAEJ1850-PWM";
+    sim::ChipConfig unnamed = sim::presets::elm327Clone();
+    unnamed.id = QStringLiteral("OBDII v1.5");
+    QTest::newRow("a chip of an unknown name") << unnamed << sim::presets::can11() << "Chip: OBDII v1.5";
+    sim::ChipConfig lowerCase = sim::presets::elm327v21();
+    lowerCase.lowerCaseHex = true;
+    QTest::newRow("lower-case hex") << lowerCase << sim::presets::can11TwoUnits() << "Control units: &H7E8-ECM, &H7E9-TCM";
+}
+
+void tst_Cli::infoNamesChipProtocolAndUnits()
+{
+    QFETCH(sim::ChipConfig, chip);
+    QFETCH(sim::Car, car);
+    QFETCH(QString, expected);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(chip, car);
+    QVERIFY(adapter.started);
+    const bool elm32x = chip.kind != sim::ChipKind::Elm327 && chip.kind != sim::ChipKind::Stn;
+    if (elm32x)
+        Settings::save(QStringLiteral("SelIF"), QStringLiteral("0"));
+    const Run run = runCli({"info"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(lines(run.out).contains(expected), qPrintable(run.out));
 }
 
 QTEST_MAIN(tst_Cli)

@@ -426,10 +426,16 @@ void tst_Decoder::infoListsInTheWindow()
     QCOMPARE(items(main.CALVERNOCombo), QStringList{QStringLiteral("#1 [01 02 03 04]")});
     QCOMPARE(InfoItemCounter, qint16(5));
 
-    // For a CAN protocol class these info types change nothing.
-    decode(hex("49 08 01 00 01 00 02"), QStringLiteral("CAN11"));
-    QCOMPARE(main.INUSEPCombo->count(), 2);
-    QCOMPARE(InfoItemCounter, qint16(5));
+    // On CAN one message holds the whole list after its count of items; an item it does not hold
+    // whole is left out, and an odd number of counters ends in half a frame.
+    decode(hex("49 04 02") + QByteArray("KV-ECU-0042").leftJustified(16, '\0') + QByteArray("TRANS77").leftJustified(16, '\0'),
+           QStringLiteral("CAN29"));
+    QCOMPARE(items(main.CALIDCombo), QStringList({QStringLiteral("#1: KV-ECU-0042"), QStringLiteral("#2: TRANS77")}));
+    decode(hex("49 06 02 1A 2B 3C 4D 00 00 12"), QStringLiteral("CAN11"));
+    QCOMPARE(items(main.CALVERNOCombo), QStringList{QStringLiteral("#1 [1A 2B 3C 4D]")});
+    decode(hex("49 08 03 00 01 00 02 00 03"), QStringLiteral("CAN11"));
+    QCOMPARE(items(main.INUSEPCombo), QStringList({QStringLiteral("OBDCOND 1 counts"), QStringLiteral("IGNCNTR 2 counts"),
+                                                   QStringLiteral("CATCOMP1 3 counts")}));
 }
 
 void tst_Decoder::ignoredAnswers()

@@ -22,6 +22,7 @@
 using namespace OnBoardTests;
 
 Q_DECLARE_METATYPE(sim::Car)
+Q_DECLARE_METATYPE(sim::Fault::Kind)
 
 namespace {
 
@@ -132,6 +133,8 @@ private slots:
     void bothUnitsWithoutAChoice();
     void cutAnswerIsDropped_data();
     void cutAnswerIsDropped();
+    void silenceOrDamageIsNoCarWithoutTests_data();
+    void silenceOrDamageIsNoCarWithoutTests();
     void carWithoutServiceSix();
     void portClosedReadsNothing();
     void simulatedReading();
@@ -513,6 +516,43 @@ void tst_OnBoardTests::cutAnswerIsDropped()
     QCOMPARE(reading.results.size(), left);
     for (const TestResult &r : reading.results)
         QVERIFY(r.can ? r.mid != 0x02 : r.tid != 0x02);
+    // Left out, but kept as a monitor whose answer did not decode.
+    QCOMPARE(reading.unread.size(), 1);
+    QCOMPARE(reading.unread[0].id, quint8(0x02));
+    QCOMPARE(reading.unread[0].unit, reading.results.first().unit);
+    QVERIFY(!reading.unanswered);
+}
+
+void tst_OnBoardTests::silenceOrDamageIsNoCarWithoutTests_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<sim::Fault::Kind>("kind");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("unanswered");
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("silent at the first bitmap") << "0600" << sim::Fault::Silence << QStringList{"0600"} << true << false;
+    QTest::newRow("prompt alone to the first bitmap")
+        << "0600" << sim::Fault::Empty << QStringList{"0600", "0600"} << true << false;
+    QTest::newRow("silent after the bitmaps")
+        << "0601" << sim::Fault::Silence << QStringList{"0600", "0620", "0601"} << true << true;
+    QTest::newRow("bitmap damaged twice")
+        << "0600" << sim::Fault::NoiseInLine << QStringList{"0600", "0600"} << false << false;
+}
+
+void tst_OnBoardTests::silenceOrDamageIsNoCarWithoutTests()
+{
+    QFETCH(QString, request);
+    QFETCH(sim::Fault::Kind, kind);
+    QFETCH(bool, unanswered);
+    connect(sim::presets::onBoardTestsCan11());
+    m_link.simulator().chip().setFault(request, sim::Fault(kind));
+    m_mark = m_link.simulator().receivedLines().size();
+    const Reading &reading = read();
+    QTEST(requestsSent(), "sent");
+    QCOMPARE(reading.unanswered, unanswered);
+    QTEST(reading.supported, "supported");
+    QCOMPARE(reading.listUnreadable, !unanswered);
+    QVERIFY(reading.results.isEmpty());
 }
 
 void tst_OnBoardTests::carWithoutServiceSix()

@@ -77,6 +77,7 @@ private slots:
     void simulationReleasesTheOpenWindow();
     void withoutALinkNothingIsRead();
     void carWithoutTests();
+    void cutAnswerAndSilentAdapterAreSaid();
     void simulationShowsItsResults();
     void textsInEveryLanguage_data();
     void textsInEveryLanguage();
@@ -292,6 +293,26 @@ void tst_OnBoardTestWindow::carWithoutTests()
     QCOMPARE(window().MSFlexGrid1->rowCount(), 1);
     QCOMPARE(window().lblStatus->text(), Lang[960]);
     QVERIFY(window().cmdRead->isEnabled());
+}
+
+// A monitor's answer cut short has a row that says so; an adapter that stops answering is no car
+// without tests.
+void tst_OnBoardTestWindow::cutAnswerAndSilentAdapterAreSaid()
+{
+    connect(sim::presets::onBoardTestsCan11({false, true}));
+    frmControl::instance().showMonitorTests();
+    const FlexGrid *grid = window().MSFlexGrid1;
+    QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(grid->text(4, frmMode6::Monitor), QStringLiteral("O2 Sensor Monitor Bank 1 - Sensor 2"));
+    QCOMPARE(grid->text(4, frmMode6::Test), Lang[970]);
+    QCOMPARE(cellColour(grid, 4, frmMode6::Test), kRed);
+    QCOMPARE(window().lblStatus->text(), Lang[961] + ": 3, " + Lang[962] + ": 1, " + Lang[970] + ": 1");
+
+    sim::Fault silence(sim::Fault::Silence);
+    link.simulator().chip().setFault(QStringLiteral("0601"), silence);
+    window().cmdRead->click();
+    QCOMPARE(window().lblStatus->text(), Lang[969]);
+    QCOMPARE(bgr(window().lblStatus->palette().color(QPalette::WindowText)), kRed);
 }
 
 void tst_OnBoardTestWindow::simulationShowsItsResults()

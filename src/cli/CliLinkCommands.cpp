@@ -4,6 +4,7 @@
 
 #include "LinkRun.h"
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -85,6 +86,60 @@ QString hexList(const std::array<bool, 257> &supported, int last)
     return pids.join(QLatin1Char(' '));
 }
 
+// What the answer to a request holds, as a line on standard error names it.
+QString answerName(const QString &request)
+{
+    static const QMap<QString, QString> names{
+        {QStringLiteral("0101"), QStringLiteral("monitor status (MIL and stored-code count)")},
+        {QStringLiteral("0103"), QStringLiteral("fuel system status")},
+        {QStringLiteral("011C"), QStringLiteral("OBD standard")},
+        {QStringLiteral("0113"), QStringLiteral("oxygen-sensor layout")},
+        {QStringLiteral("011D"), QStringLiteral("oxygen-sensor layout")},
+        {QStringLiteral("03"), QStringLiteral("stored codes")},
+        {QStringLiteral("07"), QStringLiteral("pending codes")},
+        {QStringLiteral("0902"), QStringLiteral("VIN")},
+        {QStringLiteral("0904"), QStringLiteral("calibration IDs")},
+        {QStringLiteral("0906"), QStringLiteral("calibration verification numbers")},
+    };
+    if (const auto found = names.constFind(request); found != names.cend())
+        return *found;
+    if (request.startsWith(QLatin1String("01")))
+        return QStringLiteral("supported PIDs");
+    if (request.startsWith(QLatin1String("02")))
+        return QStringLiteral("freeze frame");
+    return QStringLiteral("answer to ") + request;
+}
+
+// A line for each of the unit's answers that came damaged when asked again and that `counts`
+// takes; true when there was one.
+bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::function<bool(const QString &)> &counts)
+{
+    bool told = false;
+    QStringList said;
+    for (const QString &request : unit.readings.unreadable) {
+        const QString name = answerName(request);
+        if (!counts(request) || said.contains(name))
+            continue;
+        said << name;
+        fail(err, QStringLiteral("the %1 of %2 could not be read: the answer came damaged when asked again")
+                      .arg(name, address(unit.entry)));
+        told = true;
+    }
+    return told;
+}
+
+// The protocol an ELM320, ELM322 or ELM323 speaks, which it does not report: its chip tells.
+QString oneProtocolChip()
+{
+    if (ChipIdReply.startsWith(QLatin1String("ELM320")))
+        return QStringLiteral("SAEJ1850-PWM");
+    if (ChipIdReply.startsWith(QLatin1String("ELM322")))
+        return QStringLiteral("SAEJ1850-VPW");
+    if (ChipIdReply.startsWith(QLatin1String("ELM323")))
+        return QStringLiteral("ISO9141-2/ISO14230-4");
+    return QString();
+}
+
 void printMonitor(QTextStream &out, const QString &name, const MonitorCells &cells)
 {
     out << QStringLiteral("Monitor %1: %2, %3\n").arg(name, cells.supported, cells.complete);
@@ -99,7 +154,12 @@ void printUnitInfo(QTextStream &out, const UnitResult &unit)
     out << '\n';
     out << QStringLiteral("VIN: ") << r.vin << '\n';
     out << QStringLiteral("Calibration IDs: ") << r.calibrationIds.join(QStringLiteral(", ")) << '\n';
+    out << QStringLiteral("Calibration verification numbers: ") << r.cvns.join(QStringLiteral(", ")) << '\n';
     out << QStringLiteral("OBD standard: ") << r.obdStandardText << '\n';
+    if (!r.monitors && r.unreadable.contains(QStringLiteral("0101"))) {
+        out << QStringLiteral("MIL: could not be read\n");
+        out << QStringLiteral("Stored codes: could not be read\n");
+    }
     if (r.monitors) {
         out << QStringLiteral("MIL: ") << (r.monitors->lampOn ? "on" : "off") << '\n';
         out << QStringLiteral("Stored codes: ") << r.monitors->codes << '\n';
@@ -123,17 +183,29 @@ int showInfo(const Options &options, QTextStream &out, QTextStream &err)
 {
     return connected(options, err, Reach::Car, [&](LinkRun &run) {
         Link &link = Link::instance();
-        out << QStringLiteral("Chip: ") << (MobyChip ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) << '\n';
-        out << QStringLiteral("Protocol: ") << link.panelText(Link::stbLineFeed) << '\n';
+        // A chip the program does not know by name ("OBDII v1.5") is shown as it named itself.
+        const QString chip = MobyChip ? QStringLiteral("mOByDic ") + MobyMode
+                             : ChipIdReply.isEmpty() ? ChipIdLine
+                                                     : ChipIdReply;
+        out << QStringLiteral("Chip: ") << chip << '\n';
+        const QString oneProtocol = SelIF == 0 ? oneProtocolChip() : QString();
+        out << QStringLiteral("Protocol: ") << (oneProtocol.isEmpty() ? link.panelText(Link::stbLineFeed) : oneProtocol) << '\n';
         out << QStringLiteral("Control units: ")
             << (ChipShowsNoHeaders && !MobyChip ? QStringLiteral("? (the adapter shows no headers)")
                                                 : ECUEntries.join(QStringLiteral(", ")))
             << '\n';
-        // The discovery leaves the calibration IDs out; the decoder reads them on ISO 9141, KWP and J1850.
-        const QList<UnitResult> units = readUnits(run, options, err, [] { SendCommand(true, QStringLiteral("0904")); });
-        for (const UnitResult &unit : units)
+        // The discovery leaves the calibration IDs and verification numbers out.
+        const QList<UnitResult> units = readUnits(run, options, err, [] {
+            SendAskingAgain(QStringLiteral("0904"));
+            SendAskingAgain(QStringLiteral("0906"));
+        });
+        bool unreadable = false;
+        for (const UnitResult &unit : units) {
             printUnitInfo(out, unit);
-        return endStatus(run);
+            unreadable = tellUnreadable(err, unit, [](const QString &) { return true; }) || unreadable;
+        }
+        const int status = endStatus(run);
+        return status == Success && unreadable ? int(NoAnswer) : status;
     });
 }
 
@@ -143,9 +215,13 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
         // The discovery reads the stored codes of a unit whose status counts some; one that gives
         // no count (a gearbox that does not answer 0101) is asked all the same.
         const QList<UnitResult> units = readUnits(run, options, err, [&run] {
-            if (run.view.readings.storedCodes.isEmpty()) {
-                DTCCount = 0;
-                SendCommand(true, QStringLiteral("03"));
+            if (run.view.readings.storedCodes.isEmpty() && !run.view.readings.unreadable.contains(QStringLiteral("03"))) {
+                const auto fromTheTop = [&run] {
+                    DTCCount = 0;
+                    run.view.readings.storedCodes.clear();
+                };
+                fromTheTop();
+                SendAskingAgain(QStringLiteral("03"), fromTheTop);
             }
         });
         const QString language = DTCTextSelectors::languageKey(Language);
@@ -171,7 +247,15 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
                         << cells[3] << '\t' << cells[4] << '\n';
             }
         }
-        return endStatus(run);
+        // Codes that could not be read are no codes: said, and the run is no success.
+        bool unreadable = false;
+        for (const UnitResult &unit : units)
+            unreadable = tellUnreadable(err, unit, [](const QString &request) {
+                             return request == QLatin1String("03") || request == QLatin1String("07")
+                                    || request.startsWith(QLatin1String("02"));
+                         }) || unreadable;
+        const int status = endStatus(run);
+        return status == Success && unreadable ? int(NoAnswer) : status;
     });
 }
 
@@ -241,20 +325,41 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
         ECUChoice = chosen;
         if (run.stopped() || run.linkGone())
             return endStatus(run);
-        if (!reading.supported) {
-            fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
-            return int(Success);
-        }
-        if (reading.results.isEmpty()) { // each named test answered NO DATA or was dropped
-            fail(err, QStringLiteral("the car named on-board monitoring tests but none answered"));
-            return int(Success);
-        }
         const PIDCalcs::Units units = PIDCalcs::currentUnits();
         for (const OnBoardTests::TestResult &r : reading.results) {
             const OnBoardTests::ResultTexts t = OnBoardTests::texts(r, units, QStringLiteral("."));
             out << r.unit << '\t' << OnBoardTests::resultLabel(r, Language) << '\t'
                 << OnBoardTests::testLabel(r, Language) << '\t' << t.value << '\t' << t.minimum << '\t'
                 << t.maximum << '\t' << t.unit << '\t' << (r.passed ? "PASS" : "FAIL") << '\n';
+        }
+        // Tests whose answer came cut or damaged are not left out without a word.
+        for (const OnBoardTests::Unread &u : reading.unread) {
+            const QString what = u.can ? QStringLiteral("monitor $%1 (%2)").arg(ByteToHex(u.id), OnBoardTests::monitorName(u.id, Language))
+                                       : QStringLiteral("test $%1").arg(ByteToHex(u.id));
+            fail(err, u.unit.isEmpty() ? QStringLiteral("the answer to %1 came damaged when asked again; its tests are left out").arg(what)
+                                       : QStringLiteral("the answer of %1 to %2 was cut short; its tests are left out").arg(u.unit, what));
+        }
+        if (reading.unanswered) {
+            fail(err, QStringLiteral("the adapter or the car does not answer"));
+            return int(NoAnswer);
+        }
+        bool incomplete = !reading.unread.isEmpty();
+        if (reading.listUnreadable) {
+            fail(err, QStringLiteral("the car's list of on-board monitoring tests could not be read whole: its answer came "
+                                     "damaged or cut short"));
+            if (!reading.supported)
+                return int(NoAnswer);
+            incomplete = true;
+        }
+        if (!reading.supported) {
+            fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
+            return int(Success);
+        }
+        if (incomplete)
+            return int(NoAnswer);
+        if (reading.results.isEmpty()) { // each named test answered NO DATA
+            fail(err, QStringLiteral("the car named on-board monitoring tests but none answered"));
+            return int(Success);
         }
         return int(Success);
     });

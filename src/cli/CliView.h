@@ -26,6 +26,7 @@ struct UnitReadings
     QMap<int, QString> storedCodes, pendingCodes; // by row
     std::optional<QString> freezeFrameCause;      // the code that stored the freeze frame
     QMap<int, std::array<QString, 5>> freezeFrameRows;
+    QStringList unreadable; // requests whose answer came damaged when asked again
 };
 
 class CliView : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
@@ -69,6 +70,7 @@ public:
     void troubleCodesForgotten(bool pending) override { (pending ? readings.pendingCodes : readings.storedCodes).clear(); }
     void freezeFrameCode(const std::optional<QString> &code) override { readings.freezeFrameCause = code; }
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override { readings.freezeFrameRows.insert(row, cells); }
+    void answerUnreadable(const QString &request) override { readings.unreadable << request; }
 };
 
 } // namespace Cli

@@ -2,6 +2,7 @@
 
 #include "CliCommands.h"
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/EcuNames.h"
@@ -95,6 +96,7 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
     forgetSupportedTables();
     BaudSwitched = false;
     ChipIdReply.clear();
+    ChipIdLine.clear();
     MobyMode.clear();
     view.portOpen.reset();
     view.lost = view.discoveryRan = view.wantedMissing = false;

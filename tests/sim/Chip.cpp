@@ -438,6 +438,9 @@ void Chip::serviceRequest(const QString &command, const Fault &damage)
         if (m_car->present && m_car->protocol == m_protocol) {
             serviceEffects(*m_car, m_protocol, command);
             lines = answerLines(*m_car, m_protocol, command, m_headers, m_spaces);
+            if (m_config.lowerCaseHex)
+                for (QString &line : lines)
+                    line = line.toLower();
         }
         replyLater(lines.isEmpty() ? QStringList{noData} : spoiled(lines, damage), delay);
         return;
@@ -471,7 +474,10 @@ void Chip::serviceRequest(const QString &command, const Fault &damage)
     serviceEffects(*m_car, m_active, command);
     QList<UnitAnswer> units;
     for (const Ecu &ecu : std::as_const(m_car->ecus)) {
-        const QStringList data = unitLines(*m_car, ecu, m_active, command, m_headers, m_spaces);
+        QStringList data = unitLines(*m_car, ecu, m_active, command, m_headers, m_spaces);
+        if (m_config.lowerCaseHex)
+            for (QString &line : data)
+                line = line.toLower();
         if (!data.isEmpty())
             units.append({ecu.latencyMs >= 0 ? ecu.latencyMs : m_car->unitLatencyMs, data});
     }

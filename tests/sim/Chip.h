@@ -26,6 +26,7 @@ struct ChipConfig
     int storedProtocol = Auto; // the protocol after a reset; an ELM32x knows only this one
     // Commands answered "?": "ATWS" refuses ATWS, "ATBRD" refuses ATBRD with any divisor.
     QStringList refused;
+    bool lowerCaseHex = false; // a clone that writes the hex digits of the car's answers in lower case
     QString voltage = QStringLiteral("12.6V");
     int resetDelayMs = 0;  // before the answer to ATZ and ATWS
     int fullResetExtraMs = 0; // on top for ATZ and power-on: the full reset with its LED test

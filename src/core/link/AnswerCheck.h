@@ -27,6 +27,9 @@ inline bool ChipResetSeen = false;
 inline quint64 ChipResetOpening = 0; // the port's opening it was seen on
 inline bool ChipNeedsFE = false; // after "ERR94": the CAN search stays blocked until "AT FE"
 inline QString ChipResetWord;    // the chip's line that said so, as the traffic list shows it
+// The chip's answer to an identification request as it wrote it, also from a chip of a name the
+// program does not know ("OBDII v1.5"); cleared with ChipIdReply by a connect.
+inline QString ChipIdLine;
 inline QString LastProtocolCommand; // the last "ATSP..." sent: a reset chip gets it again
 
 // How the last byte of a J1850, ISO 9141-2 or ISO 14230 frame checks the bytes before it: the sum

@@ -15,6 +15,7 @@
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>
+#include <algorithm>
 
 void Link::ELM_Comms()
 {
@@ -75,6 +76,7 @@ void Link::processLine(QString line)
             ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
         }
         ChipIdReply = line;
+        ChipIdLine = m_lines.lastLineAsSent();
         if (*suffix == QLatin1String("-PWM") || *suffix == QLatin1String("-VPW"))
             NoCanFrameCheck = FrameCheck::Crc;
         else if (*suffix == QLatin1String("-ISO"))
@@ -146,6 +148,9 @@ void Link::processLine(QString line)
     } else {
         if (!line.isEmpty() && line.front().isDigit())
             m_busErrorsInRow = 0;
+        else if (AnswerCheck::asksIdentification(LastCommand) && ChipIdReply.isEmpty()
+                 && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
+            ChipIdLine = m_lines.lastLineAsSent(); // noise heard at another speed is no name
         interpretDataLine(line);
     }
 

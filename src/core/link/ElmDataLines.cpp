@@ -138,13 +138,15 @@ bool CanAssembler::isCollected(const QString &command)
 {
     // Service 06: "06" and a monitor or test ID; its answers often span several frames.
     const bool onBoardTest = command.size() == 4 && command.startsWith(QLatin1String("06"));
-    return command == QLatin1String("03") || command == QLatin1String("07") || command == QLatin1String("0902")
-           || onBoardTest;
+    // Service 09's VIN and lists: calibration IDs, verification numbers, in-use counters.
+    const bool vehicleInfo = command == QLatin1String("0902") || command == QLatin1String("0904")
+                             || command == QLatin1String("0906") || command == QLatin1String("0908");
+    return command == QLatin1String("03") || command == QLatin1String("07") || vehicleInfo || onBoardTest;
 }
 
 std::optional<QString> CanAssembler::finish(const QString &command, QString message)
 {
-    if (command == QLatin1String("0902") || command.startsWith(QLatin1String("06")))
+    if (command.startsWith(QLatin1String("09")) || command.startsWith(QLatin1String("06")))
         return message;
     // 43/47, count, codes: the decoder takes the codes right after the response byte.
     if (message.size() <= 4)

@@ -1,6 +1,7 @@
 // Connecting: the settings header, the port, the speed search, chip identification, echo and
 // line feeds off, the ELM327 speed climb, headers on and the automatic protocol; then discovery.
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -98,6 +99,7 @@ bool Link::initElm()
     HeadersOn = false;
     ChipShowsNoHeaders = false;
     ChipIdReply.clear(); // an identification of an earlier connect says nothing about this chip
+    ChipIdLine.clear();
     if (ELM327Baud.isEmpty())
         ELM327Baud = PortChoice::storedElm327Baud();
     if (!findSpeed())

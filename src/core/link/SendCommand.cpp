@@ -7,6 +7,7 @@
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "link/Views.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
@@ -313,7 +314,7 @@ void SendCommand(bool framed, const QString &request, int timeoutMs)
     }
 }
 
-void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
+bool SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
 {
     const bool noDataBefore = NoDataReply;
     {
@@ -324,12 +325,18 @@ void SendAskingAgain(const QString &request, const std::function<void()> &before
     // frame beside its orphaned rest): asked again whatever else came.
     const bool passing = (AnswerTransient || AnswerLines == 0) && AnswerDataLines == 0;
     if (MobyChip || TimeoutFlag || !(passing || AnswerDamaged) || !Link::instance().Comm1->isOpen())
-        return;
+        return true;
     NoDataReply = noDataBefore; // the word of the first try says nothing of the second
     ErrorFlag = false;
     if (beforeAgain)
         beforeAgain();
     SendCommand(true, request);
+    // Damaged twice: what came of it is no answer, and it must not read as an empty one.
+    if (TimeoutFlag || !AnswerDamaged || !Link::instance().Comm1->isOpen())
+        return true;
+    AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
+    Views::results().answerUnreadable(request);
+    return false;
 }
 
 bool ShowAllComData()

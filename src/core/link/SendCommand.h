@@ -12,7 +12,12 @@ void SendCommand(bool framed, const QString &request, int timeoutMs);
 // A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY" or by the prompt
 // alone, or with any line damaged, it is sent once more before it counts as unanswered.
 // beforeAgain forgets what the first answer's whole lines left, so that the second decides alone.
-void SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain = {});
+// An answer still damaged after the second try could not be read: the traffic list says so, the
+// decoded results hear of it, and the result is false.
+bool SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain = {});
+
+// Traffic-list and grid text of an answer that could not be read.
+inline constexpr int kUnreadableText = 897;
 
 // True while a request waits for its answer inside SendCommand.
 bool RequestWaiting();

@@ -127,13 +127,40 @@ void vin()
                                                 : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false));
 }
 
+// A CAN answer holds the whole list in one message: 49, the info type, the number of items, then
+// the items (sixteen bytes a calibration ID, four a verification number, two a counter). It is
+// read four bytes at a time as the frames of the other buses are; items the message promises but
+// does not hold whole are left out.
+void canInfoList(InfoList list, QStringList (*frame)(int &, QString &, const InfoFrame &), QString &building)
+{
+    const int itemBytes = list == InfoList::CalibrationIds ? 16 : list == InfoList::Cvns ? 4 : 2;
+    const int held = qBound(0, int(RxString.size() / 2) - 3, 251); // RxBuf holds the first 254 bytes
+    const int bytes = qMin(int(RxBuf[3]), held / itemBytes) * itemBytes;
+    int counter = 1;
+    building.clear();
+    QStringList completed;
+    for (int at = 0; at < bytes; at += 4) {
+        InfoFrame four{};
+        for (int k = 0; k < 4 && at + k < bytes; ++k)
+            four[k] = RxBuf[4 + at + k];
+        completed += frame(counter, building, four);
+    }
+    // An odd number of counters ends in half a frame, whose second counter is none.
+    const int items = bytes / itemBytes;
+    if (completed.size() > items)
+        completed = completed.mid(0, items);
+    InfoItemCounter = qint16(counter);
+    Views::results().infoListFrame(list, true, completed, completed.isEmpty() ? QString() : completed.last());
+}
+
 void service09()
 {
     if (RxBuf[2] == 0x02) {
         vin();
         return;
     }
-    if (ProtocolClass != QLatin1String("NOCAN"))
+    const bool nocan = ProtocolClass == QLatin1String("NOCAN");
+    if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
         return;
     InfoList list;
     QStringList (*frame)(int &, QString &, const InfoFrame &);
@@ -143,9 +170,13 @@ void service09()
     case 0x08: list = InfoList::InUse; frame = inUseFrame; break;
     default: return;
     }
+    QString &building = g_infoItems[int(list)];
+    if (!nocan) {
+        canInfoList(list, frame, building);
+        return;
+    }
     const InfoFrame bytes{RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]};
     const bool first = RxBuf[3] == 1;
-    QString &building = g_infoItems[int(list)];
     if (first) {
         InfoItemCounter = 1;
         building.clear();

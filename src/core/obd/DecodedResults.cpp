@@ -19,5 +19,6 @@ void DecodedResults::oxygenSensorsListed(const QList<QPair<QString, int>> &) {}
 void DecodedResults::oxygenTestsStarted() {}
 void DecodedResults::oxygenTestsSupported(int) {}
 void DecodedResults::oxygenTestResult(int, const QStringList &) {}
+void DecodedResults::answerUnreadable(const QString &) {}
 void DecodedResults::supportedPidsChanged() {}
 void DecodedResults::supportedTestsChanged(bool) {}

@@ -69,6 +69,10 @@ public:
     virtual void oxygenTestsSupported(int count);
     virtual void oxygenTestResult(int tid, const QStringList &results);
 
+    // The answer to `request` ("03", "0101") came damaged when asked again: it could not be read,
+    // which is not the same as an answer without codes or values.
+    virtual void answerUnreadable(const QString &request);
+
     // The supported-PID or supported-test tables changed (`resetGrid`: emptied with the port).
     virtual void supportedPidsChanged();
     virtual void supportedTestsChanged(bool resetGrid);

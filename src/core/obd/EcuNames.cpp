@@ -48,18 +48,20 @@ void RecordUnitHeader(QStringView header1View, QStringView header2View, QStringV
     if (!ECUSearch) {
         // Every line of a run carries the same header: it is stored only when it changed.
         const int slot = qBound(0, ECUCount, kMaxUnits);
+        // Some clones write their hex digits in lower case: the fields are kept in upper case, as
+        // the unit list names the units.
         auto store = [](QString &field, QStringView header) {
-            if (field != header)
-                field = header.toString();
+            if (field.compare(header, Qt::CaseInsensitive) != 0)
+                field = header.toString().toUpper();
         };
         store(ECUHeader1[slot], header1View);
         store(ECUHeader2[slot], header2View);
         store(ECUHeader3[slot], header3View);
         return;
     }
-    const QString header1 = header1View.toString();
-    const QString header2 = header2View.toString();
-    const QString header3 = header3View.toString();
+    const QString header1 = header1View.toString().toUpper();
+    const QString header2 = header2View.toString().toUpper();
+    const QString header3 = header3View.toString().toUpper();
     // A unit answering with several lines, or a seventeenth unit, must not add or overwrite one.
     const std::optional<QString> address = unitAddress(ProtocolClass, header1, header2, header3);
     for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k)

@@ -1,6 +1,7 @@
 #include "obd/OnBoardTestReader.h"
 
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -30,23 +31,42 @@ bool portOpen()
     return port && port->isOpen();
 }
 
-QList<Answer> request(quint8 id)
+struct Answers
+{
+    QList<Answer> answers;
+    bool unanswered = false; // no prompt within the time-out
+    bool unreadable = false; // damaged when asked again
+};
+
+Answers request(quint8 id)
 {
     g_answers.clear();
-    SendCommand(true, QStringLiteral("06") + ByteToHex(id));
-    return std::exchange(g_answers, {});
+    const bool readable = SendAskingAgain(QStringLiteral("06") + ByteToHex(id), [] { g_answers.clear(); });
+    // A prompt alone is no answer either: neither NO DATA nor a line of any unit came.
+    const bool silent = !MobyChip && !TimeoutFlag && AnswerLines == 0;
+    const bool unanswered = (TimeoutFlag || silent) && portOpen();
+    return {std::exchange(g_answers, {}), unanswered, !readable};
 }
 
 // The IDs each unit names in the bitmaps from 00 on; each bitmap's last bit says the next exists.
-QMap<QString, QList<quint8>> supportedByUnit()
+QMap<QString, QList<quint8>> supportedByUnit(Reading &reading)
 {
     QMap<QString, QList<quint8>> supported;
     for (int base = 0x00; base <= 0xE0 && portOpen(); base += 0x20) {
         bool next = false;
-        for (const Answer &a : request(quint8(base))) {
+        const Answers answers = request(quint8(base));
+        reading.unanswered = answers.unanswered;
+        reading.listUnreadable = reading.listUnreadable || answers.unreadable;
+        if (answers.unanswered)
+            break;
+        for (const Answer &a : answers.answers) {
             const auto flags = supportedIds(a.bytes, quint8(base));
-            if (!flags)
+            if (!flags) {
+                // A bitmap of the request that came without its whole four bytes.
+                if (a.bytes.size() >= 2 && quint8(a.bytes[1]) == base)
+                    reading.listUnreadable = true;
                 continue;
+            }
             QList<quint8> &ids = supported[a.unit];
             for (int i = 0; i < 31; ++i)
                 if ((*flags)[i])
@@ -83,7 +103,7 @@ const Reading &read()
     Reading reading;
     reading.read = true;
     const bool can = ProtocolClass != QLatin1String("NOCAN");
-    const QMap<QString, QList<quint8>> supported = supportedByUnit();
+    const QMap<QString, QList<quint8>> supported = supportedByUnit(reading);
     QList<quint8> ids; // every unit's, each once, in order
     for (const QList<quint8> &unitIds : supported)
         for (quint8 id : unitIds)
@@ -94,16 +114,27 @@ const Reading &read()
 
     QMap<QString, QList<TestResult>> byUnit;
     for (quint8 id : std::as_const(ids)) {
-        if (!portOpen())
+        if (!portOpen() || reading.unanswered)
             break;
-        for (const Answer &a : request(id)) {
+        const Answers answers = request(id);
+        if (answers.unanswered) {
+            reading.unanswered = true;
+            break;
+        }
+        if (answers.unreadable)
+            reading.unread << Unread{QString(), id, can};
+        for (const Answer &a : answers.answers) {
             if (!supported.value(a.unit).contains(id))
                 continue; // a unit that did not name the ID
             if (can) {
                 if (const auto tests = canTests(a.bytes, id, a.unit))
                     byUnit[a.unit] << *tests;
+                else if (a.bytes.size() >= 2 && quint8(a.bytes[1]) == id)
+                    reading.unread << Unread{a.unit, id, can};
             } else if (const auto test = noCanTest(a.bytes, id, a.unit)) {
                 byUnit[a.unit] << *test;
+            } else if (a.bytes.size() >= 2 && quint8(a.bytes[1]) == id) {
+                reading.unread << Unread{a.unit, id, can};
             }
         }
     }

@@ -53,6 +53,7 @@ public:
     void troubleCode(bool pending, int row, const QString &code) override;
     void troubleCodesForgotten(bool pending) override;
     void codesClearable() override;
+    void answerUnreadable(const QString &request) override;
     void freezeFrameCode(const std::optional<QString> &code) override;
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override;
     void freezeFrameClearable() override;

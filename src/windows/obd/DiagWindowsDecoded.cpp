@@ -6,6 +6,7 @@
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
 #include "obd/frmDTC.h"
 #include "platform/WindowHelpers.h"
@@ -120,6 +121,25 @@ void DiagWindows::troubleCodesForgotten(bool pending)
         grid->setText(row, 1, QString());
     }
     grid->setText(1, 1, Lang[174]); // none, until the answer lists its codes
+}
+
+void DiagWindows::answerUnreadable(const QString &request)
+{
+    frmDTC &dtc = frmDTC::instance();
+    if (request == QLatin1String("0101")) {
+        dtc.fgdFFData->setText(1, 3, Lang[kUnreadableText]); // the lamp's cell: neither on nor off
+        return;
+    }
+    if (request != QLatin1String("03") && request != QLatin1String("07"))
+        return;
+    // After the codes the second answer gave, in place of "No DTCs stored" when it gave none.
+    FlexGrid *grid = request == QLatin1String("07") ? dtc.fgdPDTC : dtc.fgdDTC;
+    for (int row = 1; row < frmDTC::kGridRows; ++row) {
+        if (grid->text(row, 0).isEmpty()) {
+            grid->setText(row, 1, Lang[kUnreadableText]);
+            return;
+        }
+    }
 }
 
 void DiagWindows::codesClearable()

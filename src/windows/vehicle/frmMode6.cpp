@@ -32,7 +32,7 @@ constexpr quint32 kTrace = 0x919900;
 enum Text {
     kCaption = 946, kRead, kReadHint, kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
     kMaximumHeader, kUnitHeader, kResultHeader, kPass, kFail, kConnectFirst, kReading, kNoTests,
-    kTestsCount, kFailedCount, kControlUnit = 966, kAllPassed, kPressRead,
+    kTestsCount, kFailedCount, kControlUnit = 966, kAllPassed, kPressRead, kNoAnswer, kAnswerCut,
 };
 
 QFont boldFont(const QFont &base, int points)
@@ -153,7 +153,7 @@ void frmMode6::showResults(bool ready)
     const OnBoardTests::Reading &reading = OnBoardTests::lastReading();
     const QString point = QLocale().decimalPoint();
     const PIDCalcs::Units units = PIDCalcs::currentUnits();
-    MSFlexGrid1->setRowCount(1 + int(reading.results.size()));
+    MSFlexGrid1->setRowCount(1 + int(reading.results.size() + reading.unread.size()));
     QStringList shownUnits;
     int failed = 0;
     for (int i = 0; i < reading.results.size(); ++i) {
@@ -171,18 +171,41 @@ void frmMode6::showResults(bool ready)
         if (!shownUnits.contains(r.unit))
             shownUnits << r.unit;
     }
+    // A monitor whose answer came cut or damaged: its row says so in place of its tests.
+    for (int i = 0; i < reading.unread.size(); ++i) {
+        const OnBoardTests::Unread &u = reading.unread[i];
+        const int row = 1 + int(reading.results.size()) + i;
+        const QString label = u.can ? OnBoardTests::monitorName(u.id, Language) : QStringLiteral("TID $") + ByteToHex(u.id);
+        for (int column = 0; column < Columns; ++column) {
+            MSFlexGrid1->setText(row, column, column == 0 ? label : column == Test ? Lang[kAnswerCut] : QString());
+            if (QTableWidgetItem *cell = MSFlexGrid1->item(row, column))
+                cell->setForeground(WindowHelpers::fromBgr(kRed));
+        }
+        if (!u.unit.isEmpty() && !shownUnits.contains(u.unit))
+            shownUnits << u.unit;
+    }
+    const QString cut = reading.unread.isEmpty()
+                            ? QString()
+                            : QStringLiteral(", ") + Lang[kAnswerCut] + QStringLiteral(": ") + QString::number(reading.unread.size());
     lblUnit->setText(Lang[kControlUnit] + QStringLiteral(": ")
                      + (shownUnits.isEmpty() ? (ECUChoice.isEmpty() ? QStringLiteral("-") : ECUChoice)
                                              : shownUnits.join(QStringLiteral(", "))));
     if (!reading.read)
         setStatus(Lang[ready ? kPressRead : kConnectFirst], false);
+    else if (reading.unanswered)
+        setStatus(Lang[kNoAnswer], true); // not "no tests": nothing is known of them
+    else if (!reading.supported && reading.listUnreadable)
+        setStatus(Lang[kUnreadableText], true);
+    else if (reading.results.isEmpty() && !cut.isEmpty())
+        setStatus(Lang[kTestsCount] + QStringLiteral(": 0") + cut, true);
     else if (!reading.supported || reading.results.isEmpty())
         setStatus(Lang[kNoTests], false);
     else
         setStatus(Lang[kTestsCount] + QStringLiteral(": ") + QString::number(reading.results.size())
                       + QStringLiteral(", ")
-                      + (failed ? Lang[kFailedCount] + QStringLiteral(": ") + QString::number(failed) : Lang[kAllPassed]),
-                  failed > 0);
+                      + (failed ? Lang[kFailedCount] + QStringLiteral(": ") + QString::number(failed) : Lang[kAllPassed])
+                      + cut,
+                  failed > 0 || !cut.isEmpty());
     cmdRead->setEnabled(!m_reading && ready);
 }
 
