@@ -31,6 +31,7 @@
 #include "platform/CaptionFit.h"
 #include "platform/ComPortTable.h"
 #include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "sim/Pty.h"
@@ -62,6 +63,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTabBar>
 #include <QtTest>
@@ -91,6 +93,10 @@ private slots:
     void windowsReadRight();
     void namesReadAtSevenPoints_data();
     void namesReadAtSevenPoints();
+    void buttonsInTheTablesWords_data();
+    void buttonsInTheTablesWords();
+    void valueChooserRowsOnOneLine_data();
+    void valueChooserRowsOnOneLine();
 
 private:
     sim::Pty ownPort;
@@ -768,7 +774,7 @@ void tst_Captions::namesReadAtSevenPoints_data()
 }
 
 // Every channel name of the recorded-data table and chart legend, every freeze-frame row, the
-// headings of the freeze frame and the supported-PID grids, every monitor and standard test name
+// headings of the freeze frame and the supported-PID grids, the simulated values' display lists, every monitor and standard test name
 // of the monitoring-test window, the control-unit and protocol dialogs and the lamp state read whole at seven points or more: a name that needs less has a shorter
 // wording.
 void tst_Captions::namesReadAtSevenPoints()
@@ -868,6 +874,13 @@ void tst_Captions::namesReadAtSevenPoints()
         if (!CaptionFit::fits(lamp) || lamp->font().pointSizeF() < design)
             found << QStringLiteral("lamp state \"%1\"").arg(Lang[n]);
     }
+    // The simulated values' names in the live-data window's display lists, as the other lists
+    // name them.
+    frmUtil::instance().cmdDebugON_Click();
+    for (int channel = 1; channel <= 4; ++channel)
+        if (!readable(live.cboGen(channel)))
+            found << QStringLiteral("simulated display list \"%1\"").arg(live.cboGen(channel)->currentText());
+    frmUtil::instance().cmdDebugOFF_Click();
     // The manual-entry prompt stands whole in its field, which takes twenty characters.
     frmEingabeManu &manual = frmEingabeManu::instance();
     if (manual.Text1->text() != Lang[317])
@@ -875,6 +888,74 @@ void tst_Captions::namesReadAtSevenPoints()
     for (const QString &name : found) // each one: a long list is cut in the failure's own text
         qWarning("%s", qPrintable(name));
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void tst_Captions::buttonsInTheTablesWords_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("words"); // OK, Cancel, Yes, No
+    QTest::newRow("English") << "English" << QStringList{"OK", "Cancel", "Yes", "No"};
+    QTest::newRow("German") << "German" << QStringList{"OK", "Abbrechen", "Ja", "Nein"};
+    QTest::newRow("Czech") << "Czech" << QStringList{"OK", "Storno", "Ano", "Ne"};
+    // No translation of the toolkit: the table's words all the same.
+    QTest::newRow("Romanian") << "Rumanian" << QStringList{"OK", "Anulare", "Da", "Nu"};
+}
+
+// The message boxes' buttons and the search counter's Cancel read the language table's words.
+void tst_Captions::buttonsInTheTablesWords()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, words);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance();
+    MessageBox::setInterceptor({}); // the boxes themselves, on the screen
+    const QString cancel = words.at(1);
+    QStringList shown;
+    for (const MessageBox::Buttons buttons : {MessageBox::Buttons::OkCancel, MessageBox::Buttons::YesNo}) {
+        QTimer::singleShot(0, [&shown] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons())
+                shown << b->text();
+            box->reject();
+        });
+        MessageBox::show(QStringLiteral("?"), MessageBox::Icon::Question, buttons);
+    }
+    shown.sort();
+    words.sort();
+    QCOMPARE(shown, words);
+    frmCounter::instance().Form_Load();
+    QCOMPARE(frmCounter::instance().Command1->text(), cancel);
+}
+
+void tst_Captions::valueChooserRowsOnOneLine_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"English", "German", "Italiano", "French", "Czech", "Rumanian"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// "Value A" and "Value B" stand on one line in every language: the rows are tall enough for two
+// and would break "Hodnota A" or "Valoarea A" there.
+void tst_Captions::valueChooserRowsOnOneLine()
+{
+    QFETCH(QString, language);
+    TestEnvironment env;
+    Settings::save(QStringLiteral("Language"), language);
+    frmMDI::instance();
+    SelectPIDValue &chooser = SelectPIDValue::instance();
+    chooser.Form_Load();
+    FlexGrid *grid = chooser.MSFlexGrid1;
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    for (int row = 0; row < 2; ++row) {
+        const QTableWidgetItem *cell = grid->item(row, 0);
+        QVERIFY(cell && !cell->text().isEmpty());
+        const QFont font = cell->data(Qt::FontRole).isValid() ? cell->font() : grid->font();
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(cell->text()) + margins <= grid->shownColumnWidth(0),
+                 qPrintable(cell->text()));
+        QCOMPARE(font.pointSizeF(), grid->font().pointSizeF());
+    }
 }
 
 QTEST_MAIN(tst_Captions)

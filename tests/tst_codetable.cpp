@@ -142,6 +142,8 @@ private slots:
     void translatedTitlesKeepNumbersAndLetters();
     void translatedTitlesNameTheEnglishFault_data();
     void translatedTitlesNameTheEnglishFault();
+    void translatedTitlesNameTheEnglishPart_data();
+    void translatedTitlesNameTheEnglishPart();
     void translatedTitlesNameTheEnglishWheel_data();
     void translatedTitlesNameTheEnglishWheel();
     void translatedTitlesReachTheLookup_data();
@@ -619,6 +621,51 @@ void tst_CodeTable::translatedTitlesNameTheEnglishFault()
                  qPrintable(QStringLiteral("%1: %2 / %3").arg(it.key(), english, it.value())));
     }
     QVERIFY(checked > 0);
+}
+
+void tst_CodeTable::translatedTitlesNameTheEnglishPart_data()
+{
+    // Which part an English title names, and what its translated title then says and never says.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("never");
+    // The manual mode of an automatic gearbox, not an automated manual gearbox.
+    const QString manualMode = QStringLiteral("^Auto Shift Manual Mode");
+    QTest::newRow("German manual mode") << "GERMAN" << manualMode << "^Automatikgetriebe manueller" << "Automatisiert";
+    QTest::newRow("French manual mode") << "FRENCH" << manualMode << "^Mode manuel de la boîte automatique" << "robotisée";
+    QTest::newRow("Italian manual mode") << "ITALIANO" << manualMode << "^Modalità manuale cambio automatico" << "automatizzato";
+    QTest::newRow("Czech manual mode") << "CZECH" << manualMode << "^Manuální režim automatické převodovky" << "automatizovan";
+    QTest::newRow("Romanian manual mode") << "RUMANIAN" << manualMode << "mod manual cutie automată" << "manuală automatizată";
+    // The letter names the pretensioner, not the seat row or the seat.
+    const QString pretensioner = QStringLiteral("Pretensioner \"[A-Z]\"");
+    QTest::newRow("Czech pretensioner") << "CZECH" << pretensioner << "^Předpínač \"[A-Z]\" " << "\"[A-Z]\" - ";
+    QTest::newRow("Romanian pretensioner") << "RUMANIAN" << pretensioner << "pretensionator \"[A-Z]\" " << "\"[A-Z]\"$";
+    // An end stop of the throttle or pedal, not a limiter.
+    QTest::newRow("Romanian end stop") << "RUMANIAN" << "(Minimum|Maximum) Stop" << "^Opritor (inferior|superior) " << "[Ll]imitator";
+}
+
+void tst_CodeTable::translatedTitlesNameTheEnglishPart()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, english);
+    QFETCH(QString, says);
+    QFETCH(QString, never);
+    const QRegularExpression part(english), said(says, QRegularExpression::UseUnicodePropertiesOption),
+        wrong(never, QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY(part.isValid() && said.isValid() && wrong.isValid());
+    QStringList found;
+    int checked = 0;
+    for (auto it = titlesIn(language).cbegin(); it != titlesIn(language).cend(); ++it) {
+        if (!part.match(englishTitles().value(it.key())).hasMatch())
+            continue;
+        ++checked;
+        if (!said.match(it.value()).hasMatch() || wrong.match(it.value()).hasMatch())
+            found << QStringLiteral("%1: %2").arg(it.key(), it.value());
+    }
+    found.sort();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    QVERIFY(checked >= 5);
 }
 
 void tst_CodeTable::translatedTitlesNameTheEnglishWheel_data()

@@ -126,6 +126,7 @@ private slots:
     void closingOneWindow();
     void commandsOnAllWindows();
     void arrangeAndSide();
+    void arrangeBesideTheEdgeKeepsStartAllInReach();
     void defaultPlacesKeepTitlesAndButtonsInReach();
     void firstPlacesLeaveThePidGridsFree();
     void simulationRamp();
@@ -443,8 +444,10 @@ void tst_LiveWindows::storedPrioritiesAndPositions()
     Settings::save(QStringLiteral("RM1X"), QStringLiteral("1500,5"));
     Settings::save(QStringLiteral("RM1Y"), QStringLiteral("300.5"));
     Settings::save(QStringLiteral("RM2X"), QStringLiteral("left"));
-    Settings::save(QStringLiteral("RM3X"), QStringLiteral("-99999"));
+    Settings::save(QStringLiteral("RM3X"), QStringLiteral("99999"));
     Settings::save(QStringLiteral("RM3Y"), QStringLiteral("450"));
+    Settings::save(QStringLiteral("RM4X"), QStringLiteral("-99999"));
+    Settings::save(QStringLiteral("RM4Y"), QStringLiteral("450"));
     for (quint8 pid : {0x0C, 0x0D, 0x05, 0x11, 0x04})
         click(pid);
 
@@ -460,11 +463,14 @@ void tst_LiveWindows::storedPrioritiesAndPositions()
     QCOMPARE(window(4).Frame2->option(16)->text(), QStringLiteral("User      (Every 3'rd scan)"));
     QCOMPARE(window(4).entry().priority, quint8(3));
 
-    // Positions with either separator; one that cannot be read takes its default; one wholly off
-    // the screen comes back onto it.
+    // Positions with either separator; one that cannot be read takes its default; one off the
+    // screen comes back onto it, beside its edge, or to its first place where it would lie on the
+    // master there.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(twipsOf(&master()), QPoint(1500, 300));
     QCOMPARE(twipsOf(&window(2)), defaultPlaceOf(2));
-    QCOMPARE(twipsOf(&window(3)), QPoint(0, 450));
+    QCOMPARE(twipsOf(&window(3)), QPoint((screen.width() - window(3).frameGeometry().width()) * 15, 450));
+    QCOMPARE(twipsOf(&window(4)), defaultPlaceOf(4));
     QCOMPARE(twipsOf(&window(5)), defaultPlaceOf(5));
 
     // The frame of window 4: the user value moved, then OK stores it.
@@ -620,6 +626,36 @@ void tst_LiveWindows::arrangeAndSide()
         click(pid);
     QCOMPARE(twipsOf(&window(5)), QPoint(1500, 3000));
     QCOMPARE(twipsOf(&master()), QPoint((sw % w) / 2 / 15 * 15, 0));
+}
+
+// The master moved near the screen's right edge, where no second width fits beside it: Arrange
+// keeps every window on the screen and off the master, Close All stores those places, and at the
+// next openings Start All is free and scans.
+void tst_LiveWindows::arrangeBesideTheEdgeKeepsStartAllInReach()
+{
+    connectToCar();
+    for (quint8 pid : {0x0C, 0x0D, 0x05, 0x11})
+        click(pid);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = master().frameGeometry();
+    master().move(screen.right() + 1 - frame.width() - 30, 0);
+    master().Command13->click();
+    const auto onMaster = [](const QWidget *w) { return w->frameGeometry().intersects(master().frameGeometry()); };
+    for (int k = 2; k <= 4; ++k) {
+        QVERIFY2(screen.contains(window(k).frameGeometry()), qPrintable(QStringLiteral("window %1 off the screen").arg(k)));
+        QVERIFY2(!onMaster(&window(k)), qPrintable(QStringLiteral("window %1 on the master").arg(k)));
+    }
+    master().Command3->click(); // Close All stores the places
+    for (int k = 2; k <= 4; ++k)
+        QVERIFY(LiveWindowKeys::readPosition(Settings::get(LiveWindowKeys::positionX(k))).value_or(1e9) < screen.width() * 15);
+
+    for (quint8 pid : {0x0C, 0x0D, 0x05, 0x11})
+        click(pid);
+    const QRect startAll(master().Command5->mapToGlobal(QPoint(0, 0)), master().Command5->size());
+    for (int k = 2; k <= 4; ++k)
+        QVERIFY2(!window(k).frameGeometry().intersects(startAll), qPrintable(QStringLiteral("window %1 on Start All").arg(k)));
+    scanRequests(4);
+    QCOMPARE(requests(link.simulator()).size(), 4);
 }
 
 void tst_LiveWindows::defaultPlacesKeepTitlesAndButtonsInReach()

@@ -170,8 +170,11 @@ private slots:
     void userOptionCaption_data();
     void userOptionCaption();
 
+    void firstPlacesSideBySide_data();
+    void firstPlacesSideBySide();
     void arrangeAroundTheMaster_data();
     void arrangeAroundTheMaster();
+    void arrangeKeepsEveryWindowOnTheScreen();
     void sideMasterLeft();
 };
 
@@ -619,10 +622,13 @@ void tst_ScanLoop::defaultPlaces_data()
     QTest::newRow("wide, window 16") << 16 << atCorner << wide << QPointF(12960, 7170) << none;
     QTest::newRow("wide, around a moved master")
         << 2 << QRectF(1500, 300, 4320, 3585) << wide << QPointF(5820, 300) << none;
-    // 2 x 2 cells: a cascade beside the master, one frame further each.
+    // 2 x 2 cells: three windows side by side; no cell's cascade of twelve fits, so the others
+    // cascade from beside the master, one frame further each, as if all had.
     QTest::newRow("small, window 2") << 2 << atCorner << small << QPointF(4320, 0) << none;
+    QTest::newRow("small, window 4") << 4 << atCorner << small << QPointF(4320, 3585) << none;
+    QTest::newRow("small, window 5") << 5 << atCorner << small << QPointF(4320 + 3 * 360, 3 * 360) << none;
     QTest::newRow("small, window 16") << 16 << atCorner << small << QPointF(4320 + 14 * 360, 14 * 360) << none;
-    // Not two widths: the cascade starts below the master.
+    // Not two widths: the one cell below the master, the cascade from it.
     QTest::newRow("narrow, window 4") << 4 << atCorner << narrow << QPointF(720, 3585 + 720) << none;
     // Cells over the live-data window's grids are left out: the first ones after them.
     const QList<QRectF> grids{QRectF(4420, 100, 8000, 3000)};
@@ -662,17 +668,70 @@ void tst_ScanLoop::userOptionCaption()
     QCOMPARE(PriorityFrame::userCaption(n), caption);
 }
 
+// The desk: 1280 x 1024 pixels, the live-data window's tabs and PID grids at the left, the
+// master beside them at 775 pixels (11625 twips).
+const QRectF kDesk(0, 0, 19200, 15360);
+const QList<QRectF> kGridsAndTabs{QRectF(2325, 1500, 9300, 330), QRectF(2925, 3060, 8700, 4575)};
+
+void tst_ScanLoop::firstPlacesSideBySide_data()
+{
+    QTest::addColumn<QRectF>("master");
+    QTest::addColumn<QRectF>("screen");
+    QTest::addColumn<QList<QRectF>>("keepFree");
+    QTest::addColumn<int>("whole"); // windows from 2 on that show whole, beside one another
+    QTest::newRow("1280 x 1024, beside the grids") << QRectF(11625, 0, 4320, 3585) << kDesk << kGridsAndTabs << 8;
+    QTest::newRow("1280 x 1024, no live-data window") << QRectF(0, 0, 4320, 3585) << kDesk << QList<QRectF>{} << 15;
+    QTest::newRow("1600 x 1000, beside the grids")
+        << QRectF(11625, 0, 4320, 3585) << QRectF(0, 0, 24000, 15000) << kGridsAndTabs << 12;
+}
+
+// Window k's first place shows it whole beside the windows opened before it, as long as the screen
+// has room beside the master and the grids; the windows beyond cascade over them, still on the
+// screen, off the grids and the master, each keeping part of its title in view.
+void tst_ScanLoop::firstPlacesSideBySide()
+{
+    QFETCH(QRectF, master);
+    QFETCH(QRectF, screen);
+    QFETCH(QList<QRectF>, keepFree);
+    QFETCH(int, whole);
+    constexpr double title = 300;
+    QList<QRectF> windows;
+    for (int k = 2; k <= kLiveWindows; ++k)
+        windows << QRectF(WindowArrangement::defaultPlace(k, master, 3585, screen.size(), title, keepFree),
+                          QSizeF(4320, 3585));
+    const auto overlap = [](const QRectF &a, const QRectF &b) { return a.adjusted(1, 1, -1, -1).intersects(b); };
+    for (int i = 0; i < windows.size(); ++i) {
+        const QString k = QString::number(i + 2);
+        QVERIFY2(screen.contains(windows[i]), qPrintable(k + " leaves the screen"));
+        QVERIFY2(!overlap(windows[i], master), qPrintable(k + " lies on the master"));
+        for (const QRectF &area : keepFree)
+            QVERIFY2(!overlap(windows[i], area), qPrintable(k + " covers the grids"));
+        for (int j = 0; j < i && i < whole; ++j)
+            QVERIFY2(!overlap(windows[i], windows[j]), qPrintable(k + " covers " + QString::number(j + 2)));
+        QRegion titleBar(windows[i].toRect().adjusted(0, 0, 0, int(title - windows[i].height())));
+        for (int j = i + 1; j < windows.size(); ++j)
+            titleBar -= windows[j].toRect();
+        QVERIFY2(!titleBar.isEmpty(), qPrintable(k + "'s title is covered"));
+    }
+}
+
 void tst_ScanLoop::arrangeAroundTheMaster_data()
 {
     QTest::addColumn<double>("masterLeft");
     QTest::addColumn<int>("windows");
     QTest::addColumn<QList<QPointF>>("cells"); // column, row
-    // Screen 19200 wide, master 4400 wide.
+    // Screen 19200 x 12000, master 4400 x 2400 at a top of 300: rows 0 to 3 fit.
     QTest::newRow("n = 4") << 0.0 << 6 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}};
     QTest::newRow("n = 3") << 4400.0 << 5 << QList<QPointF>{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
     QTest::newRow("n = 2") << 8800.0 << 3 << QList<QPointF>{{1, 0}, {0, 1}, {1, 1}};
-    QTest::newRow("n = 1: one row") << 13200.0 << 3 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}};
-    QTest::newRow("beyond the edge") << 20000.0 << 2 << QList<QPointF>{{1, 0}, {2, 0}};
+    // No width right of the master: the rows below it, then the cells left of it from the top.
+    QTest::newRow("n = 1: below, then left")
+        << 13200.0 << 5 << QList<QPointF>{{0, 1}, {0, 2}, {0, 3}, {-3, 0}, {-2, 0}};
+    QTest::newRow("n = 3, the rows full: left of the master")
+        << 4400.0 << 13 << QList<QPointF>{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2},
+                                          {0, 3}, {1, 3}, {2, 3}, {-1, 0}, {-1, 1}};
+    // The master off the right edge: the cells of its grid on the screen.
+    QTest::newRow("beyond the edge") << 20000.0 << 2 << QList<QPointF>{{-4, 0}, {-3, 0}};
 }
 
 void tst_ScanLoop::arrangeAroundTheMaster()
@@ -685,7 +744,38 @@ void tst_ScanLoop::arrangeAroundTheMaster()
     QList<QPointF> expected;
     for (const QPointF &cell : cells)
         expected << QPointF(masterLeft + cell.x() * 4400, 300 + cell.y() * 2400);
-    QCOMPARE(WindowArrangement::aroundMaster(master, 19200, windows), expected);
+    QCOMPARE(WindowArrangement::aroundMaster(master, QRectF(0, 0, 19200, 12000), QList<double>(windows, 2400), 300),
+             expected);
+}
+
+// However many windows and wherever the master stands, Arrange leaves every window wholly on the
+// screen and off the master, those the screen has cells for off one another too, the next round a
+// title bar further.
+void tst_ScanLoop::arrangeKeepsEveryWindowOnTheScreen()
+{
+    const QRectF screen = kDesk;
+    // Where the master's left edge is, and how many cells its grid has on the screen: three rows
+    // from its top at 1200, four columns or three.
+    for (const auto &[left, cells] : {std::pair{0.0, 11}, {5000.0, 11}, {11625.0, 8}, {14880.0, 11}, {18000.0, 12}}) {
+        const QRectF master(left, 1200, 4320, 3585);
+        QList<double> heights(kLiveWindows - 1, 3585);
+        heights.last() = 2400;
+        const QList<QPointF> places = WindowArrangement::aroundMaster(master, screen, heights, 300);
+        QCOMPARE(places.size(), heights.size());
+        for (int i = 0; i < places.size(); ++i) {
+            const QRectF window(places[i], QSizeF(4320, heights[i]));
+            const QString where = QStringLiteral("master at %1, window %2").arg(left).arg(i + 2);
+            QVERIFY2(screen.contains(window), qPrintable(where + " leaves the screen"));
+            QVERIFY2(!window.adjusted(1, 1, -1, -1).intersects(master), qPrintable(where + " lies on the master"));
+            for (int j = 0; j < i && i < cells; ++j)
+                QVERIFY2(!window.adjusted(1, 1, -1, -1).intersects(QRectF(places[j], QSizeF(4320, heights[j]))),
+                         qPrintable(where + " covers another"));
+        }
+    }
+    // A screen with room for two: the third window one title bar from the first.
+    const QRectF small(0, 0, 12960, 3585);
+    const QList<QPointF> places = WindowArrangement::aroundMaster(QRectF(0, 0, 4320, 3585), small, {3585, 3585, 3585}, 300);
+    QCOMPARE(places, (QList<QPointF>{{4320, 0}, {8640, 0}, {4320 + 300, 0}}));
 }
 
 void tst_ScanLoop::sideMasterLeft()

@@ -5,6 +5,7 @@
 #include "link/LinkState.h"
 #include "livedata/displays/LedReadout.h"
 #include "platform/MousePointer.h"
+#include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"
 
 #include <QApplication>
@@ -24,6 +25,12 @@ QString searching()
 QString canceling()
 {
     return LangOr(851, QStringLiteral("Canceling"));
+}
+
+QString cancelWord()
+{
+    const QString table = ToolkitTexts::buttonText(QMessageBox::Cancel);
+    return !table.isEmpty() ? table : QCoreApplication::translate("QPlatformTheme", "Cancel");
 }
 
 
@@ -58,8 +65,8 @@ frmCounter::frmCounter()
     Label1 = new QLabel(LangOr(845, QStringLiteral("Time")), Frame1);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(0, 0, Frame1->width(), Frame1->height());
-    // The toolkit's own word, as in its message boxes.
-    Command1 = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), this);
+    // The word of the message boxes' Cancel.
+    Command1 = new QPushButton(cancelWord(), this);
     Command1->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
     connect(Command1, &QPushButton::clicked, this, &frmCounter::Command1_Click);
     Timer1 = new QTimer(this);
@@ -76,6 +83,7 @@ void frmCounter::Form_Load()
     WindowHelpers::makeTopmost(this);
     MousePointer::setNormal();
     setWindowIcon(frmMain::instance().windowIcon());
+    Command1->setText(cancelWord());
     applyLayout();
     setWindowTitle(searching());
 }

@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/WindowHelpers.h"
 
+#include <QStyle>
 #include <cmath>
 #include <utility>
 
@@ -33,14 +34,21 @@ void SelectPIDValue::Form_Load()
     WindowHelpers::makeTopmost(this);
     setWindowIcon(frmMain::instance().windowIcon());
     const int width = MSFlexGrid1->width(), height = MSFlexGrid1->height();
-    MSFlexGrid1->setColumnWidth(0, scaled(width, 0.2));
-    MSFlexGrid1->setColumnWidth(1, scaled(width, 0.8));
     for (int row = 0; row < 2; ++row)
         MSFlexGrid1->setRowHeight(row, scaled(height, 0.46));
     MSFlexGrid1->setToolTip(LangOr(874, QStringLiteral("Select one of the possible values !")));
-    for (const auto &[row, letter] : {std::pair{0, "A"}, std::pair{1, "B"}})
-        MSFlexGrid1->setText(row, 0,
-                             ComposedText::fill(LangOr(584, QStringLiteral("Value %1")), {QString::fromLatin1(letter)}));
+    int label = 0;
+    for (const auto &[row, letter] : {std::pair{0, "A"}, std::pair{1, "B"}}) {
+        const QString text = ComposedText::fill(LangOr(584, QStringLiteral("Value %1")), {QString::fromLatin1(letter)});
+        MSFlexGrid1->setText(row, 0, text);
+        label = qMax(label, MSFlexGrid1->fontMetrics().horizontalAdvance(text));
+    }
+    // The first column as designed, or as wide as its words need on one line ("Valoarea A"): the
+    // rows are tall enough for two lines and would break them.
+    const int margins = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
+    const int first = qMax(scaled(width, 0.2), label + margins);
+    MSFlexGrid1->setColumnWidth(0, first);
+    MSFlexGrid1->setColumnWidth(1, scaled(width, 0.8) - (first - scaled(width, 0.2)));
 }
 
 void SelectPIDValue::showEvent(QShowEvent *event)

@@ -175,10 +175,13 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
     using namespace LiveWindowKeys;
     LiveWindowEntry &w = entry();
     // Placed before it shows; a position that cannot be read takes its default.
-    const double left = readPosition(Settings::get(positionX(m_number))).value_or(defaultPlace.x());
-    const double top = readPosition(Settings::get(positionY(m_number))).value_or(defaultPlace.y());
+    const std::optional<double> left = readPosition(Settings::get(positionX(m_number)));
+    const std::optional<double> top = readPosition(Settings::get(positionY(m_number)));
     setOuterHeight(kTallHeight);
-    placeOnScreen(left, top);
+    if (left || top)
+        placeStored(left.value_or(defaultPlace.x()), top.value_or(defaultPlace.y()), defaultPlace);
+    else
+        placeOnScreen(defaultPlace.x(), defaultPlace.y());
 
     w.priority = readPriority(Settings::get(priority(m_number, w.pid, w.firstValue), QStringLiteral("1")));
     Frame2->applyTexts();
@@ -319,6 +322,20 @@ void LiveWindowBase::placeOnScreen(double left, double top)
 {
     const QSize size(width(), height() + framePixels(this));
     move(WindowPlacement::onScreens(QRect(WindowPlacement::pixelsOf(left, top), size)));
+}
+
+void LiveWindowBase::placeStored(double left, double top, const QPointF &firstPlace)
+{
+    // The frame's sides are known once a window has shown: the master's tell those of this one.
+    const LiveWindowBase *master = m_number != 1 ? loadedLiveWindow(1) : nullptr;
+    const int sides = qMax(0, (master ? master : this)->frameGeometry().width() - (master ? master : this)->width());
+    const QRect wanted(WindowPlacement::pixelsOf(left, top), QSize(width() + sides, height() + framePixels(this)));
+    QPoint place = WindowPlacement::wholeOnScreens(wanted);
+    // Brought back beside the screen's edge it may lie on the master, over its buttons: the first
+    // place leaves the master free.
+    if (place != wanted.topLeft() && master && master->frameGeometry().intersects(QRect(place, wanted.size())))
+        place = WindowPlacement::pixelsOf(firstPlace.x(), firstPlace.y());
+    move(place);
 }
 
 void LiveWindowBase::storePosition() const

@@ -56,6 +56,9 @@ public:
     void moveTwips(double left, double top);
     // The same, but a place wholly off the screens brings the window back onto one.
     void placeOnScreen(double left, double top);
+    // A stored place: one that the screens do not show whole brings the window wholly onto the
+    // nearest screen, or to firstPlace where it would lie on the master there.
+    void placeStored(double left, double top, const QPointF &firstPlace);
     // Writes the position keys of this window's number.
     void storePosition() const;
     // The window's frame: its outer height over its client height (the title bar and borders).

@@ -8,21 +8,22 @@
 
 namespace WindowArrangement {
 
-// Arrange: cells the size of the master, starting right of it and running right, then down. The
-// row breaks after as many master widths as fit between the master's left edge and the screen's
-// right edge; the master's own cell is the first of its row. One place per window, in order.
-QList<QPointF> aroundMaster(const QRectF &master, double screenWidth, int windows);
+// Arrange: cells the size of the master in the grid through its cell, one place per window of
+// those heights, in order. First the cells right of the master and the rows below it from its left
+// edge on, each row as many master widths as fit from there to the screen's right edge; then the
+// grid's other cells on the screen (left of the master, above it), row by row from the top; a
+// window that finds no cell left lies a title bar (step) further than the one below it, to a side
+// off the master. Every window lies wholly on the screen.
+QList<QPointF> aroundMaster(const QRectF &master, const QRectF &screen, const QList<double> &heights, double step);
 
-// Where window k (2 to 16) opens when nothing is stored for it. When the screen holds all
-// sixteen cells of Arrange's grid around the master (cells the master's width wide and cellHeight
-// high), the cell its number gives; otherwise a cascade that starts beside the master (below it
-// when two widths do not fit), each window step further right and down than the one before. Either
-// way the master's cell stays free and every window's title bar stays in reach.
-//
-// keepFree are areas the windows should leave uncovered (the live-data window's PID grids and its
-// tabs): the grid's cells that touch them are skipped, and where too few cells are left the
-// cascade starts where it covers least of them and of the master (beside the master, beside the
-// areas or below them).
+// Where window k (2 to 16) opens when nothing is stored for it: a cell of the master's width and
+// cellHeight high on the screen that covers neither the master, nor keepFree (the live-data
+// window's PID grids and its tabs), nor the cells of the windows numbered before it. Arrange's grid
+// around the master is taken first; places aligned with the screen's and the areas' edges fill
+// what it leaves, and row by row from the top where that holds more windows. The windows beyond
+// the last free cell cascade from a cell, each a title bar (step) further, so that every title keeps
+// a part in view: from the last cell whose cascade stays on the screen and off the master and the
+// areas. Where no such cell is, a cascade from where it covers least of the areas and the master.
 QPointF defaultPlace(int window, const QRectF &master, double cellHeight, const QSizeF &screen, double step,
                      const QList<QRectF> &keepFree = {});
 

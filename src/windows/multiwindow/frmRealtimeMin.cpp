@@ -269,7 +269,10 @@ void frmRealtimeMin::Command13_Click()
 {
     const QRectF master(leftTwips(), topTwips(), Twips::fromPx(frameGeometry().width()), outerHeight());
     const QList<LiveWindowBase *> windows = openWindows();
-    const QList<QPointF> places = WindowArrangement::aroundMaster(master, screenTwips().width(), int(windows.size()));
+    QList<double> heights;
+    for (const LiveWindowBase *w : windows)
+        heights << w->outerHeight();
+    const QList<QPointF> places = WindowArrangement::aroundMaster(master, screenTwips(), heights, frameTwips());
     for (int i = 0; i < windows.size(); ++i)
         windows[i]->moveTwips(places[i].x(), places[i].y());
     ShowHint(13);

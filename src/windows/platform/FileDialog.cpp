@@ -1,5 +1,7 @@
 #include "platform/FileDialog.h"
 
+#include "platform/ToolkitTexts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -54,6 +56,7 @@ void prepare(QFileDialog &dialog, const Request &request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    ToolkitTexts::nameButtons(dialog);
 }
 
 Result run(const Request &request)

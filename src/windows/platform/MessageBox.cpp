@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/ToolkitTexts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -61,6 +63,7 @@ Answer show(const QString &text, Icon icon, Buttons buttons, const QString &titl
     if (interceptor())
         return interceptor()(request);
     QMessageBox box(qtIcon(icon), request.title, text, qtButtons(buttons), QApplication::activeWindow());
+    ToolkitTexts::nameButtons(box);
     return answerOf(box.exec());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QRegion>
 #include <QScreen>
 #include <cmath>
 
@@ -14,6 +15,27 @@ namespace {
 // A billion twips (some 66 million pixels) lie beyond every desktop; the limit keeps the
 // conversions to single precision and to whole pixels defined.
 constexpr double kFarthest = 1e9;
+
+// The nearest place where the window lies within the screen, as far as it fits.
+QPoint clampedInto(const QRect &wanted, const QRect &s)
+{
+    return QPoint(qBound(s.left(), wanted.left(), qMax(s.left(), s.right() + 1 - wanted.width())),
+                  qBound(s.top(), wanted.top(), qMax(s.top(), s.bottom() + 1 - wanted.height())));
+}
+
+QList<QRect> systemScreens()
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    return screens;
+}
+
+QRect primaryGeometry()
+{
+    const QScreen *main = QGuiApplication::primaryScreen();
+    return main ? main->geometry() : QRect();
+}
 
 } // namespace
 
@@ -46,18 +68,37 @@ QPoint onScreens(const QRect &wanted, const QList<QRect> &screens, const QRect &
     for (const QRect &screen : screens)
         if (screen.intersects(wanted))
             return wanted.topLeft();
-    const QRect &s = mainScreen;
-    return QPoint(qBound(s.left(), wanted.left(), qMax(s.left(), s.right() + 1 - wanted.width())),
-                  qBound(s.top(), wanted.top(), qMax(s.top(), s.bottom() + 1 - wanted.height())));
+    return clampedInto(wanted, mainScreen);
 }
 
 QPoint onScreens(const QRect &wanted)
 {
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
-    const QScreen *main = QGuiApplication::primaryScreen();
-    return onScreens(wanted, screens, main ? main->geometry() : QRect());
+    return onScreens(wanted, systemScreens(), primaryGeometry());
+}
+
+QPoint wholeOnScreens(const QRect &wanted, const QList<QRect> &screens, const QRect &mainScreen)
+{
+    QRegion shown;
+    for (const QRect &screen : screens)
+        shown += screen;
+    if (QRegion(wanted).subtracted(shown).isEmpty())
+        return wanted.topLeft();
+    QRect target = mainScreen;
+    qint64 most = 0;
+    for (const QRect &screen : screens) {
+        const QRect both = screen & wanted;
+        const qint64 area = both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+        if (area > most) {
+            most = area;
+            target = screen;
+        }
+    }
+    return clampedInto(wanted, target);
+}
+
+QPoint wholeOnScreens(const QRect &wanted)
+{
+    return wholeOnScreens(wanted, systemScreens(), primaryGeometry());
 }
 
 } // namespace WindowPlacement

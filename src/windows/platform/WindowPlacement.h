@@ -25,4 +25,11 @@ QPoint onScreens(const QRect &wanted, const QList<QRect> &screens, const QRect &
 // The same with the screens the window system reports.
 QPoint onScreens(const QRect &wanted);
 
+// Where a window wanted at that place goes so that it shows whole: there when the screens hold
+// all of it, otherwise onto the screen that shows most of it (the main screen when none does), as
+// near to the wanted place as it fits.
+QPoint wholeOnScreens(const QRect &wanted, const QList<QRect> &screens, const QRect &mainScreen);
+// The same with the screens the window system reports.
+QPoint wholeOnScreens(const QRect &wanted);
+
 } // namespace WindowPlacement
