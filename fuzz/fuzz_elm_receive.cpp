@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bench.beginInput();
         Link::instance().Comm1->setSettings(SerialSettings);
         HeadersOn = flags & ElmHeaders;
+        ChipShowsNoHeaders = false; // found again from the input's lines, never left from the last one
         frmUtil::instance().chkShowReply->setChecked(flags & ShowAllData);
         frmMain::instance().DecodeInfo->setChecked(!(flags & DecodingOff));
         BaudSwitchPending = flags & SpeedSwitch;

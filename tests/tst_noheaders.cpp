@@ -175,8 +175,8 @@ void tst_NoHeaders::severalUnitsWithoutHeaders_data()
     QTest::newRow("ISO 9141-2") << int(Iso9141);
 }
 
-// Engine and gearbox answer without headers: their codes are listed together, the supported PIDs
-// of either are asked, the speed that each gives differently is blank and said once, and the engine
+// Engine and gearbox answer without headers: their codes are listed together and counted together
+// under the lamp either lights, the supported PIDs of either are asked, the speed that each gives differently is blank and said once, and the engine
 // speed that the engine alone gives is read.
 void tst_NoHeaders::severalUnitsWithoutHeaders()
 {
@@ -185,9 +185,12 @@ void tst_NoHeaders::severalUnitsWithoutHeaders()
     const bool noCan = busOf(protocol) == Bus::NoCan;
     Ecu &gearbox = car.ecus[1];
     gearbox.answers[QStringLiteral("0100")] = {hex("41 00 D8 18 80 11")}; // PID 02 beside the engine's
+    gearbox.answers[QStringLiteral("0101")] = {hex("41 01 81 00 00 00")}; // its lamp on for its one code
     gearbox.answers[QStringLiteral("03")] = {noCan ? hex("43 07 00 00 00 00 00") : hex("43 01 07 00")};
     connectTo(withoutHeaders(presets::elm327v21(), Missing::Ignored), car, 1);
 
+    QVERIFY(m_view.monitors && m_view.monitors->lampOn);
+    QCOMPARE(m_view.monitors->codes, 3);
     QCOMPARE(m_view.storedCodes, (QStringList{"P0133", "P0144", "P0700"}));
     QVERIFY(PIDSupported[0x02] && PIDSupported[0x0B]);
 

@@ -304,6 +304,18 @@ bool Link::sameAnswerWithoutHeaders(QString &line)
         m_headerlessAnswer = line = joined;
         return true;
     }
+    // The monitor status joins as well: the lamp is on when any unit's is, the codes add up, and
+    // a monitor is supported, or not complete, where any unit says so.
+    if (LastCommand == QLatin1String("0101") && line.size() == 12 && m_headerlessAnswer.size() == 12
+        && line.left(4) == m_headerlessAnswer.left(4) && !AnswerCheck::damaged(line)) {
+        const quint8 a = HexToByte(line.mid(4, 2)), before = HexToByte(m_headerlessAnswer.mid(4, 2));
+        const int codes = qMin(0x7F, (a & 0x7F) + (before & 0x7F));
+        QString joined = line.left(4) + ByteToHex(quint8(((a | before) & 0x80) | codes));
+        for (qsizetype i = 6; i < 12; i += 2)
+            joined += ByteToHex(quint8(HexToByte(line.mid(i, 2)) | HexToByte(m_headerlessAnswer.mid(i, 2))));
+        m_headerlessAnswer = line = joined;
+        return true;
+    }
     AnswerUnitsDisagree = true;
     if (!m_disagreementsSaid.contains(LastCommand)) {
         m_disagreementsSaid << LastCommand;

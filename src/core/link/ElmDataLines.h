@@ -33,9 +33,9 @@ std::optional<Fields> fields(QStringView line, const QString &protocolClass);
 bool headerless(const QString &line, const QString &protocolClass, const QString &command);
 
 // A CAN answer line without headers in the terms of CanAssembler::add(): the PCI the frame had
-// and its data. The length line ("014") gives none and leaves its length in `length`, which the
-// frame numbered 0 takes; a frame 0 without it gives none either (its first frame's length was
-// lost). A line of no such form gives none.
+// and its data. A numbered line is a first ("0:") or consecutive frame, any other line a single
+// frame. The length line ("014") gives none and leaves its length in `length`, which the frame
+// numbered 0 takes; a frame 0 without it gives none either (its first frame's length was lost).
 struct HeaderlessFrame
 {
     QString pci, data;
