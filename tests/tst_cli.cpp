@@ -14,13 +14,16 @@
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
 #include "support/CoreTestEnvironment.h"
+#include "support/FileSizeLimit.h"
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <tuple>
 
@@ -177,6 +180,8 @@ private slots:
     void adapterWithoutHeaders();
     void codesInEveryLanguage_data();
     void codesInEveryLanguage();
+    void unreadableTableIsSaid_data();
+    void unreadableTableIsSaid();
     void clearRefusedDoneAndDeclined();
     void livePollsThroughTheFormulas();
     void liveEndsAfterItsSeconds();
@@ -207,6 +212,8 @@ private slots:
     void liveWaitsOutAnAnswerThatIsNone();
     void liveEndsInTimeWhileARequestWaits();
     void liveCsvReplacesAnEarlierFileOnlyWithARow();
+    void liveCsvOnAFullDiskEndsTheRun_data();
+    void liveCsvOnAFullDiskEndsTheRun();
     void stopSignalEndsTheRun_data();
     void stopSignalEndsTheRun();
     void rawAfterACarThatDoesNotAnswerWaitsForTheReset();
@@ -366,6 +373,17 @@ void tst_Cli::exportsARecordingRowByRow()
     const Run unwritable = runCli({"export", recording, "--csv", env.file("no/such/folder/trip.csv")});
     QCOMPARE(unwritable.status, 1);
     QVERIFY(unwritable.err.startsWith("kelvaro-cli: ") && unwritable.err.count('\n') == 1);
+
+    // A disk that runs full part-way: the system's reason, the earlier file whole.
+    Run full;
+    {
+        const FileSizeLimit limit(40);
+        full = runCli({"export", recording, "--csv", csv});
+    }
+    QCOMPARE(full.status, 1);
+    QCOMPARE(full.err, "kelvaro-cli: " + csv + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n");
+    QCOMPARE(QString::fromUtf8(contents(csv)), expected);
+    QCOMPARE(QDir(env.programFolder()).entryList({"trip.csv?*"}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 void tst_Cli::exportsInTheFilesUnitsAndTheChosenLanguage()
@@ -622,6 +640,52 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
 }
 
+void tst_Cli::unreadableTableIsSaid_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("removed"); // else cut in half, as a broken copy leaves it
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("code table missing") << "Codes.dbf" << true << QStringList{"codes"} << 0 << "the code table ";
+    QTest::newRow("code table damaged") << "Codes.dbf" << false << QStringList{"codes"} << 0 << "the code table ";
+    QTest::newRow("language table missing") << "German.dbf" << true << QStringList{"codes", "--language", "German"} << 4
+                                            << "no language table 'German'";
+    QTest::newRow("language table damaged") << "German.dbf" << false << QStringList{"codes", "--language", "German"} << 1
+                                            << "the language table ";
+}
+
+void tst_Cli::unreadableTableIsSaid()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, removed);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
+    QVERIFY(adapter.started);
+    const QString path = env.file(table);
+    if (removed) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.resize(file.size() / 2));
+    }
+    const Run run = runCli(arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(lines(run.err).size(), 1);
+    QVERIFY2(run.err.startsWith("kelvaro-cli: " + said), qPrintable(run.err));
+    if (table == QLatin1String("German.dbf")) {
+        QCOMPARE(run.err.contains("damaged"), !removed);
+        return;
+    }
+    QVERIFY2(run.err.contains(path + " cannot be read"), qPrintable(run.err));
+    // The codes the car gave, without the title the table would have given them.
+    QVERIFY2(lines(run.out).contains("7E8\tstored\tP0133\t"), qPrintable(run.out));
+    QVERIFY(lines(run.out).contains("7E8\tpending\tP0300\t"));
+}
+
 void tst_Cli::clearRefusedDoneAndDeclined()
 {
     CoreTestEnvironment env;
@@ -645,8 +709,9 @@ void tst_Cli::clearRefusedDoneAndDeclined()
     const Run refused = runCli({"clear", "--yes"});
     QCOMPARE(refused.status, 1);
     QVERIFY(refused.out.isEmpty());
-    QCOMPARE(refused.err.count('\n'), 1);
-    QVERIFY2(refused.err.startsWith("kelvaro-cli: "), qPrintable(refused.err));
+    // The reason of the car's negative answer, 22: conditions not correct.
+    QCOMPARE(refused.err, QStringLiteral("kelvaro-cli: the car refused the clear (7F 04 22): conditions not correct: is the "
+                                         "engine running? Stop it, switch the ignition on and clear again\n"));
 }
 
 void tst_Cli::livePollsThroughTheFormulas()
@@ -1077,6 +1142,64 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
     QVERIFY(QFileInfo(folder + "/link.csv").isSymLink());
     QVERIFY(lines(QString::fromUtf8(contents(csv))).value(0).startsWith("time (s),010D "));
     QCOMPARE(otherFiles(folder, {"live.csv", "link.csv"}), QStringList{});
+}
+
+void tst_Cli::liveCsvOnAFullDiskEndsTheRun_data()
+{
+    QTest::addColumn<int>("room");     // bytes the disk takes beyond the header; -1: not even the header
+    QTest::addColumn<int>("rowsKept"); // -1: the earlier file stays
+    QTest::newRow("full at the start") << -1 << -1;
+    QTest::newRow("full within the first row") << 3 << -1;
+    QTest::newRow("full within the third row") << 2 * 8 + 3 << 2; // "0.05,50\n"
+}
+
+void tst_Cli::liveCsvOnAFullDiskEndsTheRun()
+{
+    QFETCH(int, room);
+    QFETCH(int, rowsKept);
+    CoreTestEnvironment env;
+    const QString folder = env.file("runs");
+    QDir().mkpath(folder);
+    const QString csv = folder + "/live.csv";
+    {
+        QFile earlier(csv);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    const QByteArray header = "time (s),010D Vehicle speed (km/h)\n";
+    // The disk runs full at once, or from the first request on (the port's lock file is written by then).
+    std::optional<FileSizeLimit> full;
+    if (room < 0)
+        full.emplace(0);
+    QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, adapter.simulator.get(),
+                     [&](const QByteArray &bytes, bool fromProgram) {
+                         if (fromProgram && !full && bytes.contains("010D"))
+                             full.emplace(rlim_t(header.size() + room));
+                     });
+    const Run run = runCli({"live", "010D", "--count", "10", "--csv", csv});
+    full.reset();
+    QCOMPARE(run.status, 1);
+    QCOMPARE(lines(run.err).size(), 1);
+    QVERIFY2(run.err.startsWith("kelvaro-cli: " + csv + ": "), qPrintable(run.err));
+    QCOMPARE(otherFiles(folder, {"live.csv"}), QStringList{});
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    if (room < 0)
+        QVERIFY(!adapter.sent().contains("010D")); // the car is not asked for rows that cannot be kept
+    const QByteArray kept = contents(csv);
+    if (rowsKept < 0) {
+        QCOMPARE(kept, QByteArray("earlier run\n"));
+        return;
+    }
+    // Whole rows only, each shown as it is kept.
+    QVERIFY(kept.startsWith(header));
+    QVERIFY(kept.endsWith('\n'));
+    const QStringList rows = lines(QString::fromUtf8(kept.mid(header.size())));
+    QCOMPARE(rows.size(), rowsKept);
+    for (const QString &row : rows)
+        QVERIFY2(QRegularExpression("^\\d\\.\\d\\d,50$").match(row).hasMatch(), qPrintable(row));
+    QCOMPARE(lines(run.out).size(), 1 + rowsKept);
 }
 
 void tst_Cli::stopSignalEndsTheRun_data()

@@ -44,6 +44,7 @@ private slots:
     void infoOfASimulatedCar();
     void stopSignalEndsLiveWithTheCsvWhole_data();
     void stopSignalEndsLiveWithTheCsvWhole();
+    void secondSignalEndsTheProgramAtOnce();
 };
 
 void tst_CliProgram::helpNamesEveryCommandAndOption()
@@ -128,6 +129,30 @@ void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole()
     QVERIFY2(rows.size() >= 3, qPrintable(rows.join('|')));
     for (const QString &row : rows.mid(1, rows.size() - 2))
         QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,1726,50$").match(row).hasMatch(), qPrintable(row));
+}
+
+// Two signals that come before the program took the first, and a Ctrl+C that the program's
+// starter ignores (a script's background job): the second ends it by its default action.
+void tst_CliProgram::secondSignalEndsTheProgramAtOnce()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    QProcess process;
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_IGN); });
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"),
+                  {"live", "010C", "--port", simulator.devicePath(), "--interface", "elm327"});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return simulator.receivedLines().count(QStringLiteral("010C")) >= 2; }, 30000));
+    const pid_t pid = pid_t(process.processId());
+    // Held while both come, so that neither is taken before the other arrives.
+    ::kill(pid, SIGSTOP);
+    ::kill(pid, SIGINT);
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit); // killed by the one the system delivered second
+    QVERIFY2(process.exitCode() == SIGINT || process.exitCode() == SIGTERM, qPrintable(QString::number(process.exitCode())));
 }
 
 QTEST_MAIN(tst_CliProgram)

@@ -36,6 +36,8 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -235,8 +237,9 @@ void tst_Recordings::saveOverAnExistingFile()
     QCOMPARE(Settings::get("DataFileMet"), replaced ? QStringLiteral("Trip.obd2met") : QStringLiteral("Old.obd2met"));
     if (diskFull) {
         QCOMPARE(env->messages.size(), 2);
-        QVERIFY(env->messages.at(1).text.startsWith(Lang[434] + " : "));
-        QVERIFY(env->messages.at(1).text.size() > Lang[434].size() + 3); // with the system's reason
+        // The heading, the file and the system's reason, also before the print window gave the heading.
+        QCOMPARE(env->messages.at(1).text,
+                 "An error occurred : " + QDir::toNativeSeparators(data("Trip.obd2met")) + " : " + QString::fromLocal8Bit(std::strerror(EFBIG)));
         QCOMPARE(env->messages.at(1).title, Lang[79] + "...");
         QCOMPARE(env->messages.at(1).icon, MessageBox::Icon::Critical);
     } else {
@@ -580,7 +583,8 @@ void tst_Recordings::tableContextMenuExportsCsv()
     dialogAnswer = env->file("no/such/folder/trip.csv");
     exportCsv->trigger();
     QCOMPARE(env->messages.size(), 1);
-    QVERIFY(env->messages.first().text.startsWith(Lang[434] + " : "));
+    QVERIFY2(env->messages.first().text.startsWith("An error occurred : " + QDir::toNativeSeparators(dialogAnswer) + " : "),
+             qPrintable(env->messages.first().text));
 }
 
 void tst_Recordings::markingRecordRanges_data()

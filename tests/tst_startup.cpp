@@ -310,8 +310,11 @@ void tst_Startup::alteredDataFileStopsTheStart()
 
     QCOMPARE(env.messages.size(), 1);
     QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
-    QCOMPARE(env.messages.first().text, shown + QStringLiteral("\r\n") + Lang[82]);
-    QVERIFY(!Lang[82].isEmpty());
+    // The explanation from the table of the language shown, English when that table is the damaged one.
+    const QString explanation = shown.startsWith(QLatin1String("Datei-Fehler")) && !shown.endsWith(QLatin1String("German.dbf"))
+                                    ? QString::fromUtf8("Die Datei wurde verändert oder ist beschädigt. Bitte installieren Sie das Programm neu !")
+                                    : QStringLiteral("The file has been changed or is damaged. Please install the program again !");
+    QCOMPARE(env.messages.first().text, shown + QStringLiteral("\r\n") + explanation);
     QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
     QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
 }

@@ -13,7 +13,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const Parsed parsed = parse(arguments);
     if (const auto *bad = std::get_if<ParseError>(&parsed)) {
         fail(err, bad->message);
-        return BadArguments;
+        return bad->fileUnreadable ? Failed : BadArguments;
     }
     if (std::holds_alternative<Help>(parsed)) {
         out << helpText();

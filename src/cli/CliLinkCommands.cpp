@@ -15,6 +15,7 @@
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
 #include "obd/PIDCalcs.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 
 namespace Cli {
@@ -177,6 +178,29 @@ void printUnitInfo(QTextStream &out, const UnitResult &unit)
     out << QStringLiteral("Freeze-frame PIDs: ") << hexList(unit.freezeFramePids, 255) << '\n';
 }
 
+// Why the car refused the clear: the reason of its negative answer (7F 04 and a code), as the
+// standard names them.
+QString clearRefusal()
+{
+    const QString refused = QStringLiteral("the car refused the clear");
+    if (DTCClearRefusal < 0)
+        return refused;
+    QString reason;
+    switch (DTCClearRefusal) {
+    case 0x10: reason = QStringLiteral("general reject"); break;
+    case 0x11: reason = QStringLiteral("service not supported"); break;
+    case 0x12: reason = QStringLiteral("sub-function not supported or invalid format"); break;
+    case 0x21: reason = QStringLiteral("busy, repeat the request"); break;
+    case 0x22:
+        reason = QStringLiteral("conditions not correct: is the engine running? Stop it, switch the ignition on and clear again");
+        break;
+    case 0x31: reason = QStringLiteral("request out of range"); break;
+    case 0x33: reason = QStringLiteral("security access denied"); break;
+    default: reason = QStringLiteral("reason code %1").arg(ByteToHex(quint8(DTCClearRefusal))); break;
+    }
+    return refused + QStringLiteral(" (7F 04 ") + ByteToHex(quint8(DTCClearRefusal)) + QStringLiteral("): ") + reason;
+}
+
 } // namespace
 
 int showInfo(const Options &options, QTextStream &out, QTextStream &err)
@@ -225,8 +249,16 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
             }
         });
         const QString language = DTCTextSelectors::languageKey(Language);
+        // Without its table a code has no title, which "No description found" would not say: the
+        // first code listed says so once.
+        bool tableChecked = false;
         const auto title = [&](const QString &code) {
-            return GetDTCText(code, DTCTextSelectors::kGeneric, language, DTCTextSelectors::kUnknownFuel);
+            if (!tableChecked && !DTCTableReadable())
+                fail(err, QStringLiteral("the code table %1 cannot be read; the codes are listed without their titles")
+                              .arg(ProgramFolder::delivered(QStringLiteral("Codes.dbf"))));
+            tableChecked = true;
+            return DTCTableReadable() ? GetDTCText(code, DTCTextSelectors::kGeneric, language, DTCTextSelectors::kUnknownFuel)
+                                      : QString();
         };
         for (const UnitResult &unit : units) {
             const QString head = address(unit.entry) + QLatin1Char('\t');
@@ -262,7 +294,6 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
 int clearCodes(const Options &options, QTextStream &out, QTextStream &err)
 {
     return connected(options, err, Reach::Car, [&](LinkRun &run) {
-        run.view.lastMessage.clear();
         const ClearOutcome outcome = ClearTroubleCodes();
         if (run.stopped() || run.linkGone())
             return endStatus(run);
@@ -271,9 +302,7 @@ int clearCodes(const Options &options, QTextStream &out, QTextStream &err)
             fail(err, QStringLiteral("the car did not answer the clear"));
             return int(NoAnswer);
         case ClearOutcome::Refused:
-            // The car's reason where it gave one ("Please stop engine and turn ignition ON !").
-            fail(err, run.view.lastMessage.isEmpty() ? QStringLiteral("the car refused the clear")
-                                                     : run.view.lastMessage.simplified());
+            fail(err, clearRefusal());
             return int(Failed);
         case ClearOutcome::Cleared: break;
         }

@@ -63,31 +63,44 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         requests << liveRequest(argument);
         headings << liveHeading(requests.last());
     }
-    // The file is written beside the one it replaces, which it takes the place of with its first
-    // row: a run that gives none leaves an earlier file as it was.
+    // The file is written beside the one it replaces, which it takes the place of once its first
+    // row is written whole: a run that gives none leaves an earlier file as it was.
     std::unique_ptr<ReplacingFile> file;
-    QTextStream csvOut;
     const bool csvToStdout = options.csv == QLatin1String("-");
+    const LiveTable csv(headings, true);
     if (options.csv && !csvToStdout) {
         QString problem = csvTargetProblem(*options.csv);
         if (problem.isEmpty()) {
             file = std::make_unique<ReplacingFile>(*options.csv);
             problem = file->open();
         }
+        // A disk already full fails here, before the car is asked.
+        if (problem.isEmpty())
+            problem = file->append(csv.header().toUtf8());
         if (!problem.isEmpty()) {
             fail(err, QStringLiteral("%1: %2").arg(*options.csv, problem));
             return Failed;
         }
-        csvOut.setDevice(file->device());
     }
+    // A row that cannot be written ends the run: the file then ends with the last whole row, or,
+    // before the first, an earlier file stays as it was.
+    const auto writeRow = [&](const QString &row) {
+        QString problem = file->append(row.toUtf8());
+        if (problem.isEmpty())
+            problem = file->replace();
+        if (problem.isEmpty())
+            return true;
+        fail(err, QStringLiteral("%1: %2; the run ends, the file %3").arg(*options.csv, problem,
+                                                                      file->replaced() ? QStringLiteral("keeps the rows before this one")
+                                                                                       : QStringLiteral("is left as it was")));
+        return false;
+    };
     return connected(options, err, Reach::Car, [&](LinkRun &run) {
         if (!options.unit)
             run.tellChosenUnit();
-        const LiveTable shown(headings, csvToStdout), csv(headings, true);
+        const LiveTable shown(headings, csvToStdout);
         out << shown.header();
         out.flush();
-        if (file)
-            csvOut << csv.header();
 
         // The time is up at its second even while a request waits: the close ends the wait.
         bool timeUp = false;
@@ -128,16 +141,11 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             // A cycle cut short by the end is no row.
             if (ended() || values.size() < requests.size())
                 break;
+            // The file first: a row shown is one the file holds.
+            if (file && !writeRow(csv.row(at, values)))
+                return int(Failed);
             out << shown.row(at, values);
             out.flush();
-            if (file) {
-                csvOut << csv.row(at, values);
-                csvOut.flush();
-                if (const QString problem = file->replace(); !problem.isEmpty()) {
-                    fail(err, QStringLiteral("%1: %2").arg(*options.csv, problem));
-                    return int(Failed);
-                }
-            }
             ++cycles;
             if (options.count && cycles >= *options.count)
                 break;

@@ -2,8 +2,10 @@
 
 #include "common/TextLoader.h"
 #include "platform/ComPortTable.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -207,8 +209,12 @@ Parsed parse(const QStringList &arguments)
         return *e;
     if (parser.isSet(language)) {
         options.language = parser.value(language);
-        if (!isPlainTableName(*options.language) || !queryLanguageRows(*options.language, QStringLiteral("GENERAL")))
+        const QString table = ProgramFolder::delivered(*options.language + QStringLiteral(".dbf"));
+        if (!isPlainTableName(*options.language) || !QFileInfo(table).isFile())
             return bad(QStringLiteral("no language table '%1'").arg(*options.language));
+        // A table that is there but cannot be read is damaged, which no other argument mends.
+        if (!queryLanguageRows(*options.language, QStringLiteral("GENERAL")))
+            return ParseError{QStringLiteral("the language table %1 cannot be read: it is damaged; install Kelvaro again").arg(table), true};
     }
     if (parser.isSet(csv)) {
         options.csv = parser.value(csv);

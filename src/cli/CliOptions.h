@@ -28,7 +28,11 @@ struct Options
 
 struct Help {};
 struct Version {};
-struct ParseError { QString message; };
+struct ParseError
+{
+    QString message;
+    bool fileUnreadable = false; // a file the line names is there but cannot be read: exit status 1, not 4
+};
 using Parsed = std::variant<Options, Help, Version, ParseError>;
 
 // Parses the arguments after the program name; a language must have its table in the program folder.

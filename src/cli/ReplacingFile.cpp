@@ -52,10 +52,30 @@ QString ReplacingFile::open()
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return m_file.errorString();
     }
+    return QString();
+}
+
+QString ReplacingFile::append(const QByteArray &bytes)
+{
+    const int fd = m_file.handle();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString reason = systemError();
+            if (::ftruncate(fd, m_written) == 0)
+                ::lseek(fd, m_written, SEEK_SET);
+            return reason;
+        }
+        done += n;
+    }
+    m_written += done;
     return QString();
 }
 
@@ -63,7 +83,9 @@ QString ReplacingFile::replace()
 {
     if (m_replaced)
         return QString();
-    m_file.flush();
+    // A disk that runs full may only say so when the bytes go onto it; the old file stays until then.
+    if (::fdatasync(m_file.handle()) != 0)
+        return systemError();
     if (::rename(QFile::encodeName(m_partial).constData(), QFile::encodeName(m_target).constData()) != 0)
         return systemError();
     m_replaced = true;

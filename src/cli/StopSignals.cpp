@@ -10,10 +10,23 @@ namespace Cli {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_signals = 0; // the stop signals that came while the handlers are installed
 
-// Only what is safe in a handler: one write, errno kept.
+// Only what is safe in a handler: one write, errno kept. A second signal ends the program at once,
+// also when it comes before the event loop took the first from the pipe: the signal's own default
+// action, as if it had never been caught.
 void handler(int number)
 {
+    const sig_atomic_t earlier = g_signals;
+    g_signals = earlier + 1;
+    if (earlier > 0) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, nullptr);
+        ::raise(number); // delivered once this handler returns, the signal being blocked in it
+        return;
+    }
     const int saved = errno;
     const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
@@ -32,6 +45,7 @@ StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    g_signals = 0;
     sigaction(SIGINT, &action, &m_previousInt);
     sigaction(SIGTERM, &action, &m_previousTerm);
     m_installed = true;
@@ -62,9 +76,10 @@ void StopSignals::readPipe()
             m_received = byte;
         came = true;
     }
+    // The handlers stay: the next signal is the second, which ends the program, whatever the
+    // earlier handling was (a script's background job inherits Ctrl+C ignored).
     if (!came || !m_installed)
         return;
-    restore();
     if (m_stop)
         m_stop();
 }

@@ -1,7 +1,6 @@
 // Ctrl+C and SIGTERM while kelvaro-cli talks to the car. The handler only writes the signal's
 // number into a pipe; the event loop, in which every wait of the link blocks, reads it there and
-// calls the run's stop. The first signal restores the earlier handlers, so a second one ends the
-// program at once.
+// calls the run's stop. A second signal ends the program at once by its default action.
 #pragma once
 
 #include <QObject>

@@ -7,6 +7,7 @@
 ClearOutcome ClearTroubleCodes()
 {
     DTCCleared = false; // only the answer to this request may confirm the clear
+    DTCClearRefusal = -1;
     SendCommand(true, QStringLiteral("04"));
     if (TimeoutFlag)
         return ClearOutcome::NoAnswer;

@@ -16,6 +16,7 @@ namespace {
 // the ISO-8859-1 table, so their bytes, which reading gave as ISO-8859-1 characters one for
 // one, are read again in that code page; the scrambling turns only ASCII, which both share.
 std::optional<QHash<QString, QString>> codeIndex;
+bool codeTableRead = false; // whether codeIndex holds Codes.dbf, not the nothing of a table that failed
 
 QString indexKey(const QString &dtc, const QString &language, const QString &manufacturer,
                  const QString &fuel)
@@ -29,6 +30,7 @@ const QHash<QString, QString> &codeTexts()
     if (codeIndex)
         return *codeIndex;
     codeIndex.emplace();
+    codeTableRead = false;
     DbfTable table;
     if (!table.open(ProgramFolder::delivered(QStringLiteral("Codes.dbf"))))
         return *codeIndex; // the start-up check covers a missing table
@@ -40,6 +42,7 @@ const QHash<QString, QString> &codeTexts()
     const auto rows = table.rows();
     if (!rows || dtc < 0 || language < 0 || manufacturer < 0 || fuel < 0 || comment < 0)
         return *codeIndex;
+    codeTableRead = true;
     const bool latinTable = table.codePage() == DbfTable::TextCodePage::Iso8859_1;
     codeIndex->reserve(rows->size());
     for (const DbfRow &row : *rows) {
@@ -75,6 +78,12 @@ QString GetDTCText(QString dtc, const QString &manufacturer, const QString &lang
         return DTCTextsScrambled ? UnscrambleText(*found) : *found;
     }
     return Lang[769];
+}
+
+bool DTCTableReadable()
+{
+    codeTexts();
+    return codeTableRead;
 }
 
 void ResetDTCTexts()

@@ -11,5 +11,8 @@
 QString GetDTCText(QString dtc, const QString &manufacturer, const QString &language,
                    const QString &fuel);
 
+// Whether Codes.dbf could be read (it is read on the first call); without it every code has text 769.
+bool DTCTableReadable();
+
 // Forgets the table read so far; the next lookup reads Codes.dbf again.
 void ResetDTCTexts();

@@ -225,6 +225,7 @@ void negativeAnswer()
     if (RxBuf[2] != 0x04)
         return;
     DTCCleared = false; // a refused clear is never a success
+    DTCClearRefusal = RxBuf[3];
     if (RxBuf[3] != 0x22)
         return;
     g_refusedClearPending = true;

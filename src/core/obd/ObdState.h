@@ -10,6 +10,7 @@ inline bool Mode5Supported = false;
 inline bool O2SensorsPresent = false;
 inline quint8 DTCCount = 0;   // row of the last code written in the current read
 inline bool DTCCleared = false; // set by the answer to "04"; reset before "04" is sent
+inline int DTCClearRefusal = -1; // the reason code of a negative answer to "04" (7F 04 22: 0x22); -1 without one
 // Freeze frame: the end of the PID range its bitmaps cover so far (0x20 ... 0x100 after the E0
 // bitmap, so 16 bits), and the next row of the freeze-frame grid to fill.
 inline quint16 FFLastPID = 0;

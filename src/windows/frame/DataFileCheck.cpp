@@ -19,6 +19,23 @@ void removeBackupCopies(const QString &languageBackup)
     QFile::remove(ProgramFolder::file(QStringLiteral("Codes.bak")));
 }
 
+// Text 82 of the main window, which explains a changed data file. The check runs before the
+// window's texts are loaded, so it is read here: from the chosen language's table unless that is
+// the damaged file, else from the English one.
+QString damagedFileExplanation(const QString &file)
+{
+    QStringList languages{QStringLiteral("English")};
+    if (file != Language + QStringLiteral(".dbf") && Language != languages.first())
+        languages.prepend(Language);
+    constexpr int kMainFirst = 30, kExplanation = 82;
+    for (const QString &language : std::as_const(languages)) {
+        const std::optional<QStringList> rows = queryLanguageRows(language, QStringLiteral("Main"));
+        if (rows && rows->size() > kExplanation - kMainFirst)
+            return readableText(rows->at(kExplanation - kMainFirst));
+    }
+    return QStringLiteral("The file has been changed or is damaged. Please install the program again !");
+}
+
 // A table that is there without the copy the start-up made of it.
 bool copyMissing(const QString &table, const QString &backup)
 {
@@ -68,7 +85,7 @@ QString frmMain::fileErrorHeading()
 
 void frmMain::CRCError(const QString &file)
 {
-    MessageBox::show(fileErrorHeading() + QStringLiteral(" : ") + file + QStringLiteral("\r\n") + Lang[82],
+    MessageBox::show(fileErrorHeading() + QStringLiteral(" : ") + file + QStringLiteral("\r\n") + damagedFileExplanation(file),
                      MessageBox::Icon::Critical);
     removeBackupCopies(LanguageBackupFile);
     ProgramEnd::now();

@@ -1,7 +1,12 @@
 #include "livedata/RecordingFileWindow.h"
 
 #include "common/General.h"
+#include "common/TextLoader.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
+#include "tools/reports/HeaderFields.h"
+
+#include <QDir>
 
 #include <QProgressBar>
 #include <QTimer>
@@ -25,6 +30,16 @@ void RecordingFileWindow::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
     SetProgressBarColors(m_bar, kProgressBarGreen, kProgressBarGrey);
+}
+
+void RecordingFileWindow::showWriteError(const QString &path, const QString &reason)
+{
+    // The heading is the print window's text, loaded only with that window.
+    if (Lang[434].isEmpty())
+        LoadWindowSlice(QStringLiteral("PRINT"), HeaderFields::kTextsFirst, HeaderFields::kTextsLast);
+    MessageBox::show(LangOr(434, QStringLiteral("An error occurred")) + QStringLiteral(" : ") + QDir::toNativeSeparators(path)
+                         + QStringLiteral(" : ") + reason,
+                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
 }
 
 void RecordingFileWindow::showEvent(QShowEvent *event)

@@ -13,6 +13,8 @@ class RecordingFileWindow : public QDialog
 public:
     void Form_Load();
     virtual void Form_Activate() = 0;
+    // The box for a file that could not be written: the heading, the file and the system's reason.
+    static void showWriteError(const QString &path, const QString &reason);
 
 protected:
     explicit RecordingFileWindow(const QString &caption);

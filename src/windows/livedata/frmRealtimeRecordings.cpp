@@ -205,8 +205,7 @@ void frmRealtime::ExportCsv_Click()
     // The units and names the table shows.
     const QString error = RecordingCsv::write(path, *recording, PIDCalcs::currentUnits(), Language == QLatin1String("German"));
     if (!error.isEmpty())
-        MessageBox::show(Lang[434] + QStringLiteral(" : ") + error, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
-                         Lang[79] + QStringLiteral("..."));
+        RecordingFileWindow::showWriteError(path, error);
 }
 
 void frmRealtime::resetRecordedPages()

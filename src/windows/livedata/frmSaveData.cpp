@@ -66,8 +66,7 @@ void frmSaveData::Form_Activate()
     if (outcome.ok)
         RecordingFiles::store(metric, path);
     else
-        MessageBox::show(Lang[434] + QStringLiteral(" : ") + outcome.error, MessageBox::Icon::Critical,
-                         MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+        showWriteError(path, outcome.error);
     RecTableLoaded = false;
     RecChartLoaded = false;
     done(0);

@@ -43,7 +43,15 @@ bool ReplacingFile::write(const char *data, qsizetype size)
 {
     if (!m_error.isEmpty())
         return false;
-    return m_file.write(data, size) == size || fail(m_file.errorString());
+    // A write the disk takes only in part sets no error; the next one, of the rest, gives the reason.
+    while (size > 0) {
+        const qint64 written = m_file.write(data, size);
+        if (written <= 0)
+            return fail(m_file.errorString());
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
 bool ReplacingFile::commit()
