@@ -228,6 +228,7 @@ void tst_Link::refusedSwitchFallsBack()
         });
     }
     // The line status is watched during each switch, for its framing errors, and not after.
+    frmUtil::instance().chkShowReply->setChecked(false);
     QList<bool> watched;
     QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
         if (fromProgram && bytes.contains("BRD"))
