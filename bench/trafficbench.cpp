@@ -1,9 +1,12 @@
 // The cost of the traffic list as it fills: the time of one traffic line (a request line and
-// three answer lines per request, each followed by an event pass as the receive events give)
-// with the list holding 100 to 30,000 lines, as the main thread's processor time (steady on a
-// loaded machine) and as wall time, beside a bare list view that is given the same lines: a
-// QListView with uniform item sizes over a string list model, in a window of the list's size,
-// that appends each line and scrolls to it. Run offscreen:
+// three answer lines per request, each followed by an event pass as the receive events give, and
+// the frame's update of the view once the request's lines are in, as the list's frame timer gives
+// it while the next request waits) with the list holding 100 to 30,000 lines, as the main thread's
+// processor time (steady on a loaded machine) and as wall time, beside a bare list view given the
+// same lines and doing the same work: a QListView with uniform item sizes over a string list model,
+// in a window of the list's size, that stamps each line with its time, gathers the lines of a
+// frame and at the frame's end inserts them at once, selects the newest and scrolls to it. Run
+// offscreen:
 // QT_QPA_PLATFORM=offscreen ./build/bench/kelvaro-trafficbench
 #include "BenchHome.h"
 
@@ -41,8 +44,9 @@ struct Cost
     double cpuMs, wallMs;
 };
 
-// The time of one line given to add, with an event pass after each.
-Cost perLine(const std::function<void(const QString &)> &add)
+// The time of one line given to add, with an event pass after each and the frame's update after
+// each request's lines.
+Cost perLine(const std::function<void(const QString &)> &add, const std::function<void()> &frame)
 {
     QElapsedTimer clock;
     clock.start();
@@ -54,10 +58,50 @@ Cost perLine(const std::function<void(const QString &)> &add)
             add(QStringLiteral("7E8 06 41 01 82 07 E1 00"));
             QCoreApplication::processEvents();
         }
+        frame();
+        QCoreApplication::processEvents();
     }
     constexpr int lines = kRequests * kLinesPerRequest;
     return {(threadMs() - cpuStart) / lines, clock.nsecsElapsed() / 1e6 / lines};
 }
+
+// The yardstick: the plainest list view that shows the lines as the traffic list does.
+class BareList
+{
+public:
+    explicit BareList(const TrafficListBox &like)
+    {
+        m_view.setUniformItemSizes(true);
+        m_view.setFont(like.font());
+        m_view.setModel(&m_model);
+        m_view.resize(like.size());
+        m_view.show();
+    }
+    void fill(const QStringList &lines)
+    {
+        m_pending.clear();
+        m_model.setStringList(lines);
+    }
+    void add(const QString &text) { m_pending << trafficLine(QTime::currentTime(), text); }
+    // The end of a frame: the lines gathered in one insert, the newest selected and in view.
+    void frame()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const int first = m_model.rowCount();
+        m_model.insertRows(first, int(m_pending.size()));
+        for (int i = 0; i < m_pending.size(); ++i)
+            m_model.setData(m_model.index(first + i), m_pending[i]);
+        m_pending.clear();
+        m_view.setCurrentIndex(m_model.index(m_model.rowCount() - 1));
+        m_view.scrollToBottom();
+    }
+
+private:
+    QStringListModel m_model;
+    QListView m_view;
+    QStringList m_pending;
+};
 
 QString filler(int i)
 {
@@ -76,20 +120,7 @@ int main(int argc, char **argv)
     frmMDI::instance().show();
     TrafficListBox *list = frmMain::instance().lstDataTraffic;
 
-    QStringListModel bareLines;
-    QListView bare;
-    bare.setUniformItemSizes(true);
-    bare.setFont(list->font());
-    bare.setModel(&bareLines);
-    bare.resize(list->size());
-    bare.show();
-    auto bareAdd = [&](const QString &text) {
-        const int row = bareLines.rowCount();
-        bareLines.insertRows(row, 1);
-        const QModelIndex index = bareLines.index(row);
-        bareLines.setData(index, trafficLine(QTime::currentTime(), text));
-        bare.scrollTo(index);
-    };
+    BareList bare(*list);
 
     std::printf("lines in the list   ms per line: processor   wall    bare list view: processor   wall   "
                 "processor ratio\n");
@@ -100,11 +131,12 @@ int main(int argc, char **argv)
             fill << filler(i);
         for (const QString &line : fill)
             list->addLine(line);
-        bareLines.setStringList(fill);
+        bare.fill(fill);
         QCoreApplication::processEvents();
         const int lines = list->count();
-        const Cost cost = perLine([](const QString &text) { AddTraffic(text); });
-        const Cost bareCost = perLine(bareAdd);
+        // The list's frame timer runs the same update; after a request's lines it is due.
+        const Cost cost = perLine([](const QString &text) { AddTraffic(text); }, [list] { list->currentRow(); });
+        const Cost bareCost = perLine([&](const QString &text) { bare.add(text); }, [&] { bare.frame(); });
         std::printf("%19d   %22.3f   %.3f   %26.3f   %.3f   %15.2f\n", lines, cost.cpuMs, cost.wallMs,
                     bareCost.cpuMs, bareCost.wallMs, cost.cpuMs / bareCost.cpuMs);
     }

@@ -689,6 +689,7 @@ void tst_Captions::windowsReadRight()
     frmDemo::instance().cmdInsDTC_Click();
     frmDemo::instance().cmdInsPDTC_Click();
     frmUtil &util = frmUtil::instance();
+    util.showWindow(); // the finder's list is read when the finder first shows
     util.Combo2->setCurrentIndex(util.Combo2->count() / 2);
     util.cmdFindDTC_Click();
     frmRealtime &live = frmRealtime::instance();

@@ -1,6 +1,7 @@
 // The code-text finder: its list of code-table records by letter, the entry format and the keys
 // taken back out of an entry, and the finder's controls in the utilities window.
 #include "common/General.h"
+#include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "obd/CodeFinder.h"
 #include "obd/DTCText.h"
@@ -121,7 +122,7 @@ void tst_CodeFinder::finderInUtilitiesWindow()
 {
     TestEnvironment env;
     DTCTextsScrambled = true;
-    frmMDI::instance();
+    frmMDI::instance().show();
     frmUtil &util = frmUtil::instance();
     const QString prompt = Lang[692] + " \"" + Lang[690] + "\" " + Lang[693];
     QVERIFY(!Lang[705].isEmpty() && !Lang[690].isEmpty());
@@ -134,6 +135,10 @@ void tst_CodeFinder::finderInUtilitiesWindow()
         QVERIFY(table.open(env.file(QStringLiteral("Codes.dbf"))));
         delivered = table.rows()->size();
     }
+    // The start reads no code table for the list: the finder's first showing does.
+    QCOMPARE(util.Combo2->count(), 0);
+    frmControl::instance().cmdUtil_Click();
+    QVERIFY(util.isShown());
     QCOMPARE(util.Combo3->count(), 5);
     QCOMPARE(util.Combo3->currentText(), "\"A\" " + Lang[718]);
     QCOMPARE(util.Combo3->itemText(3), "\"P\" " + Lang[721]);

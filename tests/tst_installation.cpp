@@ -274,9 +274,19 @@ void tst_Installation::menuEntryNamesTheWindowsClass()
     QProcessEnvironment environment = userEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed()));
+    // On a display the toolkit loads the system's keyboard library, which hands the C library's
+    // number parsing strings that end inside its own buffer without a NUL. The sanitizer builds'
+    // strict string check reports that as an overflow and ends the program at its start; the check
+    // stays on for everything else, the program's own code included.
+    QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty()) {
+        sanitizer.replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer);
+    }
 
     QProcess program;
     program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
     if (OtherUser::available())
         program.setChildProcessModifier(OtherUser::becomeForGood);
     program.start(installed("bin/kelvaro"));
@@ -295,7 +305,15 @@ void tst_Installation::menuEntryNamesTheWindowsClass()
             classes = run(xprop, {"-id", window, "WM_CLASS"}, environment, false).out.trimmed();
         return !classes.isEmpty() || program.state() == QProcess::NotRunning;
     }, 30000);
-    QCOMPARE(classes, QStringLiteral("WM_CLASS(STRING) = \"kelvaro\", \"%1\"").arg(wanted));
+    const QString expected = QStringLiteral("WM_CLASS(STRING) = \"kelvaro\", \"%1\"").arg(wanted);
+    if (classes != expected) {
+        // A program that ended, or showed no window, tells why in what it wrote.
+        program.kill();
+        program.waitForFinished();
+        const QString output = QString::fromLocal8Bit(program.readAll());
+        QVERIFY2(classes == expected, qPrintable(QStringLiteral("class \"%1\", wanted \"%2\"; the program wrote:\n%3")
+                                                     .arg(classes, expected, output)));
+    }
 }
 
 void tst_Installation::writableProgramFolderKeepsItsFilesBesideItself()

@@ -227,7 +227,16 @@ void tst_Link::refusedSwitchFallsBack()
                 QTimer::singleShot(0, [] { Link::instance().Comm1_OnComm(SerialLine::Framing); });
         });
     }
+    // The line status is watched during each switch, for its framing errors, and not after.
+    frmUtil::instance().chkShowReply->setChecked(false);
+    QList<bool> watched;
+    QObject::connect(&link.simulator(), &Simulator::traffic, this, [&](const QByteArray &bytes, bool fromProgram, qint32) {
+        if (fromProgram && bytes.contains("BRD"))
+            watched << Link::instance().Comm1->linesWatched();
+    });
     connect();
+    QCOMPARE(watched, (QList<bool>{true, true, true}));
+    QVERIFY(!Link::instance().Comm1->linesWatched());
 
     QVERIFY(BaudSwitched);
     QVERIFY(!BaudSwitchPending);

@@ -3,6 +3,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/SerialRights.h"
 #include "sim/Pty.h"
+#include "support/ModemLines.h"
 #include "support/OtherUser.h"
 
 #include <QSocketNotifier>
@@ -38,6 +39,7 @@ private slots:
     void charactersOneAtATimeKeepTheCountsAndTheClear();
     void baudChangeWhileOpen();
     void lastBytesKeepTheirSpeedThroughABusyClose();
+    void lineStatusIsPolledOnlyWhileWatched();
     void noDeviceIsInvalidPort_data();
     void noDeviceIsInvalidPort();
     void heldPortIsBusy();
@@ -364,6 +366,42 @@ void tst_SerialPort::lastBytesKeepTheirSpeedThroughABusyClose()
     QCOMPARE(m_fromProgram, QByteArray("\rATZ\r"));
     QCOMPARE(m_bauds.last(), 500000);
     QCOMPARE(m_pty->slaveBaud(), 38400); // the settings the port found
+}
+
+void tst_SerialPort::lineStatusIsPolledOnlyWhileWatched()
+{
+    ModemLines::Fake lines;
+    SerialPortControl port;
+    QSignalSpy events(&port, &SerialPortControl::onComm);
+    port.setCommPort(2);
+    QCOMPARE(port.open(), CommError::None);
+
+    // Idle, unwatched: the open port wakes nobody, and a change meanwhile is no event.
+    int before = lines.reads();
+    lines.setCarrierDetect(true);
+    QTest::qWait(1200);
+    QVERIFY2(lines.reads() - before <= 2, qPrintable(QString::number(lines.reads() - before)));
+    QVERIFY(events.isEmpty());
+
+    // Watched: the change before is not news, the ones after are.
+    port.watchLines(true);
+    QTRY_VERIFY(lines.reads() - before >= 6);
+    QVERIFY(events.isEmpty());
+    lines.setCarrierDetect(false);
+    lines.addFramingError();
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).first().toInt(), int(SerialLine::Framing));
+    QCOMPARE(events.at(1).first().toInt(), int(SerialLine::CarrierDetect));
+
+    // The watch holds through a reopening, and ends when it is switched off.
+    port.close();
+    QCOMPARE(port.open(), CommError::None);
+    before = lines.reads();
+    QTRY_VERIFY(lines.reads() - before >= 4);
+    port.watchLines(false);
+    before = lines.reads();
+    QTest::qWait(500);
+    QCOMPARE(lines.reads(), before);
 }
 
 void tst_SerialPort::noDeviceIsInvalidPort_data()

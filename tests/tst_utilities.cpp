@@ -97,6 +97,7 @@ public:
         QByteArray body;
         bool announceLength = true;
         bool silent = false; // accepts and never answers
+        QByteArray location = {}; // a redirect's target
     };
 
     LoopbackServer()
@@ -126,6 +127,8 @@ private:
         if (page.silent)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(page.status) + " X\r\nConnection: close\r\n";
+        if (!page.location.isEmpty())
+            head += "Location: " + page.location + "\r\n";
         if (page.announceLength)
             head += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n";
         socket->write(head + "\r\n" + page.body);
@@ -188,6 +191,8 @@ private slots:
     void failedFetchesLeaveTheOldPictures_data();
     void failedFetchesLeaveTheOldPictures();
     void silentServerTimesOut();
+    void redirectsAreNotFollowed_data();
+    void redirectsAreNotFollowed();
     void downloadOncePerRunAndOnlyWhileShown();
     void rotationFallsBackToTheDefaultPicture();
 
@@ -252,20 +257,20 @@ void tst_Utilities::loadCaptionsTheWindow()
         {w.Combo2->currentText(), Lang[705]},
         {w.Combo2->toolTip(), Lang[743]},
         {w.lblDTC->text(), Lang[692] + " \"" + Lang[690] + "\" " + Lang[693]},
-        {w.Frame1->title(), Lang[25] + " " + QString::number(w.Combo2->count()) + " " + Lang[26] + " :"},
         {w.Frame5->title(), Lang[695] + " :"},
         {w.Label1->text(), Lang[747] + " :"},
         {w.Label3->text(), Lang[723] + "\r\n" + Lang[724] + "\r\n"},
         {w.Label8->text(), Lang[725] + "\r\n" + Lang[726] + "\r\n"},
         {w.Combo1->currentText(), "English"},
     };
+    // The finder's caption, with the count of its list, comes when the finder first shows.
     for (int i = 0; i < captions.size(); ++i) {
         QVERIFY2(!captions[i].expected.trimmed().isEmpty() || captions[i].expected == " ", qPrintable(QString::number(i)));
         QCOMPARE(captions[i].shown, captions[i].expected);
     }
     for (const QString &text : {Lang[707], Lang[708], Lang[710], Lang[744], Lang[683], Lang[748], Lang[700]})
         QVERIFY2(text != QLatin1String("-"), qPrintable(text));
-    QVERIFY(w.Combo2->count() > 100);
+    QCOMPARE(w.Combo2->count(), 0); // the code table is read for the list when the finder first shows
     QVERIFY(!w.XPStyle->isChecked());
     QVERIFY(!w.Timer2->isActive());
     QCOMPARE(w.PicIndex(), 1);
@@ -615,6 +620,34 @@ void tst_Utilities::silentServerTimesOut()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(server.requested.size(), 1);
     QCOMPARE(PictureFetch::kTimeoutMs, 10000);
+}
+
+void tst_Utilities::redirectsAreNotFollowed_data()
+{
+    // %1: the server asked, %2: another server on the same machine, %3: the asked one's port.
+    QTest::addColumn<QString>("location");
+    QTest::newRow("same server, other path") << "http://%1/pix/moved.jpg";
+    QTest::newRow("same server, relative") << "/pix/moved.jpg";
+    QTest::newRow("other port") << "http://%2/pix/moved.jpg";
+    QTest::newRow("other host name") << "http://localhost:%3/pix/moved.jpg";
+}
+
+void tst_Utilities::redirectsAreNotFollowed()
+{
+    QFETCH(QString, location);
+    LoopbackServer asked, other;
+    const QByteArray picture = jpeg(solidPicture(Qt::blue));
+    const QString port = asked.host().section(QLatin1Char(':'), 1);
+    location.replace(QStringLiteral("%1"), asked.host()).replace(QStringLiteral("%2"), other.host());
+    location.replace(QStringLiteral("%3"), port);
+    asked.pages["/pix/DefaultPic1.jpg"] = {302, {}, true, false, location.toLatin1()};
+    asked.pages["/pix/moved.jpg"] = {200, picture};
+    other.pages["/pix/moved.jpg"] = {200, picture};
+
+    PictureFetch fetch(2000);
+    QVERIFY(!fetch.get(PictureFetch::pictureUrl(asked.host(), "DefaultPic1.jpg")));
+    QVERIFY(!asked.requested.contains("/pix/moved.jpg"));
+    QVERIFY(other.requested.isEmpty());
 }
 
 void tst_Utilities::downloadOncePerRunAndOnlyWhileShown()

@@ -150,6 +150,43 @@ void elmSeeds()
     elmSeed("speed-switch", {elm327v21(), can11(), false, {}}, Elm327 | SpeedSwitch, "", {"ATBRD45"});
 }
 
+// ---- On-board monitoring tests ------------------------------------------------------------
+// The chip's answer to each request of a reading, in the order the program sends them.
+void onBoardSeed(const QString &name, const ElmRun &run, quint8 flags, const QString &protocolClass,
+                 const QStringList &requests)
+{
+    ElmSeed seed(run);
+    QByteArray bytes;
+    bytes += char(flags);
+    bytes += char(indexOf(fuzz::kOnBoardClasses, protocolClass));
+    for (const QString &request : requests) {
+        const QByteArray answer = seed.ask(request);
+        // Runs of 255 bytes carry on into the next record.
+        qsizetype i = 0;
+        for (; answer.size() - i >= 255; i += 255)
+            bytes += char(255) + answer.mid(i, 255);
+        bytes += char(answer.size() - i) + answer.mid(i);
+    }
+    writeSeed(QStringLiteral("onboard_tests"), QStringLiteral("sim-") + name, bytes);
+}
+
+void onBoardSeeds()
+{
+    using namespace sim::presets;
+    using namespace fuzz;
+    const QStringList can = {"0600", "0620", "0601", "0602", "0603", "0621"};
+    onBoardSeed("can11", {elm327v21(), onBoardTestsCan11(), true, {}}, OnBoardHeaders, "CAN11", can);
+    onBoardSeed("can11-two-units-cut", {elm327v21(), onBoardTestsCan11({true, true}), true, {}},
+                OnBoardHeaders | OnBoardShowAllData, "CAN11", can);
+    onBoardSeed("can29", {elm327v21(), onBoardTestsCan29(), true, {}}, OnBoardHeaders, "CAN29", can);
+    onBoardSeed("can11-no-headers", {elm327v21(), onBoardTestsCan11(), false, {}}, 0, "CAN11", can);
+    onBoardSeed("iso9141", {elm327v21(), onBoardTestsIso9141(), true, {}}, OnBoardHeaders, "NOCAN",
+                {"0600", "0601", "0602", "0603"});
+    onBoardSeed("iso9141-cut", {elm327v21(), onBoardTestsIso9141({false, true}), true, {}}, OnBoardHeaders, "NOCAN",
+                {"0600", "0601", "0602", "0603"});
+    onBoardSeed("no-data", {elm327v21(), can11(), true, sim::Fault::NoData}, OnBoardHeaders, "CAN11", {"0600"});
+}
+
 // ---- mOByDic -------------------------------------------------------------------------------
 struct MobyCommand
 {
@@ -389,6 +426,7 @@ int main(int argc, char **argv)
     }
     g_corpus = QString::fromLocal8Bit(argv[2]);
     elmSeeds();
+    onBoardSeeds();
     mobySeeds();
     decoderSeeds();
     tableSeeds(QString::fromLocal8Bit(argv[1]));

@@ -1,6 +1,7 @@
 #include "support/FuzzPty.h"
 
 #include <QDeadlineTimer>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -11,8 +12,11 @@
 
 namespace fuzz {
 
+Pty::Pty() = default;
+
 Pty::~Pty()
 {
+    m_requests.reset();
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -62,6 +66,33 @@ bool Pty::deliver(const QByteArray &bytes)
         ::sched_yield();
     }
     return true;
+}
+
+void Pty::answerRequests(Answer answer)
+{
+    m_answer = std::move(answer);
+    m_requestLine.clear();
+    if (!m_answer) {
+        m_requests.reset();
+        return;
+    }
+    if (!m_requests) {
+        m_requests = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+        QObject::connect(m_requests.get(), &QSocketNotifier::activated, [this] {
+            char buffer[4096];
+            ssize_t n;
+            while (m_answer && (n = ::read(m_master, buffer, sizeof buffer)) > 0) {
+                m_requestLine.append(buffer, qsizetype(n));
+                qsizetype end;
+                while (m_answer && (end = m_requestLine.indexOf('\r')) >= 0) {
+                    const QByteArray request = m_requestLine.left(end);
+                    m_requestLine.remove(0, end + 1);
+                    deliver(m_answer(request));
+                }
+            }
+        });
+    }
+    m_requests->setEnabled(true);
 }
 
 void Pty::drain()

@@ -5,13 +5,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace fuzz {
 
 class Pty
 {
 public:
-    Pty() = default;
+    Pty();
     Pty(const Pty &) = delete;
     Pty &operator=(const Pty &) = delete;
     ~Pty();
@@ -23,6 +27,10 @@ public:
     bool deliver(const QByteArray &bytes);
     // Discards what the program wrote to its side.
     void drain();
+    // While set, each request line the program writes (up to its carriage return) is answered,
+    // from the event loop, with what answer returns for it; an empty function ends it.
+    using Answer = std::function<QByteArray(const QByteArray &request)>;
+    void answerRequests(Answer answer);
 
 private:
     int waitingOnSlave() const;
@@ -30,6 +38,9 @@ private:
     int m_master = -1;
     int m_slave = -1; // kept open, so the line stays up while the program closes and opens it
     QString m_slavePath;
+    Answer m_answer;
+    std::unique_ptr<QSocketNotifier> m_requests;
+    QByteArray m_requestLine;
 };
 
 } // namespace fuzz

@@ -53,6 +53,13 @@ inline constexpr Command kMobyCommands[] = {
     {"0906", true},  {"0908", true},  {"0501", true},  {"0505", true},
 };
 
+// ---- On-board monitoring tests (service 06) read through the link
+enum OnBoardFlag : uint8_t {
+    OnBoardHeaders = 1,    // headers on
+    OnBoardShowAllData = 2 // "Show all COM data" ticked
+};
+inline constexpr const char *kOnBoardClasses[] = {"CAN11", "CAN29", "NOCAN"};
+
 // ---- Answer decoder
 enum DecoderFlag : uint8_t {
     OddText = 1 // the answer text lacks its last digit, as the ELM path hands over a plain line

@@ -21,6 +21,11 @@ namespace fuzz {
 
 namespace {
 
+// Waits inside the program (the closing "08") end at once; a request the program sends itself
+// waits long enough for its answer to pass through the event loop.
+constexpr double kQuickWaits = 0.0001;
+constexpr double kAnsweredWaits = 0.05;
+
 Pty &pty()
 {
     static Pty *p = [] {
@@ -55,8 +60,8 @@ LinkBench &LinkBench::instance()
 {
     static LinkBench *bench = [] {
         startApplication(QStringLiteral("1=") + pty().slavePath());
-        TimeoutScale = 0.0001; // waits inside the program (the closing "08") end at once
-        ClosePauseScale = 0;   // and the close after a bus error does not pause for a second
+        TimeoutScale = kQuickWaits;
+        ClosePauseScale = 0; // the close after a bus error does not pause for a second
         program(); // the frame and its link, loaded as at the program's start
         return new LinkBench();
     }();
@@ -139,6 +144,12 @@ bool LinkBench::receive(const QByteArray &bytes)
     }
     pty().drain();
     return Link::instance().Comm1->isOpen();
+}
+
+void LinkBench::answerRequests(std::function<QByteArray(const QByteArray &)> answer)
+{
+    TimeoutScale = answer ? kAnsweredWaits : kQuickWaits;
+    pty().answerRequests(std::move(answer));
 }
 
 void LinkBench::endRequest()

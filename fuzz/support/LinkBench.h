@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace fuzz {
 
@@ -28,6 +29,10 @@ public:
     // The end of the input: the last request ends, and the port is closed as the close button
     // does it, without its progress bar.
     void endInput();
+    // For targets that let the program send its own requests: each request line the program
+    // writes is answered, from the event loop, with what answer returns; an empty function ends
+    // it. The program's waits then last long enough for an answer to come through the loop.
+    void answerRequests(std::function<QByteArray(const QByteArray &request)> answer);
 
 private:
     LinkBench();

@@ -317,6 +317,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
         // As the terminal sets them: every line of the exchange reaches the traffic list.
         const bool terminal = TerminalShown, all = ShowAllComDataOn;
         TerminalShown = ShowAllComDataOn = true;
+        Link::instance().watchLineEvents();
         bool timedOut = false;
         for (const QString &command : options.arguments) {
             run.view.trafficLines.clear();
@@ -335,6 +336,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
         }
         TerminalShown = terminal;
         ShowAllComDataOn = all;
+        Link::instance().watchLineEvents();
         if (run.stopped() || run.linkGone())
             return endStatus(run);
         if (timedOut)

@@ -47,6 +47,10 @@ public:
     void ClosePort();
     // Receive side: the serial control's events, the request time-out and the ELM/STN answers.
     void Comm1_OnComm(int event);
+    // The port's line errors and modem lines are watched only while they matter: "Show all COM
+    // data" writes them to the traffic list, and a framing error tells a speed switch that failed.
+    // Called when either may have changed.
+    void watchLineEvents();
     void Timer1_Timer();
     void Timer4_Timer();
     void ELM_Comms();

@@ -54,6 +54,7 @@ void Link::OpenComPort()
     Comm1->setRTSEnable(true);
     if (!Comm1->isOpen())
         Comm1->open();
+    watchLineEvents();
 
     const QString n = QString::number(Comm1->commPort());
     QString closing;
@@ -221,6 +222,11 @@ void Link::Comm1_OnComm(int event)
         AddTraffic(line);
     if (event == SerialLine::Framing)
         speedSwitchFallBack();
+}
+
+void Link::watchLineEvents()
+{
+    Comm1->watchLines(ShowAllComData() || BaudSwitchPending);
 }
 
 void Link::speedSwitchFallBack()

@@ -14,6 +14,7 @@ void Link::ELM327Baudrate()
 {
     SerialPortControl *port = Comm1;
     BaudSwitchPending = true;
+    watchLineEvents();
     m_switchStage = SwitchStage::Ok;
     BaudSettings[9] = port->settings().toUpper();
     AddTraffic(QStringLiteral("ELM327: ") + Lang[825] + QStringLiteral("..."));
@@ -27,8 +28,9 @@ void Link::ELM327Baudrate()
         // the port goes back to the last confirmed one and the climb ends, as for a refused step.
         if (BaudSwitchPending && port->isOpen())
             speedSwitchFallBack();
-        return;
+        break;
     }
+    watchLineEvents();
 }
 
 void Link::speedConfirmed()

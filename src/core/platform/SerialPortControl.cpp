@@ -20,7 +20,7 @@
 
 namespace {
 
-// How often line errors and modem lines are read while the port is open.
+// How often line errors and modem lines are read while they are watched.
 constexpr int kLinePollMs = 100;
 // The longest a close or a speed change waits for bytes still queued for the line: a device
 // that stops taking them (a stuck handshake, an adapter that went away) does not hold it longer.
@@ -223,7 +223,7 @@ CommError SerialPortControl::open()
     applyModemLines();
     m_counts = SerialLine::readCounts(m_port->handle());
     m_lines = SerialLine::readLines(m_port->handle());
-    if (m_counts || m_lines)
+    if (m_watchLines && (m_counts || m_lines))
         m_lineTimer->start();
     return succeed();
 }
@@ -657,6 +657,25 @@ void SerialPortControl::raise(int event)
     }
     m_event = event;
     emit onComm(event);
+}
+
+void SerialPortControl::watchLines(bool on)
+{
+    if (on == m_watchLines)
+        return;
+    m_watchLines = on;
+    if (!on) {
+        m_lineTimer->stop();
+        return;
+    }
+    if (!isOpen() || m_network || !(m_counts || m_lines))
+        return;
+    // The state of now is the start: a change nobody watched is not news.
+    if (m_counts)
+        m_counts = SerialLine::readCounts(m_port->handle()).value_or(*m_counts);
+    if (m_lines)
+        m_lines = SerialLine::readLines(m_port->handle()).value_or(*m_lines);
+    m_lineTimer->start();
 }
 
 void SerialPortControl::pollLineStatus()

@@ -125,6 +125,11 @@ public:
 
     // The number of the last event (SerialLine::Event).
     int commEvent() const { return m_event; }
+    // Line errors and modem-line changes are read every 100 ms, and raised, only while watched:
+    // an idle open port wakes nobody. What changed while nobody watched is not raised later.
+    // Kept while closed.
+    bool linesWatched() const { return m_watchLines; }
+    void watchLines(bool on);
 
     // Result of the last call that can fail, with a text for the user.
     CommError error() const { return m_error; }
@@ -170,6 +175,7 @@ private:
     int m_fd = -1; // the open port's descriptor
     bool m_connecting = false;
     QTimer *m_lineTimer;
+    bool m_watchLines = false;
     int m_commPort = 1;
     QString m_path;
     QString m_settingsText = QStringLiteral("9600,N,8,1");

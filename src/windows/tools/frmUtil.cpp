@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "frame/UrlLabel.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "livedata/frmRealtime.h"
@@ -118,7 +119,11 @@ void frmUtil::createProgramSettings()
     Check1 = box(870, "");
     chkShowReply = box(1170, "Show all COM data");
     ShowAllComDataOn = chkShowReply->isChecked();
-    connect(chkShowReply, &QCheckBox::toggled, this, [](bool on) { ShowAllComDataOn = on; });
+    connect(chkShowReply, &QCheckBox::toggled, this, [](bool on) {
+        ShowAllComDataOn = on;
+        if (Link::isLoaded())
+            Link::instance().watchLineEvents();
+    });
     resetWhenUnloaded(this, [] { ShowAllComDataOn = false; });
 
     Frame3 = group(Frame2, 120, 1500, 3060, 1680, "");

@@ -140,6 +140,10 @@ private:
     void showNetworkPortButton();
     void createFinder();
     void loadFinder();
+    // The code list of every record and its count in the frame's caption: read from the code
+    // table when the finder is first shown, which spares the start-up the table's reading.
+    void fillCodeList();
+    bool m_codeListFilled = false;
     void createSimulationSwitch();
     void showSimulationState(bool on);
     // Selects a unit option and runs its click handler, as selecting it by code does.

@@ -40,6 +40,7 @@ void frmUtil::createFinder()
     lblDTC->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDTC->setText(QStringLiteral("Press \"Find DTC\" to search for DTC description."));
     Combo2->setEditText(QStringLiteral("Select DTC"));
+    Frame1->installEventFilter(this);
 
     connect(Combo3, &QComboBox::activated, this, &frmUtil::Combo3_Click);
     connect(cmdFindDTC, &QPushButton::clicked, this, &frmUtil::cmdFindDTC_Click);
@@ -65,10 +66,18 @@ void frmUtil::loadFinder()
     Combo2->setEditText(Lang[705]);
     Combo2->setToolTip(Lang[743]);
     LastFilterText = Combo3->currentText();
+    if (m_codeListFilled)
+        fillCodeList();
+}
+
+void frmUtil::fillCodeList()
+{
+    m_codeListFilled = true;
+    Combo2->clear();
     Combo2->addItems(CodeFinder::entriesFromTable(CodeFinder::kAllCodes));
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(Lang[705]);
-    frmControl::instance(); // at start-up its load fills texts 25 and 26
+    frmControl::instance(); // its load fills texts 25 and 26
     Frame1->setTitle(Lang[25] + QStringLiteral(" ") + QString::number(Combo2->count()) + QStringLiteral(" ")
                      + Lang[26] + QStringLiteral(" :"));
 }
@@ -111,6 +120,8 @@ void frmUtil::cmdFindDTC_Click()
 
 bool frmUtil::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Frame1 && event->type() == QEvent::Show && !m_codeListFilled)
+        fillCodeList();
     // The language list opens on the language it shows, not on its first entry.
     if (Combo1 && watched == Combo1->view() && event->type() == QEvent::Show) {
         const int shown = Combo1->findText(Combo1->currentText());

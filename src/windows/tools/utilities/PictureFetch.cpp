@@ -43,7 +43,9 @@ std::optional<QByteArray> PictureFetch::get(const QUrl &url)
     if (!url.isValid())
         return std::nullopt;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // No redirect is followed: the host the user entered is the one pictures come from, never one
+    // a server names. A redirect is an answer other than 2xx.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = m_network->get(request);
     QByteArray body;
     bool tooLarge = false;

@@ -24,8 +24,9 @@ public:
     // with an optional port.
     static QUrl pictureUrl(const QString &host, const QString &name);
 
-    // The body of a successful answer; nothing on a network error, a status other than 2xx,
-    // a body over the cap or no complete answer within the time-out. Waits in the event loop.
+    // The body of a successful answer; nothing on a network error, a status other than 2xx
+    // (a redirect is not followed), a body over the cap or no complete answer within the
+    // time-out. Waits in the event loop.
     std::optional<QByteArray> get(const QUrl &url);
 
     // One picture of the download into folder: the bytes go to TempFile.jpg as received, and
