@@ -48,6 +48,12 @@ struct ChipConfig
     // A character at another rate is a noise byte to the chip rather than nothing: it stops a
     // request, and in a command line it makes the command a "?".
     bool hearsOtherRatesAsNoise = false;
+    // A clone that ends its lines with a line feed alone, where a chip sends a carriage return.
+    bool lineFeedOnly = false;
+    // A clone that sends a NUL after every character.
+    bool nulAfterCharacters = false;
+    // A clone that shows the headers of J1850 and K-line frames but leaves their check byte out.
+    bool noCheckByte = false;
 };
 
 // What the chip does instead of its normal answer.
@@ -74,6 +80,7 @@ struct Fault
         RxErrorMark,     // ... followed by "<RX ERROR"
         DataErrorMark,   // ... followed by "<DATA ERROR"
         BufferFull,      // the answer, then "BUFFER FULL"
+        LostLineEnd,     // ... joined with the line after it, the line end between them lost
         Empty,           // the prompt alone
         // The chip resets by itself instead of answering, back at its defaults: ...
         LowVoltageReset, // ... "LV RESET" in place of its identification
@@ -86,6 +93,7 @@ struct Fault
     int delayMs = 0;
     int times = -1; // how many requests it hits; -1: all
     int after = 0;  // requests it lets pass before the first it hits
+    int line = 0;   // the damaged kinds: the data line they spoil in place of the first
     QByteArray raw;
 };
 
@@ -164,6 +172,9 @@ private:
     bool quirk(const Fault &fault, const QString &command);
     // The answer lines with the first unit's first line spoiled as the fault says.
     QStringList spoiled(QStringList lines, const Fault &fault) const;
+    // A unit's data lines as the chip shows them on this protocol (without check bytes, for a
+    // clone that leaves them out).
+    QStringList shown(QStringList lines, int protocol) const;
     void resetByItself(Fault::Kind kind);
     void hearQueued();
 

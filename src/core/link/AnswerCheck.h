@@ -12,6 +12,7 @@ inline bool AnswerDamaged = false;
 inline int AnswerDataLines = 0;      // whole data lines received, of any unit
 inline int AnswerLines = 0;          // lines of any kind but echoes
 inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
+inline int AnswerCheckByteDrops = 0; // data lines dropped for a check byte that does not fit
 // Bytes of the chosen unit's answer in RxBuf, from the service byte on; -1: not counted (the
 // mOByDic's answers).
 inline int AnswerBytes = -1;
@@ -50,6 +51,10 @@ bool checkByteWrong(QStringView frame, FrameCheck check);
 // A CAN frame (the data after the PCI byte) shorter than its PCI says: a single frame with fewer
 // bytes than its length, a first frame with fewer than its six.
 bool frameCut(QStringView pci, QStringView data);
+
+// A CAN line (the PCI byte and the data after it) of more than a frame's eight bytes: the line end
+// between two frames was lost, and the next frame's header reads as data.
+bool frameTooLong(QStringView pci, QStringView data);
 
 // The chip's words for a reset it did by itself: "LV RESET" (blanks dropped) and "ERR94".
 bool isSelfResetWord(const QString &line);

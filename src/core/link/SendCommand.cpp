@@ -49,6 +49,7 @@ struct Outcome
     bool searchTimedOut = Link::instance().searchTimedOut();
     bool damaged = AnswerDamaged;
     bool transient = AnswerTransient;
+    int checkByteDrops = AnswerCheckByteDrops;
     bool noData = RequestNoData;
     bool busInitFailed = RequestBusInitFailed;
     int dataLines = AnswerDataLines;
@@ -66,6 +67,7 @@ struct Outcome
         Link::instance().searchTimedOutAgain(searchTimedOut);
         AnswerDamaged = damaged;
         AnswerTransient = transient;
+        AnswerCheckByteDrops = checkByteDrops;
         RequestNoData = noData;
         RequestBusInitFailed = busInitFailed;
         AnswerDataLines = dataLines;
@@ -146,6 +148,7 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     AnswerDataLines = 0;
     AnswerBytes = -1;
     AnswerTransient = false;
+    AnswerCheckByteDrops = 0;
     AnswerLines = 0;
     LastCommand = request;
     if (request.startsWith(QLatin1String("ATSP"))) {
