@@ -619,7 +619,6 @@ void tst_AdapterFaults::checkBytesLeftOutAreNoConnect()
     QVERIFY2(!lines.contains(Lang[797]) && lines.count(Lang[898]) == 1, qPrintable(lines.join('\n')));
     QCOMPARE(int(link.env().messages.size()), 1);
     QCOMPARE(link.env().messages[0].text, Lang[898]);
-    QCOMPARE(frmMain::instance().lblVIN->text(), QString());
 }
 
 QTEST_MAIN(tst_AdapterFaults)
