@@ -5,6 +5,7 @@
 // and the unit search makes no unit of a spoiled line.
 #include "common/General.h"
 #include "frame/frmControl.h"
+#include "frame/frmMain.h"
 #include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -34,6 +35,7 @@ using namespace sim;
 Q_DECLARE_METATYPE(sim::presets::UnitsOptions)
 Q_DECLARE_METATYPE(sim::Fault::Kind)
 Q_DECLARE_METATYPE(sim::ChipConfig)
+Q_DECLARE_METATYPE(sim::Car)
 
 namespace {
 
@@ -117,6 +119,10 @@ private slots:
     void codesWindowAfterAResetOrASecondAnswer();
     void hungUpLineEndsTheRunAtOnce();
     void unitSearchMakesNoUnitOfAWrongCheckByte();
+    void answersReadAsTheUnitsSentThem_data();
+    void answersReadAsTheUnitsSentThem();
+    void checkBytesLeftOutAreNoConnect_data();
+    void checkBytesLeftOutAreNoConnect();
 
 private:
     // prepare: what the chip does differently from the connect on.
@@ -555,6 +561,96 @@ void tst_AdapterFaults::unitSearchMakesNoUnitOfAWrongCheckByte()
     QCOMPARE(NoCanFrameCheck, FrameCheck::Sum);
     SendCommand(true, QStringLiteral("ATSP1"));
     QCOMPARE(NoCanFrameCheck, FrameCheck::Either);
+}
+
+void tst_AdapterFaults::answersReadAsTheUnitsSentThem_data()
+{
+    QTest::addColumn<Car>("car");
+    QTest::addColumn<QString>("request"); // whose answer loses a line end; empty: none
+    QTest::addColumn<int>("line");        // the data line that loses it
+    QTest::addColumn<int>("after");       // requests it lets pass first
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QStringList>("codes");
+    const QStringList engine{"&H10-ECM"};
+    const QStringList twoCodes{"P0133", "P0144"};
+    Car fourCodes = presets::can29();
+    fourCodes.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
+    fourCodes.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 03 00 01 71 01 72")};
+    Car sevenCodes = presets::can29(); // in three frames
+    sevenCodes.ecus[0].answers[QStringLiteral("0101")] = {hex("41 01 87 07 E1 00")};
+    sevenCodes.ecus[0].answers[QStringLiteral("03")] = {hex("43 07 01 33 03 00 01 71 01 72 04 20 04 30 01 44")};
+    // A CAN 29 line longer than a frame holds the next frame's header as data: asked again.
+    QTest::newRow("single frames of two units in the search")
+        << presets::can29TwoUnits() << "0100" << 0 << 1 << QStringList{"&H10-ECM", "&H18-TCM"} << twoCodes;
+    QTest::newRow("first frame and its consecutive frame") << fourCodes << "03" << 0 << 0 << engine
+                                                           << QStringList{"P0133", "P0300", "P0171", "P0172"};
+    QTest::newRow("two consecutive frames")
+        << sevenCodes << "03" << 1 << 0 << engine
+        << QStringList{"P0133", "P0300", "P0171", "P0172", "P0420", "P0430", "P0144"};
+    QTest::newRow("consecutive frames of the VIN") << presets::can29() << "0902" << 1 << 0 << engine << twoCodes;
+    // The VIN's fill bytes are no characters on CAN either.
+    Car numberedVin = presets::can11();
+    numberedVin.ecus[0].answers[QStringLiteral("0902")] = presets::vinInNumberedMessages();
+    QTest::newRow("VIN in numbered messages from a CAN unit")
+        << numberedVin << "" << 0 << 0 << QStringList{"&H7E8-ECM"} << twoCodes;
+}
+
+// The units, codes and VIN are the car's, whatever the adapter did to the lines that carried them.
+void tst_AdapterFaults::answersReadAsTheUnitsSentThem()
+{
+    QFETCH(Car, car);
+    QFETCH(QString, request);
+    QFETCH(int, line);
+    QFETCH(int, after);
+    QFETCH(QStringList, units);
+    QFETCH(QStringList, codes);
+    connectTo(presets::elm327v21(), car, [&](Chip &chip) {
+        if (request.isEmpty())
+            return;
+        Fault fault = onceAfter(Fault::LostLineEnd, after);
+        fault.line = line;
+        chip.setFault(request, fault);
+    });
+    QStringList found;
+    for (const QString &text : traffic())
+        if (text.startsWith(QLatin1String("Found: ")))
+            found << text.mid(7);
+    QCOMPARE(found, units);
+    QCOMPARE(frmMain::instance().lblVIN->text(), presets::kVin);
+    const frmDTC &w = frmDTC::instance();
+    QStringList listed;
+    for (int row = 1; row <= codes.size() + 1; ++row)
+        listed << w.fgdDTC->text(row, 0);
+    QCOMPARE(listed, codes + QStringList{QString()});
+}
+
+void tst_AdapterFaults::checkBytesLeftOutAreNoConnect_data()
+{
+    QTest::addColumn<ChipConfig>("chip");
+    QTest::addColumn<int>("selIf");
+    QTest::addColumn<Car>("car");
+    QTest::newRow("ELM327 on ISO 9141-2") << presets::elm327v21() << 1 << presets::iso9141();
+    QTest::newRow("ELM327 on J1850 VPW") << presets::elm327v21() << 1 << presets::j1850Vpw();
+    QTest::newRow("ELM323") << presets::elm323() << 0 << presets::iso9141();
+}
+
+// A clone that shows the headers of K-line and J1850 frames without their check byte: every line
+// fails its check and is dropped. The connect says so and ends, not "Ready for diagnostics !" with
+// every value blank.
+void tst_AdapterFaults::checkBytesLeftOutAreNoConnect()
+{
+    QFETCH(ChipConfig, chip);
+    QFETCH(int, selIf);
+    QFETCH(Car, car);
+    chip.noCheckByte = true;
+    QVERIFY2(link.start(chip, car, selIf, 0.05), qPrintable(link.errorText()));
+    panel().cmdConnect_Click();
+    const QStringList lines = traffic();
+    QVERIFY2(panel().cmdConnect->text() != Lang[10], qPrintable(lines.join('\n')));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QVERIFY2(!lines.contains(Lang[797]) && lines.count(Lang[898]) == 1, qPrintable(lines.join('\n')));
+    QCOMPARE(int(link.env().messages.size()), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[898]);
 }
 
 QTEST_MAIN(tst_AdapterFaults)

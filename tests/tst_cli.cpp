@@ -232,6 +232,8 @@ private slots:
     void hungUpLineEndsTheRunAtOnce();
     void adaptersAndCarsAsRealOnesBehave_data();
     void adaptersAndCarsAsRealOnesBehave();
+    void answersReadAsTheUnitsSentThem_data();
+    void answersReadAsTheUnitsSentThem();
 };
 
 void tst_Cli::badArgumentsExitFour_data()
@@ -1813,6 +1815,84 @@ void tst_Cli::infoNamesChipProtocolAndUnits()
     const Run run = runCli({"info"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(lines(run.out).contains(expected), qPrintable(run.out));
+}
+
+void tst_Cli::answersReadAsTheUnitsSentThem_data()
+{
+    QTest::addColumn<AdapterSetup>("setup");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("outHas");
+    QTest::addColumn<QStringList>("outHasNot");
+    QTest::addColumn<QString>("message"); // in standard error; empty: nothing there
+    const auto adapter = [](std::function<void(sim::ChipConfig &)> chip, std::function<sim::Car()> car,
+                            const char *request = nullptr, int line = 0) {
+        return AdapterSetup([=](SimulatedAdapter &a) {
+            if (chip)
+                chip(a.simulator->chip().config());
+            if (car)
+                a.simulator->car() = car();
+            if (request) {
+                sim::Fault fault = faultTimes(sim::Fault::LostLineEnd, 1);
+                fault.line = line;
+                a.simulator->chip().setFault(QString::fromLatin1(request), fault);
+            }
+            return QStringList{};
+        });
+    };
+    const QString vin = "VIN: " + sim::presets::kVin + "\n";
+    const auto fourCodes = [] {
+        sim::Car car = sim::presets::can29();
+        car.ecus[0].answers["0101"] = {sim::hex("41 01 84 07 E1 00")};
+        car.ecus[0].answers["03"] = {sim::hex("43 04 01 33 03 00 01 71 01 72")};
+        return car;
+    };
+    QTest::newRow("CAN 29 first frame run into its consecutive frame")
+        << adapter({}, fourCodes, "03") << QStringList{"codes"} << 0 << QStringList{"P0133", "P0300", "P0171", "P0172"}
+        << QStringList{"P18DA", "U3110"} << QString();
+    QTest::newRow("CAN 29 consecutive frames of the VIN run together")
+        << adapter({}, sim::presets::can29, "0902", 1) << QStringList{"info"} << 0 << QStringList{vin} << QStringList{}
+        << QString();
+    QTest::newRow("VIN in numbered messages from a CAN unit") << adapter({}, [] {
+        sim::Car car = sim::presets::can11();
+        car.ecus[0].answers["0902"] = sim::presets::vinInNumberedMessages();
+        return car;
+    }) << QStringList{"info"} << 0 << QStringList{vin} << QStringList{} << QString();
+    QTest::newRow("lines ended by a line feed alone")
+        << adapter([](sim::ChipConfig &c) { c.lineFeedOnly = true; }, {}) << QStringList{"info"} << 0
+        << QStringList{"Chip: ELM327v2.1\n", vin} << QStringList{} << QString();
+    QTest::newRow("a NUL after every character")
+        << adapter([](sim::ChipConfig &c) { c.nulAfterCharacters = true; }, sim::presets::iso9141) << QStringList{"info"}
+        << 0 << QStringList{"Chip: ELM327v2.1\n", vin} << QStringList{} << QString();
+    QTest::newRow("K-line headers without check bytes")
+        << adapter([](sim::ChipConfig &c) { c.noCheckByte = true; }, sim::presets::iso9141) << QStringList{"info"} << 2
+        << QStringList{} << QStringList{"VIN"} << "answers, and so does the car, but every answer failed its check byte";
+}
+
+// What the units sent is what is printed, or the run says why nothing can be.
+void tst_Cli::answersReadAsTheUnitsSentThem()
+{
+    QFETCH(AdapterSetup, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, outHas);
+    QFETCH(QStringList, outHasNot);
+    QFETCH(QString, message);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    setup(adapter);
+    const Run run = runCli(arguments);
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    for (const QString &text : outHas)
+        QVERIFY2(run.out.contains(text), qPrintable(text + " in:\n" + run.out));
+    for (const QString &text : outHasNot)
+        QVERIFY2(!run.out.contains(text), qPrintable(text + " in:\n" + run.out));
+    if (message.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.startsWith("kelvaro-cli: ") && run.err.contains(message) && run.err.count('\n') == 1,
+                 qPrintable(run.err));
 }
 
 QTEST_MAIN(tst_Cli)

@@ -106,6 +106,13 @@ ChipConfig withMaxBaud(ChipConfig c, qint32 baud)
     return c;
 }
 
+ChipConfig withLineEnds(ChipConfig c, bool lineFeedOnly, bool nulAfterCharacters)
+{
+    c.lineFeedOnly = lineFeedOnly;
+    c.nulAfterCharacters = nulAfterCharacters;
+    return c;
+}
+
 ChipConfig withSearchDelay(ChipConfig c, int ms)
 {
     c.searchDelayMs = ms;
@@ -224,6 +231,12 @@ const QList<Case> &cases()
         c << Case{"ELM327 behind a 115200 adapter", Kind::Elm327, [] { return withMaxBaud(elm327v21(), 115200); }, {},
                   presets::can11, {}, false, true, "Chip: ELM327v2.1-MULTI", can11, "ON", "2", can11Ecm, 0, {},
                   {"AT BRD 23", "AT BRD 1F", "ATH1", "0902"}};
+        c << Case{"ELM327 clone ending its lines with a line feed alone", Kind::Elm327,
+                  [] { return withLineEnds(elm327Clone(), true, false); }, {}, presets::can11, {}, false, true,
+                  "Chip: ELM327v1.5-MULTI", can11, "ON", "2", can11Ecm, 0, {}, {"ATH1", "0100", "0902"}};
+        c << Case{"ELM327 clone with a NUL after every character", Kind::Elm327,
+                  [] { return withLineEnds(elm327Clone(), false, true); }, {}, iso9141WithCodes, {}, false, true,
+                  "Chip: ELM327v1.5-MULTI", iso, "ON", "4", ecm, 0, {}, {"ATH1", "03", "0902"}};
         c << Case{"ELM327 slow protocol search", Kind::Elm327, [] { return withSearchDelay(elm327v21(), 250); }, {},
                   presets::can11, {}, false, true, "Chip: ELM327v2.1-MULTI", can11, "ON", "2", can11Ecm, 0, {}, {}};
         c << Case{"ELM327 at 38400, stored speed 9600", Kind::Elm327, elm327v21, {}, presets::can11, {}, true, true,

@@ -50,6 +50,13 @@ void tst_ElmAnswers::lineAssembly_data()
     QTest::newRow("cut short by a time-out")
         << QByteArray("41 0C 1A\x01" "41 0D 32\r") << QStringList{"410D32"} << "";
     QTest::newRow("unfinished") << QByteArray("NO DA") << QStringList{} << "NODA";
+    // Clones: a line feed alone ends a line, a NUL is nothing.
+    QTest::newRow("line feeds alone") << QByteArray("ELM327 v1.5\n\n>41 0C\n") << QStringList{"ELM327v1.5", ">", "410C"} << "";
+    QTest::newRow("line feed before the carriage return") << QByteArray("OK\n\r>") << QStringList{"OK", ">"} << "";
+    QByteArray nuls;
+    for (char c : QByteArrayView("ELM327\r\r>"))
+        nuls.append(c).append('\0');
+    QTest::newRow("NUL after characters") << nuls << QStringList{"ELM327", ">"} << "";
     QTest::newRow("overlong") << QByteArray(600, 'F') + "\r"
                               << QStringList{QString(ElmLineAssembler::kMaxLine, QLatin1Char('F'))} << "";
 }

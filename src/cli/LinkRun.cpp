@@ -132,6 +132,8 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
         return Outcome::SetUpUnanswered;
     if (!view.busError.isEmpty())
         return Outcome::BusError;
+    if (CheckBytesAllWrong)
+        return Outcome::CheckBytesWrong;
     return Outcome::CarSilent;
 }
 
@@ -144,7 +146,8 @@ int LinkRun::connect(Reach reach)
     Outcome outcome = connectOnce(true);
     // The adapter's own commands need no car: without one the interface is readied alone, once
     // the reset that the discovery's close sent it is over.
-    if (reach == Reach::AdapterAtLeast && (outcome == Outcome::CarSilent || outcome == Outcome::BusError)) {
+    if (reach == Reach::AdapterAtLeast
+        && (outcome == Outcome::CarSilent || outcome == Outcome::BusError || outcome == Outcome::CheckBytesWrong)) {
         awaitReset();
         outcome = connectOnce(false);
     }
@@ -217,6 +220,11 @@ int LinkRun::failed(Outcome outcome)
         break;
     case Outcome::BusError:
         fail(m_err, QStringLiteral("the adapter on %1 answers, the car's bus does not: %2").arg(port, view.busError));
+        break;
+    case Outcome::CheckBytesWrong:
+        fail(m_err, QStringLiteral("the adapter on %1 answers, and so does the car, but every answer failed its check "
+                                   "byte: the adapter shows the headers without it, or the line to the car is disturbed")
+                        .arg(port));
         break;
     case Outcome::CarSilent:
         fail(m_err, QStringLiteral("the adapter on %1 answers, the car does not%2: is the ignition on and the adapter "

@@ -54,7 +54,8 @@ public:
 
 private:
     enum class Outcome {
-        Connected, Stopped, PortNotOpened, Dropped, AdapterSilent, NotAnAdapter, SetUpUnanswered, BusError, CarSilent,
+        Connected, Stopped, PortNotOpened, Dropped, AdapterSilent, NotAnAdapter, SetUpUnanswered, BusError, CheckBytesWrong,
+        CarSilent,
     };
     Outcome connectOnce(bool discover);
     int failed(Outcome outcome);

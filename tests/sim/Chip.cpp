@@ -78,13 +78,23 @@ bool Chip::isElm32x() const
 
 QByteArray Chip::eol() const
 {
+    if (m_config.lineFeedOnly)
+        return QByteArrayLiteral("\n");
     return m_lineFeeds ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
 }
 
 void Chip::send(const QByteArray &bytes)
 {
-    if (m_powered && !bytes.isEmpty())
+    if (!m_powered || bytes.isEmpty())
+        return;
+    if (!m_config.nulAfterCharacters) {
         emit transmit(bytes, baud());
+        return;
+    }
+    QByteArray spaced;
+    for (char c : bytes)
+        spaced.append(c).append('\0');
+    emit transmit(spaced, baud());
 }
 
 void Chip::reply(const QStringList &lines)
@@ -437,7 +447,7 @@ void Chip::serviceRequest(const QString &command, const Fault &damage)
         QStringList lines;
         if (m_car->present && m_car->protocol == m_protocol) {
             serviceEffects(*m_car, m_protocol, command);
-            lines = answerLines(*m_car, m_protocol, command, m_headers, m_spaces);
+            lines = shown(answerLines(*m_car, m_protocol, command, m_headers, m_spaces), m_protocol);
             if (m_config.lowerCaseHex)
                 for (QString &line : lines)
                     line = line.toLower();
@@ -474,7 +484,7 @@ void Chip::serviceRequest(const QString &command, const Fault &damage)
     serviceEffects(*m_car, m_active, command);
     QList<UnitAnswer> units;
     for (const Ecu &ecu : std::as_const(m_car->ecus)) {
-        QStringList data = unitLines(*m_car, ecu, m_active, command, m_headers, m_spaces);
+        QStringList data = shown(unitLines(*m_car, ecu, m_active, command, m_headers, m_spaces), m_active);
         if (m_config.lowerCaseHex)
             for (QString &line : data)
                 line = line.toLower();

@@ -52,6 +52,12 @@ struct ChipConfig
     // A clone that answers "ATH1" with "OK" and still shows its lines without headers. (A chip
     // without the command at all has "ATH1" in `refused`.)
     bool headersIgnored = false;
+    // A clone that ends its lines with a line feed alone, where a chip sends a carriage return.
+    bool lineFeedOnly = false;
+    // A clone that sends a NUL after every character.
+    bool nulAfterCharacters = false;
+    // A clone that shows the headers of J1850 and K-line frames but leaves their check byte out.
+    bool noCheckByte = false;
 };
 
 // What the chip does instead of its normal answer.
@@ -78,6 +84,7 @@ struct Fault
         RxErrorMark,     // ... followed by "<RX ERROR"
         DataErrorMark,   // ... followed by "<DATA ERROR"
         BufferFull,      // the answer, then "BUFFER FULL"
+        LostLineEnd,     // ... joined with the line after it, the line end between them lost
         Empty,           // the prompt alone
         // The chip resets by itself instead of answering, back at its defaults: ...
         LowVoltageReset, // ... "LV RESET" in place of its identification
@@ -90,6 +97,7 @@ struct Fault
     int delayMs = 0;
     int times = -1; // how many requests it hits; -1: all
     int after = 0;  // requests it lets pass before the first it hits
+    int line = 0;   // the damaged kinds: the data line they spoil in place of the first
     QByteArray raw;
 };
 
@@ -168,6 +176,9 @@ private:
     bool quirk(const Fault &fault, const QString &command);
     // The answer lines with the first unit's first line spoiled as the fault says.
     QStringList spoiled(QStringList lines, const Fault &fault) const;
+    // A unit's data lines as the chip shows them on this protocol (without check bytes, for a
+    // clone that leaves them out).
+    QStringList shown(QStringList lines, int protocol) const;
     void resetByItself(Fault::Kind kind);
     void hearQueued();
 

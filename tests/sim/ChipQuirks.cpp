@@ -1,5 +1,5 @@
-// What cheap adapters do to answers and to themselves: noise inside a line, cut and marked lines,
-// a full buffer, an empty answer, and resets the chip does by itself.
+// What cheap adapters do to answers and to themselves: noise inside a line, cut, marked and joined
+// lines, a full buffer, an empty answer, and resets the chip does by itself.
 #include "sim/Chip.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@ bool Chip::quirk(const Fault &fault, const QString &command)
     case Fault::RxErrorMark:
     case Fault::DataErrorMark:
     case Fault::BufferFull:
+    case Fault::LostLineEnd:
         // Through the protocol search and the units' wait like a clean answer.
         later(fault.delayMs, Busy::Request, [this, fault, command] { serviceRequest(command, fault); });
         return true;
@@ -35,13 +36,14 @@ bool Chip::quirk(const Fault &fault, const QString &command)
 QStringList Chip::spoiled(QStringList lines, const Fault &fault) const
 {
     // The answer as the chip gives it, spoiled on the wire: the status lines of the search stay.
-    const auto first = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+    const auto first = std::find_if(lines.cbegin(), lines.cend(), [](const QString &line) {
         return !line.startsWith(QLatin1String("BUS INIT")) && line != QLatin1String("NO DATA");
     });
-    if (first == lines.end())
+    const qsizetype at = (first - lines.cbegin()) + fault.line;
+    if (at >= lines.size())
         return lines;
     // Latin-1 all the way: a noise byte goes out as the byte it is.
-    QByteArray line = first->toLatin1();
+    QByteArray line = lines.at(at).toLatin1();
     switch (fault.kind) {
     case Fault::NoiseInLine:
     case Fault::NoiseAtStart: {
@@ -62,10 +64,24 @@ QStringList Chip::spoiled(QStringList lines, const Fault &fault) const
     case Fault::BufferFull:
         lines << QStringLiteral("BUFFER FULL");
         return lines;
+    case Fault::LostLineEnd:
+        if (at + 1 == lines.size())
+            return lines;
+        line += lines.takeAt(at + 1).toLatin1();
+        break;
     default:
         return lines;
     }
-    *first = QString::fromLatin1(line);
+    lines[at] = QString::fromLatin1(line);
+    return lines;
+}
+
+QStringList Chip::shown(QStringList lines, int protocol) const
+{
+    if (!m_config.noCheckByte || !m_headers || busOf(protocol) != Bus::NoCan)
+        return lines;
+    for (QString &line : lines)
+        line.chop(m_spaces ? 3 : 2);
     return lines;
 }
 

@@ -71,6 +71,15 @@ ChipConfig stn1110()
     return c;
 }
 
+QList<QByteArray> vinInNumberedMessages()
+{
+    const QByteArray padded = QByteArray(3, '\0') + kVin.toLatin1();
+    QList<QByteArray> messages;
+    for (int frame = 0; frame < 5; ++frame)
+        messages << hex("49 02") + char(frame + 1) + padded.mid(frame * 4, 4);
+    return messages;
+}
+
 Ecu engineUnit(Bus bus, const QString &address)
 {
     Ecu e;
@@ -87,9 +96,7 @@ Ecu engineUnit(Bus bus, const QString &address)
         // Three codes per frame, padded; the VIN in five numbered frames of four bytes.
         e.answer(QStringLiteral("03"), hex("43 01 33 01 44 00 00"));
         e.answer(QStringLiteral("07"), hex("47 00 00 00 00 00 00"));
-        const QByteArray padded = QByteArray(3, '\0') + vin;
-        for (int frame = 0; frame < 5; ++frame)
-            e.answer(QStringLiteral("0902"), hex("49 02") + char(frame + 1) + padded.mid(frame * 4, 4));
+        e.answer(QStringLiteral("0902"), vinInNumberedMessages());
     } else {
         e.answer(QStringLiteral("03"), hex("43 02 01 33 01 44"));
         e.answer(QStringLiteral("07"), hex("47 00"));

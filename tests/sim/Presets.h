@@ -27,6 +27,9 @@ ChipConfig stn1110();
 // The engine unit's answers on a bus: supported PIDs, a few live values, two stored codes,
 // no pending code and the VIN, framed the way that bus frames them.
 Ecu engineUnit(Bus bus, const QString &address);
+// The VIN as the buses before CAN send it, and some CAN units too: five numbered messages of four
+// bytes, three fill zeros before its first character.
+QList<QByteArray> vinInNumberedMessages();
 
 Car can11();         // CAN 11/500, engine 7E8
 Car can11TwoUnits(); // CAN 11/500, engine 7E8 and transmission 7E9

@@ -62,6 +62,11 @@ bool frameCut(QStringView pci, QStringView data)
     return false; // consecutive frames: their message's length tells (the CAN assembler)
 }
 
+bool frameTooLong(QStringView pci, QStringView data)
+{
+    return pci.size() + data.size() > 2 * 8;
+}
+
 bool isSelfResetWord(const QString &line)
 {
     return line == QLatin1String("LVRESET") || line == QLatin1String("ERR94");

@@ -15,6 +15,7 @@ inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" cam
 // Without headers, two answer lines to a request of one value differed: several units answered,
 // and which value is whose cannot be told.
 inline bool AnswerUnitsDisagree = false;
+inline int AnswerCheckByteDrops = 0; // data lines dropped for a check byte that does not fit
 // Bytes of the chosen unit's answer in RxBuf, from the service byte on; -1: not counted (the
 // mOByDic's answers).
 inline int AnswerBytes = -1;
@@ -56,6 +57,10 @@ bool checkByteWrong(QStringView frame, FrameCheck check);
 // A CAN frame (the data after the PCI byte) shorter than its PCI says: a single frame with fewer
 // bytes than its length, a first frame with fewer than its six.
 bool frameCut(QStringView pci, QStringView data);
+
+// A CAN line (the PCI byte and the data after it) of more than a frame's eight bytes: the line end
+// between two frames was lost, and the next frame's header reads as data.
+bool frameTooLong(QStringView pci, QStringView data);
 
 // The chip's words for a reset it did by itself: "LV RESET" (blanks dropped) and "ERR94".
 bool isSelfResetWord(const QString &line);

@@ -404,13 +404,17 @@ void Link::interpretDataLine(QString &line)
         const bool can = ProtocolClass != QLatin1String("NOCAN");
         // Without CAN's length byte the frame's check byte tells a byte lost anywhere in it.
         const bool checkWrong = !can && AnswerCheck::checkByteWrong(received, NoCanFrameCheck);
-        const bool cut = AnswerCheck::halfByte(split->data)
+        // Two frames run together hide the second one's unit, and its frame, from the answer.
+        const bool joined = can && AnswerCheck::frameTooLong(split->pci, split->data);
+        const bool cut = AnswerCheck::halfByte(split->data) || joined
                          || (can ? AnswerCheck::frameCut(split->pci, split->data) : checkWrong);
         // The search only counts units, whatever their answers' layout; but a wrong check byte,
         // once the protocol says which it is, may as well be in the header: no unit is made of it.
         const bool falseUnit = checkWrong && NoCanFrameCheck != FrameCheck::Either;
-        if (carAnswer && (ECUSearch ? falseUnit : cut)) {
+        if (carAnswer && (ECUSearch ? falseUnit || joined : cut)) {
             AnswerDamaged = true; // bytes missing: never decoded as zeros
+            if (checkWrong)
+                ++AnswerCheckByteDrops;
             line = line + QStringLiteral("-") + Lang[229];
             return;
         }

@@ -1,6 +1,7 @@
 // What an ELM or STN chip sends, character by character, as answer lines and prompts: blanks and
-// line feeds never enter a line, a carriage return ends a line that has characters, ">" is the
-// prompt. A line survives the prompt and any number of reads until its carriage return comes or
+// NULs never enter a line, a carriage return or a line feed ends a line that has characters (some
+// clones end their lines with a line feed alone, others put a NUL after characters), ">" is the
+// prompt. A line survives the prompt and any number of reads until its line end comes or
 // it is dropped: before every request, so a partial line of noise or of an answer cut short by a
 // time-out never joins the next answer.
 #pragma once
@@ -23,13 +24,14 @@ public:
         switch (c) {
         case '>':
             return Result::Prompt;
-        case '\n':
+        case '\0':
             return Result::Nothing;
         case ' ':
             if (m_sentLength < kMaxLine)
                 m_sent[m_sentLength++] = c;
             return Result::Nothing;
         case '\r':
+        case '\n': // after a carriage return the line is empty already
             if (m_length == 0) {
                 m_sentLength = 0;
                 return Result::Nothing;

@@ -51,6 +51,7 @@ struct Outcome
     bool damaged = AnswerDamaged;
     bool transient = AnswerTransient;
     bool disagree = AnswerUnitsDisagree;
+    int checkByteDrops = AnswerCheckByteDrops;
     bool noData = RequestNoData;
     bool busInitFailed = RequestBusInitFailed;
     int dataLines = AnswerDataLines;
@@ -69,6 +70,7 @@ struct Outcome
         AnswerDamaged = damaged;
         AnswerTransient = transient;
         AnswerUnitsDisagree = disagree;
+        AnswerCheckByteDrops = checkByteDrops;
         RequestNoData = noData;
         RequestBusInitFailed = busInitFailed;
         AnswerDataLines = dataLines;
@@ -150,6 +152,7 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     AnswerBytes = -1;
     AnswerTransient = false;
     AnswerUnitsDisagree = false;
+    AnswerCheckByteDrops = 0;
     AnswerLines = 0;
     LastCommand = request;
     if (request.startsWith(QLatin1String("ATSP"))) {

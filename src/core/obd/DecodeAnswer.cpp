@@ -122,9 +122,10 @@ void vin()
     const bool nocan = ProtocolClass == QLatin1String("NOCAN");
     if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
         return;
-    // A NOCAN VIN starts with padding zeros, which are left out like those of the CAL IDs.
-    Views::results().vehicleIdFrame(RxBuf[3] == 1, nocan ? infoCharacters(rxBytes(4, 4), true)
-                                                : infoCharacters(rxBytes(4, RxString.size() / 2 - 3), false));
+    // A VIN in numbered frames of four bytes starts with fill zeros, which are left out like those
+    // of the CAL IDs; a CAN unit may answer in that form too, each frame a single frame of its own.
+    const QByteArrayView characters = nocan ? rxBytes(4, 4) : rxBytes(4, int(RxString.size() / 2) - 3);
+    Views::results().vehicleIdFrame(RxBuf[3] == 1, infoCharacters(characters, true));
 }
 
 // A CAN answer holds the whole list in one message: 49, the info type, the number of items, then

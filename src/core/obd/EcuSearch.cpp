@@ -1,6 +1,7 @@
 // Phase 1 of discovery: which control units answer "0100", under which names, and which one the
 // user works with.
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -78,6 +79,15 @@ bool SearchControlUnits()
         }
         if (ErrorFlag || TimeoutFlag) {
             StopClosing();
+            return false;
+        }
+        // Every line asked twice failed its check byte (an adapter that shows headers without
+        // it, say): the units found before the protocol was named are no answer to go on with.
+        if (ECUCount == 0 && AnswerCheckByteDrops > 0 && !ChipShowsNoHeaders) {
+            CheckBytesAllWrong = true;
+            AddTraffic(Lang[898]);
+            StopClosing();
+            Views::presenter().messageDue({Lang[898], QString(), MessageBox::Icon::Exclamation});
             return false;
         }
         // Without headers no unit can be named: the list of an earlier connect goes.

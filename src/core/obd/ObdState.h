@@ -35,3 +35,6 @@ inline int StoredCodeCount = 0;
 // Whether the last freeze-frame code answer named a code; unknown from the start of a discovery.
 enum class FreezeFrameState { Unknown, None, Stored };
 inline FreezeFrameState FreezeFrameStored = FreezeFrameState::Unknown;
+// The last discovery ended on a unit search whose every answer failed its check byte: the car
+// answers, but nothing it sent can be read.
+inline bool CheckBytesAllWrong = false;
