@@ -145,7 +145,8 @@ private slots:
     void closingTheProtocolDialogClosesThePort();
     void protocolDialogKeepsItsListForAnotherChip();
     void closeBoxOfTheUnitDialogKeepsTheUnits();
-    void vehiclePageFromANoCanCar();
+    void vehiclePageAndTerminalLists_data();
+    void vehiclePageAndTerminalLists();
     void failingRequestClosesThePort();
     void freezeFrameOfTheChosenFrame();
     void frameSelectorDuringARunStartsNoSecondRun();
@@ -578,9 +579,17 @@ void tst_Discovery::closeBoxOfTheUnitDialogKeepsTheUnits()
     QCOMPARE(frmMain::instance().fmeContMon->title(), Lang[39] + QStringLiteral(" - ECM"));
 }
 
-void tst_Discovery::vehiclePageFromANoCanCar()
+void tst_Discovery::vehiclePageAndTerminalLists_data()
 {
-    start(elm327("ELM327 v1.1"), presets::fullIso9141());
+    QTest::addColumn<bool>("can");
+    QTest::newRow("ISO 9141-2, numbered frames") << false;
+    QTest::newRow("CAN 11, one message across frames") << true;
+}
+
+void tst_Discovery::vehiclePageAndTerminalLists()
+{
+    QFETCH(bool, can);
+    start(elm327("ELM327 v1.1"), can ? presets::fullCan11() : presets::fullIso9141());
     dialogs->unit(0);
     connect();
     QVERIFY(dialogs->done());

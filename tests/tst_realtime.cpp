@@ -439,11 +439,16 @@ void tst_Realtime::freezeFrameMirror()
     QCOMPARE(ff->text(1, 3), Lang[165]);
     QCOMPARE(ff->text(3, 2), Lang[767]);
     support({});
-    mil->setText("?");
+    mil->setText(Lang[178]);
     w.UpdatePIDSupported();
     QCOMPARE(ff->text(1, 2), Lang[768]);
     QCOMPARE(ff->text(1, 3), Lang[178]);
     QCOMPARE(ff->text(3, 2), Lang[768]);
+    // A lamp status that could not be read is not turned into "off".
+    mil->setText("?");
+    ff->setText(1, 3, Lang[897]);
+    w.UpdatePIDSupported();
+    QCOMPARE(ff->text(1, 3), Lang[897]);
 }
 
 void tst_Realtime::secondUpdateReplacesTheEntries()

@@ -219,9 +219,13 @@ void frmRealtime::UpdatePIDSupported()
         }
 
     FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
-    const bool milOn = frmControl::instance().lblMIL->text() == Lang[165];
-    freezeFrame->setText(1, 2, Lang[milOn ? 767 : 768]);
-    freezeFrame->setText(1, 3, Lang[milOn ? 165 : 178]);
+    // A lamp whose status could not be read is neither on nor off: its cells keep saying so.
+    const QString lamp = frmControl::instance().lblMIL->text();
+    if (lamp == Lang[165] || lamp == Lang[178]) {
+        const bool milOn = lamp == Lang[165];
+        freezeFrame->setText(1, 2, Lang[milOn ? 767 : 768]);
+        freezeFrame->setText(1, 3, Lang[milOn ? 165 : 178]);
+    }
 
     for (quint8 pid = 1; pid <= kLastPid; ++pid)
         if (const std::optional<GridCell> cell = cellOf(pid))
