@@ -42,11 +42,17 @@ bool joinedSinceLogin(const QString &device)
     const gid_t wanted = named->gr_gid;
     if (::getegid() == wanted)
         return false;
+    // The process's groups; a user's few fit a buffer whose size the checked getgroups knows.
     const int held = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(std::size_t(qMax(held, 0)));
-    if (held > 0 && ::getgroups(held, groups.data()) == held
-        && std::find(groups.cbegin(), groups.cend(), wanted) != groups.cend())
-        return false;
+    gid_t few[64];
+    if (held > 0 && held <= int(std::size(few))) {
+        if (::getgroups(held, few) == held && std::find(few, few + held, wanted) != few + held)
+            return false;
+    } else if (held > 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(held));
+        if (::getgroups(held, groups.data()) == held && std::find(groups.cbegin(), groups.cend(), wanted) != groups.cend())
+            return false;
+    }
     // The database's groups of the user: its own one and each that lists it as a member.
     int count = 32;
     std::vector<gid_t> listed(static_cast<std::size_t>(count));
