@@ -473,6 +473,8 @@ void tst_InterfaceSearch::groupJoinedSinceLoggingInAsksOnlyForANewLogin()
     QVERIFY(QFile::setPermissions(silent.slavePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
                                                           | QFile::WriteOther));
     start({entry(1, denied.slavePath()), entry(2, joined.slavePath()), entry(3, silent.slavePath())});
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
     std::optional<OtherUser::Scope> asOther;
     QVERIFY(asOther.emplace(OtherUser::kStaleGid).active());
     const QString join = QStringLiteral("sudo usermod -aG dialout ") + SerialRights::userName();
