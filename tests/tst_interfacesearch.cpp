@@ -485,7 +485,7 @@ void tst_InterfaceSearch::groupJoinedSinceLoggingInAsksOnlyForANewLogin()
     // The command for root's device; for the other only the new login, naming its group.
     const QString name = QString::fromLocal8Bit(group->gr_name);
     const QStringList advice{Lang[892] + QStringLiteral(": ") + denied.slavePath(),
-                             Lang[892] + QStringLiteral(": ") + joined.slavePath(), Lang[893], join, Lang[898], name};
+                             Lang[892] + QStringLiteral(": ") + joined.slavePath(), Lang[893], join, Lang[896], name};
     QCOMPARE(link.env().messages.size(), 1);
     QCOMPARE(link.env().messages.first().text, advice.join(QLatin1Char('\n')));
     const QStringList lines = traffic();

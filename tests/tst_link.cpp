@@ -648,7 +648,7 @@ void tst_Link::portOfAGroupJoinedSinceLoggingInAsksForANewLogin()
         connect();
     }
     QCOMPARE(link.env().messages.size(), 1);
-    QCOMPARE(link.env().messages[0].text, Lang[194] + "1\n" + Lang[892] + ": " + device + "\n" + Lang[898] + "\n"
+    QCOMPARE(link.env().messages[0].text, Lang[194] + "1\n" + Lang[892] + ": " + device + "\n" + Lang[896] + "\n"
                                               + QString::fromLocal8Bit(group->gr_name));
     QVERIFY(frmControl::instance().cmdConnect->isEnabled());
     QVERIFY(link.simulator().receivedLines().isEmpty());

@@ -39,7 +39,7 @@ QStringList rightsAdvice(const QStringList &devices)
     if (!commands.isEmpty())
         lines << Lang[893] << commands;
     if (!joined.isEmpty())
-        lines << Lang[898] << joined;
+        lines << Lang[896] << joined;
     return lines;
 }
 

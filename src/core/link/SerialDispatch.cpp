@@ -73,7 +73,7 @@ void Link::OpenComPort()
             AddTraffic(Lang[892] + QStringLiteral(": ") + device);
             message += QStringLiteral("\n") + Lang[892] + QStringLiteral(": ") + device + QStringLiteral("\n")
                        + (SerialRights::joinedSinceLogin(device)
-                              ? Lang[898] + QStringLiteral("\n") + SerialRights::groupOf(device)
+                              ? Lang[896] + QStringLiteral("\n") + SerialRights::groupOf(device)
                               : Lang[893] + QStringLiteral("\n") + SerialRights::joinCommand(device));
         }
         if (!FinderRunning)
