@@ -17,6 +17,19 @@ file(RELATIVE_PATH delivered_from_bin /${CMAKE_INSTALL_BINDIR} /${delivered_dir}
 target_compile_definitions(kelvaro_core PRIVATE KELVARO_DELIVERED_FROM_BIN="${delivered_from_bin}")
 
 install(TARGETS kelvaro kelvaro-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripping installation (the package's) also drops the sections a program does not need at run
+# time, as Debian's own packages do: the compilers' names (.comment) and the bare .note.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_OBJCOPY}\" STREQUAL \"\")
+        foreach(program kelvaro kelvaro-cli)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                            RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR \"objcopy could not drop the unneeded sections of \${program}\")
+            endif()
+        endforeach()
+    endif()")
 install(FILES ${KELVARO_DATA_FILES} DESTINATION ${delivered_dir})
 
 install(FILES ${dist}/${KELVARO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -61,7 +74,11 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvaro)
 set(CPACK_PACKAGE_VENDOR "The Kelvaro developers")
+# The version and file times are the commit's, decided when cpack runs (cmake/CPackProject.cmake).
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_KELVARO_BASE_VERSION ${PROJECT_VERSION})
+set(CPACK_KELVARO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake)
 set(CPACK_PACKAGE_CONTACT ${KELVARO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for the standard on-board diagnostics of cars")

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 
@@ -29,14 +30,15 @@ const QString kVersion =
     QStringLiteral("%1.%2.%3").arg(KELVARO_VERSION_MAJOR).arg(KELVARO_VERSION_MINOR).arg(KELVARO_VERSION_PATCH);
 
 // Runs a program and waits in the event loop, so that the simulator of this thread answers.
+// As the user, the process has the user's group alone, or the one given.
 Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment, bool asUser,
-        int timeoutMs = 60000, const QString &folder = QDir::tempPath())
+        int timeoutMs = 60000, const QString &folder = QDir::tempPath(), gid_t group = OtherUser::kGid)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     if (asUser && OtherUser::available())
-        process.setChildProcessModifier(OtherUser::becomeForGood);
+        process.setChildProcessModifier([group] { OtherUser::becomeForGoodWithGroup(group); });
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(program, arguments);
     if (!process.waitForStarted() || !finished.wait(timeoutMs)) {
@@ -128,10 +130,14 @@ private slots:
     void writableProgramFolderKeepsItsFilesBesideItself();
     void windowsKeepTheUsersFilesInTheUsersFolders();
     void cliReadsCodesForTheUser();
+    void cliExplainsAPortTheUserMayNotOpen_data();
     void cliExplainsAPortTheUserMayNotOpen();
     void completionOffersWhatEachCommandAccepts_data();
     void completionOffersWhatEachCommandAccepts();
     void packageHoldsTheInstallation();
+    void packageVersionGrowsWithTheCommits();
+    void readmeCommandsInstallWhatThePackageNeeds();
+    void licenceIsTheGplVersionThreeOrLater();
 
 private:
     QProcessEnvironment userEnvironment() const;
@@ -141,6 +147,7 @@ private:
     QTemporaryDir m_prefix;
     QTemporaryDir m_home;
     sim::Pty m_denied; // a device of root's (or made unreadable), which the user may not open
+    sim::Pty m_joined; // a device of the user's group in the database (when the tests run as root)
 };
 
 void tst_Installation::initTestCase()
@@ -161,6 +168,12 @@ void tst_Installation::initTestCase()
     QVERIFY2(m_denied.open(), qPrintable(m_denied.errorText()));
     if (!OtherUser::available())
         QVERIFY(QFile::setPermissions(m_denied.slavePath(), {}));
+    QVERIFY2(m_joined.open(), qPrintable(m_joined.errorText()));
+    if (OtherUser::available()) {
+        QCOMPARE(::chown(QFile::encodeName(m_joined.slavePath()).constData(), 0, OtherUser::kGid), 0);
+        QVERIFY(QFile::setPermissions(m_joined.slavePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                 | QFile::WriteGroup));
+    }
 }
 
 void tst_Installation::cleanupTestCase()
@@ -377,14 +390,32 @@ void tst_Installation::cliReadsCodesForTheUser()
     QVERIFY(codes.err.isEmpty());
 }
 
+void tst_Installation::cliExplainsAPortTheUserMayNotOpen_data()
+{
+    QTest::addColumn<bool>("joined"); // the database gives the user the device's group, the session lacks it
+    QTest::newRow("not in the group") << false;
+    QTest::newRow("joined since logging in") << true;
+}
+
 void tst_Installation::cliExplainsAPortTheUserMayNotOpen()
 {
-    const Run codes = run(installed("bin/kelvaro-cli"), {"codes", "--port", m_denied.slavePath()}, userEnvironment(), true);
+    QFETCH(bool, joined);
+    const struct group *own = ::getgrgid(OtherUser::kGid);
+    if (joined && (!OtherUser::available() || !own))
+        QSKIP("only root runs kelvaro-cli as another user in another group");
+    const QString device = (joined ? m_joined : m_denied).slavePath();
+    const Run codes = run(installed("bin/kelvaro-cli"), {"codes", "--port", device}, userEnvironment(), true, 60000,
+                          QDir::tempPath(), joined ? OtherUser::kStaleGid : OtherUser::kGid);
     QCOMPARE(codes.status, 3);
     QVERIFY(codes.out.isEmpty());
-    QCOMPARE(codes.err, QStringLiteral("kelvaro-cli: COM1 (%1) cannot be opened: this user may not open it; join the "
-                                       "group dialout (sudo usermod -aG dialout %2), then log out and log in again\n")
-                            .arg(m_denied.slavePath(), userName()));
+    const QString advice =
+        joined ? QStringLiteral("the group %1 lists this user, who has not logged in again since joining it: log out and "
+                                "log in again")
+                     .arg(QString::fromLocal8Bit(own->gr_name))
+               : QStringLiteral("join the group dialout (sudo usermod -aG dialout %1), then log out and log in again")
+                     .arg(userName());
+    QCOMPARE(codes.err,
+             QStringLiteral("kelvaro-cli: COM1 (%1) cannot be opened: this user may not open it; %2\n").arg(device, advice));
 }
 
 void tst_Installation::completionOffersWhatEachCommandAccepts_data()
@@ -468,9 +499,38 @@ void tst_Installation::packageHoldsTheInstallation()
     const Run made = run(QStringLiteral(KELVARO_CPACK), {"-G", "DEB", "-B", out.path()}, environment, false, 180000,
                          QStringLiteral(KELVARO_BUILD_DIR));
     QVERIFY2(made.status == 0, qPrintable(made.out + made.err));
+    const QStringList packages = QDir(out.path()).entryList({"*.deb"});
+    QCOMPARE(packages.size(), 1);
+    const QString deb = out.filePath(packages.first());
+
+    // A checkout's package is numbered after its commit, above the plain version, and its files
+    // carry the commit's time.
+    const Run version = run(dpkgDeb, {"--field", deb, "Version"}, environment, false);
+    const QString packaged = version.out.trimmed();
     const Run arch = run(tool("dpkg"), {"--print-architecture"}, environment, false);
-    const QString deb = out.filePath(QStringLiteral("kelvaro_%1_%2.deb").arg(kVersion, arch.out.trimmed()));
-    QVERIFY2(QFile::exists(deb), qPrintable(made.out));
+    QCOMPARE(packages.first(), QStringLiteral("kelvaro_%1_%2.deb").arg(packaged, arch.out.trimmed()));
+    const QString git = tool("git");
+    if (QFileInfo::exists(QStringLiteral(KELVARO_SOURCE_DIR "/.git")) && !git.isEmpty()) {
+        const Run commit = run(git, {"-C", KELVARO_SOURCE_DIR, "log", "-1", "--format=%ct %h"}, environment, false);
+        const QStringList head = commit.out.split(QLatin1Char(' '));
+        QCOMPARE(head.size(), 2);
+        QVERIFY2(packaged.startsWith(kVersion + QStringLiteral("+git")) && packaged.endsWith(QLatin1Char('.') + head[1].trimmed()),
+                 qPrintable(packaged));
+        QCOMPARE(run(tool("dpkg"), {"--compare-versions", packaged, "gt", kVersion}, environment, false).status, 0);
+        QProcessEnvironment utc = environment;
+        utc.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        const QString listing = QStringLiteral("%1 --fsys-tarfile '%2' | tar -tv --full-time -f -; %1 --ctrl-tarfile '%2' | tar -tv --full-time -f -")
+                                    .arg(dpkgDeb, deb);
+        const Run entries = run(QStringLiteral("/bin/sh"), {"-c", listing}, utc, false);
+        const QString time = QDateTime::fromSecsSinceEpoch(head[0].toLongLong(), Qt::UTC)
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QStringList lines = entries.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 20);
+        for (const QString &line : lines)
+            QVERIFY2(line.contains(QLatin1Char(' ') + time + QLatin1Char(' ')), qPrintable(line + " / " + time));
+    } else {
+        QCOMPARE(packaged, kVersion);
+    }
 
     // The package's files are the installation's, under /usr.
     const Run contents = run(dpkgDeb, {"--contents", deb}, environment, false);
@@ -483,7 +543,7 @@ void tst_Installation::packageHoldsTheInstallation()
 
     const Run fields = run(dpkgDeb, {"--field", deb, "Package", "Version", "Maintainer", "Depends", "Recommends", "Description"},
                            environment, false);
-    QVERIFY2(fields.out.contains(QStringLiteral("Package: kelvaro\nVersion: %1\nMaintainer: ").arg(kVersion)), qPrintable(fields.out));
+    QVERIFY2(fields.out.contains(QStringLiteral("Package: kelvaro\nVersion: %1\nMaintainer: ").arg(packaged)), qPrintable(fields.out));
     // The X11 window plugin comes with libqt6gui6; qt6-qpa-plugins holds none a desktop uses.
     const QString depends = fields.out.section(QStringLiteral("\nDepends: "), 1).section(QLatin1Char('\n'), 0, 0);
     for (const char *dependency : {"libqt6widgets6", "libqt6gui6", "libqt6serialport6", "libshp2"})
@@ -500,8 +560,121 @@ void tst_Installation::packageHoldsTheInstallation()
     const QString lintian = tool("lintian");
     if (lintian.isEmpty())
         QSKIP("lintian is missing");
-    const Run lint = run(lintian, {"--fail-on", "error,warning", deb}, environment, false, 180000);
+    const Run lint = run(lintian, {"--fail-on", "error,warning", "--display-info", deb}, environment, false, 180000);
     QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
+    // The programs are hardened as Debian's are and carry no section they do not need.
+    for (const char *tag : {"hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro",
+                            "hardening-no-pie", "binary-has-unneeded-section"})
+        QVERIFY2(!lint.out.contains(QLatin1String(tag)), qPrintable(lint.out));
+}
+
+void tst_Installation::packageVersionGrowsWithTheCommits()
+{
+    const QString git = tool("git");
+    const QString dpkg = tool("dpkg");
+    if (git.isEmpty() || dpkg.isEmpty())
+        QSKIP("git or dpkg is missing");
+    // A checkout of its own with the project's changelog, its commits dated by the test.
+    QTemporaryDir checkout;
+    QVERIFY(QDir().mkpath(checkout.filePath(QStringLiteral("dist"))));
+    QVERIFY(QFile::copy(QStringLiteral(KELVARO_SOURCE_DIR "/dist/changelog"), checkout.filePath(QStringLiteral("dist/changelog"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    for (const char *name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
+        environment.insert(QLatin1String(name), QStringLiteral("Kelvaro tests"));
+    for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
+        environment.insert(QLatin1String(name), QStringLiteral("tests@kelvaro.org"));
+    const auto version = [&] {
+        const Run v = run(QStringLiteral(KELVARO_CMAKE),
+                          {"-DSOURCE=" + checkout.path(), "-DBASE=" + kVersion, "-P", KELVARO_SOURCE_DIR "/cmake/PackageVersion.cmake"},
+                          environment, false);
+        return v.out.trimmed().split(QLatin1Char(' '));
+    };
+    const auto commit = [&](const QString &date) {
+        environment.insert(QStringLiteral("GIT_COMMITTER_DATE"), date);
+        environment.insert(QStringLiteral("GIT_AUTHOR_DATE"), date);
+        return run(git, {"-C", checkout.path(), "commit", "-q", "--allow-empty", "-m", "step"}, environment, false).status == 0;
+    };
+    const auto later = [&](const QString &a, const QString &b) {
+        return run(dpkg, {"--compare-versions", a, "gt", b}, environment, false).status == 0;
+    };
+
+    // Without git: the plain version, at the changelog's time.
+    QCOMPARE(version(), (QStringList{kVersion, QString::number(QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC).toSecsSinceEpoch())}));
+
+    QCOMPARE(run(git, {"init", "-q", checkout.path()}, environment, false).status, 0);
+    QVERIFY(commit(QStringLiteral("@1797400000 +0000")));
+    const QStringList first = version();
+    QCOMPARE(version(), first); // the same commit, the same package
+    QCOMPARE(first.value(1), QStringLiteral("1797400000"));
+    QVERIFY2(later(first.value(0), kVersion), qPrintable(first.join(' ')));
+    // A later commit is numbered higher, even when its clock was behind.
+    QVERIFY(commit(QStringLiteral("@1797300000 +0100")));
+    const QStringList second = version();
+    QCOMPARE(second.value(1), QStringLiteral("1797300000"));
+    QVERIFY2(later(second.value(0), first.value(0)), qPrintable(second.join(' ') + " / " + first.join(' ')));
+    // A time the builder gives wins, as the reproducible-builds rules ask.
+    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
+    QCOMPARE(version(), (QStringList{second.value(0), "1700000000"}));
+}
+
+void tst_Installation::readmeCommandsInstallWhatThePackageNeeds()
+{
+    // The README's two commands (build and start; build and test) and the CI's copy of the second.
+    const QString readme = QString::fromUtf8(TestFiles::contents(QStringLiteral(KELVARO_SOURCE_DIR "/README.md")));
+    const QStringList commands{readme.section(QStringLiteral("```sh\n"), 1, 1).section(QStringLiteral("\n```"), 0, 0),
+                               readme.section(QStringLiteral("```sh\n"), 2, 2).section(QStringLiteral("\n```"), 0, 0)};
+    const QString ci = QString::fromUtf8(TestFiles::contents(QStringLiteral(KELVARO_SOURCE_DIR "/.ci/run"))).trimmed();
+    QCOMPARE(ci.section(QLatin1Char('\n'), -1), commands[1]);
+    QList<QStringList> installs;
+    for (const QString &command : commands) {
+        const QString list = command.section(QStringLiteral("apt-get install -y "), 1).section(QStringLiteral(" &&"), 0, 0);
+        installs << list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(installs.last().size() > 3, qPrintable(command));
+    }
+    for (const QString &package : std::as_const(installs[0]))
+        QVERIFY2(installs[1].contains(package), qPrintable(package));
+
+    // What the package step (cpack -G DEB) runs after the first command alone: file to tell the
+    // programs apart, dpkg-shlibdeps for their dependencies, strip. Each comes with a package
+    // the first command installs or one those depend on.
+    const QString aptCache = tool("apt-cache");
+    if (aptCache.isEmpty() || tool("dpkg").isEmpty())
+        QSKIP("apt-cache or dpkg is missing");
+    const Run depends = run(aptCache, QStringList{"depends", "--recurse", "--no-recommends", "--no-suggests", "--no-conflicts",
+                                                  "--no-breaks", "--no-replaces", "--no-enhances"} + installs[0],
+                            QProcessEnvironment::systemEnvironment(), false, 120000);
+    QStringList closure;
+    for (const QString &line : depends.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1Char(' ')))
+            closure << line.section(QLatin1Char(':'), 0, 0);
+    if (depends.status != 0 || !closure.contains(QStringLiteral("qt6-base-dev")))
+        QSKIP("the package lists are not there (apt-get update)");
+    for (const char *name : {"file", "dpkg-shlibdeps", "strip"}) {
+        const QString path = tool(name);
+        QVERIFY2(!path.isEmpty(), name);
+        const Run owner = run(tool("dpkg"), {"-S", QFileInfo(path).canonicalFilePath()}, QProcessEnvironment::systemEnvironment(), false);
+        const QString package = owner.out.section(QLatin1Char(':'), 0, 0).trimmed();
+        QVERIFY2(owner.status == 0 && !package.isEmpty(), qPrintable(path + ": " + owner.err));
+        QVERIFY2(closure.contains(package), qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(name), package)));
+    }
+}
+
+void tst_Installation::licenceIsTheGplVersionThreeOrLater()
+{
+    // The licence's text beside the sources, and every place that names the licence.
+    const QByteArray copying = TestFiles::contents(QStringLiteral(KELVARO_SOURCE_DIR "/COPYING"));
+    QVERIFY(copying.startsWith("                    GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007\n"));
+    const QString common = QStringLiteral("/usr/share/common-licenses/GPL-3");
+    if (QFile::exists(common))
+        QVERIFY(copying == TestFiles::contents(common));
+    const QByteArray copyright = TestFiles::contents(installed("share/doc/kelvaro/copyright"));
+    QVERIFY2(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"), copyright.constData());
+    QVERIFY2(copyright.contains("\nFiles: *\nCopyright: 2026 The Kelvaro developers\nLicense: GPL-3+\n"), copyright.constData());
+    QVERIFY2(copyright.contains("\nLicense: GPL-3+\n This program is free software"), copyright.constData());
+    QVERIFY(copyright.contains("\"/usr/share/common-licenses/GPL-3\""));
+    const QByteArray metadata = TestFiles::contents(installed("share/metainfo/org.kelvaro.Kelvaro.metainfo.xml"));
+    QVERIFY(metadata.contains("<project_license>GPL-3.0-or-later</project_license>"));
 }
 
 QTEST_MAIN(tst_Installation)

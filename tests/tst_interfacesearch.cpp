@@ -23,7 +23,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <grp.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace sim;
 
@@ -69,6 +71,7 @@ private slots:
     void errorLineClosingThePortEndsTheWait();
     void cancelDuringFirstMobyProbe();
     void portTheUserMayNotOpenIsExplained();
+    void groupJoinedSinceLoggingInAsksOnlyForANewLogin();
 
 private:
     // The program started with the given COM table; hint 18 is answered with yes18.
@@ -452,6 +455,42 @@ void tst_InterfaceSearch::portTheUserMayNotOpenIsExplained()
     QCOMPARE(com1.filter(why).size(), 2);
     QVERIFY(!com1.contains(QStringLiteral("Send ATZ<CR>")));
     QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("1"));
+    checkIdleAfterwards(1);
+}
+
+void tst_InterfaceSearch::groupJoinedSinceLoggingInAsksOnlyForANewLogin()
+{
+    const struct group *group = ::getgrgid(OtherUser::kGid);
+    if (!OtherUser::available() || !group)
+        QSKIP("only root runs the search as another user in another group");
+    Pty denied, joined, silent;
+    QVERIFY(denied.open() && joined.open() && silent.open());
+    // Root's device; one of the group the database gives the user, which this session lacks.
+    QVERIFY(QFile::setPermissions(denied.slavePath(), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(::chown(QFile::encodeName(joined.slavePath()).constData(), 0, OtherUser::kGid), 0);
+    QVERIFY(QFile::setPermissions(joined.slavePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                          | QFile::WriteGroup));
+    QVERIFY(QFile::setPermissions(silent.slavePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                          | QFile::WriteOther));
+    start({entry(1, denied.slavePath()), entry(2, joined.slavePath()), entry(3, silent.slavePath())});
+    Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
+    Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
+    std::optional<OtherUser::Scope> asOther;
+    QVERIFY(asOther.emplace(OtherUser::kStaleGid).active());
+    const QString join = QStringLiteral("sudo usermod -aG dialout ") + SerialRights::userName();
+
+    search();
+    asOther.reset();
+
+    // The command for root's device; for the other only the new login, naming its group.
+    const QString name = QString::fromLocal8Bit(group->gr_name);
+    const QStringList advice{Lang[892] + QStringLiteral(": ") + denied.slavePath(),
+                             Lang[892] + QStringLiteral(": ") + joined.slavePath(), Lang[893], join, Lang[896], name};
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages.first().text, advice.join(QLatin1Char('\n')));
+    const QStringList lines = traffic();
+    QCOMPARE(lines.mid(lines.size() - 11), (QStringList{kEquals, "No interface found: Try it manually !"} + advice
+                                               + QStringList{kEquals, QString(), QString()}));
     checkIdleAfterwards(1);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
+#include "support/OtherUser.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <grp.h>
 
 using namespace sim;
 
@@ -75,6 +77,7 @@ private slots:
     void resetAfterAnEarlierCloseWaits();
     void overlongAndGarbledLines();
     void portThatDoesNotOpen();
+    void portOfAGroupJoinedSinceLoggingInAsksForANewLogin();
 
 private:
     // The program started with the simulator behind COM1 and the given interface type.
@@ -635,6 +638,28 @@ void tst_Link::portThatDoesNotOpen()
     QCOMPARE(link.env().messages[0].text, Lang[194] + "7");
     QVERIFY(frmControl::instance().cmdConnect->isEnabled());
     QVERIFY(frmUtil::instance().cmdDebugON->isEnabled());
+    QVERIFY(link.simulator().receivedLines().isEmpty());
+}
+
+void tst_Link::portOfAGroupJoinedSinceLoggingInAsksForANewLogin()
+{
+    const struct group *group = ::getgrgid(OtherUser::kGid);
+    if (!OtherUser::available() || !group)
+        QSKIP("only root connects as another user in another group");
+    start(elm327("ELM327 v1.1"), presets::can11(), 1);
+    // The adapter's device is of the group the database gives the user, which this session lacks.
+    const QString device = link.simulator().devicePath();
+    QCOMPARE(::chown(QFile::encodeName(device).constData(), 0, OtherUser::kGid), 0);
+    QVERIFY(QFile::setPermissions(device, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    {
+        const OtherUser::Scope stale(OtherUser::kStaleGid);
+        QVERIFY(stale.active());
+        connect();
+    }
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[194] + "1\n" + Lang[892] + ": " + device + "\n" + Lang[896] + "\n"
+                                              + QString::fromLocal8Bit(group->gr_name));
+    QVERIFY(frmControl::instance().cmdConnect->isEnabled());
     QVERIFY(link.simulator().receivedLines().isEmpty());
 }
 

@@ -44,6 +44,7 @@ private slots:
     void noDeviceIsInvalidPort();
     void heldPortIsBusy();
     void deviceThisUserMayNotOpen();
+    void userWhoJoinedTheGroupSinceLoggingInIsToldToLogInAgain();
     void rightsNameTheGroupOfTheDevice_data();
     void rightsNameTheGroupOfTheDevice();
     void closedAndOpenPortRefuseWhatTheyCannotDo();
@@ -470,6 +471,40 @@ void tst_SerialPort::deviceThisUserMayNotOpen()
     QVERIFY2(text.endsWith(QStringLiteral("; join the group dialout (sudo usermod -aG dialout %1), then log out and log in again")
                                .arg(user)),
              qPrintable(text));
+}
+
+void tst_SerialPort::userWhoJoinedTheGroupSinceLoggingInIsToldToLogInAgain()
+{
+    // The device is its group's, which the database gives the user: a session started before
+    // that has another group alone.
+    const struct group *group = ::getgrgid(OtherUser::kGid);
+    if (!OtherUser::available() || !group)
+        QSKIP("only root runs a process of another user in another group");
+    const QString name = QString::fromLocal8Bit(group->gr_name);
+    const QByteArray device = QFile::encodeName(m_pty->slavePath());
+    QCOMPARE(::chown(device.constData(), 0, OtherUser::kGid), 0);
+    QCOMPARE(::chmod(device.constData(), 0660), 0);
+
+    SerialPortControl port;
+    port.setCommPort(2);
+    {
+        const OtherUser::Scope stale(OtherUser::kStaleGid);
+        QVERIFY(stale.active());
+        QVERIFY(SerialRights::joinedSinceLogin(m_pty->slavePath()));
+        QCOMPARE(port.open(), CommError::NoPermission);
+    }
+    const QString text = port.errorText();
+    QVERIFY2(text.endsWith(QStringLiteral("; the group %1 lists this user, who has not logged in again since joining "
+                                          "it: log out and log in again")
+                               .arg(name)),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("usermod")), qPrintable(text));
+
+    // A new login: the process has the group and opens the device.
+    const OtherUser::Scope fresh;
+    QVERIFY(!SerialRights::joinedSinceLogin(m_pty->slavePath()));
+    QCOMPARE(port.open(), CommError::None);
+    port.close();
 }
 
 void tst_SerialPort::rightsNameTheGroupOfTheDevice_data()

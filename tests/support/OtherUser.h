@@ -18,11 +18,21 @@ inline bool available()
     return ::getuid() == 0;
 }
 
-// For a child process, between fork and exec: becomes the user for good, or ends the child.
+// A group id that names no group of the user's in the database: a process of the user with it
+// alone stands for a session started before the user was given its own group.
+constexpr gid_t kStaleGid = 65533;
+
+// For a child process, between fork and exec: becomes the user for good with the group gid alone,
+// or ends the child.
+inline void becomeForGoodWithGroup(gid_t gid)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(kUid) != 0)
+        ::_exit(127);
+}
+
 inline void becomeForGood()
 {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kGid) != 0 || ::setuid(kUid) != 0)
-        ::_exit(127);
+    becomeForGoodWithGroup(kGid);
 }
 
 // For the length of a scope the process is the user, real and effective, when the tests run as
@@ -30,13 +40,13 @@ inline void becomeForGood()
 class Scope
 {
 public:
-    Scope()
+    explicit Scope(gid_t gid = kGid)
     {
         if (!available())
             return;
         m_groups.resize(std::size_t(::getgroups(0, nullptr)));
         if (::getgroups(int(m_groups.size()), m_groups.data()) < 0 || ::setgroups(0, nullptr) != 0
-            || ::setresgid(kGid, kGid, 0) != 0 || ::setresuid(kUid, kUid, 0) != 0)
+            || ::setresgid(gid, gid, 0) != 0 || ::setresuid(kUid, kUid, 0) != 0)
             return;
         m_active = true;
     }

@@ -20,17 +20,27 @@ const QString kEqualsRule(39, QLatin1Char('='));
 const QString kDashRule(58, QLatin1Char('-'));
 
 // What a user who may not open the devices does about it: each device, then the command (one per
-// group) that lets the user open them.
+// group) that lets the user open them, and the groups the user joined since logging in, for which
+// a new login is enough.
 QStringList rightsAdvice(const QStringList &devices)
 {
     QStringList lines;
     QStringList commands;
+    QStringList joined;
     for (const QString &device : devices) {
         lines << Lang[892] + QStringLiteral(": ") + device;
-        commands << SerialRights::joinCommand(device);
+        if (SerialRights::joinedSinceLogin(device))
+            joined << SerialRights::groupOf(device);
+        else
+            commands << SerialRights::joinCommand(device);
     }
     commands.removeDuplicates();
-    return lines << Lang[893] << commands;
+    joined.removeDuplicates();
+    if (!commands.isEmpty())
+        lines << Lang[893] << commands;
+    if (!joined.isEmpty())
+        lines << Lang[896] << joined;
+    return lines;
 }
 
 } // namespace

@@ -68,11 +68,14 @@ void Link::OpenComPort()
             if (Comm1->error() != CommError::ConnectionRefused)
                 message += QStringLiteral("\n") + Lang[830];
         } else if (Comm1->error() == CommError::NoPermission) {
-            // The user is told what to type, with the group and name filled in.
+            // The user is told what to type, with the group and name filled in; one already in the
+            // group only needs a new login.
             const QString device = ComPortTable::devicePath(Comm1->commPort());
             AddTraffic(Lang[892] + QStringLiteral(": ") + device);
-            message += QStringLiteral("\n") + Lang[892] + QStringLiteral(": ") + device + QStringLiteral("\n") + Lang[893]
-                       + QStringLiteral("\n") + SerialRights::joinCommand(device);
+            message += QStringLiteral("\n") + Lang[892] + QStringLiteral(": ") + device + QStringLiteral("\n")
+                       + (SerialRights::joinedSinceLogin(device)
+                              ? Lang[896] + QStringLiteral("\n") + SerialRights::groupOf(device)
+                              : Lang[893] + QStringLiteral("\n") + SerialRights::joinCommand(device));
         }
         if (!FinderRunning)
             Views::presenter().messageDue({message, QString()});

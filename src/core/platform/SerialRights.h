@@ -1,5 +1,5 @@
 // What a user who may not open a serial device does about it: join the group that owns the
-// device (dialout on Debian) and log in again.
+// device (dialout on Debian) and log in again, or only log in again after joining it.
 #pragma once
 
 #include <QString>
@@ -13,7 +13,11 @@ QString groupOf(const QString &device);
 QString userName();
 // "sudo usermod -aG dialout alice": the command that lets this user open the device.
 QString joinCommand(const QString &device);
-// One English sentence for messages of the port and of kelvaro-cli.
+// Whether the group database already lists this user in that group while this process is not in
+// it: the user joined after logging in, and only a new login gives the process the group.
+bool joinedSinceLogin(const QString &device);
+// One English sentence for messages of the port and of kelvaro-cli: the command to join the
+// group, or for a user who joined since logging in, just to log in again.
 QString advice(const QString &device);
 
 } // namespace SerialRights
