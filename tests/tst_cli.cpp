@@ -206,6 +206,8 @@ private slots:
     void failedConnectSaysWhy();
     void adapterClosingTheConnectionIsSaid();
     void storedChoiceIsUsedAndKept();
+    void firstConnectFindsTheInterface_data();
+    void firstConnectFindsTheInterface();
     void codesOfEveryUnitOrTheOneAskedFor_data();
     void codesOfEveryUnitOrTheOneAskedFor();
     void liveReadsTheEngineUnitOrTheOneAskedFor();
@@ -865,20 +867,20 @@ void tst_Cli::networkAdapterThatFailsExitsThree()
 void tst_Cli::failedConnectSaysWhy_data()
 {
     QTest::addColumn<QString>("device"); // what is behind COM1
-    QTest::addColumn<QString>("interface"); // empty: the default with no settings stored, the ELM32x
+    QTest::addColumn<QString>("interface"); // empty: none given and none stored
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message"); // after "kelvaro-cli: ", up to the port's name
     QTest::newRow("nothing answers") << "silent" << "elm327" << "info" << "no adapter answers on COM1 (";
-    QTest::newRow("nothing answers, ELM32x") << "silent" << "" << "codes" << "no adapter answers on COM1 (";
+    QTest::newRow("nothing answers, nothing stored") << "silent" << "" << "codes" << "no adapter answers on COM1 (";
     // An answer to every request that is no answer is no adapter: not "no codes" or an empty chip.
     for (const QString &interface : {QString(), QStringLiteral("elm327")})
         for (const char *answer : {"?", "OK", "prompt"})
             for (const char *command : {"codes", "info"})
-                QTest::addRow("%s to every request, %s, %s", answer, interface.isEmpty() ? "ELM32x" : "ELM327", command)
+                QTest::addRow("%s to every request, %s, %s", answer, interface.isEmpty() ? "nothing stored" : "ELM327", command)
                     << answer << interface << command << "the device on COM1 (";
     QTest::newRow("no set-up") << "no set-up" << "elm327" << "codes" << "the adapter on COM1 (";
     QTest::newRow("no car") << "no car" << "elm327" << "codes" << "the adapter on COM1 (";
-    QTest::newRow("no car, ELM32x") << "no car" << "" << "live" << "the adapter on COM1 (";
+    QTest::newRow("no car, nothing stored") << "no car" << "" << "live" << "the adapter on COM1 (";
 }
 
 void tst_Cli::failedConnectSaysWhy()
@@ -922,7 +924,15 @@ void tst_Cli::failedConnectSaysWhy()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.out.isEmpty() || command == "live", qPrintable(run.out));
     const QString expected = "kelvaro-cli: " + message + path + ")";
-    QVERIFY2(run.err.startsWith(expected) && run.err.count('\n') == 1, qPrintable(run.err));
+    // With nothing stored the adapter that answers was found first, and said so.
+    const bool found = interface.isEmpty() && device == "no car";
+    QCOMPARE(run.err.count('\n'), found ? 2 : 1);
+    QVERIFY2(lines(run.err).constLast().startsWith(expected), qPrintable(run.err));
+    // A search that found nothing says what it tried, and how to name the adapter.
+    const bool searched = interface.isEmpty() && !found;
+    QCOMPARE(run.err.contains("; tried ELM327/STN: 38400, 9600, 56000, 57600, 115200, 128000, 230400, 256000, 500000 Baud, "
+                              "ELM320/ELM322/ELM323: 9600 Baud, mOByDic: 9600 Baud; --interface elm32x|elm327|moby names the adapter\n"),
+             searched);
     // Only an adapter that answered its set-up tells the car apart.
     QCOMPARE(run.err.contains("answers, the car does not"), device == "no car");
     QCOMPARE(run.err.contains("answers, but not to its set-up"), device == "no set-up");
@@ -963,6 +973,89 @@ void tst_Cli::storedChoiceIsUsedAndKept()
     QVERIFY(adapter.sent().contains("ATZ"));
     // The ELM327 found where an ELM320/322/323 was chosen would be stored by the windows.
     QCOMPARE(Settings::get("SelIF"), QStringLiteral("0"));
+}
+
+void tst_Cli::firstConnectFindsTheInterface_data()
+{
+    QTest::addColumn<int>("kind"); // 0 a chip on a pty, 1 a mOByDic, 2 a Wi-Fi adapter that never answers
+    QTest::addColumn<QString>("chip"); // the preset
+    QTest::addColumn<int>("baud");     // the chip's boot speed; 0: the preset's
+    QTest::addColumn<double>("scale"); // of the link's time-outs
+    QTest::addColumn<QStringList>("err"); // the lines standard error begins with
+    QTest::addColumn<QStringList>("wireHas");
+    QTest::addColumn<int>("withinMs");
+    const QString found = QStringLiteral("kelvaro-cli: no interface stored: found ");
+    QTest::newRow("ELM327 at 38400") << 0 << "elm327v21" << 38400 << 0.05
+                                     << QStringList{found + "ELM327v2.1 at 38400 baud on COM1 ("} << QStringList{"ATWS", "ATWS", "STI"}
+                                     << 10000;
+    QTest::newRow("ELM327 at 9600") << 0 << "elm327v21" << 9600 << 0.05
+                                    << QStringList{found + "ELM327v2.1 at 9600 baud on COM1 ("} << QStringList{"ATWS", "ATWS", "ATWS", "STI"}
+                                    << 10000;
+    QTest::newRow("STN at 115200") << 0 << "stn1110" << 0 << 0.05 << QStringList{found + "ELM327v1.3a at 115200 baud on COM1 ("}
+                                   << QStringList{"ATWS", "STI"} << 20000;
+    // Its "?" to the warm start at 9600 has it asked next, not after the raised speeds.
+    QTest::newRow("ELM323") << 0 << "elm323" << 0 << 0.05 << QStringList{found + "ELM323v2.0 at 9600 baud on COM1 ("}
+                            << QStringList{"ATWS", "ATWS", "ATZ", "ATZ", "0100"} << 10000;
+    QTest::newRow("mOByDic") << 1 << "" << 0 << 0.05 << QStringList{found + "a mOByDic (mode 2800) at 9600 baud on COM1 ("}
+                             << QStringList{} << 20000;
+    // At the real time-outs: no speeds to try, and the README's 3 s.
+    QTest::newRow("Wi-Fi adapter that never answers")
+        << 2 << "elm327v21" << 0 << 1.0 << QStringList{"kelvaro-cli: no adapter answers on COM1 (127.0.0.1:"} << QStringList{"ATWS"}
+        << 3000;
+}
+
+// Nothing stored and no --interface: the interface is found on the port, said on standard error,
+// and stored nowhere.
+void tst_Cli::firstConnectFindsTheInterface()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, chip);
+    QFETCH(int, baud);
+    QFETCH(double, scale);
+    QFETCH(QStringList, err);
+    QFETCH(QStringList, wireHas);
+    QFETCH(int, withinMs);
+    CoreTestEnvironment env;
+    std::unique_ptr<sim::Simulator> simulator;
+    QStringList port;
+    if (kind == 1) {
+        simulator = std::make_unique<sim::Simulator>(sim::presets::moby2800(), sim::presets::can11());
+    } else {
+        sim::ChipConfig config = chip == "elm323" ? sim::presets::elm323()
+                                 : chip == "stn1110" ? sim::presets::stn1110()
+                                                     : sim::presets::elm327v21();
+        if (baud)
+            config.bootBaud = baud;
+        simulator = std::make_unique<sim::Simulator>(config, chip == "elm323" ? sim::presets::iso9141() : sim::presets::can11());
+    }
+    if (kind == 2) {
+        QVERIFY(simulator->listen());
+        simulator->chip().setPowered(false);
+        port = QStringList{"--port", "tcp:" + simulator->network()->endpoint()};
+    } else {
+        QVERIFY(simulator->start());
+        qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toUtf8());
+    }
+    forgetLinkState();
+    TimeoutScale = scale;
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runCli(QStringList{"codes"} + port);
+    const qint64 ms = clock.elapsed();
+    TimeoutScale = 1.0;
+    qputenv(ComPortTable::kVariable, "");
+    QCOMPARE(run.status, kind == 2 ? 2 : 0);
+    const QStringList errLines = lines(run.err);
+    QCOMPARE(errLines.size(), err.size());
+    for (qsizetype i = 0; i < err.size(); ++i)
+        QVERIFY2(errLines[i].startsWith(err[i]), qPrintable(run.err));
+    QVERIFY(inOrder(simulator->receivedLines(), wireHas));
+    QVERIFY2(ms < withinMs, qPrintable(QString::number(ms)));
+    // The line names the option that skips the search next time; nothing was stored.
+    if (kind != 2)
+        QVERIFY2(run.err.contains("skips the search"), qPrintable(run.err));
+    QVERIFY(!run.err.contains("tried"));
+    QVERIFY(Settings::get("SelIF").isEmpty() && Settings::get("ELM327Baud").isEmpty());
 }
 
 void tst_Cli::codesOfEveryUnitOrTheOneAskedFor_data()

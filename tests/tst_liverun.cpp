@@ -286,7 +286,9 @@ void tst_LiveRun::pulledAdapterEndsTheRunAndKeepsTheSamples()
     // Why the run ended comes first, then the offer to save.
     QCOMPARE(messagesBeforeTheSave, 1);
     QCOMPARE(link.env().messages[0].title, Lang[254]);
-    QCOMPARE(link.env().messages[0].text, Lang[252] + "\r\n" + Lang[253] + "\"" + Lang[1] + "\"");
+    // The adapter was lost, not a port the user forgot to open.
+    QCOMPARE(link.env().messages[0].text, Lang[884].arg(QStringLiteral("COM1")));
+    QVERIFY(Lang[884].startsWith(QStringLiteral("The adapter on %1 was lost")));
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(Rec.sampleCount, 2);
     QVERIFY(Rec.channel(4).value[1]);

@@ -403,6 +403,7 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     // Told, as the single live run tells it.
     QCOMPARE(link.env().messages.size(), 1);
     QCOMPARE(link.env().messages[0].title, Lang[254]);
+    QCOMPARE(link.env().messages[0].text, Lang[884].arg(QStringLiteral("COM1")));
     QVERIFY(master().Command5->isEnabled());
     QVERIFY(!master().Command6->isEnabled());
     QVERIFY(master().Command3->isEnabled());
@@ -427,11 +428,12 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
     QCOMPARE(window(2).SuperGraph1->points(), points);
     QVERIFY(master().Command5->isEnabled() && master().Command3->isEnabled() && !master().Command6->isEnabled());
 
-    // Close All gives back all seven buttons, also with the port closed.
+    // Close All gives back the buttons, but no Close Port for the port that is closed.
     master().Command3->click();
-    for (QPushButton *b : {panel().cmdConnect, panel().cmdClosePort, panel().cmdMainScreen, panel().cmdDTC,
-                           panel().cmdMode5, panel().cmdAccel, panel().cmdUtil})
+    for (QPushButton *b : {panel().cmdConnect, panel().cmdMainScreen, panel().cmdDTC, panel().cmdMode5,
+                           panel().cmdAccel, panel().cmdUtil})
         QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(!panel().cmdClosePort->isEnabled());
 }
 
 void tst_LiveWindows::storedPrioritiesAndPositions()

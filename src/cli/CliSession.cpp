@@ -23,8 +23,12 @@ Session::Session(const Options &options)
         Settings::setSessionValue(QStringLiteral("SelIF"), QString::number(type));
         Settings::setSessionValue(QStringLiteral("MobyChip"), Settings::boolText(type == 2));
     }
-    if (options.speed)
+    if (options.speed) {
         Settings::setSessionValue(QStringLiteral("ELM327Baud"), *options.speed);
+        // A speed given for an interface never stored names an ELM327: no search for it.
+        if (!options.interface && !PortChoice::interfaceStored())
+            Settings::setSessionValue(QStringLiteral("SelIF"), QStringLiteral("1"));
+    }
     // Output that scripts parse: the windows keep the regional decimal sign, this program does not.
     QLocale::setDefault(QLocale::c());
     LogEnabled = QStringLiteral("False");

@@ -1,7 +1,9 @@
 #include "CliView.h"
 
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/EcuNames.h"
+#include "platform/SerialPortControl.h"
 
 namespace Cli {
 
@@ -19,6 +21,12 @@ MessageBox::Answer CliView::messageDue(const MessageBox::Request &request)
 {
     lastMessage = request.text;
     return Presenter::messageDue(request);
+}
+
+void CliView::interfaceFound()
+{
+    found = FoundInterface{SelIF, SelIF == 2 ? QStringLiteral("mode ") + MobyMode : ChipIdReply,
+                           speedOf(Link::instance().Comm1->settings())};
 }
 
 void CliView::linkErrorClosing()

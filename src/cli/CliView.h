@@ -44,6 +44,15 @@ public:
     QString busError;                // the answer line of the bus error that closed the link
     bool closing = false;            // a port close is under way
     bool discoveryRan = false;       // a discovery started: the interface had been set up
+    // What the connect found on the port when no interface type was stored: the type (SelIF),
+    // the chip's identification or the mOByDic's mode, and the serial speed it answered at.
+    struct FoundInterface
+    {
+        quint8 type = 0;
+        QString chip;
+        QString speed;
+    };
+    std::optional<FoundInterface> found;
 
     // The unit the discovery takes: an address ("7E8"); none, the engine unit. The entry it took,
     // and whether the wanted unit was missing from the units that answered.
@@ -56,6 +65,7 @@ public:
     void trafficLineAdded(const QString &text) override { trafficLines.append(text); }
     MessageBox::Answer messageDue(const MessageBox::Request &request) override;
     void portOpened(bool ok) override { portOpen = ok; }
+    void interfaceFound() override;
     void closeStarted(bool) override { closing = true; }
     void portClosed() override { closing = false; }
     void linkErrorClosing() override;

@@ -5,6 +5,7 @@
 #include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "link/PortChoice.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
@@ -102,6 +103,7 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
     view.lost = view.discoveryRan = view.wantedMissing = false;
     view.busError.clear();
     view.chosenEntry.clear();
+    view.found.reset();
     view.readings = {};
     setUnitList({}, {}); // the units of an earlier connect are none of this one's
     m_answered = m_portLost = m_closedNow = false;
@@ -143,7 +145,14 @@ int LinkRun::connect(Reach reach)
         fail(m_err, QStringLiteral("--protocol is for ELM327 and STN adapters, not the mOByDic"));
         return BadArguments;
     }
+    // No interface type stored and none given: the connect finds the port's interface first (a
+    // network adapter is always an ELM327 or STN), and this run alone takes it.
+    const bool network = ComPortTable::isNetwork(ComPortTable::devicePath(BPortSelected));
+    const bool finding = !PortChoice::interfaceStored() && !network;
     Outcome outcome = connectOnce(true);
+    m_searchFailed = finding && !view.found;
+    if (finding && view.found)
+        tellFoundInterface();
     // The adapter's own commands need no car: without one the interface is readied alone, once
     // the reset that the discovery's close sent it is over.
     if (reach == Reach::AdapterAtLeast
@@ -159,6 +168,18 @@ int LinkRun::connect(Reach reach)
         fail(m_err, QStringLiteral("the adapter on %1 shows no headers, so control units cannot be told apart: "
                                    "their answers are read together").arg(portName()));
     return Success;
+}
+
+void LinkRun::tellFoundInterface()
+{
+    static const char *const types[] = {"elm32x", "elm327", "moby"};
+    const CliView::FoundInterface &found = *view.found;
+    QString option = QStringLiteral("--interface ") + QLatin1String(types[qMin<int>(found.type, 2)]);
+    if (found.type == 1)
+        option += QStringLiteral(" --speed ") + (found.speed == QLatin1String("9600") ? found.speed : QStringLiteral("38400"));
+    fail(m_err, QStringLiteral("no interface stored: found %1 at %2 baud on %3; %4 skips the search")
+                    .arg(found.type == 2 ? QStringLiteral("a mOByDic (") + found.chip + QLatin1Char(')') : found.chip,
+                         found.speed, portName(), option));
 }
 
 // The close sent the chip its reset without waiting for it; until the reset is over, the chip
@@ -210,10 +231,13 @@ int LinkRun::failed(Outcome outcome)
     case Outcome::Stopped: return stoppedStatus();
     case Outcome::PortNotOpened: fail(m_err, openFailure()); return PortNotOpened;
     case Outcome::Dropped: return linkGoneStatus();
-    case Outcome::AdapterSilent: fail(m_err, QStringLiteral("no adapter answers on %1").arg(port)); break;
+    case Outcome::AdapterSilent: fail(m_err, QStringLiteral("no adapter answers on %1").arg(port) + searched()); break;
     case Outcome::NotAnAdapter:
         fail(m_err, QStringLiteral("the device on %1 answers, but not as %2: it names no chip")
-                        .arg(port, MobyChip ? QStringLiteral("a mOByDic") : QStringLiteral("an ELM32x, ELM327 or STN adapter")));
+                            .arg(port, m_searchFailed ? QStringLiteral("an ELM32x, ELM327, STN or mOByDic adapter")
+                                       : MobyChip     ? QStringLiteral("a mOByDic")
+                                                      : QStringLiteral("an ELM32x, ELM327 or STN adapter"))
+                        + searched());
         break;
     case Outcome::SetUpUnanswered:
         fail(m_err, QStringLiteral("the adapter on %1 answers, but not to its set-up").arg(port));
@@ -234,6 +258,14 @@ int LinkRun::failed(Outcome outcome)
         break;
     }
     return NoAnswer;
+}
+
+QString LinkRun::searched() const
+{
+    if (!m_searchFailed)
+        return QString();
+    return QStringLiteral("; tried ") + Link::probedInterfaces().join(QStringLiteral(", "))
+           + QStringLiteral("; --interface elm32x|elm327|moby names the adapter");
 }
 
 bool LinkRun::linkGone() const

@@ -61,12 +61,17 @@ private:
     int failed(Outcome outcome);
     QString openFailure() const;
     void awaitReset();
+    // The line on what a connect found on the port, as no interface type was stored.
+    void tellFoundInterface();
+    // What a search that found no interface tried, for the end of the failure's line.
+    QString searched() const;
 
     QTextStream &m_err;
     StopSignals m_signals;
     bool m_answered = false; // the port delivered characters
     bool m_portLost = false; // the device or connection went away under the link
     bool m_closedNow = false;
+    bool m_searchFailed = false; // the connect searched the port for its interface and found none
     int m_waitHook = 0;
 };
 

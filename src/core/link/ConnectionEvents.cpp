@@ -8,6 +8,7 @@ void ConnectionEvents::searchEnded() {}
 void ConnectionEvents::interfaceTypeChanged() {}
 void ConnectionEvents::elm327FamilyTaken() {}
 void ConnectionEvents::elm327SpeedChosen(const QString &) {}
+void ConnectionEvents::interfaceFound() {}
 void ConnectionEvents::closeStarted(bool) {}
 void ConnectionEvents::closeStageNamed(const QString &) {}
 void ConnectionEvents::closeProgressed(int, int) {}

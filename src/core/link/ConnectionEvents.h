@@ -27,6 +27,9 @@ public:
     virtual void elm327FamilyTaken();
     // The speed search ended at another speed than 9600: this ELM327 speed is now chosen and stored.
     virtual void elm327SpeedChosen(const QString &speed);
+    // No interface type was stored and the connect found one on its port: SelIF and ELM327Baud
+    // are now the chosen and stored ones, ChipIdReply or MobyMode says what answered.
+    virtual void interfaceFound();
     // The port close begins (with a progress to show when `withProgress`), names its stage,
     // advances `done` of `total` steps, and ends; then the port is closed and the link idle.
     virtual void closeStarted(bool withProgress);

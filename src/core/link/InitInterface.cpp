@@ -70,6 +70,9 @@ void Link::InitInterface()
     Timer4->stop();
     if (!Comm1->isOpen())
         return;
+    // Before any interface type was stored the port's interface is found first.
+    if (!FinderRunning && !PortChoice::interfaceStored() && !findInterface())
+        return;
 
     if (MobyChip) {
         initMoby();

@@ -21,11 +21,11 @@ Link::Link()
     // ports it opens itself.
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
-        // A network adapter is named by its address; a serial one's loss is the closed port.
+        // A network adapter is named by its address, a serial one by its COM port.
         m_endReason = Comm1->isNetwork() ? Lang[890] + QStringLiteral(" ")
                                                + ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()))
                                                + QStringLiteral(" ") + Lang[891]
-                                         : QString();
+                                         : Lang[884].arg(QStringLiteral("COM") + QString::number(Comm1->commPort()));
         // Only on the opening lost, and only while no close has run since: a run that ended
         // first closed it already, and a new connect is none of this one's.
         m_lostOpening = Comm1->openings();

@@ -8,7 +8,7 @@
 #include "platform/OneInstance.h"
 
 #include <QObject>
-#include <QString>
+#include <QStringList>
 #include <array>
 
 // What the traffic list says, once, of a chip that shows no headers; and, once a request, where
@@ -59,6 +59,9 @@ public:
     void ELM327Baudrate();
     // The speed search of a connect: false when no speed answered and the port is closed.
     bool findSpeed();
+    // The interfaces and speeds a connect tries on a serial port when no interface type was
+    // stored, one line for each type, in the order tried.
+    static QStringList probedInterfaces();
 
     // The COM number the serial control holds at present.
     int commPort() const;
@@ -106,13 +109,16 @@ public:
     bool lostAwaitingClose() const;
 
     // Why the link ended under the user, in the user's words, for the box a run shows at its
-    // end: repeated bus errors, a network adapter lost. Empty for a close the user asked for and
-    // for a serial adapter pulled out; a new connect empties it.
+    // end: repeated bus errors, an adapter lost. Empty for a close the user asked for; a new
+    // connect empties it.
     QString endReason() const { return m_endReason; }
 
 private:
     friend class LiveRunScope;
     void InitInterface();
+    // The interface found on the open port and chosen: false when none answered (the port is
+    // closed, the user told unless the search was cancelled).
+    bool findInterface();
     bool initElm();
     void initMoby();
     void processLine(QString line);

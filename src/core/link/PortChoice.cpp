@@ -67,6 +67,11 @@ quint8 storedInterfaceType(quint8 otherwise)
     return otherwise;
 }
 
+bool interfaceStored()
+{
+    return storedInterfaceType(3) != 3;
+}
+
 QString storedElm327Baud()
 {
     const QString stored = Settings::get(QStringLiteral("ELM327Baud"));
@@ -118,13 +123,18 @@ void loadStored()
     SerialSettings = SelIF == 1 ? ELM327Baud + QStringLiteral(",N,8,1") : QStringLiteral("9600,N,8,1");
 }
 
-void chooseInterface(quint8 type)
+void takeInterface(quint8 type)
 {
     SelIF = type;
     MobyChip = type == 2;
     if (type != 2)
         ELM327Baud = storedElm327Baud();
     SerialSettings = type == 1 ? ELM327Baud + QStringLiteral(",N,8,1") : QStringLiteral("9600,N,8,1");
+}
+
+void chooseInterface(quint8 type)
+{
+    takeInterface(type);
     Settings::save(QStringLiteral("MobyChip"), Settings::boolText(MobyChip));
     Settings::save(QStringLiteral("SelIF"), QString::number(SelIF));
 }

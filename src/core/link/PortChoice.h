@@ -22,6 +22,9 @@ int storedCommPort();
 void storeCommPort(int number);
 // "SelIF" as 0, 1 or 2; absent or anything else reads as the given default.
 quint8 storedInterfaceType(quint8 otherwise = 0);
+// Whether an interface type was ever stored ("SelIF" holds 0, 1 or 2): until then a connect finds
+// the interface on its port.
+bool interfaceStored();
 // "ELM327Baud" as "9600" or "38400"; absent or anything else reads as "38400".
 QString storedElm327Baud();
 
@@ -32,6 +35,8 @@ void loadStored();
 // The interface type chosen (0 ELM320/322/323, 1 ELM327, 2 mOByDic) and stored, with the serial
 // settings it starts at; the ELM327 at its stored speed.
 void chooseInterface(quint8 type);
+// The same for this run alone: nothing is stored.
+void takeInterface(quint8 type);
 // The ELM327's speed, "9600" or "38400", chosen and stored; only while the ELM327 is chosen.
 void chooseElm327Speed(const QString &speed);
 

@@ -15,6 +15,7 @@ target_sources(kelvaro_core PRIVATE
     link/ChipReset.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
+    link/FirstConnect.cpp
     link/SpeedSwitch.cpp
     link/ElmComms.cpp
     link/MobyAnswers.cpp link/MobyAnswers.h

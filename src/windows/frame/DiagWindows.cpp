@@ -152,6 +152,19 @@ void DiagWindows::elm327FamilyTaken()
         util.OptionBaud[3]->setChecked(true);
 }
 
+void DiagWindows::interfaceFound()
+{
+    // The options show what the connect found, through their own handlers as a click does.
+    frmUtil &util = frmUtil::instance();
+    QRadioButton *type = util.optInterface[qMin<int>(SelIF, 2)];
+    if (type->isChecked())
+        util.optInterface_Click(qMin<int>(SelIF, 2));
+    else
+        type->setChecked(true);
+    if (SelIF == 1)
+        elm327SpeedChosen(ELM327Baud);
+}
+
 void DiagWindows::elm327SpeedChosen(const QString &speed)
 {
     frmUtil::instance().OptionBaud[speed == QLatin1String("9600") ? 3 : 4]->setChecked(true);

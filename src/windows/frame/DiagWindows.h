@@ -27,6 +27,7 @@ public:
     void searchEnded() override;
     void interfaceTypeChanged() override;
     void elm327FamilyTaken() override;
+    void interfaceFound() override;
     void elm327SpeedChosen(const QString &speed) override;
     void closeStarted(bool withProgress) override;
     void closeStageNamed(const QString &stage) override;

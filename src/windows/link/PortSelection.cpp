@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -193,12 +194,17 @@ void frmUtil::cmdSelectPort_Click()
 void frmUtil::Form_Paint()
 {
     SelIF = PortChoice::storedInterfaceType(qMin<quint8>(SelIF, 2));
+    const QScopedValueRollback<bool> showing(m_showingStored, true);
     optInterface[SelIF]->setChecked(true);
 }
 
 void frmUtil::optInterface_Click(int index)
 {
-    PortChoice::chooseInterface(quint8(index));
+    // Showing the default stores nothing: a first connect still finds the interface.
+    if (m_showingStored && !PortChoice::interfaceStored())
+        PortChoice::takeInterface(quint8(index));
+    else
+        PortChoice::chooseInterface(quint8(index));
     const bool unlocked = optInterface[1]->isEnabled();
     if (unlocked && optInterface[1]->isChecked()) {
         OptionBaud[3]->setEnabled(true);

@@ -143,11 +143,13 @@ void frmRealtimeMin::Command3_Click()
 
 void frmRealtimeMin::restoreControlPanel()
 {
-    // All seven back, whatever the state of the port.
+    // All seven back; Close Port only while there is a port or a simulated link to close (a link
+    // lost under the windows has closed it).
     frmControl &control = frmControl::instance();
-    for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
-                           control.cmdMode5, control.cmdAccel, control.cmdUtil})
+    for (QPushButton *b : {control.cmdConnect, control.cmdMainScreen, control.cmdDTC, control.cmdMode5,
+                           control.cmdAccel, control.cmdUtil})
         b->setEnabled(true);
+    control.cmdClosePort->setEnabled(LinkConnected || Link::instance().Comm1->isOpen());
 }
 
 void frmRealtimeMin::closeEvent(QCloseEvent *event)

@@ -156,5 +156,6 @@ private:
     bool m_metricBeforeSimulation = true;
     quint32 m_lineColour = 0;
     int m_selectedPort = 0; // taken from the list by the last set-port click
+    bool m_showingStored = false; // the paint selects the stored interface option
     PictureRotation m_rotation;
 };
