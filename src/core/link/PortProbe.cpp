@@ -7,6 +7,7 @@ namespace PortProbe {
 QList<Entry> listedPorts(SerialPortControl &port, const Progress &progress)
 {
     QList<Entry> entries;
+    const ComPortTable::Snapshot oneReading;
     const ComPortTable::Table devices = ComPortTable::current();
     auto probe = [&](int n) {
         if (progress.trying)

@@ -217,8 +217,32 @@ QStringList presentDevices()
     return paths;
 }
 
+namespace {
+std::optional<Table> &held()
+{
+    static std::optional<Table> table;
+    return table;
+}
+} // namespace
+
+Snapshot::Snapshot()
+{
+    if (held())
+        return;
+    held() = current();
+    m_owner = true;
+}
+
+Snapshot::~Snapshot()
+{
+    if (m_owner)
+        held().reset();
+}
+
 Table current(QList<Refusal> *refused)
 {
+    if (held() && !refused)
+        return *held();
     const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable), refused)
                                                               : numbered(ordered(presentDevices()));
     return withNetworkPorts(serial, networkPorts(), refused);

@@ -68,6 +68,20 @@ QStringList presentDevices();
 // then the user's network adapters. What either gave that the table leaves out goes into refused.
 Table current(QList<Refusal> *refused = nullptr);
 
+// While one lives, every look-up without refusals answers from the table read when it was made: a
+// listing that opens its ports one by one reads the machine's devices once, not once a port.
+class Snapshot
+{
+public:
+    Snapshot();
+    ~Snapshot();
+    Snapshot(const Snapshot &) = delete;
+    Snapshot &operator=(const Snapshot &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 // Device path of a COM number, empty when the number is not in the table.
 QString devicePath(int number);
 bool isNetworkPort(int number);
