@@ -50,6 +50,13 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The CSV an earlier run left, which a run's new file must replace only once it holds a row.
+bool writeEarlierRun(const QString &csv)
+{
+    QFile earlier(csv);
+    return earlier.open(QIODevice::WriteOnly) && earlier.write("earlier run\n") == 12;
+}
+
 // Three samples of engine speed (channel 1) and coolant temperature (channel 3), channel 2 unused,
 // the interface voltage on channel 4; the coolant's second value did not come.
 void writeExampleRecording(const QString &path)
@@ -1203,11 +1210,7 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
     const QString folder = env.file("runs");
     QDir().mkpath(folder);
     const QString csv = folder + "/live.csv";
-    {
-        QFile earlier(csv);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier run\n");
-    }
+    QVERIFY(writeEarlierRun(csv));
     QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     {
         SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::noCar());
@@ -1256,11 +1259,7 @@ void tst_Cli::liveCsvOnAFullDiskEndsTheRun()
     const QString folder = env.file("runs");
     QDir().mkpath(folder);
     const QString csv = folder + "/live.csv";
-    {
-        QFile earlier(csv);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier run\n");
-    }
+    QVERIFY(writeEarlierRun(csv));
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
     QVERIFY(adapter.started);
     const QByteArray header = "time (s),010D Vehicle speed (km/h)\n";
@@ -1320,11 +1319,7 @@ void tst_Cli::stopSignalEndsTheRun()
     QVERIFY(adapter.started);
     QDir().mkpath(env.file("runs"));
     const QString csv = env.file("runs/live.csv");
-    {
-        QFile earlier(csv);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier run\n");
-    }
+    QVERIFY(writeEarlierRun(csv));
     int seen = 0;
     QElapsedTimer sinceSignal;
     QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, adapter.simulator.get(),
