@@ -664,6 +664,11 @@ void tst_Cli::unreadableTableIsSaid_data()
                                             << "no language table 'German'";
     QTest::newRow("language table damaged") << "German.dbf" << false << QStringList{"codes", "--language", "German"} << 1
                                             << "the language table ";
+    // The stored language, no option: the run goes on in English and says why.
+    QTest::newRow("stored language table missing") << "German.dbf" << true << QStringList{"codes"} << 0
+                                                   << "the stored language 'German' has no table";
+    QTest::newRow("stored language table damaged") << "German.dbf" << false << QStringList{"codes"} << 0
+                                                   << "the language table ";
 }
 
 void tst_Cli::unreadableTableIsSaid()
@@ -677,6 +682,9 @@ void tst_Cli::unreadableTableIsSaid()
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
     QVERIFY(adapter.started);
     const QString path = env.file(table);
+    const bool stored = table == QLatin1String("German.dbf") && !arguments.contains(QStringLiteral("--language"));
+    if (stored)
+        Settings::save(QStringLiteral("Language"), QStringLiteral("German"));
     if (removed) {
         QVERIFY(QFile::remove(path));
     } else {
@@ -687,6 +695,12 @@ void tst_Cli::unreadableTableIsSaid()
     QCOMPARE(run.status, status);
     QCOMPARE(lines(run.err).size(), 1);
     QVERIFY2(run.err.startsWith("kelvaro-cli: " + said), qPrintable(run.err));
+    if (stored) {
+        // The codes with their English titles, and the stored choice left as it was.
+        const QString english = GetDTCText("P0133", "GENERIC", "ENGLISH", "UNKNOWN");
+        QVERIFY2(lines(run.out).contains("7E8\tstored\tP0133\t" + english), qPrintable(run.out));
+        QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("German"));
+    }
     if (table == QLatin1String("German.dbf")) {
         QCOMPARE(run.err.contains("damaged"), !removed);
         return;
