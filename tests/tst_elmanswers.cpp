@@ -31,6 +31,7 @@ private slots:
     void canTroubleCodes();
     void canSixCodesOverThreeFrames();
     void canUnitsKeptApart();
+    void canHeaderlessUnitsRunTogether();
     void canVin();
     void canFramesOutOfOrder();
     void canMonitorTests();
@@ -309,6 +310,30 @@ void tst_ElmAnswers::canUnitsKeptApart()
     QVERIFY(!can.add("7E9", "03", "10", "08430307000701"));
     QCOMPARE(can.add("7E9", "03", "21", "02000000000000"), QStringLiteral("43070007010200"));
     QCOMPARE(can.add("7E8", "03", "21", "01550166000000"), QStringLiteral("430133014401550166"));
+}
+
+// Without headers two units' messages are the one sender "": one after the other they are two
+// answers, run into each other neither is taken, nor any frame after, until the prompt.
+void tst_ElmAnswers::canHeaderlessUnitsRunTogether()
+{
+    CanAssembler can;
+    QVERIFY(!can.add("", "03", "10", "0A430401330144"));
+    QCOMPARE(can.add("", "03", "21", "01550166000000"), QStringLiteral("430133014401550166"));
+    QVERIFY(!can.add("", "03", "10", "08430307000701"));
+    QCOMPARE(can.add("", "03", "21", "02000000000000"), QStringLiteral("43070007010200"));
+    QVERIFY(!can.answerEnded());
+
+    // Interleaved: the second unit's frames would complete the first unit's message.
+    QVERIFY(!can.add("", "03", "10", "0A430401330144"));
+    QVERIFY(!can.add("", "03", "10", "08430307000701"));
+    QVERIFY(!can.add("", "03", "21", "01550166000000"));
+    QVERIFY(!can.add("", "03", "21", "02000000000000"));
+    QVERIFY(!can.add("", "03", "10", "08430307000701")); // a third start changes nothing
+    QVERIFY(!can.add("", "03", "21", "02000000000000"));
+    QVERIFY(can.answerEnded());
+    // The next answer starts clean.
+    QVERIFY(!can.add("", "03", "10", "08430307000701"));
+    QCOMPARE(can.add("", "03", "21", "02000000000000"), QStringLiteral("43070007010200"));
 }
 
 void tst_ElmAnswers::canVin()

@@ -43,6 +43,8 @@ struct ShownResults : Presenter, DiscoveryEvents, DecodedResults
     std::optional<QStringList> units;
     QString vin;
     std::optional<MonitorReport> monitors;
+    QStringList unreadable;
+    void answerUnreadable(const QString &request) override { unreadable << request; }
     void trafficLineAdded(const QString &text) override { lines << text; }
     void unitsFound(const QStringList &entries, int) override { units = entries; }
     void vehicleIdFrame(bool first, const QString &characters) override { vin = (first ? QString() : vin) + characters; }
@@ -77,6 +79,8 @@ private slots:
     void theOneUnitIsRead();
     void severalUnitsWithoutHeaders_data();
     void severalUnitsWithoutHeaders();
+    void answersOfSeveralFrames_data();
+    void answersOfSeveralFrames();
 
 private:
     void connectTo(const ChipConfig &chip, const Car &car, int selIf);
@@ -203,6 +207,34 @@ void tst_NoHeaders::severalUnitsWithoutHeaders()
     SendCommand(true, QStringLiteral("010C"));
     QVERIFY(!AnswerUnitsDisagree);
     QCOMPARE(LiveAnswer::value(QStringLiteral("010C"), true), QStringLiteral("1726"));
+}
+
+void tst_NoHeaders::answersOfSeveralFrames_data()
+{
+    QTest::addColumn<bool>("interleaved");
+    QTest::newRow("one after the other") << false;
+    QTest::newRow("run into each other") << true;
+}
+
+// Engine and gearbox each give four codes over two CAN frames, without headers. One after the
+// other they are two messages, listed together; frames that come turn about cannot be told to
+// belong to either, so no code is made of them and the answer could not be read.
+void tst_NoHeaders::answersOfSeveralFrames()
+{
+    QFETCH(bool, interleaved);
+    Car car = presets::severalUnits(Can11_500, {2});
+    car.ecus[0].answers[QStringLiteral("03")] = {hex("43 04 01 33 01 44 01 55 01 66")};
+    car.ecus[1].answers[QStringLiteral("03")] = {hex("43 04 07 00 07 01 07 02 07 03")};
+    ChipConfig chip = withoutHeaders(presets::elm327v21(), Missing::Ignored);
+    chip.unitsInterleaved = interleaved;
+    connectTo(chip, car, 1);
+    if (!interleaved) {
+        QCOMPARE(m_view.storedCodes, (QStringList{"P0133", "P0144", "P0155", "P0166", "P0700", "P0701", "P0702", "P0703"}));
+        QVERIFY(!m_view.unreadable.contains(QStringLiteral("03")));
+        return;
+    }
+    QCOMPARE(m_view.storedCodes, QStringList());
+    QVERIFY2(m_view.unreadable.contains(QStringLiteral("03")), qPrintable(m_view.lines.join('\n')));
 }
 
 QTEST_MAIN(tst_NoHeaders)

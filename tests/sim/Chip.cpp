@@ -507,14 +507,28 @@ void Chip::replyFromUnits(QStringList lines, QList<UnitAnswer> units, int delayM
                      [](const UnitAnswer &a, const UnitAnswer &b) { return a.latencyMs < b.latencyMs; });
     int heardAt = 0;
     bool missed = false;
-    QStringList data;
+    QList<QStringList> heard;
     for (const UnitAnswer &unit : std::as_const(units)) {
         if (unit.latencyMs - heardAt > m_answerWaitMs) {
             missed = true;
             break;
         }
         heardAt = unit.latencyMs;
-        data << unit.lines;
+        heard << unit.lines;
+    }
+    QStringList data;
+    if (m_config.unitsInterleaved) {
+        for (qsizetype i = 0, more = 1; more; ++i) {
+            more = 0;
+            for (const QStringList &unitLines : std::as_const(heard))
+                if (i < unitLines.size()) {
+                    data << unitLines[i];
+                    more = 1;
+                }
+        }
+    } else {
+        for (const QStringList &unitLines : std::as_const(heard))
+            data << unitLines;
     }
     if (data.isEmpty()) // the status lines stay, the data is missed
         lines << QStringLiteral("NO DATA");

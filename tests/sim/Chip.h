@@ -58,6 +58,9 @@ struct ChipConfig
     bool nulAfterCharacters = false;
     // A clone that shows the headers of J1850 and K-line frames but leaves their check byte out.
     bool noCheckByte = false;
+    // Units that answer in the same moment on a busy bus: the frames of their answers come turn
+    // about, the first unit's first frame, the second unit's first frame, and so on.
+    bool unitsInterleaved = false;
 };
 
 // What the chip does instead of its normal answer.

@@ -160,6 +160,12 @@ std::optional<QString> CanAssembler::add(const QString &sender, const QString &c
     const int p = hexValue(pci);
     if (p < 0)
         return std::nullopt;
+    // Without headers every unit is the sender "": once two messages ran into each other, no
+    // frame of it can be told to belong to either, and the whole answer is lost.
+    if (m_mixed.contains(sender)) {
+        m_dropped = true;
+        return std::nullopt;
+    }
     const QString response = QStringLiteral("4") + command.mid(1, 1);
     switch (p >> 4) {
     case 0: { // single frame: the low nibble is the length
@@ -173,6 +179,12 @@ std::optional<QString> CanAssembler::add(const QString &sender, const QString &c
         const int low = hexValue(data.left(2));
         if (low < 0)
             return std::nullopt;
+        if (sender.isEmpty() && m_pending.contains(sender)) {
+            m_pending.remove(sender);
+            m_mixed.insert(sender);
+            m_dropped = true;
+            return std::nullopt;
+        }
         Pending pending;
         pending.command = command;
         pending.total = ((p & 0xF) << 8) | low;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <optional>
@@ -57,7 +58,8 @@ public:
     // and the code bytes without the count byte ("43" + codes; "4300" when there is none),
     // for 0902 "490201" and all VIN bytes, for 06xx the whole message as sent. Frames that leave the answer unfinished give nothing;
     // a consecutive frame out of order, cut short or without its first frame drops that sender's
-    // answer. A single frame of another kind (a negative answer) comes back as it is.
+    // answer, and so does, for the headerless sender "", a first frame while a message is under
+    // way. A single frame of another kind (a negative answer) comes back as it is.
     // isCollected() says which commands are collected.
     std::optional<QString> add(const QString &sender, const QString &command, const QString &pci,
                                const QString &data);
@@ -67,6 +69,7 @@ public:
     void clear()
     {
         m_pending.clear();
+        m_mixed.clear();
         m_dropped = false;
     }
     static bool isCollected(const QString &command);
@@ -81,6 +84,7 @@ private:
     };
     std::optional<QString> finish(const QString &command, QString message);
     QHash<QString, Pending> m_pending;
+    QSet<QString> m_mixed; // senders whose messages ran into each other in this answer
     bool m_dropped = false; // a message was dropped since the last prompt
 };
 
