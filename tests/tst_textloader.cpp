@@ -45,6 +45,7 @@ private slots:
     void sliceFallsBackToEnglishOnce();
     void composedCaptions_data();
     void composedCaptions();
+    void oneReadingAnswersAsTheTableDoes();
 };
 
 void tst_TextLoader::controlPanelContinuesAt663()
@@ -184,6 +185,29 @@ void tst_TextLoader::composedCaptions()
     QFETCH(QString, composed);
     QFETCH(QString, expected);
     QCOMPARE(composed, expected);
+}
+
+
+// Within one reading every window's rows are those a query of its own gives, in their order, and
+// a bad name fails as before; the table read once is not read again until the reading ends.
+void tst_TextLoader::oneReadingAnswersAsTheTableDoes()
+{
+    CoreTestEnvironment env;
+    writeTable(env, {{QStringLiteral("Main"), QStringLiteral("a")}, {QStringLiteral("DTC"), QStringLiteral("b")},
+                     {QStringLiteral("Main"), QStringLiteral("c")}, {QStringLiteral("main"), QStringLiteral("d")}});
+    const auto main = queryLanguageRows(QStringLiteral("Test"), QStringLiteral("Main"));
+    QCOMPARE(main, QStringList({scrambled(QStringLiteral("a")), scrambled(QStringLiteral("c"))}));
+    {
+        const LanguageTableReading reading;
+        QCOMPARE(queryLanguageRows(QStringLiteral("Test"), QStringLiteral("Main")), main);
+        QCOMPARE(queryLanguageRows(QStringLiteral("Test"), QStringLiteral("DTC")), QStringList{scrambled(QStringLiteral("b"))});
+        QCOMPARE(queryLanguageRows(QStringLiteral("Test"), QStringLiteral("None")), QStringList());
+        QVERIFY(!queryLanguageRows(QStringLiteral("../Test"), QStringLiteral("Main")));
+        QVERIFY(!queryLanguageRows(QStringLiteral("Nowhere"), QStringLiteral("Main")));
+        QVERIFY(QFile::remove(env.file(QStringLiteral("Test.dbf"))));
+        QCOMPARE(queryLanguageRows(QStringLiteral("Test"), QStringLiteral("Main")), main);
+    }
+    QVERIFY(!queryLanguageRows(QStringLiteral("Test"), QStringLiteral("Main")));
 }
 
 QTEST_MAIN(tst_TextLoader)

@@ -2,6 +2,9 @@
 #include "frame/frmMDI.h"
 #include "tools/utilities/StyleManifest.h"
 
+#include "common/TextLoader.h"
+#include "platform/ComPortTable.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -15,6 +18,12 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kelvaro.Kelvaro")));
     QApplication::setStyle(StyleManifest::styleForStartUp());
     DiagWindows::install();
-    frmMDI::instance().show();
+    {
+        // The windows that load at start ask for their texts and the port table many times: each
+        // language table and the machine's serial devices are read once for all of them.
+        const LanguageTableReading oneTextReading;
+        const ComPortTable::Snapshot onePortReading;
+        frmMDI::instance().show();
+    }
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 bool isPlainTableName(const QString &name)
 {
@@ -28,18 +29,70 @@ const SingleByteCodePage &languageCodePage(const QString &language)
                                                                                    : CodePage::windows1252();
 }
 
-std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey)
+namespace {
+
+bool openLanguageTable(const QString &language, DbfTable &table)
 {
     if (!isPlainTableName(language))
-        return std::nullopt;
+        return false;
     const QString path = ProgramFolder::delivered(language + QStringLiteral(".dbf"));
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
+    return QFileInfo::exists(path) && table.open(path) && table.fieldIndex(QStringLiteral("STRING")) >= 0;
+}
+
+// A whole table's texts by window key, in record order; nothing when it cannot be read.
+using TextsByWindow = std::optional<QHash<QString, QStringList>>;
+
+TextsByWindow readWholeTable(const QString &language)
+{
     DbfTable table;
-    if (!table.open(path))
+    if (!openLanguageTable(language, table) || table.fieldIndex(QStringLiteral("WINDOW")) < 0)
+        return std::nullopt;
+    const auto rows = table.rows();
+    if (!rows)
+        return std::nullopt;
+    QHash<QString, QStringList> texts;
+    for (const DbfRow &row : *rows)
+        texts[row.value(QStringLiteral("WINDOW"))] << row.value(QStringLiteral("STRING"));
+    return texts;
+}
+
+std::optional<QHash<QString, TextsByWindow>> &heldTables()
+{
+    static std::optional<QHash<QString, TextsByWindow>> tables;
+    return tables;
+}
+
+} // namespace
+
+LanguageTableReading::LanguageTableReading()
+{
+    if (heldTables())
+        return;
+    heldTables().emplace();
+    m_owner = true;
+}
+
+LanguageTableReading::~LanguageTableReading()
+{
+    if (m_owner)
+        heldTables().reset();
+}
+
+std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey)
+{
+    if (heldTables()) {
+        auto it = heldTables()->find(language);
+        if (it == heldTables()->end())
+            it = heldTables()->insert(language, readWholeTable(language));
+        if (!*it)
+            return std::nullopt;
+        return (*it)->value(windowKey);
+    }
+    DbfTable table;
+    if (!openLanguageTable(language, table))
         return std::nullopt;
     const auto rows = table.selectWhere(QStringLiteral("WINDOW"), windowKey);
-    if (!rows || table.fieldIndex(QStringLiteral("STRING")) < 0)
+    if (!rows)
         return std::nullopt;
     QStringList texts;
     for (const DbfRow &row : *rows)

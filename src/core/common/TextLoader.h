@@ -23,6 +23,20 @@ bool isPlainTableName(const QString &name);
 // nothing when the table cannot be read.
 std::optional<QStringList> queryLanguageRows(const QString &language, const QString &windowKey);
 
+// While one is alive, queryLanguageRows() reads each language table once and answers from what it
+// read: for a start-up that loads many windows' texts at once.
+class LanguageTableReading
+{
+public:
+    LanguageTableReading();
+    ~LanguageTableReading();
+    LanguageTableReading(const LanguageTableReading &) = delete;
+    LanguageTableReading &operator=(const LanguageTableReading &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 // Refreshes Language from the settings, then copies the rows of windowKey into Lang from first on.
 // With continueFrom/continueAt (the control panel's 30 and 663) the positions jump there.
 // Returns false when the query failed (nothing written).

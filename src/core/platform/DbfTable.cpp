@@ -316,24 +316,29 @@ std::optional<QByteArray> DbfTable::readRecord(int record)
     return QByteArray(tuple, dbf->nRecordLength);
 }
 
+QString DbfTable::fieldText(const QByteArray &tuple, int index) const
+{
+    const DbfField &f = m_fields->at(index);
+    QByteArray bytes = tuple.mid(m_offsets.at(index), f.width);
+    if (f.type == 'C') {
+        qsizetype end = bytes.size();
+        while (end > 0 && (bytes.at(end - 1) == ' ' || bytes.at(end - 1) == '\0'))
+            --end;
+        bytes.truncate(end);
+    } else {
+        bytes = bytes.trimmed();
+    }
+    return textOf(bytes, m_codePage);
+}
+
 DbfRow DbfTable::makeRow(int record, const QByteArray &tuple) const
 {
     DbfRow row;
     row.record = record;
     row.fields = m_fields;
-    for (int i = 0; i < m_fields->size(); ++i) {
-        const DbfField &f = m_fields->at(i);
-        QByteArray bytes = tuple.mid(m_offsets.at(i), f.width);
-        if (f.type == 'C') {
-            qsizetype end = bytes.size();
-            while (end > 0 && (bytes.at(end - 1) == ' ' || bytes.at(end - 1) == '\0'))
-                --end;
-            bytes.truncate(end);
-        } else {
-            bytes = bytes.trimmed();
-        }
-        row.values.append(textOf(bytes, m_codePage));
-    }
+    row.values.reserve(m_fields->size());
+    for (int i = 0; i < m_fields->size(); ++i)
+        row.values.append(fieldText(tuple, i));
     return row;
 }
 
@@ -362,13 +367,19 @@ std::optional<QList<DbfRow>> DbfTable::selectWhere(const QString &field, const Q
         fail(QStringLiteral("no field %1").arg(field));
         return std::nullopt;
     }
-    std::optional<QList<DbfRow>> all = rows();
-    if (!all)
+    if (!m_dbf) {
+        fail(QStringLiteral("no table is open"));
         return std::nullopt;
+    }
+    // Only the rows that match are made whole: the language tables are asked a window at a time.
     QList<DbfRow> result;
-    for (DbfRow &row : *all) {
-        if (row.values.at(index).compare(value, cs) == 0)
-            result.append(std::move(row));
+    const int n = recordCount();
+    for (int i = 0; i < n; ++i) {
+        const std::optional<QByteArray> tuple = readRecord(i);
+        if (!tuple)
+            return std::nullopt;
+        if (tuple->at(0) != '*' && fieldText(*tuple, index).compare(value, cs) == 0)
+            result.append(makeRow(i, *tuple));
     }
     return result;
 }

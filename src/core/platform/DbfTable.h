@@ -93,6 +93,7 @@ private:
     std::optional<QByteArray> readRecord(int record);
     bool putValues(QByteArray &tuple, const DbfValues &values);
     bool writeRecord(int record, const QByteArray &tuple);
+    QString fieldText(const QByteArray &tuple, int index) const; // trimmed, in the table's code page
     DbfRow makeRow(int record, const QByteArray &tuple) const;
     void loadFields();
 

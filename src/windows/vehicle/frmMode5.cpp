@@ -213,31 +213,41 @@ void frmMode5::Form_Load()
     setBackColour(this, kBackground);
     for (QLabel *label : Label7)
         DialogLook::setTextColour(label, OxygenSensorDiagram::kTraceColour);
-    drawDiagram();
+    // The diagram takes the window's size at load; it is drawn when first needed, as most
+    // starts never show the window.
+    const QSize drawn = subWindow()->contentsRect().size();
+    m_diagramSize = drawn.isEmpty() ? QSize(1, 1) : drawn;
+    m_diagram = QPixmap();
+    update();
 
     WriteLog(QStringLiteral("Form O2-Sensors successfully loaded !"));
     WriteLog(kLogSeparator);
 }
 
-void frmMode5::drawDiagram()
+const QPixmap &frmMode5::diagram() const
 {
-    const QSize inner = subWindow()->contentsRect().size();
-    m_diagram = QPixmap(inner.isEmpty() ? QSize(1, 1) : inner);
+    if (m_diagram.isNull() && !m_diagramSize.isEmpty())
+        drawDiagram();
+    return m_diagram;
+}
+
+void frmMode5::drawDiagram() const
+{
+    m_diagram = QPixmap(m_diagramSize);
     m_diagram.fill(WindowHelpers::fromBgr(kBackground));
     if (m_heightUnits <= 0)
         return;
     QPainter painter(&m_diagram);
     const double xScale = OxygenSensorDiagram::kUnitTwips / Twips::kPerPixel;
-    const double yScale = inner.height() / m_heightUnits;
+    const double yScale = m_diagramSize.height() / m_heightUnits;
     OxygenSensorDiagram::paint(painter, OxygenSensorDiagram::strokes(m_heightUnits), xScale, yScale);
-    update();
 }
 
 void frmMode5::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), WindowHelpers::fromBgr(kBackground));
-    painter.drawPixmap(0, 0, m_diagram);
+    painter.drawPixmap(0, 0, diagram());
 }
 
 void frmMode5::Form_Activate()

@@ -40,8 +40,8 @@ public:
     // The range hint of test t's field while the test is supported.
     QString rangeHint(int t) const;
 
-    // The diagram as drawn at load, and the drawing scale it was drawn with.
-    const QPixmap &diagram() const { return m_diagram; }
+    // The diagram for the window's size at load, and the drawing scale it is drawn with.
+    const QPixmap &diagram() const;
     double diagramHeightUnits() const { return m_heightUnits; }
 
     std::array<QLabel *, 2> Label7{}; // "Rich" and "Lean"
@@ -63,10 +63,11 @@ protected:
 
 private:
     void layOut();
-    void drawDiagram();
+    void drawDiagram() const;
     void runTests(int sensor);
 
-    QPixmap m_diagram;
+    mutable QPixmap m_diagram; // drawn on first use
+    QSize m_diagramSize;
     double m_heightUnits = 0;
     bool m_testsRunning = false;
     int m_testedIndex = 0; // the list entry of the sensor under test
