@@ -13,3 +13,14 @@ target_sources(kelvaro_core PRIVATE
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h
 )
+
+# Bluetooth LE adapters on Qt Bluetooth (BlueZ through its D-Bus API), a library of their own:
+# only what uses them sees the Bluetooth headers and links the library.
+find_package(Qt6 REQUIRED COMPONENTS Bluetooth)
+add_library(kelvaro_ble STATIC
+    platform/BleLayouts.cpp platform/BleLayouts.h
+    platform/BleLink.cpp platform/BleLink.h
+    platform/BleScan.cpp platform/BleScan.h)
+target_include_directories(kelvaro_ble PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kelvaro_ble PUBLIC Qt6::Core Qt6::Bluetooth)
+target_compile_options(kelvaro_ble PRIVATE -Wall -Wextra)
