@@ -1,0 +1,260 @@
+// The Bluetooth LE link through Qt's real Bluetooth stack, against the BlueZ stand-in on a
+// private system bus with the simulated chip behind the adapter's serial characteristics.
+#include "bluez/PrivateBluez.h"
+#include "platform/BleLink.h"
+#include "platform/BleScan.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QBluetoothAddress kAdapter(QStringLiteral("AA:BB:CC:11:22:33"));
+
+// Everything the chip sends up to its prompt, or what came within ms.
+QByteArray exchange(BleLink &link, const QByteArray &command, int ms = 3000)
+{
+    QByteArray answer;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto read = QObject::connect(&link, &BleLink::bytesArrived, &loop, [&] {
+        answer += link.readAll();
+        if (answer.endsWith('>'))
+            loop.quit();
+    });
+    const auto lost = QObject::connect(&link, &BleLink::lost, &loop, &QEventLoop::quit);
+    link.write(command);
+    limit.start(ms);
+    loop.exec();
+    QObject::disconnect(read);
+    QObject::disconnect(lost);
+    return answer;
+}
+
+} // namespace
+
+class TestBleLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void layouts_data();
+    void layouts();
+    void notifications_data();
+    void notifications();
+    void failures_data();
+    void failures();
+    void scan_data();
+    void scan();
+
+private:
+    // The stand-in with these switches, and a link opened on the adapter.
+    bool openOn(BleLink &link, const QStringList &options);
+
+    PrivateBluez m_bluez;
+};
+
+void TestBleLink::initTestCase()
+{
+    QVERIFY2(m_bluez.startBus(), qPrintable(m_bluez.errorText()));
+}
+
+void TestBleLink::cleanupTestCase()
+{
+    m_bluez.stop();
+}
+
+bool TestBleLink::openOn(BleLink &link, const QStringList &options)
+{
+    if (!m_bluez.start(options)) {
+        qWarning() << m_bluez.errorText();
+        return false;
+    }
+    QSignalSpy opened(&link, &BleLink::opened);
+    link.open(kAdapter);
+    if (!opened.wait(10000))
+        qWarning() << "not opened:" << link.errorText();
+    return link.isOpen();
+}
+
+void TestBleLink::layouts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("notify");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("withoutResponse");
+    QTest::newRow("FFF0") << "fff0" << "{0000fff1-0000-1000-8000-00805f9b34fb}"
+                          << "{0000fff2-0000-1000-8000-00805f9b34fb}" << true;
+    QTest::newRow("FFE0, one characteristic") << "ffe0" << "{0000ffe1-0000-1000-8000-00805f9b34fb}"
+                                              << "{0000ffe1-0000-1000-8000-00805f9b34fb}" << true;
+    QTest::newRow("128-bit vendor layout") << "vendor" << "{bef8d6c9-9c21-4c9e-b632-bd58c1009f9f}"
+                                           << "{bef8d6c9-9c21-4c9e-b632-bd58c1009f9f}" << false;
+    QTest::newRow("unknown layout, by properties") << "generic" << "{6e400003-b5a3-f393-e0a9-e50e24dcca9e}"
+                                                   << "{6e400002-b5a3-f393-e0a9-e50e24dcca9e}" << true;
+}
+
+void TestBleLink::layouts()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, notify);
+    QFETCH(QString, write);
+    QFETCH(bool, withoutResponse);
+    BleLink link;
+    QVERIFY2(openOn(link, {QStringLiteral("--layout"), layout}), qPrintable(link.errorText()));
+    QCOMPARE(link.pair().notify.toString(), notify);
+    QCOMPARE(link.pair().write.toString(), write);
+    QCOMPARE(link.pair().withoutResponse, withoutResponse);
+
+    QCOMPARE(exchange(link, "ATZ\r"), QByteArray("ATZ\r\r\rELM327 v2.1\r\r>"));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+    // The stand-in refuses a write of more than 20 bytes, as an adapter does: the link cuts it.
+    const QByteArray line = "ATE0\rATI\rAT I\r AT  I\r";
+    QVERIFY(line.size() > BleLink::kChunkBytes);
+    QByteArray answers = exchange(link, line);
+    for (int i = 0; i < 4 && answers.count('>') < 4; ++i)
+        answers += exchange(link, QByteArray());
+    QCOMPARE(answers.count("ELM327 v2.1"), 3);
+    QVERIFY(link.isOpen());
+}
+
+void TestBleLink::notifications_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("one byte each") << QStringList{QStringLiteral("--piece"), QStringLiteral("1")};
+    QTest::newRow("7 bytes each") << QStringList{QStringLiteral("--piece"), QStringLiteral("7")};
+    QTest::newRow("20 bytes each") << QStringList{QStringLiteral("--piece"), QStringLiteral("20")};
+    QTest::newRow("3 bytes each, in bursts")
+        << QStringList{QStringLiteral("--piece"), QStringLiteral("3"), QStringLiteral("--burst")};
+}
+
+void TestBleLink::notifications()
+{
+    QFETCH(QStringList, options);
+    BleLink link;
+    QVERIFY2(openOn(link, options), qPrintable(link.errorText()));
+    QCOMPARE(exchange(link, "ATZ\r"), QByteArray("ATZ\r\r\rELM327 v2.1\r\r>"));
+    QCOMPARE(exchange(link, "ATE0\r"), QByteArray("ATE0\rOK\r\r>"));
+    QCOMPARE(exchange(link, "0100\r"), QByteArray("SEARCHING...\r41 00 BE 3F A8 13\r\r>"));
+}
+
+void TestBleLink::failures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("answered"); // commands answered before the failure; -1: in the open
+    QTest::addColumn<BleLink::Failure>("failure");
+    QTest::addColumn<QString>("reason");
+    const QString obd = kAdapter.toString();
+    QTest::newRow("no Bluetooth adapter") << QStringList{QStringLiteral("--no-adapter")} << obd << -1
+                                          << BleLink::Failure::NoBluetooth << "no Bluetooth adapter";
+    QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << obd << -1
+                                   << BleLink::Failure::BluetoothOff << "Bluetooth is switched off";
+    QTest::newRow("device not found") << QStringList{} << "12:34:56:78:9A:BC" << -1 << BleLink::Failure::NotFound
+                                      << "12:34:56:78:9A:BC was not found";
+    QTest::newRow("services never resolved") << QStringList{QStringLiteral("--unresolved")} << obd << -1
+                                             << BleLink::Failure::ServicesUnresolved << "did not show its services";
+    QTest::newRow("a heart-rate band") << QStringList{} << "11:22:33:44:55:66" << -1
+                                       << BleLink::Failure::NoSerialPair << "has no serial line";
+    QTest::newRow("write refused") << QStringList{QStringLiteral("--refuse-writes")} << obd << 0
+                                   << BleLink::Failure::WriteRefused << "refused a write";
+    QTest::newRow("link dropped in the run") << QStringList{QStringLiteral("--drop-after"), QStringLiteral("1")} << obd
+                                             << 1 << BleLink::Failure::Lost << obd + " was lost";
+    // A silent adapter: the line stays, and the link above it times out as on any port.
+    QTest::newRow("notifications stop") << QStringList{QStringLiteral("--mute-after"), QStringLiteral("1")} << obd << 1
+                                        << BleLink::Failure::None << QString();
+}
+
+void TestBleLink::failures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, address);
+    QFETCH(int, answered);
+    QFETCH(BleLink::Failure, failure);
+    QFETCH(QString, reason);
+    constexpr int kStepMs = 1500;
+    QVERIFY2(m_bluez.start(options), qPrintable(m_bluez.errorText()));
+    BleLink link;
+    link.setStepLimitForTest(kStepMs);
+    QSignalSpy opened(&link, &BleLink::opened);
+    QSignalSpy failed(&link, &BleLink::failed);
+    QSignalSpy lost(&link, &BleLink::lost);
+    QElapsedTimer clock;
+    clock.start();
+    link.open(QBluetoothAddress(address));
+    if (answered < 0) {
+        QVERIFY(failed.wait(3 * kStepMs));
+        QVERIFY2(clock.elapsed() < 2 * kStepMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(link.failure(), failure);
+        QVERIFY2(failed.first().first().toString().contains(reason), qPrintable(failed.first().first().toString()));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!link.isOpen());
+        return;
+    }
+    QVERIFY2(opened.wait(10000), qPrintable(link.errorText()));
+    for (int i = 0; i < answered; ++i)
+        QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+    clock.restart();
+    const QByteArray answer = exchange(link, "ATI\r", 2000);
+    if (failure == BleLink::Failure::None) {
+        QCOMPARE(answer, QByteArray());
+        QVERIFY(link.isOpen());
+        return;
+    }
+    QVERIFY(lost.count() == 1 || lost.wait(2000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.failure(), failure);
+    QVERIFY2(lost.first().first().toString().contains(reason), qPrintable(lost.first().first().toString()));
+    QVERIFY(!link.isOpen());
+    QVERIFY(!link.write("ATI\r"));
+}
+
+void TestBleLink::scan_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("reason");
+    // The adapter first, before a stronger device that advertises nothing; the heart-rate band,
+    // the strongest, is left out.
+    QTest::newRow("adapters") << QStringList{} << QStringList{"OBDII AA:BB:CC:11:22:33 -70", "C0-FF-EE-00-00-01 C0:FF:EE:00:00:01 -60"}
+                              << QString();
+    QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << QStringList{}
+                                   << "Bluetooth is switched off";
+    QTest::newRow("no Bluetooth adapter") << QStringList{QStringLiteral("--no-adapter")} << QStringList{}
+                                          << "no Bluetooth adapter";
+}
+
+void TestBleLink::scan()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, reason);
+    QVERIFY2(m_bluez.start(options), qPrintable(m_bluez.errorText()));
+    BleScan scan;
+    QSignalSpy finished(&scan, &BleScan::finished);
+    QSignalSpy failed(&scan, &BleScan::failed);
+    QElapsedTimer clock;
+    clock.start();
+    scan.start(1000);
+    if (!reason.isEmpty()) {
+        QVERIFY(failed.wait(3000));
+        QVERIFY2(failed.first().first().toString().contains(reason), qPrintable(failed.first().first().toString()));
+        return;
+    }
+    QVERIFY(finished.wait(4000));
+    QVERIFY(clock.elapsed() < 3500);
+    QStringList lines;
+    for (const BleScan::Device &device : scan.devices())
+        lines << QStringLiteral("%1 %2 %3").arg(device.name, device.address.toString()).arg(device.rssi);
+    QCOMPARE(lines, shown);
+    QVERIFY(scan.devices().first().likely);
+}
+
+QTEST_MAIN(TestBleLink)
+#include "tst_blelink.moc"
