@@ -134,7 +134,7 @@ private:
     void connectWithAnswer(const Car &car, const QString &request, const QByteArray &raw, int after = 0);
     QString savedFile() const { return link.env().file(QStringLiteral("Data/Run.obd2met")); }
 
-    SimulatedLink link;
+    SimulatedLink link{SimulatedLink::Line::Memory};
 };
 
 void tst_AdapterFaults::cleanup()

@@ -160,7 +160,7 @@ private:
     // The program's requests after the headers were switched on.
     QStringList requestsAfterHeaders() const;
 
-    SimulatedLink link;
+    SimulatedLink link{SimulatedLink::Line::Memory};
     std::unique_ptr<DialogScript> dialogs;
 };
 

@@ -85,7 +85,7 @@ private:
     // Runs action once, from the event loop, when the program has sent n more lines.
     void afterLines(int n, std::function<void()> action);
 
-    SimulatedLink link;
+    SimulatedLink link{SimulatedLink::Line::Memory};
     QMetaObject::Connection m_watch;
 };
 

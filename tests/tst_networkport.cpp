@@ -16,6 +16,7 @@
 #include "obd/frmDTC.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
+#include "platform/transport/TcpTransport.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "support/HintAnswers.h"
@@ -202,7 +203,7 @@ void tst_NetworkPort::portOverIpv6Loopback()
     qputenv(ComPortTable::kVariable, simulator.comPortEntry(4).toLatin1());
     SerialPortControl port;
     port.setCommPort(4);
-    QVERIFY(port.isNetwork());
+    QVERIFY(port.has() == TcpTransport::kHas);
     QCOMPARE(port.open(), CommError::None);
     qputenv(ComPortTable::kVariable, QByteArray());
     QCOMPARE(port.devicePath(), QStringLiteral("tcp:") + simulator.network()->endpoint());

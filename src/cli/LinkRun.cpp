@@ -13,6 +13,7 @@
 #include "platform/SerialLineEvents.h"
 #include "platform/SerialPortControl.h"
 #include "platform/SerialRights.h"
+#include "platform/transport/Transports.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -146,9 +147,9 @@ int LinkRun::connect(Reach reach)
         return BadArguments;
     }
     // No interface type stored and none given: the connect finds the port's interface first (a
-    // network adapter is always an ELM327 or STN), and this run alone takes it.
-    const bool network = ComPortTable::isNetwork(ComPortTable::devicePath(BPortSelected));
-    const bool finding = !PortChoice::interfaceStored() && !network;
+    // link without speeds, a network adapter, is always an ELM327 or STN), and this run alone
+    // takes it.
+    const bool finding = !PortChoice::interfaceStored() && Transports::hasOf(BPortSelected).speed;
     Outcome outcome = connectOnce(true);
     m_searchFailed = finding && !view.found;
     if (finding && view.found)
@@ -212,7 +213,7 @@ QString LinkRun::openFailure() const
         return QStringLiteral("COM%1 is not in the port table").arg(number);
     }
     const QString path = table.value(number);
-    if (!ComPortTable::isNetwork(path) && !QFileInfo::exists(path))
+    if (!Transports::hasOf(path).address && !QFileInfo::exists(path))
         return QStringLiteral("no such device: %1").arg(path);
     // The network's reason follows the message's first line; a serial port's is the system's.
     QString reason = view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
@@ -276,7 +277,7 @@ bool LinkRun::linkGone() const
 int LinkRun::linkGoneStatus()
 {
     const QString path = ComPortTable::devicePath(BPortSelected);
-    if (m_portLost && ComPortTable::isNetwork(path))
+    if (m_portLost && Transports::hasOf(path).address)
         fail(m_err, QStringLiteral("the adapter at %1 closed the connection").arg(ComPortTable::shownPath(path)));
     else if (m_portLost)
         fail(m_err, QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(portName()));

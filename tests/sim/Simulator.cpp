@@ -43,6 +43,21 @@ bool Simulator::listen(const QHostAddress &address, quint16 port)
     return m_tcp->listen(address, port);
 }
 
+bool Simulator::startInMemory()
+{
+    m_memory = std::make_unique<MemoryLine>();
+    connect(m_memory.get(), &MemoryLine::received, this, &Simulator::hear);
+    return true;
+}
+
+void Simulator::hangUp()
+{
+    if (m_memory)
+        m_memory->hangUp();
+    else
+        m_pty.hangUp();
+}
+
 QString Simulator::comPortEntry(int number) const
 {
     if (m_tcp)
@@ -66,6 +81,8 @@ void Simulator::deliver(const QByteArray &bytes, qint32 baud)
     emit traffic(bytes, false, baud);
     if (m_tcp)
         m_tcp->write(bytes);
+    else if (m_memory)
+        m_memory->write(sameRate(baud, m_memory->programBaud()) ? bytes : noise(bytes));
     else
         m_pty.write(sameRate(baud, m_pty.slaveBaud()) ? bytes : noise(bytes));
 }

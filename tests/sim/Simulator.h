@@ -1,10 +1,11 @@
-// A scripted OBD interface on a pseudo-terminal, or on a loopback TCP port as a Wi-Fi adapter, for
-// tests and for trying the program by hand. It runs in the program's thread: the program's
+// A scripted OBD interface on a pseudo-terminal, on a loopback TCP port as a Wi-Fi adapter, or on
+// a line inside the process, for tests and for trying the program by hand. It runs in the program's thread: the program's
 // event-loop waits let it answer.
 #pragma once
 
 #include "sim/Car.h"
 #include "sim/Chip.h"
+#include "sim/MemoryLine.h"
 #include "sim/MobyChip.h"
 #include "sim/Pty.h"
 #include "sim/TcpLine.h"
@@ -27,11 +28,16 @@ public:
     // Instead of start(): listens on a TCP port of a loopback address (0: a free one), without
     // serial speeds.
     bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
+    // Instead of start(): serves an in-process line (MemoryLine), which the tests' in-memory
+    // transport opens; always true.
+    bool startInMemory();
     QString errorText() const { return m_tcp ? m_tcp->errorText() : m_pty.errorText(); }
-    QString devicePath() const { return m_pty.slavePath(); }
+    // The pty's path, or the in-process line's ("mem:1").
+    QString devicePath() const { return m_memory ? m_memory->path() : m_pty.slavePath(); }
+    MemoryLine *memoryLine() const { return m_memory.get(); } // null unless in memory
     TcpLine *network() const { return m_tcp.get(); } // null on the pty
     // The KELVARO_COM_PORTS entry that puts this simulator behind a COM number: "1=/dev/pts/4",
-    // "1=tcp:127.0.0.1:40123".
+    // "1=tcp:127.0.0.1:40123", "1=mem:1".
     QString comPortEntry(int number = 1) const;
 
     Chip &chip() { return m_chip; }
@@ -61,7 +67,7 @@ public:
 
     // The line hangs up under the program's open port, as a Bluetooth link closed by the other
     // side: the simulator stays, but hears and says nothing more.
-    void hangUp() { m_pty.hangUp(); }
+    void hangUp();
 
     // Bytes to the program at the chip's present rate, outside any answer.
     void inject(const QByteArray &bytes);
@@ -77,6 +83,7 @@ private:
     Car m_car;
     Pty m_pty;
     std::unique_ptr<TcpLine> m_tcp;
+    std::unique_ptr<MemoryLine> m_memory;
     Chip m_chip;
     std::unique_ptr<MobyChip> m_moby;
     QList<Chunk> m_received;

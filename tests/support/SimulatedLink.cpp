@@ -10,6 +10,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
+#include "support/MemoryTransport.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -100,7 +101,13 @@ bool SimulatedLink::startSimulator(std::unique_ptr<sim::Simulator> simulator, co
 {
     stop();
     m_simulator = std::move(simulator);
-    return address ? m_simulator->listen(*address) : m_simulator->start();
+    if (address)
+        return m_simulator->listen(*address);
+    if (m_line == Line::Memory) {
+        MemoryTransport::install();
+        return m_simulator->startInMemory();
+    }
+    return m_simulator->start();
 }
 
 void SimulatedLink::startProgram(const QStringList &comPorts, double timeoutScale)

@@ -15,12 +15,16 @@
 class SimulatedLink
 {
 public:
-    SimulatedLink() = default;
+    // What the simulator is reached over: a pseudo-terminal, or a line inside the process
+    // (MemoryTransport) for cases that need no device.
+    enum class Line { Pty, Memory };
+
+    explicit SimulatedLink(Line line = Line::Pty) : m_line(line) {}
     SimulatedLink(const SimulatedLink &) = delete;
     SimulatedLink &operator=(const SimulatedLink &) = delete;
     ~SimulatedLink();
 
-    // An ELM32x, ELM327 or STN behind COM1; selIf is the stored interface type (0 ELM320/322/323,
+    // An ELM32x, ELM327 or STN behind COM1 (on the line chosen at construction); selIf is the stored interface type (0 ELM320/322/323,
     // 1 ELM327). False: the pty did not open, errorText() says why, and nothing else was done.
     bool start(const sim::ChipConfig &chip, const sim::Car &car, int selIf = 1, double timeoutScale = 0.05);
     // The chip as a Wi-Fi adapter on a TCP port of a loopback address, behind COM1, as an ELM327.
@@ -48,6 +52,7 @@ private:
     void startWithChoice(int selIf, double timeoutScale);
     void startProgram(const QStringList &comPorts, double timeoutScale);
 
+    Line m_line;
     std::unique_ptr<sim::Simulator> m_simulator;
     std::unique_ptr<TestEnvironment> m_env;
 };

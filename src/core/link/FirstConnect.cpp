@@ -63,9 +63,9 @@ QStringList Link::probedInterfaces()
 bool Link::findInterface()
 {
     const quint8 type = SelIF;
-    const bool network = Comm1->isNetwork();
-    // A network adapter has no speeds and is always an ELM327 or STN.
-    QList<Probe> probes = network ? QList<Probe>{{1, 1}} : serialProbes();
+    const Transport::Has has = Comm1->has();
+    // A link without speeds (a network adapter) has an ELM327 or STN behind it.
+    QList<Probe> probes = has.speed ? serialProbes() : QList<Probe>{{1, 1}};
     const QString n = QString::number(Comm1->commPort());
     AddTraffic(QStringLiteral("Start searching the interface on COM") + n + QStringLiteral(" !"));
     SearchCancel = false;
@@ -75,7 +75,7 @@ bool Link::findInterface()
     std::optional<quint8> found;
     for (qsizetype i = 0; i < probes.size() && !found && !SearchCancel && Comm1->isOpen(); ++i) {
         const Probe probe = probes[i];
-        if (!network) {
+        if (has.speed) {
             Comm1->setSettings(BaudSettings[probe.speed]);
             Views::presenter().speedChanged(speedOf(BaudSettings[probe.speed]));
         }
@@ -115,7 +115,7 @@ bool Link::findInterface()
         if (!Comm1->isOpen())
             return false; // closed under the search: the close has reset everything
         QString message;
-        if (network) {
+        if (has.address) {
             message = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort())) + QStringLiteral(" ")
                       + Lang[827] + QStringLiteral("\n") + Lang[830];
         } else {
@@ -130,7 +130,7 @@ bool Link::findInterface()
 
     const QString speed = speedOf(Comm1->settings());
     PortChoice::chooseInterface(*found);
-    if (*found == 1 && !network)
+    if (*found == 1 && has.speed)
         PortChoice::chooseElm327Speed(speed == QLatin1String("9600") ? speed : QStringLiteral("38400"));
     static const char *const names[] = {"ELM320/ELM322/ELM323", "ELM327", "mOByDic"};
     AddTraffic((*found == 2 ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) + QStringLiteral(" ") + Lang[798]

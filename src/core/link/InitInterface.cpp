@@ -10,6 +10,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
+#include "platform/transport/Transports.h"
 #include "platform/Settings.h"
 
 #include <QRegularExpression>
@@ -44,7 +45,7 @@ void Link::InitInterface()
     AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
     if (SelIF == 2)
         AddTraffic(Lang[799] + QStringLiteral(" = ")
-                   + (ComPortTable::isNetworkPort(BPortSelected) ? Lang[826] : SerialSettings));
+                   + (Transports::hasOf(BPortSelected).speed ? SerialSettings : Lang[826]));
     AddTraffic(Lang[800] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
     AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
     AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
@@ -107,7 +108,7 @@ bool Link::initElm()
         ELM327Baud = PortChoice::storedElm327Baud();
     if (!findSpeed())
         return false;
-    const bool network = Comm1->isNetwork();
+    const bool speeds = Comm1->has().speed;
 
     if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
         takeElm327Family();
@@ -148,7 +149,7 @@ bool Link::initElm()
 
     // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
     const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
-    if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && !network) {
+    if (!STNChip && !chipUnknown() && ELM327Baud == QLatin1String("38400") && SelIF == 1 && canSwitch && speeds) {
         // Up the table to its top: "AT BRD 08" once, not again at 500000.
         for (int step = 0; step < 8 && !BaudSwitched && Comm1->isOpen() && Comm1->settings().toUpper() != BaudSettings[8];
              ++step)
@@ -206,11 +207,11 @@ bool Link::initElm()
 
 bool Link::findSpeed()
 {
-    const bool network = Comm1->isNetwork();
+    const Transport::Has has = Comm1->has();
     // After the speed the port opened at: the other boot speed, then the raised speeds a chip may
     // have been left at. An ELM320/322/323 has one speed, a network adapter none.
     QList<int> speeds;
-    if (SelIF != 0 && !network) {
+    if (SelIF != 0 && has.speed) {
         speeds << (ELM327Baud == QLatin1String("9600") ? 1 : 0);
         for (int i = 2; i <= 8; ++i)
             speeds << i;
@@ -238,7 +239,7 @@ bool Link::findSpeed()
     // Nothing answered: the box says where, and how to find the interface.
     const QString n = QString::number(Comm1->commPort());
     QString message;
-    if (network) {
+    if (has.address) {
         const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()));
         message = endpoint + QStringLiteral(" ") + Lang[827] + QStringLiteral("\n") + Lang[830];
     } else {

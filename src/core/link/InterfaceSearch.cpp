@@ -9,6 +9,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
+#include "platform/transport/Transports.h"
 #include "platform/SerialRights.h"
 #include "platform/Settings.h"
 
@@ -117,9 +118,9 @@ bool InterfaceSearch::pass()
 
     for (int i = 0; i < m_ports.size(); ++i) {
         const QString n = listedPort(i);
-        // A network adapter has no speeds to try: one ELM probe in the first pass, as an ELM327.
-        const bool network = ComPortTable::isNetworkPort(n.toInt());
-        if (network && m_extended)
+        // A link without speeds (a network adapter): one ELM probe in the first pass, as an ELM327.
+        const bool speeds = Transports::hasOf(n.toInt()).speed;
+        if (!speeds && m_extended)
             continue;
         AddTraffic(kEqualsRule);
         AddTraffic(QStringLiteral("Start searching COM") + n);
@@ -137,7 +138,7 @@ bool InterfaceSearch::pass()
             if (SearchCancel)
                 return false;
         }
-        for (int b = network ? 2 : m_firstSpeed; b <= (network ? 2 : m_lastSpeed); ++b) {
+        for (int b = speeds ? m_firstSpeed : 2; b <= (speeds ? m_lastSpeed : 2); ++b) {
             const Found found = probeElm(b);
             if (found != Found::Nothing) {
                 elmFound(found, b);

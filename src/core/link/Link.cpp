@@ -22,7 +22,7 @@ Link::Link()
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
         // A network adapter is named by its address, a serial one by its COM port.
-        m_endReason = Comm1->isNetwork() ? Lang[890] + QStringLiteral(" ")
+        m_endReason = Comm1->has().address ? Lang[890] + QStringLiteral(" ")
                                                + ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()))
                                                + QStringLiteral(" ") + Lang[891]
                                          : Lang[884].arg(QStringLiteral("COM") + QString::number(Comm1->commPort()));

@@ -1,6 +1,7 @@
 #include "link/PortProbe.h"
 
 #include "platform/SerialPortControl.h"
+#include "platform/transport/Transports.h"
 
 namespace PortProbe {
 
@@ -19,10 +20,11 @@ QList<Entry> listedPorts(SerialPortControl &port, const Progress &progress)
             else if (e == CommError::PortAlreadyOpen)
                 busy = true;
         };
-        const bool network = ComPortTable::isNetwork(devices.value(n));
+        // A link reached at an address (a network adapter) is listed untried.
+        const bool untried = Transports::hasOf(devices.value(n)).address;
         if (port.isOpen() && port.commPort() == n) {
             busy = true;
-        } else if (!network) {
+        } else if (!untried) {
             if (port.isOpen())
                 port.close();
             mark(port.setCommPort(n));
@@ -34,7 +36,7 @@ QList<Entry> listedPorts(SerialPortControl &port, const Progress &progress)
             if (progress.found)
                 progress.found(entries.last());
         }
-        if (!busy && !network)
+        if (!busy && !untried)
             port.close();
     };
     for (int n = 1; n <= kHighestPort; ++n)

@@ -268,7 +268,7 @@ bool backAtBootSpeed()
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
     if (MobyChip || g_waiting || ClosingReset || link.settingUpAgain() || BaudSwitchPending || !HeadersOn
-        || !port->isOpen() || port->isNetwork() || ELM327Baud.isEmpty() || speedOf(port->settings()) == ELM327Baud)
+        || !port->isOpen() || !port->has().speed || ELM327Baud.isEmpty() || speedOf(port->settings()) == ELM327Baud)
         return false;
     if (!TimeoutFlag) {
         g_silencesInRow = 0;

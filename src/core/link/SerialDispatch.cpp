@@ -21,7 +21,7 @@
 
 namespace {
 
-// Why a network port did not open, naming its address; empty for a serial port.
+// Why a port reached at an address did not open, naming it; empty for a serial device.
 QString networkFailure(const SerialPortControl &port)
 {
     const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(port.commPort()));
@@ -29,7 +29,7 @@ QString networkFailure(const SerialPortControl &port)
     case CommError::NoAnswer: return endpoint + QStringLiteral(" ") + Lang[827];
     case CommError::ConnectionRefused: return endpoint + QStringLiteral(" ") + Lang[828];
     case CommError::HostNotFound: return endpoint + QStringLiteral(": ") + Lang[829];
-    default: return port.isNetwork() ? port.errorText() : QString();
+    default: return port.has().address ? port.errorText() : QString();
     }
 }
 
@@ -42,7 +42,7 @@ int Link::commPort() const
 
 QString Link::shownSettings() const
 {
-    return Comm1->isNetwork() ? Lang[826] : Comm1->settings().toUpper();
+    return Comm1->has().speed ? Comm1->settings().toUpper() : Lang[826];
 }
 
 void Link::OpenComPort()
@@ -86,7 +86,7 @@ void Link::OpenComPort()
         // An open network port shows the network's word in place of "open": the panel has no room
         // for both, nor for the whole "serial settings = network" that the caption shows.
         setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
-                                  + (Comm1->isNetwork() ? Lang[826] : Lang[197]));
+                                  + (Comm1->has().speed ? Lang[197] : Lang[826]));
         Views::connection().portOpened(true);
         Comm1->clearInput();
         // What a chip that resets itself gets again is what this opening set up.

@@ -1,6 +1,6 @@
-// The program's serial port: COM number, settings text, modem lines, input, output and events.
-// A COM number may name a network adapter instead: the same port then runs over a TCP connection.
-// It knows bytes, not interfaces; prompts and answer lines belong to the link.
+// The program's serial port: COM number, settings text, modem lines, input, output and events,
+// over the transport that the COM table's path names (a serial device, a network adapter). It
+// knows bytes, not interfaces; prompts and answer lines belong to the link.
 #pragma once
 
 #include <QByteArray>
@@ -10,48 +10,17 @@
 #include <optional>
 
 #include "platform/SerialLineEvents.h"
+#include "platform/transport/Transport.h"
 
-class QIODevice;
-class QSerialPort;
-class QTcpSocket;
+#include <memory>
+
 class QTimer;
-
-// Error numbers of the serial control; callers branch on them (8002 and 8005 above all).
-enum class CommError : int {
-    None = 0,
-    InvalidValue = 380,     // a settings text that does not parse
-    PortOpen = 8000,        // not allowed while the port is open (changing the port number)
-    InvalidPort = 8002,     // no device behind the COM number
-    PortAlreadyOpen = 8005, // open already here, or held by another program
-    NotAvailable = 8010,    // the device exists but could not be opened
-    NoPermission = 8011,    // the device exists but this user may not open it (SerialRights)
-    SetStateFailed = 8015,  // the device refused the settings
-    PortNotOpen = 8018,     // needs an open port
-    HostNotFound = 8021,      // a network port's host name that does not resolve
-    ConnectionRefused = 8022, // nothing listens at a network port's address
-    NoAnswer = 8023,          // a network port's host did not answer within kConnectTimeoutMs
-};
-
-// A settings text such as "38400,N,8,1": speed, parity letter (N, E, O, M or S, any case),
-// data bits (5 to 8) and stop bits (1 or 2).
-struct PortSettings
-{
-    qint32 baud = 9600;
-    char parity = 'N';
-    int dataBits = 8;
-    int stopBits = 1;
-
-    static std::optional<PortSettings> parse(const QString &text);
-    bool operator==(const PortSettings &) const = default;
-};
 
 class SerialPortControl : public QObject
 {
     Q_OBJECT
 public:
-    enum class Handshaking { None, XonXoff, RtsCts };
-    // How long opening a network port waits for the adapter's answer.
-    static constexpr int kConnectTimeoutMs = 2500;
+    using Handshaking = Transport::Handshaking;
 
     explicit SerialPortControl(QObject *parent = nullptr);
     ~SerialPortControl() override;
@@ -75,7 +44,7 @@ public:
     void setHandshaking(Handshaking handshaking);
 
     // Opens exclusively: a device that another program holds is reported busy, not shared. A
-    // network port connects, waiting in the event loop up to kConnectTimeoutMs.
+    // network port connects, waiting in the event loop (TcpTransport::kConnectTimeoutMs).
     CommError open();
     // Waits, in the event loop, until the bytes still queued have left the port (at most a
     // second), then closes it.
@@ -84,9 +53,9 @@ public:
     // Counts the openings: what was learnt of one open port says nothing of the next.
     quint64 openings() const { return m_openings; }
     QString devicePath() const; // of the open port, empty while closed
-    // Whether the port is, or opens as, a network connection: no speed, no modem lines, no line
-    // events. Asks the COM table while closed.
-    bool isNetwork() const;
+    // What the link has (a speed, modem lines, line status, an address): the open transport's, or
+    // while closed that of the kind the COM table names.
+    Transport::Has has() const;
 
     // Characters waiting, including those the system has received but not yet handed over;
     // characters fetched this way outside a receive event raise no receive event of their own.
@@ -141,38 +110,24 @@ signals:
 
 private:
     CommError fail(CommError error, const QString &text);
-    CommError openNetwork(const QString &path);
-    QTcpSocket *socket();
-    void connectionLost(const QString &detail);
-    CommError outputNetwork(QByteArrayView bytes);
-
     CommError succeed();
-    bool apply(const PortSettings &settings);
-    void applyModemLines();
-    // Characters the system holds for the port and has not handed on; none when it cannot say.
-    std::optional<int> systemWaiting() const;
-    // Bytes written that the system has not yet put on the line; 0 when it cannot say.
-    int systemQueued() const;
-    // The other end of the line hung up: the system says so, and reads return nothing for good.
-    bool hungUp() const;
+    void transportLost(const QString &text);
+    Transport::ModemLines modemLines() const { return {m_dtr, m_rts, m_handshaking}; }
     void pullWaiting();
     void drain();
     void closeNow();
     void pollLineStatus();
     void raise(int event);
-    // Characters waiting: those taken over from the port first, then the port's own.
+    // Characters waiting: those taken over from the transport first, then the transport's own.
     qint64 available() const;
     bool inputCharFromPort(char &c);
     bool portHasBuffered() const;
     void dropFront();
     QByteArray takeFront(qint64 max);
 
-    QSerialPort *m_port;
-    QTcpSocket *m_socket = nullptr; // made at the first network opening
-    // The open port: m_port, or m_socket while a network port is open (then m_network is set).
-    QIODevice *m_device;
-    bool m_network = false;
-    int m_fd = -1; // the open port's descriptor
+    // The kind of link opened last, kept for the next opening of the same kind.
+    std::unique_ptr<Transport> m_transport;
+    QString m_transportKind;
     bool m_connecting = false;
     QTimer *m_lineTimer;
     bool m_watchLines = false;
@@ -186,15 +141,12 @@ private:
     int m_event = 0;
     CommError m_error = CommError::None;
     QString m_errorText;
-    bool m_opening = false;
     quint64 m_openings = 0;
-    bool m_pulling = false;
     bool m_draining = false;        // events wait until the drain is over
-    QElapsedTimer m_lastWrite;      // since the last bytes went to a serial line
     bool m_receiveDeferred = false; // characters came during a drain
     std::optional<SerialLine::Counts> m_counts;
     std::optional<SerialLine::Lines> m_lines;
-    // What inputChar took over from the port's buffer and has not handed out yet.
+    // What inputChar took over from the transport's buffer and has not handed out yet.
     QByteArray m_front;
     qsizetype m_frontPos = 0;
 };

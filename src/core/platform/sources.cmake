@@ -9,6 +9,10 @@ target_sources(kelvaro_core PRIVATE
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/SerialRights.cpp platform/SerialRights.h
+    platform/transport/Transport.cpp platform/transport/Transport.h
+    platform/transport/Transports.cpp platform/transport/Transports.h
+    platform/transport/SerialTransport.cpp platform/transport/SerialTransport.h
+    platform/transport/TcpTransport.cpp platform/transport/TcpTransport.h
     platform/TextScramble.h
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h

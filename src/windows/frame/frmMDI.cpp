@@ -226,8 +226,8 @@ void frmMDI::FormMdiCaption(const QString &baud)
         setWindowTitle(head + Lang[243].arg(QStringLiteral("ELM320/322/323")));
         break;
     case 1:
-        // An open network port has no speed to show.
-        if (const SerialPortControl *port = Link::instance().Comm1; port->isOpen() && port->isNetwork())
+        // An open port without a speed (a network adapter) has none to show.
+        if (const SerialPortControl *port = Link::instance().Comm1; port->isOpen() && !port->has().speed)
             setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[799]
                            + QStringLiteral(" = ") + Lang[826]);
         else
