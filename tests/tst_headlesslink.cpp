@@ -51,6 +51,7 @@ private slots:
     void elm327ForAnElm32xIsChosenAndStored();
     void discoveryCountsItsStepsOfTheTotal();
     void removingAViewKeepsOneInstalledAfterIt();
+    void answerIsTheCallersAfterTheChipResetItself();
 
 private:
     void connect(const sim::Car &car, const QString &interfaceType = QStringLiteral("1"),
@@ -183,6 +184,45 @@ void tst_HeadlessLink::removingAViewKeepsOneInstalledAfterIt()
     AddTraffic(QStringLiteral("to the default"));
     QCOMPARE(later.lines.size(), 1);
     QVERIFY(&Views::presenter() != static_cast<Presenter *>(&later));
+}
+
+void tst_HeadlessLink::answerIsTheCallersAfterTheChipResetItself()
+{
+    connect(sim::presets::fullCan11());
+    QVERIFY(LinkConnected);
+    // Both units' lines are in the answer; the chosen one's bytes are what the view shows.
+    const Answer both = SendCommand(true, QStringLiteral("0100"));
+    QVERIFY(!both.timedOut);
+    QCOMPARE(both.command, QStringLiteral("0100"));
+    QCOMPARE(both.dataLines, 2);
+    QCOMPARE(both.unitLines.size(), 2);
+    QCOMPARE(both.unitLines.at(0).unit, QStringLiteral("7E8"));
+    QVERIFY(both.unitLines.at(0).data.startsWith(QLatin1String("4100")));
+    QCOMPARE(both.unitLines.at(1), (Answer::UnitLine{QStringLiteral("7E9"), QStringLiteral("4100C0000000")}));
+    QCOMPARE(both.data, both.unitLines.at(0).data);
+    QCOMPARE(both.lines.size(), 2);
+    QCOMPARE(RxString, both.text);
+
+    // The chip resets instead of answering: the link sets it up and asks again, and what the
+    // caller gets, and the view of it, is the answer to its own request, not to the set-up's.
+    sim::Fault reset(sim::Fault::SelfReset);
+    reset.times = 1;
+    m_link.simulator().chip().setFault(QStringLiteral("010C"), reset);
+    m_view.lines.clear();
+    const Answer answer = SendCommand(true, QStringLiteral("010C"));
+    QVERIFY(m_view.lines.contains(QStringLiteral("ELM-Chip Header ON !")));
+    QVERIFY(!answer.timedOut);
+    QVERIFY(!answer.damaged);
+    QCOMPARE(answer.command, QStringLiteral("010C"));
+    QCOMPARE(answer.unitLines, (QList<Answer::UnitLine>{{QStringLiteral("7E8"), QStringLiteral("410C1AF8")}}));
+    QCOMPARE(answer.bytes[1], quint8(0x41));
+    QCOMPARE(answer.bytes[2], quint8(0x0C));
+    QCOMPARE(LastCommand, answer.command);
+    QCOMPARE(RxString, answer.text);
+    QVERIFY(RxBuf == answer.bytes);
+    QCOMPARE(AnswerData, answer.data);
+    QCOMPARE(TimeoutFlag, false);
+    QCOMPARE(DecodedAnswers.last().lastCommand, QStringLiteral("010C"));
 }
 
 QTEST_MAIN(tst_HeadlessLink)

@@ -11,6 +11,12 @@
 
 #include <QScopedValueRollback>
 
+void Link::answerBegins()
+{
+    m_answerLines.clear();
+    m_unitLines.clear();
+}
+
 bool Link::dropLateAnswer(int ms)
 {
     if (!m_chipBusy)
@@ -28,10 +34,7 @@ void Link::setUpAgain(bool atBootSpeed)
     AnswerWait::chipReset(); // a longer wait goes again once the chip is set up
     if (atBootSpeed || !ShowAllComData()) // else the chip's line is in the list already
         AddTraffic(ChipResetWord);
-    auto send = [this](const QString &command) {
-        SendCommand(true, command);
-        return !TimeoutFlag && Comm1->isOpen();
-    };
+    auto send = [this](const QString &command) { return !SendCommand(true, command).timedOut && Comm1->isOpen(); };
     if (ChipNeedsFE) {
         if (!send(QStringLiteral("ATFE")))
             return;

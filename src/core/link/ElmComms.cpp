@@ -57,6 +57,7 @@ void Link::processLine(QString line)
 {
     if (BaudSwitchPending && speedSwitchLine(line))
         return;
+    m_answerLines.append(line);
 
     bool show = true;
     bool resetWord = false; // the chip's own word for a reset, no unit's answer
@@ -421,6 +422,14 @@ void Link::interpretDataLine(QString &line)
         RecordUnitHeader(split->header1, split->header2, split->header3);
     }
     ++AnswerDataLines;
+    if (split) {
+        // The sender as the unit list names it: the NOCAN and CAN29 source byte, the CAN11 identifier.
+        const bool can11Sender = ProtocolClass == QLatin1String("CAN11");
+        m_unitLines.append({can11Sender ? split->header1.toString().append(split->header2) : split->header3.toString(),
+                            split->data.toString()});
+    } else {
+        m_unitLines.append({QString(), received});
+    }
     if (ECUSearch) {
         RxString = received.left(received.size() - 1);
         ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));

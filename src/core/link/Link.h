@@ -3,6 +3,7 @@
 // windows (the unloader registry), so that every test starts with a fresh port.
 #pragma once
 
+#include "link/Answer.h"
 #include "link/ElmDataLines.h"
 #include "link/ElmLineAssembler.h"
 #include "platform/OneInstance.h"
@@ -74,6 +75,10 @@ public:
     // Before a request is written: an unfinished line or CAN message (noise, an answer cut short
     // by a time-out) is no part of the next answer.
     void dropPartialAnswer();
+    // A request is written: the lines and data lines the chip sends from now on are its answer's.
+    void answerBegins();
+    const QStringList &answerLines() const { return m_answerLines; }
+    const QList<Answer::UnitLine> &unitLines() const { return m_unitLines; }
     // Whether an unfinished line waits for its carriage return.
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }
     // While the chip may still run a request (no prompt since it was written): waits up to ms for
@@ -145,6 +150,8 @@ private:
     ElmDataLines::CanAssembler m_canFrames;
     int m_headerlessLength = -1; // the length line of a CAN answer without headers, -1: none yet
     QString m_headerlessAnswer;  // without headers: the first answer line of the request, decoded
+    QStringList m_answerLines;            // the request's lines so far
+    QList<Answer::UnitLine> m_unitLines;  // the request's data lines so far
     QStringList m_disagreementsSaid; // requests whose differing answers the traffic list named
     quint64 m_closes = 0; // closes begun
     quint64 m_lostOpening = 0; // the port's opening that was lost, until the link's close

@@ -24,12 +24,7 @@ bool g_waiting = false; // a request is waiting for its answer
 // one drops all input unasked. After a time-out, the opening and settings it came at: a late
 // answer is waited for only on the same port at the same speed.
 bool g_unclean = false;
-struct TimedOutAt
-{
-    quint64 opening;
-    QString settings;
-    bool operator==(const TimedOutAt &) const = default;
-};
+using TimedOutAt = Answer::Place;
 std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
 int g_silencesInRow = 0; // time-outs on a raised speed with nothing heard
@@ -41,48 +36,56 @@ bool g_ownCommandsSent = false;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
 
-// What a request left for its caller, kept across the requests the link makes of its own before
-// it returns (a probe for a chip gone back to its boot speed, the set-up of a chip that reset
-// itself after the answer).
-struct Outcome
+// The last answer: what the receive side left for the request that just ended, or the view the
+// send routine set from the answer it returned.
+Answer lastAnswer()
 {
-    bool timedOut = TimeoutFlag;
-    bool searchTimedOut = Link::instance().searchTimedOut();
-    bool damaged = AnswerDamaged;
-    bool transient = AnswerTransient;
-    bool disagree = AnswerUnitsDisagree;
-    int checkByteDrops = AnswerCheckByteDrops;
-    bool noData = RequestNoData;
-    bool busInitFailed = RequestBusInitFailed;
-    int dataLines = AnswerDataLines;
-    int lines = AnswerLines;
-    int bytes = AnswerBytes;
-    QString data = AnswerData;
-    QString text = RxString;
-    QString command = LastCommand;
-    std::array<quint8, 257> buf = RxBuf;
-    std::optional<TimedOutAt> timedOutAt = g_timedOutAt;
+    Answer answer;
+    Link &link = Link::instance();
+    answer.command = LastCommand;
+    answer.lines = link.answerLines();
+    answer.unitLines = link.unitLines();
+    answer.text = RxString;
+    answer.data = AnswerData;
+    answer.bytes = RxBuf;
+    answer.byteCount = AnswerBytes;
+    answer.lineCount = AnswerLines;
+    answer.dataLines = AnswerDataLines;
+    answer.timedOut = TimeoutFlag;
+    answer.searchTimedOut = link.searchTimedOut();
+    answer.damaged = AnswerDamaged;
+    answer.transient = AnswerTransient;
+    answer.unitsDisagree = AnswerUnitsDisagree;
+    answer.checkByteDrops = AnswerCheckByteDrops;
+    answer.noData = RequestNoData;
+    answer.busInitFailed = RequestBusInitFailed;
+    answer.lateAt = g_timedOutAt;
+    return answer;
+}
 
-    void restore() const
-    {
-        TimeoutFlag = timedOut;
-        Link::instance().searchTimedOutAgain(searchTimedOut);
-        AnswerDamaged = damaged;
-        AnswerTransient = transient;
-        AnswerUnitsDisagree = disagree;
-        AnswerCheckByteDrops = checkByteDrops;
-        RequestNoData = noData;
-        RequestBusInitFailed = busInitFailed;
-        AnswerDataLines = dataLines;
-        AnswerLines = lines;
-        AnswerBytes = bytes;
-        AnswerData = data;
-        RxString = text;
-        LastCommand = command;
-        RxBuf = buf;
-        g_timedOutAt = timedOutAt;
-    }
-};
+// The caller's answer becomes the view of the last answer, whatever the link sent of its own
+// after it; and a late answer is waited for where the caller's request timed out.
+void showAnswer(const Answer &answer)
+{
+    Link &link = Link::instance();
+    LastCommand = answer.command;
+    RxString = answer.text;
+    AnswerData = answer.data;
+    RxBuf = answer.bytes;
+    AnswerBytes = answer.byteCount;
+    AnswerLines = answer.lineCount;
+    AnswerDataLines = answer.dataLines;
+    TimeoutFlag = answer.timedOut;
+    if (link.searchTimedOut() != answer.searchTimedOut)
+        link.searchTimedOutAgain(answer.searchTimedOut);
+    AnswerDamaged = answer.damaged;
+    AnswerTransient = answer.transient;
+    AnswerUnitsDisagree = answer.unitsDisagree;
+    AnswerCheckByteDrops = answer.checkByteDrops;
+    RequestNoData = answer.noData;
+    RequestBusInitFailed = answer.busInitFailed;
+    g_timedOutAt = answer.lateAt;
+}
 
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
@@ -96,7 +99,7 @@ bool RequestWaiting() { return g_waiting; }
 
 namespace {
 
-void sendOnce(bool framed, QString request, int timeoutMs)
+Answer sendOnce(bool framed, QString request, int timeoutMs)
 {
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
@@ -104,21 +107,11 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     // and a later "ATZ" typed in the terminal waits for its answer like any request.
     const bool closingReset = !MobyChip && ClosingReset && ResetPending && request == QLatin1String("ATZ");
 
-    // One line, one request: a second one started from an event handler while a request waits
-    // would abort the first on the chip. It is refused and reported as timed out to its caller;
-    // the waiting request keeps its own outcome. The port close's reset is not refused (the ELM
-    // "ATZ" does not wait, the mOByDic's "08" waits for its answer): the waiting request then
-    // ends with the closed port.
-    if (g_waiting && !ClosingReset) {
-        TimeoutFlag = true;
-        return;
-    }
-
     // A framed mOByDic request longer than SendBuf holds is not cut short on the wire: it is
     // refused before anything is written, as if it had timed out.
     if (MobyChip && framed && request.size() > kMaxFramedDigits) {
         TimeoutFlag = true;
-        return;
+        return lastAnswer();
     }
 
     // A live run's service request, which the answer wait watches for slow units; a lone carriage
@@ -135,6 +128,7 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
+    link.answerBegins();
     const TimedOutAt now{port->openings(), port->settings()};
     if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
@@ -184,7 +178,7 @@ void sendOnce(bool framed, QString request, int timeoutMs)
         wait([] { return AckFlag; });
         if (timedOut() && !AckFlag) {
             TimeoutFlag = true;
-            return;
+            return lastAnswer();
         }
         // The request bytes get a time-out of their own: a tick that came with the acknowledge
         // belongs to the acknowledge wait.
@@ -211,7 +205,7 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     }
 
     if (closingReset)
-        return;
+        return lastAnswer();
     wait([] { return ReadyFlag; });
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();
@@ -227,115 +221,138 @@ void sendOnce(bool framed, QString request, int timeoutMs)
     g_uncleanOpening = port->openings();
     if (TimeoutFlag && port->isOpen())
         g_timedOutAt = TimedOutAt{port->openings(), port->settings()};
+    return lastAnswer();
 }
 
-// The chip said it reset itself: it is set up again before anything else is sent to it.
-bool setUpAfterReset()
+// The chip said it reset itself: it is set up again before anything else is sent to it. The
+// answer to the set-up's last request, when it ran; open: the port stayed open.
+struct SetUp
+{
+    Answer last;
+    bool open = false;
+};
+std::optional<SetUp> setUpAfterReset()
 {
     Link &link = Link::instance();
     if (!ChipResetSeen || link.settingUpAgain() || g_waiting || ClosingReset)
-        return false;
+        return std::nullopt;
     ChipResetSeen = false;
     // Only a chip set up on this opening of the port is set up again; a connect does its own.
     if (MobyChip || !link.Comm1->isOpen() || !HeadersOn || ChipResetOpening != link.Comm1->openings())
-        return false;
+        return std::nullopt;
     link.setUpAgain();
     g_ownCommandsSent = true;
-    return link.Comm1->isOpen();
+    return SetUp{lastAnswer(), link.Comm1->isOpen()};
 }
 
 // A chip still at the raised speed heard the probe at the boot speed as noise, which would spoil
-// the next command: a command of no effect ends it, and its answer goes with the prompt.
-void clearChipInput()
+// the next command: a command of no effect ends it, and its answer goes with the prompt. True
+// when the prompt came: a late answer, if any, went with it.
+bool clearChipInput()
 {
     Link &link = Link::instance();
     const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is the link's until the prompt
     link.Comm1->outputLine(u"ATI");
     link.requestWritten();
-    if (link.dropLateAnswer(scaledTimeout(kInterruptWaitMs)))
-        g_timedOutAt.reset(); // the late answer, if any, went with it
+    const bool idle = link.dropLateAnswer(scaledTimeout(kInterruptWaitMs));
     g_ownCommandsSent = true;
+    return idle;
 }
 
 // A time-out on a raised speed: a chip that reset itself went back to its boot speed, where its
 // word was noise and the requests since are noise to it. The noise without a line end in the
 // time-out tells it, or, where the word came before the request, a second silence in a row. A
-// prompt to a probe at the boot speed says the chip talks there: it is set up again, and true.
-// Without one the chip is still at the raised speed: the time-out stays the caller's outcome, and
-// the probe, noise to the chip, is cleared from its input.
-bool backAtBootSpeed()
+// prompt to a probe at the boot speed says the chip talks there: it is set up again, and the
+// answer to the set-up's last request comes back. Without one the chip is still at the raised
+// speed: the time-out stays the caller's answer, and the probe, noise to the chip, is cleared
+// from its input.
+std::optional<Answer> backAtBootSpeed(Answer &caller)
 {
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
     if (MobyChip || g_waiting || ClosingReset || link.settingUpAgain() || BaudSwitchPending || !HeadersOn
         || !port->isOpen() || !port->has().speed || ELM327Baud.isEmpty() || speedOf(port->settings()) == ELM327Baud)
-        return false;
-    if (!TimeoutFlag) {
+        return std::nullopt;
+    if (!caller.timedOut) {
         g_silencesInRow = 0;
-        return false;
+        return std::nullopt;
     }
-    const bool noise = link.hasPartialAnswer() || AnswerDamaged;
+    const bool noise = link.hasPartialAnswer() || caller.damaged;
     if (!noise && ++g_silencesInRow < 2)
-        return false; // one silence: a chip or unit merely slow
+        return std::nullopt; // one silence: a chip or unit merely slow
     g_silencesInRow = 0;
-    const Outcome timedOut;
     if (link.setUpAtBootSpeed()) {
         g_ownCommandsSent = true;
-        return true;
+        return lastAnswer();
     }
-    timedOut.restore();
-    if (port->isOpen())
-        clearChipInput();
-    return false;
+    if (port->isOpen() && clearChipInput())
+        caller.lateAt.reset();
+    return std::nullopt;
+}
+
+// One line, one request: a second one started from an event handler while a request waits would
+// abort the first on the chip. It is refused and reported as timed out to its caller; the waiting
+// request keeps its own answer. The port close's reset is not refused (the ELM "ATZ" does not
+// wait, the mOByDic's "08" waits for its answer): the waiting request then ends with the closed
+// port.
+bool refused()
+{
+    return g_waiting && !ClosingReset;
 }
 
 } // namespace
 
-void SendCommand(bool framed, const QString &request)
+Answer SendCommand(bool framed, const QString &request)
 {
-    SendCommand(framed, request, kRequestTimeoutMs);
+    return SendCommand(framed, request, kRequestTimeoutMs);
 }
 
-void SendCommand(bool framed, const QString &request, int timeoutMs)
+Answer SendCommand(bool framed, const QString &request, int timeoutMs)
 {
+    if (refused()) {
+        TimeoutFlag = true;
+        return lastAnswer();
+    }
     // A reset between two requests: the chip is set up again first.
     setUpAfterReset();
-    sendOnce(framed, request, timeoutMs);
+    Answer answer = sendOnce(framed, request, timeoutMs);
     // A reset during the request: data lines before it are the answer, which the caller reads once
     // the chip is set up again; without them the answer is lost, and the request goes once more.
-    std::optional<Outcome> answered;
-    if (ChipResetSeen && AnswerDataLines > 0)
-        answered.emplace();
+    // An identification is not asked again: the set-up's answers stand for it.
+    const bool answered = ChipResetSeen && answer.dataLines > 0;
     const bool again = !AnswerCheck::asksIdentification(request);
-    if (setUpAfterReset()) {
-        if (answered)
-            answered->restore();
-        else if (again)
-            sendOnce(framed, request, timeoutMs);
-    } else if (backAtBootSpeed() && again) {
-        sendOnce(framed, request, timeoutMs);
+    if (const std::optional<SetUp> setUp = setUpAfterReset()) {
+        if (!setUp->open)
+            answer = setUp->last; // closed under the set-up
+        else if (!answered)
+            answer = again ? sendOnce(framed, request, timeoutMs) : setUp->last;
+    } else if (const std::optional<Answer> setUpThere = backAtBootSpeed(answer)) {
+        answer = again ? sendOnce(framed, request, timeoutMs) : *setUpThere;
     }
+    showAnswer(answer);
+    return answer;
 }
 
 bool SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
 {
     const bool noDataBefore = NoDataReply;
+    Answer first;
     {
         const QScopedValueRollback<bool> retry(TransientRetryAllowed, true);
-        SendCommand(true, request);
+        first = SendCommand(true, request);
     }
     // A damaged line may be the one unit that matters beside whole lines of others (or a first
     // frame beside its orphaned rest): asked again whatever else came.
-    const bool passing = (AnswerTransient || AnswerLines == 0) && AnswerDataLines == 0;
-    if (MobyChip || TimeoutFlag || !(passing || AnswerDamaged) || !Link::instance().Comm1->isOpen())
+    const bool passing = (first.transient || first.lineCount == 0) && first.dataLines == 0;
+    if (MobyChip || first.timedOut || !(passing || first.damaged) || !Link::instance().Comm1->isOpen())
         return true;
     NoDataReply = noDataBefore; // the word of the first try says nothing of the second
     ErrorFlag = false;
     if (beforeAgain)
         beforeAgain();
-    SendCommand(true, request);
+    const Answer second = SendCommand(true, request);
     // Damaged twice: what came of it is no answer, and it must not read as an empty one.
-    if (TimeoutFlag || !AnswerDamaged || !Link::instance().Comm1->isOpen())
+    if (second.timedOut || !second.damaged || !Link::instance().Comm1->isOpen())
         return true;
     AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
     Views::results().answerUnreadable(request);

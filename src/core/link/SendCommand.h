@@ -1,13 +1,18 @@
 // The one way a request reaches the interface: write it and wait for the answer or the time-out.
 #pragma once
 
+#include "link/Answer.h"
+
 #include <QString>
 #include <functional>
 
-void SendCommand(bool framed, const QString &request);
+// The answer that came, which is then also the view of the last answer (RxBuf, RxString,
+// LastCommand, the answer flags): the caller's, whatever the link sent of its own meanwhile (the
+// set-up of a chip that reset itself, a probe for one gone back to its boot speed).
+Answer SendCommand(bool framed, const QString &request);
 // The same with a time-out of its own (before scaling) in place of kRequestTimeoutMs: a probe
 // that should not wait the full time for a chip that is not there.
-void SendCommand(bool framed, const QString &request, int timeoutMs);
+Answer SendCommand(bool framed, const QString &request, int timeoutMs);
 
 // A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY" or by the prompt
 // alone, or with any line damaged, it is sent once more before it counts as unanswered.

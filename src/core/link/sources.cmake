@@ -10,6 +10,7 @@ target_sources(kelvaro_core PRIVATE
     link/ConnectionEvents.cpp link/ConnectionEvents.h
     link/Views.cpp link/Views.h
     link/Link.cpp link/Link.h
+    link/Answer.h
     link/SendCommand.cpp link/SendCommand.h
     link/AnswerWait.cpp link/AnswerWait.h
     link/ChipReset.cpp
