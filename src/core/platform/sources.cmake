@@ -9,6 +9,7 @@ target_sources(kelvaro_core PRIVATE
     platform/SerialLineEvents.cpp platform/SerialLineEvents.h
     platform/SerialPortControl.cpp platform/SerialPortControl.h
     platform/SerialRights.cpp platform/SerialRights.h
+    platform/ReplacingFile.cpp platform/ReplacingFile.h
     platform/TextScramble.h
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h
