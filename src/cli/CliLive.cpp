@@ -4,13 +4,13 @@
 
 #include "LinkRun.h"
 #include "LiveTable.h"
-#include "ReplacingFile.h"
 #include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveAnswer.h"
 #include "platform/EventPump.h"
+#include "platform/ReplacingFile.h"
 #include "platform/SerialPortControl.h"
 
 #include <QElapsedTimer>
@@ -72,11 +72,10 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         QString problem = csvTargetProblem(*options.csv);
         if (problem.isEmpty()) {
             file = std::make_unique<ReplacingFile>(*options.csv);
-            problem = file->open();
+            // A disk already full fails here, before the car is asked.
+            if (!file->open() || !file->write(csv.header().toUtf8()))
+                problem = file->errorString();
         }
-        // A disk already full fails here, before the car is asked.
-        if (problem.isEmpty())
-            problem = file->append(csv.header().toUtf8());
         if (!problem.isEmpty()) {
             fail(err, QStringLiteral("%1: %2").arg(*options.csv, problem));
             return Failed;
@@ -85,13 +84,10 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
     // A row that cannot be written ends the run: the file then ends with the last whole row, or,
     // before the first, an earlier file stays as it was.
     const auto writeRow = [&](const QString &row) {
-        QString problem = file->append(row.toUtf8());
-        if (problem.isEmpty())
-            problem = file->replace();
-        if (problem.isEmpty())
+        if (file->write(row.toUtf8()) && file->commit())
             return true;
-        fail(err, QStringLiteral("%1: %2; the run ends, the file %3").arg(*options.csv, problem,
-                                                                      file->replaced() ? QStringLiteral("keeps the rows before this one")
+        fail(err, QStringLiteral("%1: %2; the run ends, the file %3").arg(*options.csv, file->errorString(),
+                                                                      file->committed() ? QStringLiteral("keeps the rows before this one")
                                                                                        : QStringLiteral("is left as it was")));
         return false;
     };

@@ -1,5 +1,6 @@
-// The moving live values of a simulated engine unit: every service-01 PID that the live-data
-// window can show gets data bytes that follow a slow wave of its own, one step per request.
+// The moving live values of a simulated engine unit: every service-01 PID that the PID table
+// gives a value answer gets data bytes of the table's width that follow a slow wave of its own,
+// one step per request.
 #pragma once
 
 #include <QByteArray>

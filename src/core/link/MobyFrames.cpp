@@ -12,6 +12,7 @@
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
+#include "obd/PidTable.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>
@@ -40,25 +41,18 @@ bool oneOf(int pid, std::initializer_list<int> pids)
     return false;
 }
 
-bool inRange(int pid, int from, int to)
+// The data bytes a car's answer to a value PID carries, by the PID table; 0 for the others.
+int answerBytes(int pid)
 {
-    return pid >= from && pid <= to;
+    const PidTable::Row *row = pid >= 0 && pid <= 0xFF ? PidTable::find(quint8(pid)) : nullptr;
+    return row ? row->answerBytes : 0;
 }
 
 // PIDs of one data byte (service 01 records of 6 digits, service 02 of 8).
-bool oneBytePid(int pid)
-{
-    return oneOf(pid, {0x04, 0x05, 0x0A, 0x0B, 0x0D, 0x0E, 0x0F, 0x11, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x33})
-           || inRange(pid, 0x45, 0x4C);
-}
+bool oneBytePid(int pid) { return answerBytes(pid) == 1; }
 
 // PIDs of two data bytes, apart from the first (03 in service 01, 02 in service 02).
-bool twoBytePid(int pid)
-{
-    return oneOf(pid, {0x06, 0x07, 0x08, 0x09, 0x0C, 0x10, 0x1F, 0x21, 0x22, 0x23, 0x31, 0x32, 0x42, 0x43, 0x44,
-                       0x4D, 0x4E})
-           || inRange(pid, 0x14, 0x1B) || inRange(pid, 0x3C, 0x3F);
-}
+bool twoBytePid(int pid) { return answerBytes(pid) == 2; }
 
 // Service and PID of a four-character key such as "010C"; nothing for other texts.
 std::optional<std::pair<int, int>> servicePid(const QString &key)
@@ -299,7 +293,7 @@ int recordLength(const QString &command, const QString &protocolClass)
         return 8;
     if (pid == 0x02 || twoBytePid(pid))
         return 12;
-    if (inRange(pid, 0x24, 0x2B) || inRange(pid, 0x34, 0x3B))
+    if (answerBytes(pid) == 4)
         return 16;
     return 14;
 }

@@ -9,6 +9,5 @@ target_sources(kelvaro_core PRIVATE
     livedata/recordings/RecordedChannels.cpp livedata/recordings/RecordedChannels.h
     livedata/recordings/RecordedDataFile.cpp livedata/recordings/RecordedDataFile.h
     livedata/recordings/RecordingFiles.cpp livedata/recordings/RecordingFiles.h
-    livedata/recordings/ReplacingFile.cpp livedata/recordings/ReplacingFile.h
     livedata/recordings/RecordingCsv.cpp livedata/recordings/RecordingCsv.h
 )

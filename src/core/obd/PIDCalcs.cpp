@@ -1,9 +1,10 @@
-// PID value formulas and unit texts, one table row per PID group.
+// The PID formulas' numbers as text: rounding, number patterns and units.
 #include "obd/PIDCalcs.h"
 
 #include "common/General.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
+#include "obd/PidTable.h"
 #include "platform/RegionalNumbers.h"
 #include "platform/Settings.h"
 
@@ -17,171 +18,13 @@ namespace PIDCalcs {
 
 namespace {
 
-// How a value becomes text: rounding (halves to even) and the number pattern after it.
-enum class Fmt {
-    Plain,   // rounded to 0 decimals, whole number
-    Cut,     // cut down to the next lower integer, whole number
-    R1,      // rounded to 1 decimal, "0.0"
-    R2,      // rounded to 2 decimals, "0.00"
-    R3P2,    // rounded to 3 decimals, "0.00"
-    R3,      // rounded to 3 decimals, "0.000"
-    Trim,    // rounded to 2 decimals; "0.0" when exactly -100, else "0.00"
-    Current, // rounded to 2 decimals; "0.0" when below -99, else "0.000"
-};
+using PidTable::Fmt;
+using PidTable::Formula;
 
-using Formula = double (*)(const DataBytes &);
-
-struct Calc
+const Formula *formulaOf(quint8 pid, bool firstValue)
 {
-    Formula metric; // nullptr: the PID has a unit but no value
-    Formula us;
-    Fmt metricFmt;
-    Fmt usFmt;
-    const char *metricUnit;
-    const char *usUnit;
-    const char *germanUnit = nullptr; // replaces both unit words when the language is German
-};
-
-struct Row
-{
-    quint8 first;
-    quint8 last;
-    const Calc *firstValue;
-    const Calc *secondValue = nullptr; // two-value PIDs
-};
-
-int ab(const DataBytes &d) { return 256 * d[0] + d[1]; }
-int cd(const DataBytes &d) { return 256 * d[2] + d[3]; }
-
-constexpr double kKmToMiles = 0.62137;
-constexpr double kPsiFactor = 1.4503; // kPa × 1.4503 × 0.1, Pa × 1.4503 × 10^-4
-constexpr double kLambda = 3.05e-5;
-
-double trimOf(quint8 byte) { return byte / 128.0 * 100 - 100; }
-double lambdaOf(const DataBytes &d) { return ab(d) * kLambda; }
-
-const Calc kPercent{[](const DataBytes &d) { return d[0] / 255.0 * 100; },
-                    [](const DataBytes &d) { return d[0] / 255.0 * 100; },
-                    Fmt::R2, Fmt::R2, "%", "%"};
-const Calc kTemperature{[](const DataBytes &d) { return double(d[0] - 40); },
-                        [](const DataBytes &d) { return (d[0] - 40) * 9 / 5.0 + 32; },
-                        Fmt::Plain, Fmt::R1, "°C", "°F"};
-const Calc kTrimA{[](const DataBytes &d) { return trimOf(d[0]); },
-                  [](const DataBytes &d) { return trimOf(d[0]); }, Fmt::Trim, Fmt::Trim, "%", "%"};
-const Calc kTrimB{[](const DataBytes &d) { return trimOf(d[1]); },
-                  [](const DataBytes &d) { return trimOf(d[1]); }, Fmt::Trim, Fmt::Trim, "%", "%"};
-const Calc kFuelPressure{[](const DataBytes &d) { return double(d[0] * 3); },
-                         [](const DataBytes &d) { return d[0] * 3 * kPsiFactor * 0.1; },
-                         Fmt::Plain, Fmt::R3P2, "kPa", "PSI"};
-const Calc kPressure{[](const DataBytes &d) { return double(d[0]); },
-                     [](const DataBytes &d) { return d[0] * kPsiFactor * 0.1; },
-                     Fmt::Plain, Fmt::R2, "kPa", "PSI"};
-const Calc kEngineSpeed{[](const DataBytes &d) { return ab(d) / 4.0; },
-                        [](const DataBytes &d) { return ab(d) / 4.0; },
-                        Fmt::Plain, Fmt::Plain, "U/min", "RPM"};
-const Calc kVehicleSpeed{[](const DataBytes &d) { return double(d[0]); },
-                         [](const DataBytes &d) { return d[0] * kKmToMiles; },
-                         Fmt::Plain, Fmt::R2, "km/h", "Mph"};
-const Calc kTiming{[](const DataBytes &d) { return d[0] / 2.0 - 64; },
-                   [](const DataBytes &d) { return d[0] / 2.0 - 64; }, Fmt::R1, Fmt::R1, "°", "°"};
-const Calc kAirFlow{[](const DataBytes &d) { return ab(d) / 100.0; },
-                    [](const DataBytes &d) { return ab(d) / 100.0; }, Fmt::R2, Fmt::R2, "g/s", "gps"};
-const Calc kSensorVolt{[](const DataBytes &d) { return d[0] / 200.0; },
-                       [](const DataBytes &d) { return d[0] / 200.0; }, Fmt::R2, Fmt::R2, "Volt", "Volt"};
-const Calc kSeconds{[](const DataBytes &d) { return double(ab(d)); },
-                    [](const DataBytes &d) { return double(ab(d)); },
-                    Fmt::Plain, Fmt::Plain, "Seconds", "Seconds", "Sekunden"};
-const Calc kMinutes{[](const DataBytes &d) { return double(ab(d)); },
-                    [](const DataBytes &d) { return double(ab(d)); },
-                    Fmt::Plain, Fmt::Plain, "Minutes", "Minutes", "Minuten"};
-const Calc kMilDistance{[](const DataBytes &d) { return double(ab(d)); },
-                        [](const DataBytes &d) { return double(ab(d)); },
-                        Fmt::Plain, Fmt::Plain, "km", "km"};
-const Calc kRailVacuum{[](const DataBytes &d) { return ab(d) * 0.079; },
-                       [](const DataBytes &d) { return ab(d) * 0.079 * kPsiFactor * 0.1; },
-                       Fmt::R1, Fmt::R2, "kPa", "PSI"};
-const Calc kRailPressure{[](const DataBytes &d) { return double(ab(d) * 10); },
-                         [](const DataBytes &d) { return ab(d) * 10 * kPsiFactor * 0.1; },
-                         Fmt::Plain, Fmt::Cut, "kPa", "PSI"};
-const Calc kLambdaRatio{[](const DataBytes &d) { return lambdaOf(d); },
-                        [](const DataBytes &d) { return lambdaOf(d); },
-                        Fmt::R3, Fmt::R3, "Lambda", "Lambda"};
-const Calc kWideVolt{[](const DataBytes &d) { return cd(d) * 0.000122; },
-                     [](const DataBytes &d) { return cd(d) * 0.000122; },
-                     Fmt::R3, Fmt::R3, "Volt", "Volt"};
-const Calc kEgrError{[](const DataBytes &d) { return trimOf(d[0]); },
-                     [](const DataBytes &d) { return trimOf(d[0]); }, Fmt::Trim, Fmt::Trim, "%", "%"};
-const Calc kWarmUps{[](const DataBytes &d) { return double(d[0]); },
-                    [](const DataBytes &d) { return double(d[0]); },
-                    Fmt::Plain, Fmt::Plain, "Times", "Times"};
-const Calc kDistance{[](const DataBytes &d) { return double(ab(d)); },
-                     [](const DataBytes &d) { return ab(d) * kKmToMiles; },
-                     Fmt::Plain, Fmt::Cut, "km", "Mi"};
-// A and B as one signed 16-bit number, a quarter pascal each (SAE J1979).
-double vapourPa(const DataBytes &d) { return qint16(quint16(ab(d))) / 4.0; }
-const Calc kVapour{[](const DataBytes &d) { return vapourPa(d); },
-                   [](const DataBytes &d) { return vapourPa(d) * kPsiFactor * 1e-4; },
-                   Fmt::Plain, Fmt::R3, "Pa", "PSI"};
-const Calc kWideCurrent{[](const DataBytes &d) { return cd(d) * 0.00390625 - 128; },
-                        [](const DataBytes &d) { return cd(d) * 0.00390625 - 128; },
-                        Fmt::Current, Fmt::Current, "mA", "mA"};
-// US units show the catalyst temperatures in degrees Fahrenheit, like the other temperatures.
-const Calc kCatalyst{[](const DataBytes &d) { return ab(d) / 10.0 - 40; },
-                     [](const DataBytes &d) { return (ab(d) / 10.0 - 40) * 9 / 5 + 32; },
-                     Fmt::R1, Fmt::R1, "°C", "°F"};
-const Calc kModuleVolt{[](const DataBytes &d) { return ab(d) / 1000.0; },
-                       [](const DataBytes &d) { return ab(d) / 1000.0; },
-                       Fmt::R3, Fmt::R3, "Volt", "Volt"};
-const Calc kAbsoluteLoad{[](const DataBytes &d) { return ab(d) / 255.0 * 100; },
-                         [](const DataBytes &d) { return ab(d) / 255.0 * 100; },
-                         Fmt::Plain, Fmt::Plain, "%", "%"};
-// The interface's battery voltage: a unit, no formula.
-const Calc kBattery{nullptr, nullptr, Fmt::Plain, Fmt::Plain, "Volt", "Volt"};
-
-const Row kRows[] = {
-    {0x04, 0x04, &kPercent},
-    {0x05, 0x05, &kTemperature},
-    {0x06, 0x09, &kTrimA, &kTrimB},
-    {0x0A, 0x0A, &kFuelPressure},
-    {0x0B, 0x0B, &kPressure},
-    {0x0C, 0x0C, &kEngineSpeed},
-    {0x0D, 0x0D, &kVehicleSpeed},
-    {0x0E, 0x0E, &kTiming},
-    {0x0F, 0x0F, &kTemperature},
-    {0x10, 0x10, &kAirFlow},
-    {0x11, 0x11, &kPercent},
-    {0x14, 0x1B, &kSensorVolt, &kTrimB},
-    {0x1F, 0x1F, &kSeconds},
-    {0x21, 0x21, &kMilDistance},
-    {0x22, 0x22, &kRailVacuum},
-    {0x23, 0x23, &kRailPressure},
-    {0x24, 0x2B, &kLambdaRatio, &kWideVolt},
-    {0x2C, 0x2C, &kPercent},
-    {0x2D, 0x2D, &kEgrError},
-    {0x2E, 0x2F, &kPercent},
-    {0x30, 0x30, &kWarmUps},
-    {0x31, 0x31, &kDistance},
-    {0x32, 0x32, &kVapour},
-    {0x33, 0x33, &kPressure},
-    {0x34, 0x3B, &kLambdaRatio, &kWideCurrent},
-    {0x3C, 0x3F, &kCatalyst},
-    {0x42, 0x42, &kModuleVolt},
-    {0x43, 0x43, &kAbsoluteLoad},
-    {0x44, 0x44, &kLambdaRatio},
-    {0x45, 0x45, &kPercent},
-    {0x46, 0x46, &kTemperature},
-    {0x47, 0x4C, &kPercent},
-    {0x4D, 0x4E, &kMinutes},
-    {0xFF, 0xFF, &kBattery},
-};
-
-const Calc *calcOf(quint8 pid, bool firstValue)
-{
-    for (const Row &row : kRows) {
-        if (pid >= row.first && pid <= row.last)
-            return (firstValue || !row.secondValue) ? row.firstValue : row.secondValue;
-    }
-    return nullptr;
+    const PidTable::Row *row = PidTable::find(pid);
+    return row ? PidTable::formulaOf(*row, firstValue) : nullptr;
 }
 
 qint64 pow10(int n)
@@ -329,7 +172,7 @@ std::optional<quint8> pidOf(QStringView request)
 QString valueText(quint8 pid, const DataBytes &data, Units units, bool firstValue,
                   const QString &decimalPoint)
 {
-    const Calc *calc = calcOf(pid, firstValue);
+    const Formula *calc = formulaOf(pid, firstValue);
     if (!calc || !calc->metric)
         return QString();
     if (units == Units::Metric)
@@ -339,23 +182,13 @@ QString valueText(quint8 pid, const DataBytes &data, Units units, bool firstValu
 
 int dataBytes(quint8 pid, bool firstValue)
 {
-    const Calc *calc = calcOf(pid, firstValue);
-    if (!calc || !calc->metric)
-        return 0;
-    for (const Calc *wide : {&kWideVolt, &kWideCurrent})
-        if (calc == wide)
-            return 4; // C and D
-    for (const Calc *two : {&kTrimB, &kEngineSpeed, &kAirFlow, &kSeconds, &kMinutes, &kMilDistance, &kRailVacuum,
-                            &kRailPressure, &kLambdaRatio, &kDistance, &kVapour, &kCatalyst, &kModuleVolt,
-                            &kAbsoluteLoad})
-        if (calc == two)
-            return 2;
-    return 1;
+    const Formula *calc = formulaOf(pid, firstValue);
+    return calc && calc->metric ? calc->reads : 0;
 }
 
 QString unitText(quint8 pid, Units units, bool firstValue, bool german)
 {
-    const Calc *calc = calcOf(pid, firstValue);
+    const Formula *calc = formulaOf(pid, firstValue);
     if (!calc)
         return QString();
     if (german && calc->germanUnit)

@@ -2,22 +2,23 @@
 // The core is pure (PID, data bytes, units -> text); PIDValue and PIDUnit read the shared state.
 #pragma once
 
+#include "obd/PidTable.h"
+
 #include <QString>
 #include <QStringView>
-#include <array>
 #include <optional>
 
 namespace PIDCalcs {
 
 enum class Units { Metric, US };
 
-// Data bytes A, B, C, D of one answer.
-using DataBytes = std::array<quint8, 4>;
+using DataBytes = PidTable::DataBytes;
 
 // The PID in characters 3-4 of a request, when they are two upper-case hexadecimal digits.
 std::optional<quint8> pidOf(QStringView request);
 
-// Value text of pid over data, with decimalPoint as separator; "" for a PID without formula.
+// Value text of pid over data by the PID table's formula, with decimalPoint as separator; "" for
+// a PID without formula.
 // firstValue picks the first or second value of a two-value PID.
 QString valueText(quint8 pid, const DataBytes &data, Units units, bool firstValue,
                   const QString &decimalPoint);

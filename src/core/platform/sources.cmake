@@ -13,6 +13,7 @@ target_sources(kelvaro_core PRIVATE
     platform/transport/Transports.cpp platform/transport/Transports.h
     platform/transport/SerialTransport.cpp platform/transport/SerialTransport.h
     platform/transport/TcpTransport.cpp platform/transport/TcpTransport.h
+    platform/ReplacingFile.cpp platform/ReplacingFile.h
     platform/TextScramble.h
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h

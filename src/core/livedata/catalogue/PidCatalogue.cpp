@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "obd/ObdState.h"
+#include "obd/PidTable.h"
 
 namespace PidCatalogue {
 
@@ -16,30 +17,22 @@ constexpr std::array<GridRange, kGridCount> kGrids{{{0x01, 0x10}, {0x11, 0x1F}, 
 
 bool inRange(quint8 pid, int first, int last) { return pid >= first && pid <= last; }
 
-// The three oxygen-sensor families: first PID, name of the first and of the second value.
-struct SensorFamily
-{
-    quint8 first;
-    int firstValueText;
-    int secondValueText;
-};
-constexpr std::array<SensorFamily, 3> kSensorFamilies{{{0x14, 821, 484}, {0x24, 820, 513}, {0x34, 820, 529}}};
+using PidTable::Naming;
 
-const SensorFamily *familyOf(quint8 pid)
+// The row of pid when it names its values the naming way.
+const PidTable::Row *namedBy(quint8 pid, Naming naming)
 {
-    for (const SensorFamily &f : kSensorFamilies)
-        if (inRange(pid, f.first, f.first + 7))
-            return &f;
-    return nullptr;
+    const PidTable::Row *row = PidTable::find(pid);
+    return row && row->naming == naming ? row : nullptr;
 }
+const PidTable::Row *fuelTrim(quint8 pid) { return namedBy(pid, Naming::FuelTrim); }
+const PidTable::Row *oxygenSensor(quint8 pid) { return namedBy(pid, Naming::OxygenSensor); }
 
-bool isFuelTrim(quint8 pid) { return inRange(pid, 0x06, 0x09); }
+// Fuel trims of the first bank pair name banks 1 and 3, the second pair banks 2 and 4.
+bool isBankOneTrim(const PidTable::Row &trim) { return trim.place == 0; }
 
-// Fuel trims 06 and 07 name banks 1 and 3, 08 and 09 banks 2 and 4.
-bool isBankOneTrim(quint8 pid) { return pid == 0x06 || pid == 0x07; }
-
-// The entries and the value chooser name 08 and 09 like 06 and 07: short and long term trim.
-QString trimValueName(quint8 pid) { return Lang[484 + (pid - 0x06) % 2]; }
+// The entries and the value chooser name both bank pairs alike: short and long term trim.
+QString trimValueName(const PidTable::Row &trim) { return Lang[trim.firstValueText]; }
 
 QString entryText(quint8 pid, const QString &name) { return pidCode(pid) + QLatin1Char(' ') + name; }
 
@@ -72,16 +65,17 @@ std::optional<quint8> pidAt(int grid, int row)
 
 int nameTextOf(quint8 pid)
 {
-    // The 76 PIDs with a row, numbered 1 to 76 in order, skipping 20 and 40.
-    if (!hasRow(pid))
-        return -1;
-    const int skipped = pid > 0x40 ? 2 : pid > 0x20 ? 1 : 0;
-    return 478 + pid - skipped;
+    const PidTable::Row *row = PidTable::find(pid);
+    return row ? row->nameText : -1;
 }
 
 QString pidCode(quint8 pid) { return ByteToHex(pid); }
 
-bool isLayoutNamed(quint8 pid) { return isFuelTrim(pid) || familyOf(pid); }
+bool isLayoutNamed(quint8 pid)
+{
+    const PidTable::Row *row = PidTable::find(pid);
+    return row && row->naming != Naming::Plain;
+}
 
 QString sensorSuffixAt(int k, Layout layout)
 {
@@ -91,8 +85,8 @@ QString sensorSuffixAt(int k, Layout layout)
 
 QString sensorSuffix(quint8 pid, Layout layout)
 {
-    const SensorFamily *f = familyOf(pid);
-    return f ? sensorSuffixAt(pid - f->first, layout) : QString();
+    const PidTable::Row *sensor = oxygenSensor(pid);
+    return sensor ? sensorSuffixAt(sensor->place, layout) : QString();
 }
 
 QString gridName(quint8 pid, Layout layout)
@@ -100,19 +94,18 @@ QString gridName(quint8 pid, Layout layout)
     const int text = nameTextOf(pid);
     if (text < 0)
         return QString();
-    if (isFuelTrim(pid)) {
+    if (const PidTable::Row *trim = fuelTrim(pid)) {
         if (layout == Layout::FourBanks)
-            return Lang[text] + (isBankOneTrim(pid) ? QStringLiteral(" (B1+B3)") : QStringLiteral(" (B2+B4)"));
-        return Lang[text] + (isBankOneTrim(pid) ? QStringLiteral(" (B1)") : QStringLiteral(" (B2)"));
+            return Lang[text] + (isBankOneTrim(*trim) ? QStringLiteral(" (B1+B3)") : QStringLiteral(" (B2+B4)"));
+        return Lang[text] + (isBankOneTrim(*trim) ? QStringLiteral(" (B1)") : QStringLiteral(" (B2)"));
     }
-    if (inRange(pid, 0x14, 0x1B))
-        return Lang[466] + sensorSuffix(pid, layout);
-    return Lang[text] + sensorSuffix(pid, layout);
+    const int gridText = PidTable::find(pid)->gridText;
+    return Lang[gridText < 0 ? text : gridText] + sensorSuffix(pid, layout);
 }
 
 QString loadName(quint8 pid)
 {
-    if (inRange(pid, 0x14, 0x1B))
+    if (oxygenSensor(pid))
         return Lang[nameTextOf(pid)] + sensorSuffix(pid, Layout::TwoBanks);
     return gridName(pid, Layout::TwoBanks);
 }
@@ -120,29 +113,24 @@ QString loadName(quint8 pid)
 QList<Entry> entriesOf(quint8 pid, Layout layout)
 {
     const QString a = QStringLiteral("A"), b = QStringLiteral("B");
-    if (isFuelTrim(pid)) {
-        const QString name = trimValueName(pid);
-        const bool bankOne = isBankOneTrim(pid);
+    const PidTable::Row *row = PidTable::find(pid);
+    if (!row || !PidTable::offered(*row))
+        return {};
+    if (row->naming == Naming::FuelTrim) {
+        const QString name = trimValueName(*row);
+        const bool bankOne = isBankOneTrim(*row);
         QList<Entry> entries{{pidCode(pid), a, entryText(pid, name + (bankOne ? QStringLiteral(" (B1)") : QStringLiteral(" (B2)")))}};
         if (layout == Layout::FourBanks)
             entries.append({pidCode(pid), b, entryText(pid, name + (bankOne ? QStringLiteral(" (B3)") : QStringLiteral(" (B4)")))});
         return entries;
     }
-    if (const SensorFamily *f = familyOf(pid)) {
+    if (row->naming == Naming::OxygenSensor) {
         // Sensors 1 and 2 are named alike in both layouts and keep "A" and "B".
-        const bool fourBankName = layout == Layout::FourBanks && pid - f->first >= 2;
+        const bool fourBankName = layout == Layout::FourBanks && PidTable::namedApartInFourBanks(*row);
         const QString suffix = sensorSuffix(pid, layout);
-        return {{pidCode(pid), fourBankName ? QStringLiteral("C") : a, entryText(pid, Lang[f->firstValueText] + suffix)},
-                {pidCode(pid), fourBankName ? QStringLiteral("D") : b, entryText(pid, Lang[f->secondValueText] + suffix)}};
+        return {{pidCode(pid), fourBankName ? QStringLiteral("C") : a, entryText(pid, Lang[row->firstValueText] + suffix)},
+                {pidCode(pid), fourBankName ? QStringLiteral("D") : b, entryText(pid, Lang[row->secondValueText] + suffix)}};
     }
-    switch (pid) {
-    case 0x01: case 0x02: case 0x03: case 0x12: case 0x13: case 0x1C: case 0x1D: case 0x1E:
-        return {};
-    default:
-        break;
-    }
-    if (!hasRow(pid))
-        return {};
     return {nameEntry(pid, gridName(pid, layout))};
 }
 
@@ -150,9 +138,10 @@ QList<Entry> entriesOf(const std::array<bool, 257> &supported)
 {
     const Layout layout = layoutOf(supported);
     QList<Entry> all;
-    for (int pid = 1; pid <= kLastPid; ++pid)
-        if (supported[pid])
-            all += entriesOf(quint8(pid), layout);
+    // The interface voltage has an entry of its own.
+    for (const PidTable::Row *row : PidTable::rows())
+        if (row->pid != kVoltagePid && supported[row->pid])
+            all += entriesOf(row->pid, layout);
     return all;
 }
 
@@ -173,25 +162,25 @@ std::optional<QString> letterOf(const QString &entryText)
     bool ok = false;
     const uint value = code.toUInt(&ok, 16);
     const quint8 pid = ok && code.size() == 2 && value <= 0xFF ? quint8(value) : 0;
-    if (isFuelTrim(pid)) {
-        const QString secondBank = isBankOneTrim(pid) ? QStringLiteral("(B3)") : QStringLiteral("(B4)");
+    if (const PidTable::Row *trim = fuelTrim(pid)) {
+        const QString secondBank = isBankOneTrim(*trim) ? QStringLiteral("(B3)") : QStringLiteral("(B4)");
         return entryText.endsWith(secondBank) ? QStringLiteral("B") : QStringLiteral("A");
     }
-    const SensorFamily *f = familyOf(pid);
-    if (!f)
+    const PidTable::Row *sensor = oxygenSensor(pid);
+    if (!sensor)
         return QStringLiteral("A");
     // The candidates in the order A, B, C, D; a later match wins.
     const QString name = entryText.mid(3);
-    const int k = pid - f->first;
-    const QString two = sensorSuffixAt(k, Layout::TwoBanks), four = sensorSuffixAt(k, Layout::FourBanks);
+    const QString two = sensorSuffixAt(sensor->place, Layout::TwoBanks), four = sensorSuffixAt(sensor->place, Layout::FourBanks);
+    const bool apart = PidTable::namedApartInFourBanks(*sensor);
     std::optional<QString> letter;
-    if (name == Lang[f->firstValueText] + two)
+    if (name == Lang[sensor->firstValueText] + two)
         letter = QStringLiteral("A");
-    if (name == Lang[f->secondValueText] + two)
+    if (name == Lang[sensor->secondValueText] + two)
         letter = QStringLiteral("B");
-    if (k >= 2 && name == Lang[f->firstValueText] + four)
+    if (apart && name == Lang[sensor->firstValueText] + four)
         letter = QStringLiteral("C");
-    if (k >= 2 && name == Lang[f->secondValueText] + four)
+    if (apart && name == Lang[sensor->secondValueText] + four)
         letter = QStringLiteral("D");
     return letter;
 }
@@ -200,26 +189,26 @@ bool isFirstValue(const QString &letter) { return letter == QLatin1String("A") |
 
 bool opensLiveWindow(quint8 pid)
 {
-    return inRange(pid, 0x04, 0x11) || inRange(pid, 0x14, 0x1B) || pid == 0x1F || inRange(pid, 0x21, 0x3F)
-           || inRange(pid, 0x41, 0x4E);
+    const PidTable::Row *row = PidTable::find(pid);
+    return row && PidTable::offered(*row);
 }
 
 bool asksValue(quint8 pid, Layout layout)
 {
-    return familyOf(pid) || (isFuelTrim(pid) && layout == Layout::FourBanks);
+    return oxygenSensor(pid) || (fuelTrim(pid) && layout == Layout::FourBanks);
 }
 
 std::optional<std::pair<QString, QString>> valueNames(quint8 pid, Layout layout)
 {
-    if (isFuelTrim(pid)) {
-        const QString name = trimValueName(pid);
-        if (isBankOneTrim(pid))
+    if (const PidTable::Row *trim = fuelTrim(pid)) {
+        const QString name = trimValueName(*trim);
+        if (isBankOneTrim(*trim))
             return std::pair{name + QStringLiteral(" (B1)"), name + QStringLiteral(" (B3)")};
         return std::pair{name + QStringLiteral(" (B2)"), name + QStringLiteral(" (B4)")};
     }
-    if (const SensorFamily *f = familyOf(pid)) {
+    if (const PidTable::Row *sensor = oxygenSensor(pid)) {
         const QString suffix = sensorSuffix(pid, layout);
-        return std::pair{Lang[f->firstValueText] + suffix, Lang[f->secondValueText] + suffix};
+        return std::pair{Lang[sensor->firstValueText] + suffix, Lang[sensor->secondValueText] + suffix};
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
 // The supported-PID catalogue, without widgets: which service-01 PIDs the live-data window lists,
-// their names by text position, the bank-and-sensor suffixes of the car's sensor layout, and the
+// their names by text position (both from the PID table), the bank-and-sensor suffixes of the car's sensor layout, and the
 // channel-selector entries with their value letters.
 //
 // Every text comes from the text table Lang at the time of the call; the REALTIME slice (names
@@ -45,7 +45,7 @@ std::optional<quint8> pidAt(int grid, int row);
 inline bool hasRow(quint8 pid) { return cellOf(pid).has_value(); }
 
 // ---- Names ---------------------------------------------------------------------------------
-// Position of the PID's name text, 479 ($01) to 554 ($4E); -1 for a PID without a row.
+// Position of the PID's name text, 479 ($01) to 554 ($4E); -1 for a PID the table does not name.
 int nameTextOf(quint8 pid);
 // "0C"
 QString pidCode(quint8 pid);
@@ -69,8 +69,8 @@ struct Entry
     QString text;   // what the selector shows
 };
 
-// The entries a supported PID adds to each selector, in order; none for PIDs that no channel
-// shows (01-03, 12, 13, 1C-1E, and PIDs without a row).
+// The entries a supported PID adds to each selector, in order; none for PIDs that the table offers
+// nowhere (01-03, 12, 13, 1C-1E, the interface voltage, and PIDs not in it).
 QList<Entry> entriesOf(quint8 pid, Layout layout);
 // Every entry of the supported PIDs in PID order, as one selector receives them.
 QList<Entry> entriesOf(const std::array<bool, 257> &supported);
@@ -92,7 +92,8 @@ std::optional<QString> letterOf(const QString &entryText);
 bool isFirstValue(const QString &letter);
 
 // ---- Live-value windows --------------------------------------------------------------------
-// Whether a live-value window can show pid: 04-11, 14-1B, 1F, 21-3F and 41-4E.
+// Whether a live-value window can show pid: the PIDs the table offers, 04-11, 14-1B, 1F, 21-3F and
+// 41-4E.
 bool opensLiveWindow(quint8 pid);
 // Whether the window for pid first asks which of its two values: the oxygen sensors always,
 // the fuel trims in the four-bank layout.

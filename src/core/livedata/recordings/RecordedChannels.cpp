@@ -2,17 +2,13 @@
 
 #include "common/General.h"
 #include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidTable.h"
 
 using namespace PidCatalogue;
 
 namespace RecordedChannels {
 
 namespace {
-
-bool isOxygenSensor(quint8 pid)
-{
-    return (pid >= 0x14 && pid <= 0x1B) || (pid >= 0x24 && pid <= 0x2B) || (pid >= 0x34 && pid <= 0x3B);
-}
 
 QString ownName(int channel, quint8 pid)
 {
@@ -39,15 +35,16 @@ std::optional<QString> name(int channel, const QString &code, const QString &let
     if (!pid)
         return QStringLiteral("PID%1").arg(channel);
     const bool first = letter == QLatin1String("A");
-    switch (*pid) {
-    case kVoltagePid: return Lang[580];
-    case 0x06:
-    case 0x07: return ownName(channel, *pid) + (first ? QStringLiteral(" (B1)") : QStringLiteral(" (B3)"));
-    case 0x08:
-    case 0x09: return ownName(channel, *pid) + (first ? QStringLiteral(" (B2)") : QStringLiteral(" (B4)"));
-    default: break;
+    if (*pid == kVoltagePid)
+        return Lang[580];
+    const PidTable::Row *row = PidTable::find(*pid);
+    const PidTable::Naming naming = row ? row->naming : PidTable::Naming::Plain;
+    if (naming == PidTable::Naming::FuelTrim) {
+        if (row->place == 0)
+            return ownName(channel, *pid) + (first ? QStringLiteral(" (B1)") : QStringLiteral(" (B3)"));
+        return ownName(channel, *pid) + (first ? QStringLiteral(" (B2)") : QStringLiteral(" (B4)"));
     }
-    if (!isOxygenSensor(*pid))
+    if (naming != PidTable::Naming::OxygenSensor)
         return ownName(channel, *pid);
     static const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
     const qsizetype at = letters.indexOf(letter);

@@ -1,6 +1,6 @@
 #include "livedata/recordings/RecordedDataFile.h"
 
-#include "livedata/recordings/ReplacingFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/RegionalNumbers.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "livedata/recordings/RecordingCsv.h"
 
 #include "livedata/recordings/RecordedChannels.h"
-#include "livedata/recordings/ReplacingFile.h"
+#include "platform/ReplacingFile.h"
 
 #include <QList>
 

@@ -12,12 +12,13 @@
 
 namespace CalculatorPids {
 
-// The list in order: every PID 04 to 4E but 12, 13, 1C to 1E, 20 and 40 (132 entries); a
-// single-value PID under the name gridName gives it, the fuel trims with banks 1 to 4 and the
-// oxygen sensors under both sensor namings with their value letters.
+// The list in order: every PID the catalogue offers (04 to 4E but 12, 13, 1C to 1E, 20 and 40:
+// 132 entries); a single-value PID under the name gridName gives it, the fuel trims with banks 1
+// to 4 and the oxygen sensors under both sensor namings with their value letters.
 QList<PidCatalogue::Entry> entries(const std::function<QString(quint8)> &gridName);
 
-// The 33 PIDs whose value takes two bytes (for a two-value PID: one value).
+// Whether the calculator takes two bytes for a value of pid (33 PIDs; for a two-value PID: one
+// value), by the PID table.
 bool takesTwoBytes(quint8 pid);
 
 } // namespace CalculatorPids

@@ -1,23 +1,11 @@
-#include "ReplacingFile.h"
+#include "platform/ReplacingFile.h"
 
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace Cli {
-
-namespace {
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-} // namespace
 
 ReplacingFile::ReplacingFile(const QString &target)
     // A link is followed: the file it names is the one replaced, the link stays.
@@ -28,20 +16,20 @@ ReplacingFile::ReplacingFile(const QString &target)
 ReplacingFile::~ReplacingFile()
 {
     m_file.close();
-    if (!m_replaced && !m_partial.isEmpty())
+    if (!m_committed && !m_partial.isEmpty())
         ::unlink(QFile::encodeName(m_partial).constData());
 }
 
-QString ReplacingFile::open()
+bool ReplacingFile::open()
 {
-    // A name of its own beside the target: the rename then stays within one file system.
+    // A name of its own beside the target, in case an earlier run left one behind; the rename then
+    // stays within one file system.
     QByteArray name = QFile::encodeName(m_target) + ".XXXXXX.part";
     const int fd = ::mkstemps(name.data(), 5);
     if (fd < 0)
-        return systemError();
+        return fail();
     m_partial = QFile::decodeName(name);
-    // mkstemps makes the file for its owner alone; the CSV gets the target's permissions, or
-    // those of any new file.
+    // mkstemps makes the file for its owner alone.
     struct stat existing {};
     mode_t mode = 0;
     if (::stat(QFile::encodeName(m_target).constData(), &existing) == 0) {
@@ -54,42 +42,54 @@ QString ReplacingFile::open()
     ::fchmod(fd, mode);
     if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return m_file.errorString();
+        m_error = m_file.errorString();
+        return false;
     }
-    return QString();
+    return true;
 }
 
-QString ReplacingFile::append(const QByteArray &bytes)
+bool ReplacingFile::write(const char *data, qsizetype size)
 {
+    if (!m_error.isEmpty() || !m_file.isOpen())
+        return false;
     const int fd = m_file.handle();
     qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    // A write the disk takes only in part sets no error; the next one, of the rest, gives the reason.
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const QString reason = systemError();
+            const int reason = n < 0 ? errno : ENOSPC;
             if (::ftruncate(fd, m_written) == 0)
                 ::lseek(fd, m_written, SEEK_SET);
-            return reason;
+            errno = reason;
+            return fail();
         }
         done += n;
     }
     m_written += done;
-    return QString();
+    return true;
 }
 
-QString ReplacingFile::replace()
+bool ReplacingFile::commit()
 {
-    if (m_replaced)
-        return QString();
-    // A disk that runs full may only say so when the bytes go onto it; the old file stays until then.
+    if (!m_error.isEmpty() || !m_file.isOpen())
+        return false;
+    if (m_committed)
+        return true;
     if (::fdatasync(m_file.handle()) != 0)
-        return systemError();
-    if (::rename(QFile::encodeName(m_partial).constData(), QFile::encodeName(m_target).constData()) != 0)
-        return systemError();
-    m_replaced = true;
-    return QString();
+        return fail();
+    // POSIX rename replaces the target in one step; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(m_partial).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return fail();
+    m_committed = true;
+    return true;
 }
 
-} // namespace Cli
+bool ReplacingFile::fail()
+{
+    if (m_error.isEmpty())
+        m_error = qt_error_string(errno);
+    return false;
+}

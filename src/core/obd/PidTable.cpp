@@ -1,0 +1,225 @@
+#include "obd/PidTable.h"
+
+namespace PidTable {
+
+namespace {
+
+int ab(const DataBytes &d) { return 256 * d[0] + d[1]; }
+int cd(const DataBytes &d) { return 256 * d[2] + d[3]; }
+
+constexpr double kKmToMiles = 0.62137;
+constexpr double kPsiFactor = 1.4503; // kPa × 1.4503 × 0.1, Pa × 1.4503 × 10^-4
+constexpr double kLambda = 3.05e-5;
+
+double trimOf(quint8 byte) { return byte / 128.0 * 100 - 100; }
+double lambdaOf(const DataBytes &d) { return ab(d) * kLambda; }
+
+const Formula kPercent{[](const DataBytes &d) { return d[0] / 255.0 * 100; },
+                       [](const DataBytes &d) { return d[0] / 255.0 * 100; },
+                       Fmt::R2, Fmt::R2, "%", "%", nullptr, 1};
+const Formula kTemperature{[](const DataBytes &d) { return double(d[0] - 40); },
+                           [](const DataBytes &d) { return (d[0] - 40) * 9 / 5.0 + 32; },
+                           Fmt::Plain, Fmt::R1, "°C", "°F", nullptr, 1};
+const Formula kTrimA{[](const DataBytes &d) { return trimOf(d[0]); },
+                     [](const DataBytes &d) { return trimOf(d[0]); }, Fmt::Trim, Fmt::Trim, "%", "%", nullptr, 1};
+const Formula kTrimB{[](const DataBytes &d) { return trimOf(d[1]); },
+                     [](const DataBytes &d) { return trimOf(d[1]); }, Fmt::Trim, Fmt::Trim, "%", "%", nullptr, 2};
+const Formula kFuelPressure{[](const DataBytes &d) { return double(d[0] * 3); },
+                            [](const DataBytes &d) { return d[0] * 3 * kPsiFactor * 0.1; },
+                            Fmt::Plain, Fmt::R3P2, "kPa", "PSI", nullptr, 1};
+const Formula kPressure{[](const DataBytes &d) { return double(d[0]); },
+                        [](const DataBytes &d) { return d[0] * kPsiFactor * 0.1; },
+                        Fmt::Plain, Fmt::R2, "kPa", "PSI", nullptr, 1};
+const Formula kEngineSpeed{[](const DataBytes &d) { return ab(d) / 4.0; },
+                           [](const DataBytes &d) { return ab(d) / 4.0; },
+                           Fmt::Plain, Fmt::Plain, "U/min", "RPM", nullptr, 2};
+const Formula kVehicleSpeed{[](const DataBytes &d) { return double(d[0]); },
+                            [](const DataBytes &d) { return d[0] * kKmToMiles; },
+                            Fmt::Plain, Fmt::R2, "km/h", "Mph", nullptr, 1};
+const Formula kTiming{[](const DataBytes &d) { return d[0] / 2.0 - 64; },
+                      [](const DataBytes &d) { return d[0] / 2.0 - 64; }, Fmt::R1, Fmt::R1, "°", "°", nullptr, 1};
+const Formula kAirFlow{[](const DataBytes &d) { return ab(d) / 100.0; },
+                       [](const DataBytes &d) { return ab(d) / 100.0; }, Fmt::R2, Fmt::R2, "g/s", "gps", nullptr, 2};
+const Formula kSensorVolt{[](const DataBytes &d) { return d[0] / 200.0; },
+                          [](const DataBytes &d) { return d[0] / 200.0; }, Fmt::R2, Fmt::R2, "Volt", "Volt", nullptr, 1};
+const Formula kSeconds{[](const DataBytes &d) { return double(ab(d)); },
+                       [](const DataBytes &d) { return double(ab(d)); },
+                       Fmt::Plain, Fmt::Plain, "Seconds", "Seconds", "Sekunden", 2};
+const Formula kMinutes{[](const DataBytes &d) { return double(ab(d)); },
+                       [](const DataBytes &d) { return double(ab(d)); },
+                       Fmt::Plain, Fmt::Plain, "Minutes", "Minutes", "Minuten", 2};
+const Formula kMilDistance{[](const DataBytes &d) { return double(ab(d)); },
+                           [](const DataBytes &d) { return double(ab(d)); },
+                           Fmt::Plain, Fmt::Plain, "km", "km", nullptr, 2};
+const Formula kRailVacuum{[](const DataBytes &d) { return ab(d) * 0.079; },
+                          [](const DataBytes &d) { return ab(d) * 0.079 * kPsiFactor * 0.1; },
+                          Fmt::R1, Fmt::R2, "kPa", "PSI", nullptr, 2};
+const Formula kRailPressure{[](const DataBytes &d) { return double(ab(d) * 10); },
+                            [](const DataBytes &d) { return ab(d) * 10 * kPsiFactor * 0.1; },
+                            Fmt::Plain, Fmt::Cut, "kPa", "PSI", nullptr, 2};
+const Formula kLambdaRatio{[](const DataBytes &d) { return lambdaOf(d); },
+                           [](const DataBytes &d) { return lambdaOf(d); },
+                           Fmt::R3, Fmt::R3, "Lambda", "Lambda", nullptr, 2};
+const Formula kWideVolt{[](const DataBytes &d) { return cd(d) * 0.000122; },
+                        [](const DataBytes &d) { return cd(d) * 0.000122; },
+                        Fmt::R3, Fmt::R3, "Volt", "Volt", nullptr, 4};
+const Formula kEgrError{[](const DataBytes &d) { return trimOf(d[0]); },
+                        [](const DataBytes &d) { return trimOf(d[0]); }, Fmt::Trim, Fmt::Trim, "%", "%", nullptr, 1};
+const Formula kWarmUps{[](const DataBytes &d) { return double(d[0]); },
+                       [](const DataBytes &d) { return double(d[0]); },
+                       Fmt::Plain, Fmt::Plain, "Times", "Times", nullptr, 1};
+const Formula kDistance{[](const DataBytes &d) { return double(ab(d)); },
+                        [](const DataBytes &d) { return ab(d) * kKmToMiles; },
+                        Fmt::Plain, Fmt::Cut, "km", "Mi", nullptr, 2};
+// A and B as one signed 16-bit number, a quarter pascal each (SAE J1979).
+double vapourPa(const DataBytes &d) { return qint16(quint16(ab(d))) / 4.0; }
+const Formula kVapour{[](const DataBytes &d) { return vapourPa(d); },
+                      [](const DataBytes &d) { return vapourPa(d) * kPsiFactor * 1e-4; },
+                      Fmt::Plain, Fmt::R3, "Pa", "PSI", nullptr, 2};
+const Formula kWideCurrent{[](const DataBytes &d) { return cd(d) * 0.00390625 - 128; },
+                           [](const DataBytes &d) { return cd(d) * 0.00390625 - 128; },
+                           Fmt::Current, Fmt::Current, "mA", "mA", nullptr, 4};
+// US units show the catalyst temperatures in degrees Fahrenheit, like the other temperatures.
+const Formula kCatalyst{[](const DataBytes &d) { return ab(d) / 10.0 - 40; },
+                        [](const DataBytes &d) { return (ab(d) / 10.0 - 40) * 9 / 5 + 32; },
+                        Fmt::R1, Fmt::R1, "°C", "°F", nullptr, 2};
+const Formula kModuleVolt{[](const DataBytes &d) { return ab(d) / 1000.0; },
+                          [](const DataBytes &d) { return ab(d) / 1000.0; },
+                          Fmt::R3, Fmt::R3, "Volt", "Volt", nullptr, 2};
+const Formula kAbsoluteLoad{[](const DataBytes &d) { return ab(d) / 255.0 * 100; },
+                            [](const DataBytes &d) { return ab(d) / 255.0 * 100; },
+                            Fmt::Plain, Fmt::Plain, "%", "%", nullptr, 2};
+// The interface's battery voltage: a unit, no formula.
+const Formula kBattery{nullptr, nullptr, Fmt::Plain, Fmt::Plain, "Volt", "Volt", nullptr, 0};
+
+using enum Naming;
+
+// nameText .. secondValueText: keys in the language table; place: sensor place or bank pair;
+// letters: value letters, "" for a PID the catalogue offers nowhere; first, second: formulas;
+// answerBytes: the bytes a car's answer carries; typedBytes: the calculator's bytes for a value.
+//   pid   name  grid  val1  val2  naming        place  letters first           second         answer  typed
+const Row kRows[] = {
+    {0x01,  479,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x02,  480,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x03,  481,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x04,  482,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x05,  483,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1},
+    {0x06,  484,   -1,  484,   -1, FuelTrim,         0, "AB",   &kTrimA,        &kTrimB,            2,     1},
+    {0x07,  485,   -1,  485,   -1, FuelTrim,         0, "AB",   &kTrimA,        &kTrimB,            2,     1},
+    {0x08,  486,   -1,  484,   -1, FuelTrim,         1, "AB",   &kTrimA,        &kTrimB,            2,     1},
+    {0x09,  487,   -1,  485,   -1, FuelTrim,         1, "AB",   &kTrimA,        &kTrimB,            2,     1},
+    {0x0A,  488,   -1,   -1,   -1, Plain,            0, "A",    &kFuelPressure, nullptr,            1,     1},
+    {0x0B,  489,   -1,   -1,   -1, Plain,            0, "A",    &kPressure,     nullptr,            1,     1},
+    {0x0C,  490,   -1,   -1,   -1, Plain,            0, "A",    &kEngineSpeed,  nullptr,            2,     2},
+    {0x0D,  491,   -1,   -1,   -1, Plain,            0, "A",    &kVehicleSpeed, nullptr,            1,     1},
+    {0x0E,  492,   -1,   -1,   -1, Plain,            0, "A",    &kTiming,       nullptr,            1,     1},
+    {0x0F,  493,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1},
+    {0x10,  494,   -1,   -1,   -1, Plain,            0, "A",    &kAirFlow,      nullptr,            2,     2},
+    {0x11,  495,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x12,  496,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x13,  497,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x14,  498,  466,  821,  484, OxygenSensor,     0, "AB",   &kSensorVolt,   &kTrimB,            2,     1},
+    {0x15,  499,  466,  821,  484, OxygenSensor,     1, "AB",   &kSensorVolt,   &kTrimB,            2,     1},
+    {0x16,  500,  466,  821,  484, OxygenSensor,     2, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
+    {0x17,  501,  466,  821,  484, OxygenSensor,     3, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
+    {0x18,  502,  466,  821,  484, OxygenSensor,     4, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
+    {0x19,  503,  466,  821,  484, OxygenSensor,     5, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
+    {0x1A,  504,  466,  821,  484, OxygenSensor,     6, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
+    {0x1B,  505,  466,  821,  484, OxygenSensor,     7, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
+    {0x1C,  506,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x1D,  507,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x1E,  508,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
+    {0x1F,  509,   -1,   -1,   -1, Plain,            0, "A",    &kSeconds,      nullptr,            2,     2},
+    {0x21,  510,   -1,   -1,   -1, Plain,            0, "A",    &kMilDistance,  nullptr,            2,     2},
+    {0x22,  511,   -1,   -1,   -1, Plain,            0, "A",    &kRailVacuum,   nullptr,            2,     2},
+    {0x23,  512,   -1,   -1,   -1, Plain,            0, "A",    &kRailPressure, nullptr,            2,     2},
+    {0x24,  513,   -1,  820,  513, OxygenSensor,     0, "AB",   &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x25,  514,   -1,  820,  513, OxygenSensor,     1, "AB",   &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x26,  515,   -1,  820,  513, OxygenSensor,     2, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x27,  516,   -1,  820,  513, OxygenSensor,     3, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x28,  517,   -1,  820,  513, OxygenSensor,     4, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x29,  518,   -1,  820,  513, OxygenSensor,     5, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x2A,  519,   -1,  820,  513, OxygenSensor,     6, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x2B,  520,   -1,  820,  513, OxygenSensor,     7, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
+    {0x2C,  521,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x2D,  522,   -1,   -1,   -1, Plain,            0, "A",    &kEgrError,     nullptr,            1,     1},
+    {0x2E,  523,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x2F,  524,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x30,  525,   -1,   -1,   -1, Plain,            0, "A",    &kWarmUps,      nullptr,            1,     1},
+    {0x31,  526,   -1,   -1,   -1, Plain,            0, "A",    &kDistance,     nullptr,            2,     2},
+    {0x32,  527,   -1,   -1,   -1, Plain,            0, "A",    &kVapour,       nullptr,            2,     2},
+    {0x33,  528,   -1,   -1,   -1, Plain,            0, "A",    &kPressure,     nullptr,            1,     1},
+    {0x34,  529,   -1,  820,  529, OxygenSensor,     0, "AB",   &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x35,  530,   -1,  820,  529, OxygenSensor,     1, "AB",   &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x36,  531,   -1,  820,  529, OxygenSensor,     2, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x37,  532,   -1,  820,  529, OxygenSensor,     3, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x38,  533,   -1,  820,  529, OxygenSensor,     4, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x39,  534,   -1,  820,  529, OxygenSensor,     5, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x3A,  535,   -1,  820,  529, OxygenSensor,     6, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x3B,  536,   -1,  820,  529, OxygenSensor,     7, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
+    {0x3C,  537,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
+    {0x3D,  538,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
+    {0x3E,  539,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
+    {0x3F,  540,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
+    {0x41,  541,   -1,   -1,   -1, Plain,            0, "A",    nullptr,        nullptr,            0,     1},
+    {0x42,  542,   -1,   -1,   -1, Plain,            0, "A",    &kModuleVolt,   nullptr,            2,     2},
+    {0x43,  543,   -1,   -1,   -1, Plain,            0, "A",    &kAbsoluteLoad, nullptr,            2,     2},
+    {0x44,  544,   -1,   -1,   -1, Plain,            0, "A",    &kLambdaRatio,  nullptr,            2,     2},
+    {0x45,  545,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x46,  546,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1},
+    {0x47,  547,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x48,  548,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x49,  549,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x4A,  550,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x4B,  551,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x4C,  552,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
+    {0x4D,  553,   -1,   -1,   -1, Plain,            0, "A",    &kMinutes,      nullptr,            2,     2},
+    {0x4E,  554,   -1,   -1,   -1, Plain,            0, "A",    &kMinutes,      nullptr,            2,     2},
+    {0xFF,   -1,   -1,   -1,   -1, Plain,            0, "",     &kBattery,      nullptr,            0,     0},
+};
+
+// The rows by PID, with a test's extensions.
+std::array<std::optional<Row>, 256> &table()
+{
+    static std::array<std::optional<Row>, 256> rows = [] {
+        std::array<std::optional<Row>, 256> byPid;
+        for (const Row &row : kRows)
+            byPid[row.pid] = row;
+        return byPid;
+    }();
+    return rows;
+}
+
+} // namespace
+
+const Formula *formulaOf(const Row &row, bool firstValue)
+{
+    return firstValue || !row.second ? row.first : row.second;
+}
+
+const Row *find(quint8 pid)
+{
+    const std::optional<Row> &row = table()[pid];
+    return row ? &*row : nullptr;
+}
+
+QList<const Row *> rows()
+{
+    QList<const Row *> all;
+    for (const std::optional<Row> &row : table())
+        if (row)
+            all << &*row;
+    return all;
+}
+
+Extension::Extension(const Row &row) : m_before(table()[row.pid]), m_pid(row.pid)
+{
+    table()[row.pid] = row;
+}
+
+Extension::~Extension()
+{
+    table()[m_pid] = m_before;
+}
+
+} // namespace PidTable
