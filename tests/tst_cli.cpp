@@ -674,6 +674,7 @@ void tst_Cli::unreadableTableIsSaid()
     QFETCH(int, status);
     QFETCH(QString, said);
     CoreTestEnvironment env;
+    env.ownDeliveredFiles({table});
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
     QVERIFY(adapter.started);
     const QString path = env.file(table);
