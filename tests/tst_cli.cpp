@@ -17,6 +17,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
+#include "support/TestParts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -1984,5 +1985,5 @@ void tst_Cli::answersReadAsTheUnitsSentThem()
                  qPrintable(run.err));
 }
 
-QTEST_MAIN(tst_Cli)
+KELVARO_TEST_MAIN_IN_PARTS(tst_Cli)
 #include "tst_cli.moc"
