@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TestEnvironment &env = fuzz::environment();
         LangTextsScrambled = DTCTextsScrambled = true;
         LoadWindowTexts(QStringLiteral("UTIL"), 673); // the finder's entry texts, from the shipped table
+        env.ownDeliveredFiles({QStringLiteral("Codes.dbf")}); // the table each input replaces
         return env.file(QStringLiteral("Codes.dbf"));
     }();
     fuzz::writeFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TestEnvironment &env = fuzz::environment();
         Settings::save(QStringLiteral("Language"), QStringLiteral("English"));
         LangTextsScrambled = true;
+        env.ownDeliveredFiles({QStringLiteral("English.dbf")}); // the table each input replaces
         return env.file(QStringLiteral("English.dbf"));
     }();
     fuzz::writeFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));

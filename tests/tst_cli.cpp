@@ -17,6 +17,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
+#include "support/TestParts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -679,6 +680,7 @@ void tst_Cli::unreadableTableIsSaid()
     QFETCH(int, status);
     QFETCH(QString, said);
     CoreTestEnvironment env;
+    env.ownDeliveredFiles({table});
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
     QVERIFY(adapter.started);
     const QString path = env.file(table);
@@ -1997,5 +1999,5 @@ void tst_Cli::answersReadAsTheUnitsSentThem()
                  qPrintable(run.err));
 }
 
-QTEST_MAIN(tst_Cli)
+KELVARO_TEST_MAIN_IN_PARTS(tst_Cli)
 #include "tst_cli.moc"

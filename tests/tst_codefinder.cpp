@@ -39,6 +39,7 @@ const QList<QStringList> kRecords = {
 
 void writeCodes(TestEnvironment &env)
 {
+    env.ownDeliveredFiles({QStringLiteral("Codes.dbf")});
     DbfTable table;
     QVERIFY(table.create(env.file(QStringLiteral("Codes.dbf")),
                          {{"DTC", 'C', 5}, {"LANGUAGE", 'C', 10}, {"MANUFAC", 'C', 15},
@@ -132,7 +133,7 @@ void tst_CodeFinder::finderInUtilitiesWindow()
     qsizetype delivered = 0;
     {
         DbfTable table;
-        QVERIFY(table.open(env.file(QStringLiteral("Codes.dbf"))));
+        QVERIFY(table.open(env.delivered(QStringLiteral("Codes.dbf"))));
         delivered = table.rows()->size();
     }
     // The start reads no code table for the list: the finder's first showing does.

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -150,12 +151,16 @@ private slots:
     void translatedTitlesReachTheLookup();
     void everyTitleReadsBackExactly_data();
     void everyTitleReadsBackExactly();
+
+private:
+    std::unique_ptr<CoreTestEnvironment> m_env; // the built table is only read
 };
 
 void tst_CodeTable::initTestCase()
 {
     QVERIFY2(source().error.isEmpty(), qPrintable(source().error));
     QVERIFY(!source().records.isEmpty());
+    m_env = std::make_unique<CoreTestEnvironment>();
 }
 
 void tst_CodeTable::recordsWellFormed()
@@ -753,7 +758,6 @@ void tst_CodeTable::translatedTitlesReachTheLookup()
     QFETCH(QString, dtc);
     QFETCH(QString, language);
     QFETCH(QString, text);
-    CoreTestEnvironment env;
     ResetDTCTexts();
     DTCTextsScrambled = true;
     QCOMPARE(GetDTCText(dtc, "GENERIC", language, "UNKNOWN"), text);
@@ -772,7 +776,6 @@ void tst_CodeTable::everyTitleReadsBackExactly()
     // A letter the table's code page for the language lacks, or bytes read in the other code
     // page, change the title on its way through the built table.
     QFETCH(QString, language);
-    CoreTestEnvironment env;
     ResetDTCTexts();
     DTCTextsScrambled = true;
     const QHash<QString, QString> &titles = titlesIn(language);

@@ -32,6 +32,7 @@ QString scrambled(const QString &text)
 void writeCodes(CoreTestEnvironment &env, const QList<QStringList> &records,
                 DbfTable::TextCodePage codePage = DbfTable::TextCodePage::Iso8859_1)
 {
+    env.ownDeliveredFiles({QStringLiteral("Codes.dbf")});
     DbfTable table;
     QVERIFY(table.create(env.file(QStringLiteral("Codes.dbf")),
                          {{"DTC", 'C', 5}, {"LANGUAGE", 'C', 10}, {"MANUFAC", 'C', 15},
@@ -104,7 +105,7 @@ void tst_DTCText::deliveredTableKnownCodes()
 void tst_DTCText::deliveredTableKeepsItsInvariants()
 {
     DbfTable table;
-    QVERIFY(table.open(m_env->file(QStringLiteral("Codes.dbf"))));
+    QVERIFY(table.open(m_env->delivered(QStringLiteral("Codes.dbf"))));
     const auto rows = table.rows();
     QVERIFY(rows);
     const QRegularExpression code(QStringLiteral("^[PCBU][0-9A-F]{4}$"));

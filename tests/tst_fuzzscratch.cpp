@@ -1,8 +1,7 @@
-// A fuzz target's scratch: the copy of the program folder, its home and its temporary files lie in
-// one folder of the run, gone when the target ends, also when it is killed in the middle of an
+// A fuzz target's scratch: the folder its program writes into, its home and its temporary files
+// lie in one folder of the run, gone when the target ends, also when it is killed in the middle of an
 // input as a crash ends it.
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,16 +57,16 @@ void tst_FuzzScratch::scratchGoesWithTheRun()
     QFETCH(bool, killed);
     QProcess target;
     startTarget(target);
-    // One folder of the run, holding the copy of the program folder.
-    auto programFolderCopied = [&] {
+    // One folder of the run, holding the folder the program writes into.
+    auto programFolderMade = [&] {
         const QStringList entries = leftInTemp();
         if (entries.size() != 1 || !entries.first().startsWith(QLatin1String("kelvaro-fuzz-")))
             return false;
-        QDirIterator it(m_temp->path() + QLatin1Char('/') + entries.first(), {QStringLiteral("Vehicles.dbf")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        return it.hasNext();
+        // The temporary folder of the program's environment, named after the application.
+        const QDir scratch(m_temp->path() + QLatin1Char('/') + entries.first());
+        return !scratch.entryList({QStringLiteral("Kelvaro-*")}, QDir::Dirs).isEmpty();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(programFolderCopied(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(programFolderMade(), 60000);
     QCOMPARE(leftInTemp().size(), 1);
 
     if (killed) {

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <QtTest>
 
@@ -72,6 +73,8 @@ class tst_PIDCalcs : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -95,12 +98,22 @@ private slots:
     void commaLocaleSeparator();
 
 private:
-    CoreTestEnvironment *m_env = nullptr;
+    std::unique_ptr<CoreTestEnvironment> m_env;
 };
+
+void tst_PIDCalcs::initTestCase()
+{
+    m_env = std::make_unique<CoreTestEnvironment>();
+}
+
+void tst_PIDCalcs::cleanupTestCase()
+{
+    m_env.reset();
+}
 
 void tst_PIDCalcs::init()
 {
-    m_env = new CoreTestEnvironment;
+    Settings::clearAll(); // the units an earlier case stored
     RxBuf.fill(0);
     DecodeFirstValue = true;
     CalculatorMode = false;
@@ -110,8 +123,6 @@ void tst_PIDCalcs::init()
 
 void tst_PIDCalcs::cleanup()
 {
-    delete m_env;
-    m_env = nullptr;
     QLocale::setDefault(QLocale::c());
 }
 

@@ -30,6 +30,7 @@ private slots:
     void usersDataFolderFollowsXdgDataHome_data();
     void usersDataFolderFollowsXdgDataHome();
     void testsFolderServesBoth();
+    void testsFoldersMayLieApart();
 };
 
 void tst_ProgramFolder::cleanup()
@@ -131,6 +132,15 @@ void tst_ProgramFolder::testsFolderServesBoth()
     ProgramFolder::setPath(QStringLiteral("/var/tmp/copy/"));
     QCOMPARE(ProgramFolder::path(), QStringLiteral("/var/tmp/copy"));
     QCOMPARE(ProgramFolder::deliveredPath(), QStringLiteral("/var/tmp/copy"));
+    QVERIFY(!ProgramFolder::isUsersDataFolder());
+}
+
+void tst_ProgramFolder::testsFoldersMayLieApart()
+{
+    ProgramFolder::setPath(QStringLiteral("/var/tmp/written/"), QStringLiteral("/opt/built/app/"));
+    QCOMPARE(ProgramFolder::path(), QStringLiteral("/var/tmp/written"));
+    QCOMPARE(ProgramFolder::file(QStringLiteral("Support.dbf")), QStringLiteral("/var/tmp/written/Support.dbf"));
+    QCOMPARE(ProgramFolder::delivered(QStringLiteral("Codes.dbf")), QStringLiteral("/opt/built/app/Codes.dbf"));
     QVERIFY(!ProgramFolder::isUsersDataFolder());
 }
 

@@ -165,7 +165,7 @@ void tst_ReportPage::logoAddressOfAFolderWithSpaces()
 {
     const QString folder = env->file(QStringLiteral("a b&c"));
     QDir().mkpath(folder);
-    QVERIFY(QFile::copy(env->file(QStringLiteral("kelvaro.gif")), folder + QStringLiteral("/kelvaro.gif")));
+    QVERIFY(QFile::copy(env->delivered(QStringLiteral("kelvaro.gif")), folder + QStringLiteral("/kelvaro.gif")));
     const QString page = BuildReportPage({}, {}, Lang, folder, kClock).page;
     const QString src = logoSource(page);
     QVERIFY2(src.startsWith(QStringLiteral("file:///")) && src.endsWith(QStringLiteral("/a%20b&amp;c/kelvaro.gif")),

@@ -246,6 +246,7 @@ void tst_Startup::badLanguageFallsBackToEnglish()
 {
     QFETCH(QString, language);
     TestEnvironment env;
+    env.ownDeliveredFiles();
     QFile broken(env.file(QStringLiteral("Broken.dbf")));
     QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a table") > 0);
     broken.close();
@@ -294,6 +295,8 @@ void tst_Startup::alteredDataFileStopsTheStart()
             leaveInstallation();
     });
     TestEnvironment env;
+    if (!installed)
+        env.ownDeliveredFiles({altered});
     const auto delivered = [&](const QString &name) {
         return installed ? root.filePath(QStringLiteral("share/kelvaro/") + name) : env.file(name);
     };

@@ -20,8 +20,9 @@ QString scrambled(const QString &text)
 }
 
 // A language table "Test" with the given rows (window key, plain text), stored scrambled.
-void writeTable(const CoreTestEnvironment &env, const QList<std::pair<QString, QString>> &rows)
+void writeTable(CoreTestEnvironment &env, const QList<std::pair<QString, QString>> &rows)
 {
+    env.ownDeliveredFiles();
     DbfTable table;
     QVERIFY(table.create(env.file(QStringLiteral("Test.dbf")),
                          {{QStringLiteral("WINDOW"), 'C', 20}, {QStringLiteral("STRING"), 'C', 254}}));
@@ -148,8 +149,10 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce()
     QFETCH(bool, englishPresent);
     QFETCH(QString, storedAfter);
     CoreTestEnvironment env;
-    if (!englishPresent)
+    if (!englishPresent) {
+        env.ownDeliveredFiles();
         QVERIFY(QFile::remove(env.file(QStringLiteral("English.dbf"))));
+    }
     Settings::save(QStringLiteral("Language"), QStringLiteral("Nowhere"));
     Lang.fill(QStringLiteral("kept"));
     const bool loaded = (switching ? LoadWindowSliceSwitchingToEnglish : LoadWindowSlice)(QStringLiteral("DEMO"), 295, 314);

@@ -46,8 +46,9 @@ QString scrambled(const QString &text)
 
 // A language table of the test: its "UTIL" rows are "<name> 673", "<name> 674", ... and its
 // "Language" rows the given list.
-void writeLanguageTable(const TestEnvironment &env, const QString &name, const QStringList &languages)
+void writeLanguageTable(TestEnvironment &env, const QString &name, const QStringList &languages)
 {
+    env.ownDeliveredFiles({name + ".dbf"});
     DbfTable table;
     QVERIFY(table.create(env.file(name + ".dbf"), {{"WINDOW", 'C', 20}, {"STRING", 'C', 254}}));
     auto add = [&](const QString &key, const QString &text) {

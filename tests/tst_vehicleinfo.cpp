@@ -312,7 +312,7 @@ void tst_VehicleInfo::typedMakeWithoutRows()
 void tst_VehicleInfo::deliveredVehicleTable()
 {
     DbfTable table;
-    QVERIFY(table.open(env->file(QStringLiteral("Vehicles.dbf"))));
+    QVERIFY(table.open(env->delivered(QStringLiteral("Vehicles.dbf"))));
     const auto rows = table.rows();
     QVERIFY(rows);
     QVERIFY2(rows->size() >= 1500, qPrintable(QString::number(rows->size())));
@@ -343,7 +343,7 @@ void tst_VehicleInfo::deliveredVehicleTable()
 
 void tst_VehicleInfo::oneRowPerCar()
 {
-    const QList<VehicleRow> rows = vehicleRows(env->file(QStringLiteral("Vehicles.dbf")));
+    const QList<VehicleRow> rows = vehicleRows(env->delivered(QStringLiteral("Vehicles.dbf")));
     QVERIFY(!rows.isEmpty());
     QHash<QString, QList<const VehicleRow *>> byModel;
     for (const VehicleRow &row : rows)
@@ -409,7 +409,7 @@ void tst_VehicleInfo::engineCodesNameOneSize()
     static const QRegularExpression code(QStringLiteral("^(?=.*\\d)(?=.*[A-Z])(?!\\d+[A-Z]+$)[A-Z0-9-]+$"));
     QHash<QString, QSet<QString>> sizes;
     QHash<QString, QString> firstSeen;
-    for (const VehicleRow &row : vehicleRows(env->file(QStringLiteral("Vehicles.dbf")))) {
+    for (const VehicleRow &row : vehicleRows(env->delivered(QStringLiteral("Vehicles.dbf")))) {
         const QStringList words = row.words();
         if (!size.match(words.first()).hasMatch())
             continue; // a maker's model designation ("ML350"), not a size

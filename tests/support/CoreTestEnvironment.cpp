@@ -8,26 +8,25 @@
 #include "platform/Settings.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest>
 
 namespace {
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        QFile::copy(info.filePath(), to + QLatin1Char('/') + info.fileName());
-    }
-}
 
 QString &installedBinFolder()
 {
     static QString folder;
     return folder;
 }
+
+// The build's program folder holds the executables beside the delivered files; a test never
+// needs them in its own folder.
+bool isDeliveredFile(const QFileInfo &info)
+{
+    return info.isFile() && !info.isExecutable();
+}
+
 } // namespace
 
 void CoreTestEnvironment::useInstalledProgram(const QString &binFolder)
@@ -39,8 +38,7 @@ CoreTestEnvironment::CoreTestEnvironment()
 {
     if (installedBinFolder().isEmpty()) {
         m_dir = std::make_unique<QTemporaryDir>();
-        copyFolder(QStringLiteral(KELVARO_APP_DIR), m_dir->path());
-        ProgramFolder::setPath(m_dir->path());
+        ProgramFolder::setPath(m_dir->path(), QStringLiteral(KELVARO_APP_DIR));
     } else {
         ProgramFolder::setExecutableFolder(installedBinFolder());
     }
@@ -57,6 +55,29 @@ CoreTestEnvironment::~CoreTestEnvironment()
     Settings::clearAll();
 }
 
+void CoreTestEnvironment::ownDeliveredFiles(const QStringList &changed)
+{
+    QVERIFY2(m_dir, "an installed program's delivered files are the test's own already");
+    const QDir built(QStringLiteral(KELVARO_APP_DIR));
+    const QDir own(m_dir->path());
+    const bool linked = ProgramFolder::deliveredPath() == own.path(); // by an earlier call
+    for (const QFileInfo &info : built.entryInfoList(QDir::Files)) {
+        if (!isDeliveredFile(info))
+            continue;
+        const QString name = info.fileName();
+        const QString target = own.filePath(name);
+        if (!changed.contains(name)) {
+            if (!linked)
+                QVERIFY2(QFile::link(info.filePath(), target), qPrintable(name));
+        } else if (!linked || QFileInfo(target).isSymLink()) {
+            QFile::remove(target);
+            QVERIFY2(QFile::copy(info.filePath(), target), qPrintable(name));
+        }
+    }
+    ProgramFolder::setPath(own.path());
+    ResetDTCTexts();
+}
+
 QString CoreTestEnvironment::programFolder() const
 {
     return m_dir ? m_dir->path() : ProgramFolder::path();
@@ -65,4 +86,9 @@ QString CoreTestEnvironment::programFolder() const
 QString CoreTestEnvironment::file(const QString &name) const
 {
     return programFolder() + QLatin1Char('/') + name;
+}
+
+QString CoreTestEnvironment::delivered(const QString &name) const
+{
+    return ProgramFolder::delivered(name);
 }

@@ -116,14 +116,14 @@ QString usersDataFolder()
     return QDir::cleanPath(base + QStringLiteral("/Kelvaro"));
 }
 
-void setPath(const QString &folder)
+void setPath(const QString &folder, const QString &delivered)
 {
     if (folder.isEmpty()) {
         chosen().reset();
         return;
     }
     const QString clean = QDir::cleanPath(folder);
-    chosen() = Folders{clean, clean, false};
+    chosen() = Folders{clean, delivered.isEmpty() ? clean : QDir::cleanPath(delivered), false};
 }
 
 void setExecutableFolder(const QString &folder)

@@ -6,7 +6,7 @@
 // <prefix>/share/kelvaro, and everything the program writes (Log, Events, Report and Data, the
 // support table, the copies of the tables it checks, its pictures, the window-style file) goes to
 // the user's data folder, $XDG_DATA_HOME/Kelvaro or ~/.local/share/Kelvaro, made on first use.
-// Tests point both at a temporary copy.
+// Tests point them at a temporary folder and at the build's program folder, or both at one folder.
 #pragma once
 
 #include <QString>
@@ -21,7 +21,9 @@ bool isUsersDataFolder();                   // path() is the user's data folder,
 
 QString usersDataFolder();                  // $XDG_DATA_HOME/Kelvaro or ~/.local/share/Kelvaro
 
-void setPath(const QString &folder);        // one folder for reading and writing (tests); empty: decided again
+// Tests: writes go to folder, delivered files are read from delivered (empty: folder too); an
+// empty folder: decided again.
+void setPath(const QString &folder, const QString &delivered = QString());
 void setExecutableFolder(const QString &folder); // decides as for an executable there (tests); empty: the real one
 
 } // namespace ProgramFolder
