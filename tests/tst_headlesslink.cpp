@@ -3,6 +3,7 @@
 // makes the unit and interface choices the windows would have made.
 #include "common/General.h"
 #include "common/TextLoader.h"
+#include "link/Connect.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -20,6 +21,10 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
+
+Q_DECLARE_METATYPE(sim::ChipConfig)
+Q_DECLARE_METATYPE(sim::Car)
+Q_DECLARE_METATYPE(ConnectOutcome::Failure)
 
 namespace {
 
@@ -52,6 +57,8 @@ private slots:
     void discoveryCountsItsStepsOfTheTotal();
     void removingAViewKeepsOneInstalledAfterIt();
     void answerIsTheCallersAfterTheChipResetItself();
+    void connectOutcomeWithAViewOfNothing_data();
+    void connectOutcomeWithAViewOfNothing();
 
 private:
     void connect(const sim::Car &car, const QString &interfaceType = QStringLiteral("1"),
@@ -223,6 +230,71 @@ void tst_HeadlessLink::answerIsTheCallersAfterTheChipResetItself()
     QCOMPARE(AnswerData, answer.data);
     QCOMPARE(TimeoutFlag, false);
     QCOMPARE(DecodedAnswers.last().lastCommand, QStringLiteral("010C"));
+}
+
+void tst_HeadlessLink::connectOutcomeWithAViewOfNothing_data()
+{
+    using Failure = ConnectOutcome::Failure;
+    QTest::addColumn<sim::ChipConfig>("chip");
+    QTest::addColumn<sim::Car>("car");
+    QTest::addColumn<QString>("interfaceType");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("protocolClass");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<bool>("headersShown");
+    QTest::addColumn<QString>("speed"); // empty: the top of the speed climb
+    const sim::ChipConfig elm327 = sim::presets::elm327v21();
+    QTest::newRow("CAN 11, two units") << elm327 << sim::presets::fullCan11() << QStringLiteral("1") << Failure::None
+                                       << QStringLiteral("CAN11")
+                                       << QStringList{QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM")} << true << QString();
+    QTest::newRow("ISO 9141, one unit") << elm327 << sim::presets::fullIso9141() << QStringLiteral("1") << Failure::None
+                                        << QStringLiteral("NOCAN") << QStringList{QStringLiteral("&H10-ECM")} << true << QString();
+    sim::ChipConfig at9600 = elm327;
+    at9600.bootBaud = 9600;
+    QTest::newRow("an ELM327 where an ELM32x was stored")
+        << at9600 << sim::presets::fullCan11() << QStringLiteral("0") << Failure::None << QStringLiteral("CAN11")
+        << QStringList{QStringLiteral("&H7E8-ECM"), QStringLiteral("&H7E9-TCM")} << true << QStringLiteral("9600");
+    sim::ChipConfig noHeaders = elm327;
+    noHeaders.headersIgnored = true;
+    QTest::newRow("a clone without headers") << noHeaders << sim::presets::fullCan11() << QStringLiteral("1")
+                                             << Failure::None << QStringLiteral("CAN11") << QStringList() << false << QString();
+    QTest::newRow("ignition off") << elm327 << sim::presets::noCar() << QStringLiteral("1") << Failure::CarSilent
+                                  << QString() << QStringList() << true << QString();
+}
+
+void tst_HeadlessLink::connectOutcomeWithAViewOfNothing()
+{
+    // No observer for any role: the outcome alone says what the windows would have shown.
+    QFETCH(sim::ChipConfig, chip);
+    QFETCH(sim::Car, car);
+    QFETCH(QString, interfaceType);
+    QFETCH(ConnectOutcome::Failure, failure);
+    QFETCH(QString, protocolClass);
+    QFETCH(QStringList, units);
+    QFETCH(bool, headersShown);
+    QFETCH(QString, speed);
+    Views::removeRoles(&m_view);
+    connect(car, interfaceType, chip);
+    const ConnectOutcome &outcome = m_link.outcome();
+    QCOMPARE(outcome.failure, failure);
+    QCOMPARE(outcome.connected(), failure == ConnectOutcome::Failure::None);
+    QCOMPARE(outcome.connected(), LinkConnected);
+    QVERIFY(!outcome.simulated);
+    QCOMPARE(outcome.interfaceType, quint8(1));
+    QCOMPARE(outcome.chip, QStringLiteral("ELM327v2.1"));
+    QCOMPARE(outcome.headersShown, headersShown);
+    QVERIFY(m_view.lines.isEmpty());
+    if (!outcome.connected()) {
+        QVERIFY(!Link::instance().Comm1->isOpen());
+        return;
+    }
+    QCOMPARE(outcome.protocolClass, protocolClass);
+    QCOMPARE(outcome.protocol, Link::instance().panelText(Link::stbLineFeed));
+    QVERIFY(!outcome.protocol.isEmpty());
+    QCOMPARE(outcome.speed, speed.isEmpty() ? speedOf(BaudSettings[8]) : speed);
+    QCOMPARE(outcome.units, units);
+    QCOMPARE(outcome.chosenUnit, units.value(0));
+    QVERIFY(outcome.busError.isEmpty());
 }
 
 QTEST_MAIN(tst_HeadlessLink)

@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/Connect.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -25,14 +26,6 @@ namespace {
 // The longest an adapter takes for the reset the close sent it: an ELM327 about a second.
 constexpr int kResetMs = 1500;
 
-void forgetSupportedTables()
-{
-    for (int pid = 1; pid <= 256; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
-}
-
 // "7E8 (ECM)" of "&H7E8-ECM".
 QString unitName(const QString &entry)
 {
@@ -46,10 +39,6 @@ LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signa
     view.wantedUnit = options.unit;
     ForcedProtocol = options.protocol ? options.protocol->toInt(nullptr, 16) : -1;
     SerialPortControl *port = Link::instance().Comm1;
-    QObject::connect(port, &SerialPortControl::onComm, this, [this](int event) {
-        if (event == SerialLine::Receive)
-            m_answered = true;
-    });
     QObject::connect(port, &SerialPortControl::lost, this, [this] { m_portLost = true; });
     // A stop that came while the port was not open yet closes it at the next request.
     m_waitHook = EventPump::addWaitStartHook([this] {
@@ -95,48 +84,31 @@ QString LinkRun::portName() const
 
 LinkRun::Outcome LinkRun::connectOnce(bool discover)
 {
-    forgetSupportedTables();
-    BaudSwitched = false;
-    ChipIdReply.clear();
-    ChipIdLine.clear();
-    MobyMode.clear();
     view.portOpen.reset();
     view.lost = view.discoveryRan = view.wantedMissing = false;
     view.busError.clear();
     view.chosenEntry.clear();
     view.found.reset();
     view.readings = {};
-    setUnitList({}, {}); // the units of an earlier connect are none of this one's
-    m_answered = m_portLost = m_closedNow = false;
-    DiscoverySkipped = !discover;
-    Link::instance().OpenPort();
-    DiscoverySkipped = false;
-
-    const bool open = Link::instance().Comm1->isOpen();
+    m_portLost = m_closedNow = false;
+    ConnectOptions options;
+    options.discover = discover;
+    options.afresh = true;
+    const ConnectOutcome outcome = Connect(options);
     if (stopped())
         return Outcome::Stopped;
-    if (!view.portOpen.value_or(false))
-        return Outcome::PortNotOpened;
-    if (m_portLost)
-        return Outcome::Dropped;
-    // Without headers no unit is listed: the car answered when it named PIDs it supports.
-    const bool answeredWithoutHeaders =
-        ChipShowsNoHeaders && std::any_of(PIDSupported.begin() + 1, PIDSupported.end(), [](bool on) { return on; });
-    if (discover && LinkConnected && open && (!ECUEntries.isEmpty() || answeredWithoutHeaders))
-        return Outcome::Connected;
-    if (!m_answered)
-        return Outcome::AdapterSilent;
-    // "?", "OK" or a bare prompt to every request is no adapter that can be set up.
-    if (MobyChip ? MobyMode.isEmpty() : ChipIdReply.isEmpty())
-        return Outcome::NotAnAdapter;
-    if (!discover)
-        return open ? Outcome::Connected : Outcome::SetUpUnanswered;
-    if (!view.discoveryRan)
-        return Outcome::SetUpUnanswered;
-    if (!view.busError.isEmpty())
-        return Outcome::BusError;
-    if (CheckBytesAllWrong)
-        return Outcome::CheckBytesWrong;
+    using Failure = ConnectOutcome::Failure;
+    switch (outcome.failure) {
+    case Failure::None: return Outcome::Connected;
+    case Failure::PortNotOpened: return Outcome::PortNotOpened;
+    case Failure::PortLost: return Outcome::Dropped;
+    case Failure::AdapterSilent: return Outcome::AdapterSilent;
+    case Failure::NotAnAdapter: return Outcome::NotAnAdapter;
+    case Failure::SetUpUnanswered: return Outcome::SetUpUnanswered;
+    case Failure::BusError: return Outcome::BusError;
+    case Failure::CheckBytesWrong: return Outcome::CheckBytesWrong;
+    case Failure::CarSilent: return Outcome::CarSilent;
+    }
     return Outcome::CarSilent;
 }
 
@@ -292,7 +264,7 @@ int LinkRun::linkGoneStatus()
 
 bool LinkRun::rediscover(const QString &entry)
 {
-    forgetSupportedTables();
+    ForgetSupportedPids();
     view.readings = {};
     view.wantedUnit = entryAddress(entry).mid(2);
     view.wantedMissing = false;

@@ -68,7 +68,6 @@ private:
 
     QTextStream &m_err;
     StopSignals m_signals;
-    bool m_answered = false; // the port delivered characters
     bool m_portLost = false; // the device or connection went away under the link
     bool m_closedNow = false;
     bool m_searchFailed = false; // the connect searched the port for its interface and found none

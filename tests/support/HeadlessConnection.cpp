@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
+#include "link/Connect.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -34,7 +35,7 @@ bool HeadlessConnection::connect(const sim::ChipConfig &chip, const sim::Car &ca
     PortChoice::loadStored();
     PIDSupported.fill(false);
     FFSupported.fill(false);
-    Link::instance().OpenPort();
+    m_outcome = Connect();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // COM1, a fresh core environment, the link's state as at a program's start, then the connect.
 #pragma once
 
+#include "link/Connect.h"
 #include "sim/Simulator.h"
 #include "support/CoreTestEnvironment.h"
 
@@ -20,6 +21,8 @@ public:
     sim::Simulator &simulator() { return *m_sim; }
     const sim::Simulator &simulator() const { return *m_sim; }
     bool started() const { return m_sim != nullptr; }
+    // What the core's connect returned.
+    const ConnectOutcome &outcome() const { return m_outcome; }
 
     // The port closed as the close button does, the environment and the simulator gone, the COM
     // table and the time-outs as they were.
@@ -28,4 +31,5 @@ public:
 private:
     std::unique_ptr<sim::Simulator> m_sim;
     std::unique_ptr<CoreTestEnvironment> m_env;
+    ConnectOutcome m_outcome;
 };

@@ -36,7 +36,7 @@ void takeElm327Family()
 
 } // namespace
 
-void Link::InitInterface()
+void Link::InitInterface(bool discover)
 {
     if (!FinderRunning)
         Views::presenter().trafficCleared();
@@ -57,7 +57,8 @@ void Link::InitInterface()
     }
     Views::connection().interfaceTypeChanged();
     if (connected) {
-        Refresh();
+        if (discover)
+            Refresh();
         return;
     }
 
@@ -76,11 +77,11 @@ void Link::InitInterface()
         return;
 
     if (MobyChip) {
-        initMoby();
+        initMoby(discover);
         return;
     }
     try {
-        if (!initElm())
+        if (!initElm(discover))
             return;
     } catch (const std::exception &) {
         ClosePort();
@@ -88,7 +89,7 @@ void Link::InitInterface()
 }
 
 // False when the operation has ended (the port closed or the discovery done).
-bool Link::initElm()
+bool Link::initElm(bool discover)
 {
     auto failed = [this](bool withCounter = false) {
         if (!Comm1->isOpen())
@@ -175,13 +176,15 @@ bool Link::initElm()
         if (TimeoutFlag)
             return failed();
         SavedPanelText = panelText(stbLineFeed);
-        Refresh();
+        if (discover)
+            Refresh();
         return false;
     }
 
     for (int round = 0; round < kProtocolRounds; ++round) {
         if (SelIF != 1) {
-            Refresh();
+            if (discover)
+                Refresh();
             return false;
         }
         AutoProtocolSet = false;
@@ -193,7 +196,8 @@ bool Link::initElm()
             return failed(true);
         SavedPanelText = panelText(stbLineFeed);
         if (AutoProtocolSet) {
-            Refresh();
+            if (discover)
+                Refresh();
             return false;
         }
         AddTraffic(Lang[181]);
@@ -251,7 +255,7 @@ bool Link::findSpeed()
     return false;
 }
 
-void Link::initMoby()
+void Link::initMoby(bool discover)
 {
     // The mOByDic answers are interpreted by their own handler; this is the command sequence.
     // An interface that stops answering after its identification is let go: the port closes and
@@ -342,5 +346,6 @@ void Link::initMoby()
         }
         setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[192]);
     }
-    Refresh();
+    if (discover)
+        Refresh();
 }

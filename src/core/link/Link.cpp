@@ -46,6 +46,8 @@ Link::Link()
 void Link::endAfterFault(void (ConnectionEvents::*event)())
 {
     const quint64 closesBefore = m_closes;
+    if (event == &ConnectionEvents::linkErrorClosing)
+        m_busErrorLine = LastReplyLine;
     (Views::connection().*event)();
     if (m_closes == closesBefore)
         ClosePort(); // without the close button's pause: no bar shows it

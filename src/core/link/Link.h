@@ -43,7 +43,9 @@ public:
 
     // Connection steps of the interface link.
     void Refresh();
-    void OpenPort();
+    // The connect's steps (Connect() runs them): the port, the interface, then the discovery
+    // unless discover is false.
+    void OpenPort(bool discover = true);
     void OpenComPort();
     void ClosePort();
     // Receive side: the serial control's events, the request time-out and the ELM/STN answers.
@@ -118,14 +120,18 @@ public:
     // connect empties it.
     QString endReason() const { return m_endReason; }
 
+    // The answer line of the bus error that closed the link since the connect forgot the last.
+    QString busErrorLine() const { return m_busErrorLine; }
+    void forgetBusErrorLine() { m_busErrorLine.clear(); }
+
 private:
     friend class LiveRunScope;
-    void InitInterface();
+    void InitInterface(bool discover);
     // The interface found on the open port and chosen: false when none answered (the port is
     // closed, the user told unless the search was cancelled).
     bool findInterface();
-    bool initElm();
-    void initMoby();
+    bool initElm(bool discover);
+    void initMoby(bool discover);
     void processLine(QString line);
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.
     void speedConfirmed();
@@ -166,6 +172,7 @@ private:
     bool m_chipAnswered = false; // a prompt came since the port opened
     int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line or NO DATA
     QString m_endReason;
+    QString m_busErrorLine;
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
 };
 

@@ -75,8 +75,6 @@ inline QStringList ECUEntries;     // the control-unit list, "&H" & address & "-
 inline QString ECUChoice;          // its selected entry: the unit whose answers count
 // Set by the discovery's end (the connect button offers the refresh), cleared by the close.
 inline bool LinkConnected = false;
-// A connect that only readies the interface: the discovery that would follow is left out.
-inline bool DiscoverySkipped = false;
 
 // Header fields of the control units, entries 0 to 16, and the search that fills them.
 inline std::array<QString, 17> ECUHeader1;

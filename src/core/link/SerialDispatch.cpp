@@ -102,14 +102,14 @@ void Link::OpenComPort()
     RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
-void Link::OpenPort()
+void Link::OpenPort(bool discover)
 {
     if (SimulationMode) {
         LinkConnected = true;
         Views::connection().simulationConnected();
         return;
     }
-    InitInterface();
+    InitInterface(discover);
 }
 
 bool Link::lostAwaitingClose() const

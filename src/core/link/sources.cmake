@@ -16,6 +16,7 @@ target_sources(kelvaro_core PRIVATE
     link/ChipReset.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
+    link/Connect.cpp link/Connect.h
     link/FirstConnect.cpp
     link/SpeedSwitch.cpp
     link/ElmComms.cpp

@@ -21,6 +21,8 @@ struct ProtocolSearch
 
 // True while a discovery run is under way.
 bool Running();
+// Discovery runs started so far: a connect tells by it whether its set-up got that far.
+quint64 Starts();
 
 // Phase 1: the answering control units, the protocol when none answers, the unit dialog and
 // the "Found: " lines. False when discovery has ended (a stop or the user's cancel).

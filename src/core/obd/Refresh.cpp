@@ -242,6 +242,7 @@ void finalBlock()
 }
 
 bool g_running = false;
+quint64 g_starts = 0;
 
 } // namespace
 
@@ -250,6 +251,11 @@ namespace Discovery {
 bool Running()
 {
     return g_running;
+}
+
+quint64 Starts()
+{
+    return g_starts;
 }
 
 void AdvanceProgress()
@@ -274,7 +280,7 @@ void Link::Refresh()
     // The frame selector and the clear button are enabled while the last requests of a run are
     // still out; a click there must not start a second run whose requests the waiting one
     // refuses (its first refusal would close the port).
-    if (g_running || RequestWaiting() || DiscoverySkipped)
+    if (g_running || RequestWaiting())
         return;
     const QScopedValueRollback<bool> guard(g_running, true);
 
@@ -285,6 +291,7 @@ void Link::Refresh()
     FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;
     g_progress = 0;
+    ++g_starts;
     Views::discovery().discoveryStarted();
     if (!SimulationMode) {
         Discovery::AdvanceProgress();

@@ -5,6 +5,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/WaitBox.h"
+#include "link/Connect.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
@@ -198,20 +199,18 @@ void frmControl::cmdConnect_Click()
     if (m_connecting || Discovery::Running() || RequestWaiting())
         return;
     const QScopedValueRollback<bool> guard(m_connecting, true);
-    for (int pid = 1; pid <= 256; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
-    frmMain::instance().cmdHelpus->setEnabled(false);
-    MousePointer::setBusy();
-    frmRealtime::instance().CheckGauge->setChecked(false);
-    BaudSwitched = false;
-    lockInterfaceControls();
-    frmMode5::instance().ProgressBar1->setValue(0);
-    // A connect to a silent adapter can take minutes of speed search: the close button stops it.
-    cmdClosePort->setEnabled(true);
-
-    Link::instance().OpenPort();
+    ConnectOptions options;
+    // The live-data window redraws its channels on the supported tables, empty by now.
+    options.forgotten = [this] {
+        frmMain::instance().cmdHelpus->setEnabled(false);
+        MousePointer::setBusy();
+        frmRealtime::instance().CheckGauge->setChecked(false);
+        lockInterfaceControls();
+        frmMode5::instance().ProgressBar1->setValue(0);
+        // A connect to a silent adapter can take minutes of speed search: the close button stops it.
+        cmdClosePort->setEnabled(true);
+    };
+    Connect(options);
 
     if (cmdConnect->text() == Lang[1]) {
         cmdClosePort->setEnabled(false);

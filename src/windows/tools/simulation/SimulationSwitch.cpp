@@ -3,6 +3,7 @@
 #include "common/General.h"
 #include "frame/frmMDI.h"
 #include "frame/Hints.h"
+#include "link/Connect.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
@@ -94,10 +95,7 @@ void frmUtil::cmdDebugON_Click()
     frmRealtime &realtime = frmRealtime::instance();
     realtime.InitRealTimeForm();
     demo.show();
-    for (int pid = 1; pid <= 255; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
+    ForgetSupportedPids(255);
     RTInitChartGraph();
     for (int pid : kSimulatedPids)
         PIDSupported[pid] = true;
