@@ -5,6 +5,7 @@
 #include "sim/Presets.h"
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
+#include "support/CoreTestEnvironment.h"
 #include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
@@ -331,11 +332,14 @@ void tst_Installation::menuEntryNamesTheWindowsClass()
 
 void tst_Installation::writableProgramFolderKeepsItsFilesBesideItself()
 {
-    // A copy of the build's program folder, which its user may write, and that user's home.
+    // A copy of the build's program folder as the build made it (without what a start from it
+    // wrote), which its user may write, and that user's home.
     QTemporaryDir copy, home;
     QHash<QString, QByteArray> delivered;
     const QDir built(QStringLiteral(KELVARO_APP_DIR));
     for (const QString &name : built.entryList(QDir::Files)) {
+        if (!CoreTestEnvironment::deliveredFiles().contains(name) && !QFileInfo(built.filePath(name)).isExecutable())
+            continue;
         QVERIFY(QFile::copy(built.filePath(name), copy.filePath(name)));
         delivered.insert(name, TestFiles::contents(built.filePath(name)));
     }

@@ -1,5 +1,7 @@
 #include "support/CoreTestEnvironment.h"
 
+#include "DeliveredFiles.h"
+
 #include "obd/DTCText.h"
 #include "obd/EcuNames.h"
 #include "platform/OneInstance.h"
@@ -20,11 +22,11 @@ QString &installedBinFolder()
     return folder;
 }
 
-// The build's program folder holds the executables beside the delivered files; a test never
-// needs them in its own folder.
+// The build's program folder holds the executables beside the delivered files, and whatever a
+// start from it wrote; a test needs neither in its own folder.
 bool isDeliveredFile(const QFileInfo &info)
 {
-    return info.isFile() && !info.isExecutable();
+    return info.isFile() && CoreTestEnvironment::deliveredFiles().contains(info.fileName());
 }
 
 } // namespace
@@ -32,6 +34,11 @@ bool isDeliveredFile(const QFileInfo &info)
 void CoreTestEnvironment::useInstalledProgram(const QString &binFolder)
 {
     installedBinFolder() = binFolder;
+}
+
+QStringList CoreTestEnvironment::deliveredFiles()
+{
+    return QString::fromLatin1(kDeliveredFiles).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 CoreTestEnvironment::CoreTestEnvironment()

@@ -34,6 +34,11 @@ public:
     // executable lies in binFolder (an installation's bin folder). Empty: as before.
     static void useInstalledProgram(const QString &binFolder);
 
+    // The names of the tables and pictures the build puts into its program folder. That folder
+    // may also hold what a start from it wrote beside the program (Default.jpg, the log), which
+    // no test takes for delivered.
+    static QStringList deliveredFiles();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
