@@ -27,9 +27,12 @@ int listPorts(const Options &, QTextStream &out, QTextStream &err)
     ComPortTable::current(&refused);
     // An entry of the variable without its "=" is no stored adapter either.
     const QStringList stored = ComPortTable::networkPorts();
+    QStringList storedBle;
+    for (const ComPortTable::BleAdapter &adapter : ComPortTable::blePorts())
+        storedBle << adapter.address;
     for (const ComPortTable::Refusal &r : std::as_const(refused))
-        fail(err, (stored.contains(r.entry)
-                       ? QStringLiteral("network adapter %1").arg(shown(r.entry))
+        fail(err, (stored.contains(r.entry)      ? QStringLiteral("network adapter %1").arg(shown(r.entry))
+                   : storedBle.contains(r.entry) ? QStringLiteral("Bluetooth adapter %1").arg(shown(r.entry))
                        : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable), shown(r.entry)))
                       + QStringLiteral(" left out: ") + r.reason);
     SerialPortControl port;
