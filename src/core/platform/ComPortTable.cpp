@@ -148,13 +148,20 @@ std::optional<NetworkEndpoint> endpointOf(const QString &path)
 
 QString shownPath(const QString &path)
 {
+    if (isBle(path) && bleAddressOf(path))
+        return QStringLiteral("BLE ") + adapterName(path);
+    return isNetwork(path) ? path.mid(kScheme.size()) : path;
+}
+
+QString adapterName(const QString &path)
+{
     if (const std::optional<QString> address = bleAddressOf(path)) {
         for (const BleAdapter &adapter : blePorts())
             if (adapter.address == *address && !adapter.name.isEmpty())
-                return QStringLiteral("BLE %1 %2").arg(adapter.name, *address);
-        return QStringLiteral("BLE ") + *address;
+                return adapter.name + QLatin1Char(' ') + *address;
+        return *address;
     }
-    return isNetwork(path) ? path.mid(kScheme.size()) : path;
+    return shownPath(path);
 }
 
 QStringList networkPorts()
