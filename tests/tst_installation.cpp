@@ -549,7 +549,7 @@ void tst_Installation::packageHoldsTheInstallation()
     for (const char *dependency : {"libqt6widgets6", "libqt6gui6", "libqt6serialport6", "libshp2"})
         QVERIFY2(depends.contains(QLatin1String(dependency)), dependency);
     QVERIFY2(!depends.contains(QLatin1String("qt6-qpa-plugins")), qPrintable(depends));
-    QVERIFY2(fields.out.contains(QLatin1String("\nRecommends: qt6-wayland, qt6-translations-l10n\n")), qPrintable(fields.out));
+    QVERIFY2(fields.out.contains(QLatin1String("\nRecommends: qt6-wayland, qt6-translations-l10n, bluez\n")), qPrintable(fields.out));
     // Its manual pages name the folder the package puts the tables in.
     const QString unpack =
         QStringLiteral("%1 --fsys-tarfile '%2' | tar -xOf - ./usr/share/man/man1/kelvaro.1.gz | gzip -dc").arg(dpkgDeb, deb);
