@@ -97,9 +97,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link, found by dpkg-shlibdeps: libqt6gui6 among them brings the X11
 # window plugin and the GIF and JPEG readers. A Wayland session draws the windows itself with
-# qt6-wayland; without it they go through XWayland.
+# qt6-wayland; without it they go through XWayland. Bluetooth LE adapters are reached through
+# BlueZ's bluetoothd, which the library alone does not bring.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, bluez")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

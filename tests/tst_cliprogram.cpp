@@ -53,7 +53,7 @@ void tst_CliProgram::helpNamesEveryCommandAndOption()
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
     for (const char *word : {"ports", "info", "codes", "clear", "live", "raw", "export", "--port", "--interface", "--speed",
-                             "--units", "--language", "--csv", "--seconds", "--count", "--yes", "--version"})
+                             "--units", "--language", "--csv", "--seconds", "--count", "--yes", "--scan", "--version"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 

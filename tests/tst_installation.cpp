@@ -457,7 +457,7 @@ void tst_Installation::completionOffersWhatEachCommandAccepts()
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
         {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
-        {"--protocol", "6"},
+        {"--protocol", "6"}, {"--scan", QString()},
     };
     const QStringList commands = before ? kCommands.keys() : QStringList{command};
     QStringList accepted;
@@ -553,7 +553,7 @@ void tst_Installation::packageHoldsTheInstallation()
     for (const char *dependency : {"libqt6widgets6", "libqt6gui6", "libqt6serialport6", "libshp2"})
         QVERIFY2(depends.contains(QLatin1String(dependency)), dependency);
     QVERIFY2(!depends.contains(QLatin1String("qt6-qpa-plugins")), qPrintable(depends));
-    QVERIFY2(fields.out.contains(QLatin1String("\nRecommends: qt6-wayland, qt6-translations-l10n\n")), qPrintable(fields.out));
+    QVERIFY2(fields.out.contains(QLatin1String("\nRecommends: qt6-wayland, qt6-translations-l10n, bluez\n")), qPrintable(fields.out));
     // Its manual pages name the folder the package puts the tables in.
     const QString unpack =
         QStringLiteral("%1 --fsys-tarfile '%2' | tar -xOf - ./usr/share/man/man1/kelvaro.1.gz | gzip -dc").arg(dpkgDeb, deb);

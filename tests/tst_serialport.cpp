@@ -1,6 +1,7 @@
 // The serial port: settings texts, the COM table, and opening, writing and reading over a pty.
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
 #include "platform/SerialRights.h"
 #include "sim/Pty.h"
 #include "support/ModemLines.h"
@@ -29,6 +30,7 @@ private slots:
     void tableParsing_data();
     void tableParsing();
     void tableSaysWhatItLeavesOut();
+    void bleAdaptersAfterTheNetworkOnes();
     void deviceOrder();
     void emptyVariableMeansNoPorts();
     void lineEventNumbers();
@@ -139,6 +141,9 @@ void tst_SerialPort::tableParsing_data()
     QTest::newRow("number twice: last wins") << "1=/dev/a,1=/dev/b" << Table{{1, "/dev/b"}};
     QTest::newRow("network adapter, either form") << "1=tcp:127.0.0.1:35000,2=TCP://127.0.0.1:35001"
                                                   << Table{{1, "tcp:127.0.0.1:35000"}, {2, "tcp:127.0.0.1:35001"}};
+    QTest::newRow("Bluetooth LE adapter, kept in upper case")
+        << "6=ble:aa:bb:cc:11:22:33, 7=BLE:0A:1B:2C:3D:4E:5F"
+        << Table{{6, "ble:AA:BB:CC:11:22:33"}, {7, "ble:0A:1B:2C:3D:4E:5F"}};
     QTest::newRow("numbers 1 to 255") << "255=/dev/a,256=/dev/b,2147483647=/dev/c,99999999999=/dev/d"
                                       << Table{{255, "/dev/a"}};
 }
@@ -154,7 +159,9 @@ void tst_SerialPort::tableSaysWhatItLeavesOut()
 {
     using ComPortTable::Refusal;
     QList<Refusal> refused;
-    const Table table = ComPortTable::parse("x=/dev/a, 4, 2=, 300=/dev/b, 5=tcp:10.0.0.1, 6=tcp://10.0.0.1:0, 7=udp://10.0.0.1:1", &refused);
+    const Table table = ComPortTable::parse("x=/dev/a, 4, 2=, 300=/dev/b, 5=tcp:10.0.0.1, 6=tcp://10.0.0.1:0, "
+                                            "7=udp://10.0.0.1:1, 8=ble:, 9=ble:AA:BB:CC:11:22, 10=ble:AA:BB:CC:11:22:3G",
+                                            &refused);
     QVERIFY(table.isEmpty());
     QCOMPARE(refused, (QList<Refusal>{{"x=/dev/a", "no COM number from 1 to 255"},
                                       {"4", "no \"=\" between the COM number and the path"},
@@ -162,13 +169,57 @@ void tst_SerialPort::tableSaysWhatItLeavesOut()
                                       {"300=/dev/b", "no COM number from 1 to 255"},
                                       {"5=tcp:10.0.0.1", "no port number"},
                                       {"6=tcp://10.0.0.1:0", "the port number is not from 1 to 65535"},
-                                      {"7=udp://10.0.0.1:1", "only tcp: addresses are taken"}}));
+                                      {"7=udp://10.0.0.1:1", "only tcp: addresses are taken"},
+                                      {"8=ble:", "no address after ble:"},
+                                      {"9=ble:AA:BB:CC:11:22", "no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)"},
+                                      {"10=ble:AA:BB:CC:11:22:3G", "no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)"}}));
     // Network adapters are numbered on after the highest entry, and no further than 255.
     refused.clear();
     const Table full = ComPortTable::withNetworkPorts({{254, "/dev/a"}}, {"10.0.0.1:1", "10.0.0.2:1", "10.0.0.3:1"}, &refused);
     QCOMPARE(full, (Table{{254, "/dev/a"}, {255, "tcp:10.0.0.1:1"}}));
     QCOMPARE(refused, (QList<Refusal>{{"10.0.0.2:1", "no COM number left: they end at 255"},
                                       {"10.0.0.3:1", "no COM number left: they end at 255"}}));
+}
+
+void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
+{
+    using ComPortTable::BleAdapter;
+    using ComPortTable::Refusal;
+    // Stored as "ADDRESS NAME": a name with spaces or a comma, none at all, a lower-case address; a
+    // bad address and a second entry of one address are left out.
+    Settings::saveList(QLatin1String(ComPortTable::kBlePortsKey),
+                       {"AA:BB:CC:11:22:33 OBDII", "not-an-address X", "0a:1b:2c:3d:4e:5f", "AA:BB:CC:11:22:33 again",
+                        "11:22:33:44:55:66  Car, front  "});
+    const QList<BleAdapter> stored = ComPortTable::blePorts();
+    QCOMPARE(stored, (QList<BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"},
+                                        {"0A:1B:2C:3D:4E:5F", ""},
+                                        {"11:22:33:44:55:66", "Car, front"}}));
+    ComPortTable::setBlePorts(stored);
+    QCOMPARE(ComPortTable::blePorts(), stored);
+
+    // After the network adapters; one the variable already has keeps its number.
+    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey), {"192.168.0.10:35000"});
+    qputenv(ComPortTable::kVariable, "1=/dev/ttyUSB0, 4=ble:0a:1b:2c:3d:4e:5f");
+    const Table table = ComPortTable::current();
+    qputenv(ComPortTable::kVariable, QByteArray());
+    QCOMPARE(table, (Table{{1, "/dev/ttyUSB0"},
+                           {4, "ble:0A:1B:2C:3D:4E:5F"},
+                           {5, "tcp:192.168.0.10:35000"},
+                           {6, "ble:AA:BB:CC:11:22:33"},
+                           {7, "ble:11:22:33:44:55:66"}}));
+    QCOMPARE(ComPortTable::describe(6, table), QStringLiteral("COM6 = BLE OBDII AA:BB:CC:11:22:33"));
+    QCOMPARE(ComPortTable::describe(4, table), QStringLiteral("COM4 = BLE 0A:1B:2C:3D:4E:5F"));
+    QCOMPARE(ComPortTable::describe(7, table), QStringLiteral("COM7 = BLE Car, front 11:22:33:44:55:66"));
+    QVERIFY(ComPortTable::isBle(table.value(6)) && !ComPortTable::isNetwork(table.value(6)));
+    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey), {});
+    ComPortTable::setBlePorts({});
+    QVERIFY(ComPortTable::blePorts().isEmpty());
+
+    // No further than 255.
+    QList<Refusal> refused;
+    const Table full = ComPortTable::withBlePorts({{255, "/dev/a"}}, {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
+    QCOMPARE(full, (Table{{255, "/dev/a"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255"}}));
 }
 
 void tst_SerialPort::deviceOrder()

@@ -5,7 +5,9 @@
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingCsv.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "platform/BleScan.h"
 #include "platform/ComPortTable.h"
+#include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 
 #include <QFileInfo>
@@ -19,17 +21,50 @@ void fail(QTextStream &err, const QString &message)
     err.flush();
 }
 
-int listPorts(const Options &, QTextStream &out, QTextStream &err)
+namespace {
+
+// The Bluetooth LE adapters a bounded search finds, one a line: address, name, signal strength.
+int scanBluetooth(QTextStream &out, QTextStream &err)
 {
+    BleScan scan;
+    bool ended = false;
+    QObject::connect(&scan, &BleScan::finished, [&ended] { ended = true; });
+    QObject::connect(&scan, &BleScan::failed, [&ended] { ended = true; });
+    scan.start();
+    // The search ends itself; this bound is for a search whose end never comes.
+    EventPump::waitUntil([&ended] { return ended; }, BleScan::kDefaultMs + 2000);
+    if (!scan.errorText().isEmpty()) {
+        fail(err, QStringLiteral("no Bluetooth LE search: ") + scan.errorText());
+        return PortNotOpened;
+    }
+    const QList<BleScan::Device> devices = scan.devices();
+    for (const BleScan::Device &device : devices)
+        out << device.address.toString() << ' ' << (device.name.isEmpty() ? QStringLiteral("-") : device.name) << ' '
+            << (device.rssi != 0 ? QString::number(device.rssi) + QStringLiteral(" dBm") : QStringLiteral("?")) << '\n';
+    if (devices.isEmpty())
+        fail(err, QStringLiteral("no Bluetooth LE adapter found within %1 s: is it plugged in and the ignition on?")
+                      .arg(BleScan::kDefaultMs / 1000));
+    return Success;
+}
+
+} // namespace
+
+int listPorts(const Options &options, QTextStream &out, QTextStream &err)
+{
+    if (options.scan)
+        return scanBluetooth(out, err);
     // What the table leaves out is said, so that a mistyped entry does not just go missing; one
     // line each, escaped, as it may hold any character.
     QList<ComPortTable::Refusal> refused;
     ComPortTable::current(&refused);
     // An entry of the variable without its "=" is no stored adapter either.
     const QStringList stored = ComPortTable::networkPorts();
+    QStringList storedBle;
+    for (const ComPortTable::BleAdapter &adapter : ComPortTable::blePorts())
+        storedBle << adapter.address;
     for (const ComPortTable::Refusal &r : std::as_const(refused))
-        fail(err, (stored.contains(r.entry)
-                       ? QStringLiteral("network adapter %1").arg(shown(r.entry))
+        fail(err, (stored.contains(r.entry)      ? QStringLiteral("network adapter %1").arg(shown(r.entry))
+                   : storedBle.contains(r.entry) ? QStringLiteral("Bluetooth adapter %1").arg(shown(r.entry))
                        : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable), shown(r.entry)))
                       + QStringLiteral(" left out: ") + r.reason);
     SerialPortControl port;

@@ -29,7 +29,7 @@ const QSet<QString> kConnection{QStringLiteral("port"), QStringLiteral("interfac
 const QList<Command> &commands()
 {
     static const QList<Command> list{
-        {"ports", {}, 0, 0},
+        {"ports", {QStringLiteral("scan")}, 0, 0},
         {"info", kConnection, 0, 0},
         {"codes", kConnection + QSet<QString>{QStringLiteral("unit")}, 0, 0},
         {"clear", kConnection + QSet<QString>{QStringLiteral("yes")}, 0, 0},
@@ -61,7 +61,7 @@ std::optional<QString> portProblem(const QString &text)
             return std::nullopt;
         return QStringLiteral("COM numbers run from 1 to %1").arg(ComPortTable::kHighestNumber);
     }
-    if (ComPortTable::isNetwork(text)) {
+    if (ComPortTable::isNetwork(text) || ComPortTable::isBle(text)) {
         QString reason;
         if (ComPortTable::tablePath(text, &reason))
             return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<QString> portProblem(const QString &text)
     // A device path goes into the port table's list, where a comma or "=" would start an entry.
     if (text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('=')))
         return std::nullopt;
-    return QStringLiteral("no COM number, absolute device path or tcp:HOST:PORT");
+    return QStringLiteral("no COM number, absolute device path, tcp:HOST:PORT or ble:ADDRESS");
 }
 
 // Control characters, and the line and paragraph separators that break a line as well.
@@ -142,9 +142,10 @@ Parsed parse(const QStringList &arguments)
     const QCommandLineOption seconds(QStringLiteral("seconds"), {}, QStringLiteral("n"));
     const QCommandLineOption count(QStringLiteral("count"), {}, QStringLiteral("n"));
     const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption scan(QStringLiteral("scan"));
     const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("address"));
     const QCommandLineOption protocol(QStringLiteral("protocol"), {}, QStringLiteral("number"));
-    parser.addOptions({help, version, port, interface, speed, protocol, units, language, csv, seconds, count, yes, unit});
+    parser.addOptions({help, version, port, interface, speed, protocol, units, language, csv, seconds, count, yes, unit, scan});
     if (!parser.parse(QStringList{QStringLiteral("kelvaro-cli")} + arguments))
         return bad(parser.errorText().remove(QRegularExpression(QStringLiteral("\\.$"))));
     if (parser.isSet(help))
@@ -241,6 +242,7 @@ Parsed parse(const QStringList &arguments)
     if (options.seconds && options.count)
         return bad(QStringLiteral("--seconds and --count exclude each other"));
     options.yes = parser.isSet(yes);
+    options.scan = parser.isSet(scan);
     if (options.command == QLatin1String("clear") && !options.yes)
         return bad(QStringLiteral("clear erases the stored codes and freeze frame: give --yes to confirm"));
     if (options.command == QLatin1String("live")) {
@@ -270,6 +272,8 @@ QString helpText()
         "\n"
         "Commands:\n"
         "  ports                       list the COM ports as the program's port list shows them\n"
+        "  ports --scan                search for Bluetooth LE adapters for some seconds: address, name and\n"
+        "                              signal strength, one a line, the likely OBD adapters first\n"
         "  info                        connect and show chip, protocol and control units, and for each unit its\n"
         "                              VIN, calibration IDs, OBD standard, monitor status and supported PIDs\n"
         "  codes [--unit ADDRESS]      each unit's stored and pending trouble codes with their titles, and its\n"
@@ -285,8 +289,9 @@ QString helpText()
         "  export FILE [--csv OUT]     write a recorded-data file (.obd2met, .obd2us) as CSV\n"
         "\n"
         "Options:\n"
-        "  --port COMn|DEVICE|tcp:HOST:PORT   the adapter's port: a COM number of the port list, a device\n"
-        "                              path (/dev/ttyUSB0) or a Wi-Fi adapter's address\n"
+        "  --port COMn|DEVICE|tcp:HOST:PORT|ble:ADDRESS   the adapter's port: a COM number of the port\n"
+        "                              list, a device path (/dev/ttyUSB0), a Wi-Fi adapter's address or a\n"
+        "                              Bluetooth LE adapter's (ble:AA:BB:CC:11:22:33, as ports --scan shows it)\n"
         "  --interface elm32x|elm327|moby     the adapter type: ELM320/322/323, ELM327 or STN, mOByDic\n"
         "  --speed 9600|38400          the ELM327's serial speed\n"
         "  --protocol N                the car's protocol instead of the ELM327's search, as AT SP numbers it:\n"
@@ -308,7 +313,7 @@ QString helpText()
         "  0  success\n"
         "  1  any other failure (a file that cannot be read or written, a clear the car refused)\n"
         "  2  the adapter or the car does not answer, or the link was lost\n"
-        "  3  the port cannot be opened\n"
+        "  3  the port cannot be opened (for ports --scan: Bluetooth is off or missing)\n"
         "  4  bad arguments\n"
         "  130, 143  stopped by Ctrl+C or SIGTERM before the command was done (live ends with 0)\n"
         "Errors are written to standard error in one line.\n");

@@ -13,7 +13,7 @@ struct Options
 {
     QString command;        // "ports", "export", ...
     QStringList arguments;  // what follows the command, options taken out
-    std::optional<QString> port;      // "COM3", a device path or "tcp:HOST:PORT"
+    std::optional<QString> port;      // "COM3", a device path, "tcp:HOST:PORT" or "ble:ADDRESS"
     std::optional<QString> interface; // "elm32x", "elm327" or "moby"
     std::optional<QString> speed;     // "9600" or "38400"
     std::optional<QString> protocol;  // the ELM327's protocol number instead of its search: "1" to "9", "A" to "C"
@@ -24,6 +24,7 @@ struct Options
     std::optional<int> seconds;
     std::optional<int> count;
     bool yes = false;
+    bool scan = false; // ports: search for Bluetooth LE adapters
 };
 
 struct Help {};

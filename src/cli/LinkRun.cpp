@@ -187,8 +187,9 @@ QString LinkRun::openFailure() const
     const QString path = table.value(number);
     if (!Transports::hasOf(path).address && !QFileInfo::exists(path))
         return QStringLiteral("no such device: %1").arg(path);
-    // The network's reason follows the message's first line; a serial port's is the system's.
-    QString reason = view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
+    // The network's reason follows the message's first line; a serial port's is the system's, a
+    // Bluetooth adapter's the link's.
+    QString reason = Transports::hasOf(path).bluetooth ? QString() : view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
     if (Link::instance().Comm1->error() == CommError::NoPermission)
         reason = QStringLiteral("this user may not open it; ") + SerialRights::advice(path);
     if (reason.isEmpty())
@@ -249,7 +250,15 @@ bool LinkRun::linkGone() const
 int LinkRun::linkGoneStatus()
 {
     const QString path = ComPortTable::devicePath(BPortSelected);
-    if (m_portLost && Transports::hasOf(path).address)
+    if (m_portLost && Transports::hasOf(path).bluetooth) {
+        // The link's own words, which name the adapter and why ("... was lost: it refused a write").
+        QString text = Link::instance().Comm1->errorText();
+        if (!text.contains(QLatin1String("Bluetooth")))
+            text = QStringLiteral("the Bluetooth adapter %1 was lost").arg(ComPortTable::adapterName(path));
+        text[0] = text[0].toLower();
+        fail(m_err, text);
+    }
+    else if (m_portLost && Transports::hasOf(path).address)
         fail(m_err, QStringLiteral("the adapter at %1 closed the connection").arg(ComPortTable::shownPath(path)));
     else if (m_portLost)
         fail(m_err, QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(portName()));

@@ -117,7 +117,7 @@ bool Link::findInterface()
         QString message;
         if (has.address) {
             message = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort())) + QStringLiteral(" ")
-                      + Lang[827] + QStringLiteral("\n") + Lang[830];
+                      + Lang[827] + QStringLiteral("\n") + reachAdvice(*Comm1);
         } else {
             message = Lang[885] + n + QStringLiteral("\n") + probedInterfaces().join(QLatin1Char('\n'))
                       + QStringLiteral("\n") + Lang[886];

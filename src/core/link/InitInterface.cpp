@@ -245,7 +245,7 @@ bool Link::findSpeed()
     QString message;
     if (has.address) {
         const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()));
-        message = endpoint + QStringLiteral(" ") + Lang[827] + QStringLiteral("\n") + Lang[830];
+        message = endpoint + QStringLiteral(" ") + Lang[827] + QStringLiteral("\n") + reachAdvice(*Comm1);
     } else {
         message = Lang[885] + n + QStringLiteral("\n") + Lang[886];
     }

@@ -21,11 +21,12 @@ Link::Link()
     // ports it opens itself.
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
-        // A network adapter is named by its address, a serial one by its COM port.
-        m_endReason = Comm1->has().address ? Lang[890] + QStringLiteral(" ")
-                                               + ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()))
-                                               + QStringLiteral(" ") + Lang[891]
-                                         : Lang[884].arg(QStringLiteral("COM") + QString::number(Comm1->commPort()));
+        // A network or Bluetooth adapter is named by its address, a serial one by its COM port.
+        const Transport::Has has = Comm1->has();
+        const QString path = ComPortTable::devicePath(Comm1->commPort());
+        m_endReason = has.bluetooth ? Lang[878].arg(ComPortTable::adapterName(path))
+                      : has.address ? Lang[890] + QStringLiteral(" ") + ComPortTable::shownPath(path) + QStringLiteral(" ") + Lang[891]
+                                    : Lang[884].arg(QStringLiteral("COM") + QString::number(Comm1->commPort()));
         // Only on the opening lost, and only while no close has run since: a run that ended
         // first closed it already, and a new connect is none of this one's.
         m_lostOpening = Comm1->openings();

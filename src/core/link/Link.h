@@ -68,9 +68,14 @@ public:
 
     // The COM number the serial control holds at present.
     int commPort() const;
-    // The port's settings as the traffic list shows them: upper case, or the network's word for a
+    // The port's settings as the traffic list shows them: upper case, or the link's word for a
     // port without a speed.
     QString shownSettings() const;
+    // By what the port's link has: the word in place of the settings of a port without a speed
+    // (the network, Bluetooth LE), and what to check when an adapter reached at an address does
+    // not open or answer.
+    static QString speedlessSettings(const SerialPortControl &port);
+    static QString reachAdvice(const SerialPortControl &port);
 
     // An "AT BRD" step failed: back to the speed before it, and the climb ends.
     void speedSwitchFallBack();

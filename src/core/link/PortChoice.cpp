@@ -4,6 +4,7 @@
 #include "link/LinkState.h"
 #include "platform/ComPortTable.h"
 #include "platform/Settings.h"
+#include "platform/transport/Transports.h"
 
 #include <algorithm>
 
@@ -39,15 +40,16 @@ int storedCommPort()
     const QString address = Settings::get(kCommPortAddress).trimmed();
     if (address.isEmpty())
         return stored ? *stored : firstPort();
-    // Network adapters are numbered after the serial ports in the order they were added: one
-    // removed, or a serial adapter unplugged, moves the numbers of those after it.
+    // Network and Bluetooth LE adapters are numbered after the serial ports in the order they were
+    // added: one removed, or a serial adapter unplugged, moves the numbers of those after it.
     const ComPortTable::Table table = ComPortTable::current();
-    const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(address);
-    for (auto it = table.cbegin(); endpoint && it != table.cend(); ++it)
-        if (ComPortTable::endpointOf(*it) == endpoint)
+    const std::optional<QString> ble = ComPortTable::bleAddressOf(address);
+    const std::optional<NetworkEndpoint> endpoint = ble ? std::nullopt : NetworkEndpoint::parse(address);
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        if ((endpoint && ComPortTable::endpointOf(*it) == endpoint) || (ble && ComPortTable::bleAddressOf(*it) == ble))
             return it.key();
     // The adapter is gone: its old number may now be another adapter's.
-    if (stored && !ComPortTable::isNetwork(table.value(*stored)))
+    if (stored && !Transports::hasOf(table.value(*stored)).address)
         return *stored;
     return firstPort();
 }
@@ -55,8 +57,9 @@ int storedCommPort()
 void storeCommPort(int number)
 {
     Settings::save(QStringLiteral("CommPort"), QString::number(number));
-    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(ComPortTable::devicePath(number));
-    Settings::save(kCommPortAddress, endpoint ? endpoint->text() : QString());
+    const QString path = ComPortTable::devicePath(number);
+    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(path);
+    Settings::save(kCommPortAddress, endpoint ? endpoint->text() : ComPortTable::isBle(path) ? path : QString());
 }
 
 quint8 storedInterfaceType(quint8 otherwise)

@@ -16,9 +16,10 @@ int firstPort();
 std::optional<int> commPortOf(const QString &stored);
 // "CommPort", or the first port of the table when it is absent or no COM number. A stored port
 // that is no longer in the table keeps its number. A stored network adapter is kept by its
-// address: its number as the table now has it, and never another adapter's.
+// address: its number as the table now has it, and never another adapter's. So is a stored
+// Bluetooth LE adapter.
 int storedCommPort();
-// The COM number chosen and stored, with the address of a network adapter behind it.
+// The COM number chosen and stored, with the address of a network or Bluetooth LE adapter behind it.
 void storeCommPort(int number);
 // "SelIF" as 0, 1 or 2; absent or anything else reads as the given default.
 quint8 storedInterfaceType(quint8 otherwise = 0);

@@ -24,7 +24,10 @@ namespace {
 // Why a port reached at an address did not open, naming it; empty for a serial device.
 QString networkFailure(const SerialPortControl &port)
 {
-    const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(port.commPort()));
+    const QString path = ComPortTable::devicePath(port.commPort());
+    if (port.has().bluetooth)
+        return Lang[879].arg(ComPortTable::adapterName(path), port.errorText());
+    const QString endpoint = ComPortTable::shownPath(path);
     switch (port.error()) {
     case CommError::NoAnswer: return endpoint + QStringLiteral(" ") + Lang[827];
     case CommError::ConnectionRefused: return endpoint + QStringLiteral(" ") + Lang[828];
@@ -42,7 +45,17 @@ int Link::commPort() const
 
 QString Link::shownSettings() const
 {
-    return Comm1->has().speed ? Comm1->settings().toUpper() : Lang[826];
+    return Comm1->has().speed ? Comm1->settings().toUpper() : speedlessSettings(*Comm1);
+}
+
+QString Link::speedlessSettings(const SerialPortControl &port)
+{
+    return port.has().bluetooth ? Lang[881] : Lang[826];
+}
+
+QString Link::reachAdvice(const SerialPortControl &port)
+{
+    return port.has().bluetooth ? Lang[880] : Lang[830];
 }
 
 void Link::OpenComPort()
@@ -66,7 +79,7 @@ void Link::OpenComPort()
             // A refusal comes from the adapter itself: the computer is on its network.
             message += QStringLiteral("\n") + why;
             if (Comm1->error() != CommError::ConnectionRefused)
-                message += QStringLiteral("\n") + Lang[830];
+                message += QStringLiteral("\n") + reachAdvice(*Comm1);
         } else if (Comm1->error() == CommError::NoPermission) {
             // The user is told what to type, with the group and name filled in; one already in the
             // group only needs a new login.
@@ -86,7 +99,7 @@ void Link::OpenComPort()
         // An open network port shows the network's word in place of "open": the panel has no room
         // for both, nor for the whole "serial settings = network" that the caption shows.
         setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
-                                  + (Comm1->has().speed ? Lang[197] : Lang[826]));
+                                  + (Comm1->has().speed ? Lang[197] : speedlessSettings(*Comm1)));
         Views::connection().portOpened(true);
         Comm1->clearInput();
         // What a chip that resets itself gets again is what this opening set up.

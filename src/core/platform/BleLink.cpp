@@ -25,9 +25,15 @@ void BleLink::step(State state, int limitMs)
     m_timer.start(m_stepLimitMs > 0 ? m_stepLimitMs : limitMs);
 }
 
+int BleLink::connectLeft() const
+{
+    return int(qMax<qint64>(1, kConnectMs - m_opening.elapsed()));
+}
+
 void BleLink::open(const QBluetoothAddress &address)
 {
     close();
+    m_opening.start();
     m_address = address;
     m_failure = Failure::None;
     m_errorText.clear();
@@ -72,7 +78,7 @@ void BleLink::connected()
 {
     if (m_state != State::Connecting)
         return;
-    step(State::Discovering, kDiscoveryMs);
+    step(State::Discovering, connectLeft());
     m_controller->discoverServices();
 }
 
@@ -82,7 +88,7 @@ void BleLink::servicesDiscovered()
         return;
     // Every service's characteristics, so that the pair can also be found by properties; their
     // values are not read, which would cost a round trip each.
-    step(State::Details, kDiscoveryMs);
+    step(State::Details, connectLeft());
     for (const QBluetoothUuid &uuid : m_controller->services()) {
         QLowEnergyService *service = m_controller->createServiceObject(uuid, m_controller.get());
         if (!service)

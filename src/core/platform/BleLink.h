@@ -9,6 +9,7 @@
 
 #include <QBluetoothAddress>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
@@ -35,9 +36,8 @@ public:
     };
 
     // The bounds of the open's steps.
-    static constexpr int kConnectMs = 15000;   // up to the services known
-    static constexpr int kDiscoveryMs = 15000; // the services' characteristics
-    static constexpr int kNotifyMs = 5000;     // the client configuration written
+    static constexpr int kConnectMs = 15000; // the connect and the services with their characteristics
+    static constexpr int kNotifyMs = 5000;   // the client configuration written
     // What such adapters take in one write when nothing larger is known (Qt reads the MTU as
     // unknown on BlueZ).
     static constexpr int kChunkBytes = 20;
@@ -77,6 +77,8 @@ private:
     enum class State { Closed, Connecting, Discovering, Details, Notifying, Open };
 
     void step(State state, int limitMs);
+    // What is left of kConnectMs since the open began.
+    int connectLeft() const;
     void connected();
     void servicesDiscovered();
     void serviceStateChanged();
@@ -101,6 +103,7 @@ private:
     QLowEnergyCharacteristic m_notifyCharacteristic;
     QByteArray m_received;
     QTimer m_timer;
+    QElapsedTimer m_opening;
     int m_stepLimitMs = 0;
     Failure m_failure = Failure::None;
     QString m_errorText;

@@ -12,6 +12,7 @@ namespace ComPortTable {
 namespace {
 
 const QLatin1String kScheme("tcp:");
+const QLatin1String kBleScheme("ble:");
 
 // Rank of a device kind in the numbering: lower comes first.
 int kindRank(const QString &name)
@@ -78,6 +79,14 @@ std::optional<QString> tablePath(const QString &text, QString *reason)
     const QString path = text.trimmed();
     if (path.isEmpty())
         return refused(QStringLiteral("no path"));
+    if (isBle(path)) {
+        const QString address = path.mid(kBleScheme.size()).trimmed();
+        if (address.isEmpty())
+            return refused(QStringLiteral("no address after ble:"));
+        if (const std::optional<QString> valid = bleAddress(address))
+            return blePath(*valid);
+        return refused(QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)"));
+    }
     if (isNetwork(path)) {
         NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
         if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(path, &problem))
@@ -139,7 +148,20 @@ std::optional<NetworkEndpoint> endpointOf(const QString &path)
 
 QString shownPath(const QString &path)
 {
+    if (isBle(path) && bleAddressOf(path))
+        return QStringLiteral("BLE ") + adapterName(path);
     return isNetwork(path) ? path.mid(kScheme.size()) : path;
+}
+
+QString adapterName(const QString &path)
+{
+    if (const std::optional<QString> address = bleAddressOf(path)) {
+        for (const BleAdapter &adapter : blePorts())
+            if (adapter.address == *address && !adapter.name.isEmpty())
+                return adapter.name + QLatin1Char(' ') + *address;
+        return *address;
+    }
+    return shownPath(path);
 }
 
 QStringList networkPorts()
@@ -169,6 +191,76 @@ Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal>
             continue;
         if (number > kHighestNumber) {
             refuse(refused, endpoint->text(), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber));
+            continue;
+        }
+        table.insert(number++, path);
+    }
+    return table;
+}
+
+std::optional<QString> bleAddress(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    return text.toUpper();
+}
+
+QString blePath(const QString &address)
+{
+    return kBleScheme + address;
+}
+
+bool isBle(const QString &path)
+{
+    return path.startsWith(kBleScheme, Qt::CaseInsensitive);
+}
+
+std::optional<QString> bleAddressOf(const QString &path)
+{
+    if (!isBle(path))
+        return std::nullopt;
+    return bleAddress(path.mid(kBleScheme.size()).trimmed());
+}
+
+QList<BleAdapter> blePorts()
+{
+    QList<BleAdapter> adapters;
+    for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey))) {
+        const QString entry = stored.trimmed();
+        const qsizetype space = entry.indexOf(QLatin1Char(' '));
+        const std::optional<QString> address = bleAddress(space < 0 ? entry : entry.left(space));
+        if (!address || std::any_of(adapters.cbegin(), adapters.cend(),
+                                    [&](const BleAdapter &a) { return a.address == *address; }))
+            continue;
+        adapters.append({*address, space < 0 ? QString() : entry.mid(space + 1).trimmed()});
+    }
+    return adapters;
+}
+
+void setBlePorts(const QList<BleAdapter> &adapters)
+{
+    QStringList entries;
+    for (const BleAdapter &adapter : adapters) {
+        // A name runs to the end of its entry: line breaks would end it early.
+        const QString name = adapter.name.simplified();
+        entries << (name.isEmpty() ? adapter.address : adapter.address + QLatin1Char(' ') + name);
+    }
+    Settings::saveList(QLatin1String(kBlePortsKey), entries);
+}
+
+Table withBlePorts(Table table, const QList<BleAdapter> &adapters, QList<Refusal> *refused)
+{
+    int number = table.isEmpty() ? 1 : table.lastKey() + 1;
+    for (const BleAdapter &adapter : adapters) {
+        const std::optional<QString> address = bleAddress(adapter.address);
+        if (!address)
+            continue;
+        const QString path = blePath(*address);
+        if (std::find(table.cbegin(), table.cend(), path) != table.cend())
+            continue;
+        if (number > kHighestNumber) {
+            refuse(refused, *address, QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber));
             continue;
         }
         table.insert(number++, path);
@@ -245,7 +337,7 @@ Table current(QList<Refusal> *refused)
         return *held();
     const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable), refused)
                                                               : numbered(ordered(presentDevices()));
-    return withNetworkPorts(serial, networkPorts(), refused);
+    return withBlePorts(withNetworkPorts(serial, networkPorts(), refused), blePorts(), refused);
 }
 
 QString devicePath(int number)

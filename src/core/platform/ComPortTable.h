@@ -1,5 +1,6 @@
 // COM numbers to device paths: the serial devices of this machine, or a table from the environment,
-// and after them the user's network adapters ("tcp:" and host:port in place of a path).
+// and after them the user's network adapters ("tcp:" and host:port in place of a path) and
+// Bluetooth LE adapters ("ble:" and the device's address).
 #pragma once
 
 #include <QMap>
@@ -11,15 +12,18 @@
 
 namespace ComPortTable {
 
-using Table = QMap<int, QString>; // COM number -> device path, or "tcp:" and host:port
+using Table = QMap<int, QString>; // COM number -> device path, "tcp:" and host:port, or "ble:" and address
 
 // When set, this variable replaces the serial devices found: "1=/dev/ttyUSB0,3=/tmp/pty,
-// 5=tcp:192.168.0.10:35000" (empty: no ports).
+// 5=tcp:192.168.0.10:35000, 6=ble:AA:BB:CC:11:22:33" (empty: no ports).
 inline constexpr char kVariable[] = "KELVARO_COM_PORTS";
 // The setting with the user's own network adapters, a list of host:port.
 inline constexpr char kNetworkPortsKey[] = "NetworkPorts";
+// The setting with the user's Bluetooth LE adapters, a list of "ADDRESS NAME" (the name may hold
+// spaces, or be left out).
+inline constexpr char kBlePortsKey[] = "BlePorts";
 
-// The COM numbers a table gives: its entries and the network adapters after them take 1 to 255.
+// The COM numbers a table gives: its entries and the adapters after them take 1 to 255.
 inline constexpr int kHighestNumber = 255;
 
 // What the table leaves out of what the variable or the settings gave it, and why.
@@ -30,8 +34,9 @@ struct Refusal
     bool operator==(const Refusal &) const = default;
 };
 
-// A path as the table keeps it: a device path as given, or a network adapter's address written
-// "tcp:HOST:PORT" or "tcp://HOST:PORT", kept as "tcp:HOST:PORT". Nothing when the text is neither;
+// A path as the table keeps it: a device path as given, a network adapter's address written
+// "tcp:HOST:PORT" or "tcp://HOST:PORT", kept as "tcp:HOST:PORT", or a Bluetooth LE adapter's
+// "ble:AA:BB:CC:11:22:33" in any case, kept in upper case. Nothing when the text is none of them;
 // reason (when given) says why.
 std::optional<QString> tablePath(const QString &text, QString *reason = nullptr);
 
@@ -44,8 +49,12 @@ Table parse(const QString &text, QList<Refusal> *refused = nullptr);
 QString networkPath(const NetworkEndpoint &endpoint);
 std::optional<NetworkEndpoint> endpointOf(const QString &path);
 bool isNetwork(const QString &path);
-// What the port list shows of a path: a network path without its "tcp:".
+// What the port list shows of a path: a network path without its "tcp:"; a Bluetooth LE one as
+// "BLE", the stored adapter's name when it has one, and the address.
 QString shownPath(const QString &path);
+// The adapter as a text names it: a Bluetooth LE one by its stored name and address
+// ("OBDII AA:BB:CC:11:22:33"), any other as the port list shows its path.
+QString adapterName(const QString &path);
 
 // The stored endpoints that pass the check, each once, as host:port.
 QStringList networkPorts();
@@ -53,6 +62,29 @@ void setNetworkPorts(const QStringList &endpoints);
 // The endpoints numbered on after the table's highest number; one already in it keeps its number.
 // One beyond the highest number is left out (into refused, when given).
 Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused = nullptr);
+
+// A Bluetooth LE adapter as the settings keep it.
+struct BleAdapter
+{
+    QString address; // "AA:BB:CC:11:22:33"
+    QString name;    // as the search showed it; may be empty
+    bool operator==(const BleAdapter &) const = default;
+};
+
+// A Bluetooth device address in upper case, six pairs of hex digits split by ":"; nothing when
+// the text is not one.
+std::optional<QString> bleAddress(const QString &text);
+// "ble:" and the address, and the address of such a path (nothing for another path).
+QString blePath(const QString &address);
+std::optional<QString> bleAddressOf(const QString &path);
+bool isBle(const QString &path);
+
+// The stored adapters with a valid address, each address once (its first entry).
+QList<BleAdapter> blePorts();
+void setBlePorts(const QList<BleAdapter> &adapters);
+// The adapters numbered on after the table's highest number; one already in it keeps its number.
+// One beyond the highest number is left out (into refused, when given).
+Table withBlePorts(Table table, const QList<BleAdapter> &adapters, QList<Refusal> *refused = nullptr);
 
 // USB adapters, then ACM adapters, then Bluetooth rfcomm, then built-in ttyS, then any other;
 // numbers compared as numbers within each kind (ttyUSB2 before ttyUSB10).
@@ -65,7 +97,7 @@ Table numbered(const QStringList &paths);
 QStringList presentDevices();
 
 // The table in force: the environment's when the variable is set, else the present devices;
-// then the user's network adapters. What either gave that the table leaves out goes into refused.
+// then the user's network adapters, then the Bluetooth LE ones. What either gave that the table leaves out goes into refused.
 Table current(QList<Refusal> *refused = nullptr);
 
 // While one lives, every look-up without refusals answers from the table read when it was made: a
@@ -86,8 +118,8 @@ private:
 QString devicePath(int number);
 bool isNetworkPort(int number);
 
-// "COM3 = /dev/ttyUSB0", "COM5 = 192.168.0.10:35000" for the port lists; just "COM3" when the
-// number is not in the table.
+// "COM3 = /dev/ttyUSB0", "COM5 = 192.168.0.10:35000", "COM6 = BLE OBDII AA:BB:CC:11:22:33" for
+// the port lists; just "COM3" when the number is not in the table.
 QString describe(int number, const Table &table);
 QString describe(int number);
 

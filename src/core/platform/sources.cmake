@@ -13,6 +13,7 @@ target_sources(kelvaro_core PRIVATE
     platform/transport/Transports.cpp platform/transport/Transports.h
     platform/transport/SerialTransport.cpp platform/transport/SerialTransport.h
     platform/transport/TcpTransport.cpp platform/transport/TcpTransport.h
+    platform/transport/BleTransport.cpp platform/transport/BleTransport.h
     platform/ReplacingFile.cpp platform/ReplacingFile.h
     platform/TextScramble.h
     platform/OneInstance.cpp platform/OneInstance.h
@@ -29,3 +30,5 @@ add_library(kelvaro_ble STATIC
 target_include_directories(kelvaro_ble PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kelvaro_ble PUBLIC Qt6::Core Qt6::Bluetooth)
 target_compile_options(kelvaro_ble PRIVATE -Wall -Wextra)
+# The core's Bluetooth LE transport is the one file of it that reads them.
+target_link_libraries(kelvaro_core PRIVATE kelvaro_ble)

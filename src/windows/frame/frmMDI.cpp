@@ -229,7 +229,7 @@ void frmMDI::FormMdiCaption(const QString &baud)
         // An open port without a speed (a network adapter) has none to show.
         if (const SerialPortControl *port = Link::instance().Comm1; port->isOpen() && !port->has().speed)
             setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[799]
-                           + QStringLiteral(" = ") + Lang[826]);
+                           + QStringLiteral(" = ") + Link::speedlessSettings(*port));
         else
             setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QLatin1Char(' ') + baud + QStringLiteral(" Baud"));
         break;

@@ -1,6 +1,7 @@
 #include "platform/transport/Transports.h"
 
 #include "platform/ComPortTable.h"
+#include "platform/transport/BleTransport.h"
 #include "platform/transport/SerialTransport.h"
 #include "platform/transport/TcpTransport.h"
 
@@ -22,6 +23,12 @@ const Kind &network()
     return kind;
 }
 
+const Kind &bluetooth()
+{
+    static const Kind kind{QStringLiteral("ble:"), BleTransport::kHas, [] { return std::make_unique<BleTransport>(); }};
+    return kind;
+}
+
 const Kind &serial()
 {
     static const Kind kind{QString(), SerialTransport::kHas, [] { return std::make_unique<SerialTransport>(); }};
@@ -37,6 +44,8 @@ const Kind &kindOf(const QString &path)
             return kind;
     if (path.startsWith(network().prefix, Qt::CaseInsensitive))
         return network();
+    if (path.startsWith(bluetooth().prefix, Qt::CaseInsensitive))
+        return bluetooth();
     return serial();
 }
 

@@ -1,5 +1,5 @@
 // The kinds of link, chosen by the COM table's path: "tcp:" and an address for a network
-// adapter, a device path for a serial one. A new kind is one more entry here and its transport.
+// adapter, "ble:" and an address for a Bluetooth LE one, a device path for a serial one. A new kind is one more entry here and its transport.
 #pragma once
 
 #include "platform/transport/Transport.h"

@@ -1,0 +1,291 @@
+// Bluetooth LE adapters as COM ports, end to end through Qt's Bluetooth stack against the BlueZ
+// stand-in on a private system bus: kelvaro-cli's search, info, codes and live over the transport
+// beneath the link, and each way an adapter fails, with its exit status, its message and its time.
+#include "Cli.h"
+#include "bluez/PrivateBluez.h"
+#include "common/General.h"
+#include "common/TextLoader.h"
+#include "link/Connect.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "link/Presenter.h"
+#include "link/Views.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "platform/transport/BleTransport.h"
+#include "support/CoreTestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kAdapter = QStringLiteral("AA:BB:CC:11:22:33");
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+Run runCli(const QStringList &arguments)
+{
+    Run run;
+    QTextStream out(&run.out), err(&run.err);
+    QElapsedTimer clock;
+    clock.start();
+    run.status = Cli::run(arguments, out, err);
+    run.ms = clock.elapsed();
+    return run;
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The messages the windows would show.
+class Messages : public Presenter
+{
+public:
+    MessageBox::Answer messageDue(const MessageBox::Request &request) override
+    {
+        texts << request.text;
+        return MessageBox::Answer::Ok;
+    }
+    QStringList texts;
+};
+
+} // namespace
+
+class tst_BlePort : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scanListsTheLikelyAdaptersFirst();
+    void infoOverEachLayoutAndCut_data();
+    void infoOverEachLayoutAndCut();
+    void storedAdapterReadsCodesAndLiveData();
+    void storedChoiceFollowsTheAdapter();
+    void failures_data();
+    void failures();
+    void windowsTextsNameTheAdapter_data();
+    void windowsTextsNameTheAdapter();
+
+private:
+    // The stand-in with these switches; false (and a warning) when it did not start.
+    bool bluez(const QStringList &options = {});
+
+    PrivateBluez m_bluez;
+    std::unique_ptr<CoreTestEnvironment> m_env;
+};
+
+void tst_BlePort::initTestCase()
+{
+    QVERIFY2(m_bluez.startBus(), qPrintable(m_bluez.errorText()));
+}
+
+void tst_BlePort::init()
+{
+    m_env = std::make_unique<CoreTestEnvironment>();
+}
+
+void tst_BlePort::cleanup()
+{
+    BleTransport::setStepLimitForTest(0);
+    TimeoutScale = 1.0;
+    m_bluez.stop();
+    m_env.reset();
+}
+
+bool tst_BlePort::bluez(const QStringList &options)
+{
+    if (m_bluez.start(options))
+        return true;
+    qWarning() << m_bluez.errorText();
+    return false;
+}
+
+void tst_BlePort::scanListsTheLikelyAdaptersFirst()
+{
+    // The adapter by its name before a stronger device that advertises nothing; the heart-rate
+    // band, the strongest of all, is left out.
+    QVERIFY(bluez());
+    const Run run = runCli({"ports", "--scan"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(lines(run.out), (QStringList{kAdapter + " OBDII -70 dBm", "C0:FF:EE:00:00:01 C0-FF-EE-00-00-01 -60 dBm"}));
+    QVERIFY2(run.ms < 12000, qPrintable(QString::number(run.ms)));
+
+    QVERIFY(bluez({"--powered-off"}));
+    const Run off = runCli({"ports", "--scan"});
+    QCOMPARE(off.status, 3);
+    QCOMPARE(off.err, QStringLiteral("kelvaro-cli: no Bluetooth LE search: Bluetooth is switched off\n"));
+    QVERIFY(off.out.isEmpty());
+}
+
+void tst_BlePort::infoOverEachLayoutAndCut_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("FFF0") << QStringList{"--layout", "fff0"};
+    QTest::newRow("FFE0, one characteristic") << QStringList{"--layout", "ffe0"};
+    QTest::newRow("128-bit vendor layout, writes with response") << QStringList{"--layout", "vendor"};
+    QTest::newRow("answers cut into single bytes") << QStringList{"--piece", "1"};
+    QTest::newRow("7 bytes each, in bursts") << QStringList{"--piece", "7", "--burst"};
+}
+
+void tst_BlePort::infoOverEachLayoutAndCut()
+{
+    // No interface stored, none given, and the adapter in no table: the address alone.
+    QFETCH(QStringList, options);
+    QVERIFY(bluez(options));
+    const Run run = runCli({"info", "--port", "ble:" + kAdapter.toLower()});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(lines(run.out).contains("Chip: ELM327v2.1"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("\nControl unit: 7E8 "), qPrintable(run.out));
+    QVERIFY2(run.out.contains("\nSupported PIDs: 01 "), qPrintable(run.out));
+    // No search for the interface and its speed, and nothing stored.
+    QVERIFY2(!run.err.contains("no interface stored"), qPrintable(run.err));
+    QVERIFY(Settings::get(QStringLiteral("SelIF")).isEmpty());
+    QVERIFY(ComPortTable::blePorts().isEmpty());
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::storedAdapterReadsCodesAndLiveData()
+{
+    QVERIFY(bluez({"--piece", "5"}));
+    ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    const Run ports = runCli({"ports"});
+    QCOMPARE(ports.out, "COM1 = BLE OBDII " + kAdapter + "\n");
+
+    const Run codes = runCli({"codes"});
+    QVERIFY2(codes.status == 0, qPrintable(codes.err));
+    const Run live = runCli({"live", "010C", "010D", "--count", "3"});
+    QVERIFY2(live.status == 0, qPrintable(live.err));
+    QCOMPARE(lines(live.out).size(), 4); // the headings and a row a cycle
+    QVERIFY2(lines(live.out).constFirst().contains("010C"), qPrintable(live.out));
+}
+
+void tst_BlePort::storedChoiceFollowsTheAdapter()
+{
+    // Kept by its address, as a Wi-Fi adapter is: numbers move when one before it goes.
+    qputenv(ComPortTable::kVariable, "1=/dev/ttyUSB0");
+    ComPortTable::setBlePorts({{"11:22:33:44:55:66", ""}, {kAdapter, "OBDII"}});
+    PortChoice::storeCommPort(3);
+    QCOMPARE(Settings::get(QStringLiteral("CommPortAddress")), "ble:" + kAdapter);
+    ComPortTable::setBlePorts({{kAdapter, "OBDII"}});
+    QCOMPARE(PortChoice::storedCommPort(), 2);
+    // Gone, and its old number now another adapter's: not that one.
+    PortChoice::storeCommPort(2);
+    ComPortTable::setBlePorts({{"11:22:33:44:55:66", ""}});
+    QCOMPARE(PortChoice::storedCommPort(), 1);
+    qputenv(ComPortTable::kVariable, "");
+}
+
+void tst_BlePort::failures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("boundMs");
+    const QString com = "COM1 (BLE " + kAdapter + ") cannot be opened: ";
+    const QStringList info{"info"};
+    QTest::newRow("Bluetooth off") << QStringList{"--powered-off"} << kAdapter << info << 3
+                                   << com + "Bluetooth is switched off" << 3000;
+    QTest::newRow("no Bluetooth adapter") << QStringList{"--no-adapter"} << kAdapter << info << 3
+                                          << com + "this computer has no Bluetooth adapter (or BlueZ is not running)" << 3000;
+    QTest::newRow("device not found") << QStringList{} << "12:34:56:78:9A:BC" << info << 3
+                                      << "COM1 (BLE 12:34:56:78:9A:BC) cannot be opened: no such device is known "
+                                         "(search for it with the adapter plugged in and the ignition on)"
+                                      << 3000;
+    QTest::newRow("a heart-rate band") << QStringList{} << "11:22:33:44:55:66" << info << 3
+                                       << "COM1 (BLE 11:22:33:44:55:66) cannot be opened: it has no serial line (a "
+                                          "notifying and a writable characteristic): no OBD adapter"
+                                       << 5000;
+    // Shortened from 15 s: the bound is the link's own timer, not Qt's.
+    QTest::newRow("services never resolved") << QStringList{"--unresolved"} << kAdapter << info << 3
+                                             << com + "it did not show its services within 1.5 s" << 4000;
+    QTest::newRow("write refused") << QStringList{"--refuse-writes"} << kAdapter << info << 2
+                                   << "the Bluetooth adapter " + kAdapter + " was lost: it refused a write" << 5000;
+    QTest::newRow("link dropped in the live run")
+        << QStringList{"--drop-after", "40"} << kAdapter << QStringList{"live", "010C", "--count", "200"} << 2
+        << "the Bluetooth adapter " + kAdapter + " was lost: the link went down" << 20000;
+    // A silent adapter: the link above the line times out as on any port.
+    QTest::newRow("notifications stop") << QStringList{"--mute-after", "0"} << kAdapter << info << 2
+                                        << "no adapter answers on COM1 (BLE " + kAdapter + ")" << 15000;
+}
+
+void tst_BlePort::failures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, address);
+    QFETCH(QStringList, command);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(int, boundMs);
+    BleTransport::setStepLimitForTest(1500);
+    QVERIFY(bluez(options));
+    const Run run = runCli(command + QStringList{"--port", "ble:" + address});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(lines(run.err).contains("kelvaro-cli: " + message), qPrintable(run.err));
+    QVERIFY2(run.ms < boundMs, qPrintable(QString::number(run.ms)));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::windowsTextsNameTheAdapter_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("endReason");
+    const QString advice = "Is Bluetooth switched on, and the adapter plugged in, the ignition on and the computer near it?";
+    QTest::newRow("Bluetooth off")
+        << QStringList{"--powered-off"}
+        << "The Bluetooth adapter OBDII " + kAdapter + " cannot be reached: Bluetooth is switched off\n" + advice << QString();
+    QTest::newRow("silent") << QStringList{"--mute-after", "0"}
+                            << "BLE OBDII " + kAdapter + " does not answer\n" + advice << QString();
+    QTest::newRow("lost in the connect") << QStringList{"--drop-after", "3"} << QString()
+                                         << "The Bluetooth adapter OBDII " + kAdapter + " was lost";
+}
+
+void tst_BlePort::windowsTextsNameTheAdapter()
+{
+    // The connect as the control panel makes it, with the interface stored.
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    QFETCH(QString, endReason);
+    QVERIFY(bluez(options));
+    qputenv(ComPortTable::kVariable, ("1=ble:" + kAdapter).toLatin1());
+    ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
+    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+    FillSpeedTables();
+    PortChoice::loadStored();
+    Messages shown;
+    Views::install(&shown);
+    const ConnectOutcome outcome = Connect();
+    Views::remove(&shown);
+    qputenv(ComPortTable::kVariable, "");
+    QVERIFY(outcome.failure != ConnectOutcome::Failure::None);
+    if (!message.isEmpty()) {
+        QCOMPARE(shown.texts.size(), 1);
+        QVERIFY2(("\n" + shown.texts.constFirst()).endsWith("\n" + message), qPrintable(shown.texts.constFirst()));
+    }
+    if (!endReason.isEmpty())
+        QCOMPARE(Link::instance().endReason(), endReason);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+QTEST_MAIN(tst_BlePort)
+#include "tst_bleport.moc"
