@@ -72,7 +72,7 @@ ConnectOutcome Connect(const ConnectOptions &options)
     const bool simulated = SimulationMode;
     link.forgetBusErrorLine();
 
-    link.OpenPort(options.discover);
+    link.OpenPort(options.discover, options.protocol);
 
     ConnectOutcome outcome = found(link);
     outcome.simulated = simulated;

@@ -18,6 +18,9 @@ struct ConnectOptions
     // Called once the earlier connect's findings are forgotten, before the port opens: the windows
     // ready their controls on the tables already emptied.
     std::function<void()> forgotten;
+    // An "AT SP" number the user gave for the car (kelvaro-cli --protocol): an ELM327 or STN is set
+    // to it and the discovery asks on it alone. -1: the chip's automatic search.
+    int protocol = -1;
 };
 
 struct ConnectOutcome

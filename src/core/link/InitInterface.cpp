@@ -36,7 +36,7 @@ void takeElm327Family()
 
 } // namespace
 
-void Link::InitInterface(bool discover)
+void Link::InitInterface(bool discover, int protocol)
 {
     if (!FinderRunning)
         Views::presenter().trafficCleared();
@@ -81,7 +81,7 @@ void Link::InitInterface(bool discover)
         return;
     }
     try {
-        if (!initElm(discover))
+        if (!initElm(discover, protocol))
             return;
     } catch (const std::exception &) {
         ClosePort();
@@ -89,7 +89,7 @@ void Link::InitInterface(bool discover)
 }
 
 // False when the operation has ended (the port closed or the discovery done).
-bool Link::initElm(bool discover)
+bool Link::initElm(bool discover, int protocol)
 {
     auto failed = [this](bool withCounter = false) {
         if (!Comm1->isOpen())
@@ -170,9 +170,9 @@ bool Link::initElm(bool discover)
         headersMissing();
 
     // A protocol the user knows the car has: set, and the discovery asks on it alone.
-    if (SelIF == 1 && ForcedProtocol >= 0 && ForcedProtocol <= 0xC) {
+    if (SelIF == 1 && protocol >= 0 && protocol <= 0xC) {
         AddTraffic(QStringLiteral(">>> Protocol manually ! <<<"));
-        SendCommand(true, QStringLiteral("ATSP") + QString::number(ForcedProtocol, 16).toUpper());
+        SendCommand(true, QStringLiteral("ATSP") + QString::number(protocol, 16).toUpper());
         if (TimeoutFlag)
             return failed();
         SavedPanelText = panelText(stbLineFeed);

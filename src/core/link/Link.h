@@ -44,8 +44,8 @@ public:
     // Connection steps of the interface link.
     void Refresh();
     // The connect's steps (Connect() runs them): the port, the interface, then the discovery
-    // unless discover is false.
-    void OpenPort(bool discover = true);
+    // unless discover is false; protocol is the connect's "AT SP" number, -1 for the search.
+    void OpenPort(bool discover = true, int protocol = -1);
     void OpenComPort();
     void ClosePort();
     // Receive side: the serial control's events, the request time-out and the ELM/STN answers.
@@ -126,11 +126,11 @@ public:
 
 private:
     friend class LiveRunScope;
-    void InitInterface(bool discover);
+    void InitInterface(bool discover, int protocol);
     // The interface found on the open port and chosen: false when none answered (the port is
     // closed, the user told unless the search was cancelled).
     bool findInterface();
-    bool initElm(bool discover);
+    bool initElm(bool discover, int protocol);
     void initMoby(bool discover);
     void processLine(QString line);
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.

@@ -102,14 +102,14 @@ void Link::OpenComPort()
     RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
-void Link::OpenPort(bool discover)
+void Link::OpenPort(bool discover, int protocol)
 {
     if (SimulationMode) {
         LinkConnected = true;
         Views::connection().simulationConnected();
         return;
     }
-    InitInterface(discover);
+    InitInterface(discover, protocol);
 }
 
 bool Link::lostAwaitingClose() const
