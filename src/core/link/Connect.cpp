@@ -34,14 +34,6 @@ ConnectOutcome found(const Link &link)
 
 } // namespace
 
-void ForgetSupportedPids(int last)
-{
-    for (int pid = 1; pid <= last; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
-}
-
 ConnectOutcome Connect(const ConnectOptions &options)
 {
     Link &link = Link::instance();

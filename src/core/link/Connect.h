@@ -53,7 +53,3 @@ struct ConnectOutcome
 };
 
 ConnectOutcome Connect(const ConnectOptions &options = {});
-
-// Forgotten at every connect, and when the simulated values take the car's place: the PIDs and
-// freeze-frame PIDs the car said it supports, up to `last`.
-void ForgetSupportedPids(int last = 256);

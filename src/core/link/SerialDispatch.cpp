@@ -123,15 +123,9 @@ void Link::ClosePort()
     m_lostOpening = 0;
     Views::connection().closeStarted(!SimulationMode && LinkConnected);
 
-    for (int pid = 1; pid <= 255; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
+    ForgetSupportedPids(255);
     Views::results().supportedPidsChanged();
-    for (auto &sensor : TIDSupported)
-        sensor.fill(false);
-    Mode5Supported = false;
-    O2SensorsPresent = false;
+    ForgetSupportedTests();
     OnBoardTests::forgetReading();
     Views::results().supportedTestsChanged(true);
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <span>
 
 inline std::array<bool, 257> PIDSupported{}; // service 01, PIDs 0..256
 inline std::array<bool, 257> FFSupported{};  // service 02 (freeze frame)
@@ -38,3 +39,17 @@ inline FreezeFrameState FreezeFrameStored = FreezeFrameState::Unknown;
 // The last discovery ended on a unit search whose every answer failed its check byte: the car
 // answers, but nothing it sent can be read.
 inline bool CheckBytesAllWrong = false;
+
+// ---- What the link and the windows tell of -----------------------------------------------
+// Forgotten at every connect, at the close, and when the simulated values take the car's place:
+// the PIDs and freeze-frame PIDs the car said it supports, up to `last`.
+void ForgetSupportedPids(int last = 256);
+// The simulated values take the car's place: it supports these PIDs.
+void SupportSimulatedPids(std::span<const int> pids);
+// Forgotten at the close and at the program's start: service 05's support, its sensors and tests.
+void ForgetSupportedTests();
+// The next trouble code read writes its codes from the first row on: a read from the top, the
+// trouble-code window opened.
+void ReadCodesFromTheTop();
+// The trouble-code window's selector names the freeze frame the discovery reads ("Frame #01").
+void FreezeFrameChosen(const QString &selection);

@@ -308,7 +308,7 @@ void frmControl::cmdMainScreen_Click()
 
 void frmControl::cmdDTC_Click()
 {
-    DTCCount = 0;
+    ReadCodesFromTheTop();
     showOnly(MainWindow::DTC);
     frmUtil::instance().Timer2->stop();
     frmDTC::instance().SSTab1->setCurrentIndex(0);

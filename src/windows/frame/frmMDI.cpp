@@ -170,8 +170,7 @@ void frmMDI::MDIForm_Load()
     Link::instance().InitMDIForm();
     Timer2_Timer();
 
-    Mode5Supported = false;
-    O2SensorsPresent = false;
+    ForgetSupportedTests();
     PicUpdateStarted = false;
 
     FillSpeedTables();

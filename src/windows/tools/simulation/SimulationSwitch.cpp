@@ -97,8 +97,7 @@ void frmUtil::cmdDebugON_Click()
     demo.show();
     ForgetSupportedPids(255);
     RTInitChartGraph();
-    for (int pid : kSimulatedPids)
-        PIDSupported[pid] = true;
+    SupportSimulatedPids(kSimulatedPids);
     realtime.UpdatePIDSupported();
     lockChannels(realtime, true);
     realtime.CheckGauge->setChecked(true);
@@ -134,7 +133,6 @@ void frmUtil::cmdDebugOFF_Click()
     showSimulationState(false);
     if (frmDemo::isLoaded())
         frmDemo::instance().hide();
-    DTCCleared = true;
 
     selectUnit(m_metricBeforeSimulation);
     frmAcceleration::instance().Form_Activate(); // its unit labels
