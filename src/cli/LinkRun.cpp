@@ -160,15 +160,9 @@ void LinkRun::tellFoundInterface()
 // end it.
 void LinkRun::awaitReset()
 {
-    SerialPortControl *port = Link::instance().Comm1;
-    if (MobyChip || stopped() || port->isOpen())
+    if (MobyChip || stopped())
         return;
-    port->setSettings(SerialSettings);
-    if (port->open() != CommError::None)
-        return;
-    ReadyFlag = false;
-    EventPump::waitUntil([] { return ReadyFlag; }, kResetMs);
-    port->close();
+    Link::instance().awaitResetEnd(kResetMs);
 }
 
 QString LinkRun::openFailure() const

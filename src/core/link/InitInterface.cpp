@@ -36,6 +36,26 @@ void takeElm327Family()
 
 } // namespace
 
+void Link::cancelSearch()
+{
+    SearchCancel = true;
+}
+
+void Link::protocolSearchStarted()
+{
+    SearchByFinder = false;
+    Views::connection().searchStarted();
+}
+
+bool Link::noteShownProtocol()
+{
+    const QString shown = panelText(stbLineFeed);
+    if (shown == SavedPanelText)
+        return false;
+    SavedPanelText = shown;
+    return true;
+}
+
 void Link::InitInterface(bool discover, int protocol)
 {
     if (!FinderRunning)
@@ -175,7 +195,7 @@ bool Link::initElm(bool discover, int protocol)
         SendCommand(true, QStringLiteral("ATSP") + QString::number(protocol, 16).toUpper());
         if (TimeoutFlag)
             return failed();
-        SavedPanelText = panelText(stbLineFeed);
+        noteShownProtocol();
         if (discover)
             Refresh();
         return false;
@@ -189,12 +209,11 @@ bool Link::initElm(bool discover, int protocol)
         }
         AutoProtocolSet = false;
         AddTraffic(Lang[180]);
-        SearchByFinder = false;
-        Views::connection().searchStarted();
+        protocolSearchStarted();
         SendCommand(true, QStringLiteral("ATDP"));
         if (TimeoutFlag)
             return failed(true);
-        SavedPanelText = panelText(stbLineFeed);
+        noteShownProtocol();
         if (AutoProtocolSet) {
             if (discover)
                 Refresh();
@@ -302,8 +321,7 @@ void Link::initMoby(bool discover)
     };
     // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
-        SearchByFinder = false;
-        Views::connection().searchStarted();
+        protocolSearchStarted();
         if (!command.isEmpty())
             SendCommand(false, command);
         Views::connection().searchEnded();

@@ -66,6 +66,25 @@ public:
     // stored, one line for each type, in the order tried.
     static QStringList probedInterfaces();
 
+    // The link counts as connected, the connect button offering the refresh: the discovery got to
+    // its end, or the simulated values took the car's place.
+    static void connectionReady();
+    // It counts as connected no more, and its bus is not initialised: the control panel shows the
+    // idle state.
+    static void connectionEnded();
+    // The close button's close: with its pause.
+    void closePortByUser();
+    // The user cancelled the interface search: it ends after the probe under way.
+    static void cancelSearch();
+    // The progress window shows a protocol search of the chip, not the interface finder's.
+    static void protocolSearchStarted();
+    // The protocol the status field shows is noted: true when it is another than the one before.
+    bool noteShownProtocol();
+    // The reset a close sent the chip without waiting, waited out: the port opened at the close's
+    // speed until the chip's prompt, at most ms. A chip in its reset hears nothing, and a connect
+    // would lose its first request in it. Nothing is done while the port is open.
+    void awaitResetEnd(int ms);
+
     // The COM number the serial control holds at present.
     int commPort() const;
     // The port's settings as the traffic list shows them: upper case, or the network's word for a

@@ -102,6 +102,23 @@ void Link::OpenComPort()
     RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
+void Link::connectionReady()
+{
+    LinkConnected = true;
+}
+
+void Link::connectionEnded()
+{
+    LinkConnected = false;
+    BusInitOK = false;
+}
+
+void Link::closePortByUser()
+{
+    ClosePortRequested = true;
+    ClosePort();
+}
+
 void Link::OpenPort(bool discover, int protocol)
 {
     if (SimulationMode) {

@@ -235,7 +235,7 @@ bool readServices()
 
 void finalBlock()
 {
-    LinkConnected = true;
+    Link::connectionReady();
     Views::discovery().linkReady();
     AddTraffic(Lang[797]);
     Views::presenter().busyChanged(false);
