@@ -22,8 +22,6 @@ inline bool DecodeFirstValue = true; // two-value PIDs: true picks the first val
 inline bool CalculatorMode = false;  // PID values read their data bytes from the request text
 // Service 05: one flag per oxygen sensor (1 to 8) and test (1 to 10).
 inline std::array<std::array<bool, 11>, 9> TIDSupported{};
-// The sensor (1 to 8) whose tests the oxygen-sensor window shows; 0 before the first choice.
-inline qint16 SelectedO2Sensor = 0;
 // Rows of the trouble-code and freeze-frame grids; row 0 holds the headers.
 inline constexpr int kCodeGridRows = 100;
 

@@ -80,7 +80,7 @@ void frmUtil::cmdDebugON_Click()
     AddTraffic(Lang[745]);
     cmdDebugON->setEnabled(false);
     cmdDebugOFF->setEnabled(true);
-    SimulationMode = true;
+    SimulationSwitched(true);
     showSimulationState(true);
 
     // Metric first, so that the live-data reset below shows metric units.
@@ -155,7 +155,7 @@ void frmUtil::cmdDebugOFF_Click()
     const QString languageKey = DTCTextSelectors::languageKey(Language);
     if (languageKey != DTCTextSelectors::languages().constFirst())
         dtc.LanCombo->setEditText(languageKey);
-    SimulationMode = false;
+    SimulationSwitched(false);
     frmMode6::resetIfLoaded(); // its read button waits for a real link
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();
