@@ -1388,7 +1388,9 @@ void tst_Cli::protocolOptionSetsTheProtocol()
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY2(lines(run.out).contains("Protocol: ISO15765-4(CAN11/500)"), qPrintable(run.out));
         QVERIFY2(adapter.sent().contains("ATSP6") && !adapter.sent().contains("ATSP0"), qPrintable(adapter.sent().join(' ')));
-        QCOMPARE(ForcedProtocol, -1); // for this run only
+        const qsizetype sentBefore = adapter.sent().size();
+        QVERIFY(runCli({"info"}).status == 0);
+        QVERIFY(!adapter.sent().mid(sentBefore).contains("ATSP6")); // for this run only
 
         const Run wrong = runCli({"codes", "--protocol", "3"});
         QCOMPARE(wrong.status, 2);

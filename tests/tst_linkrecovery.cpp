@@ -7,6 +7,7 @@
 #include "frame/frmMDI.h"
 #include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
+#include "link/Connect.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -99,7 +100,6 @@ void tst_LinkRecovery::cleanup()
 {
     QObject::disconnect(m_watch);
     link.stop();
-    ForcedProtocol = -1;
 }
 
 void tst_LinkRecovery::afterLines(int n, std::function<void()> action)
@@ -196,8 +196,9 @@ void tst_LinkRecovery::slowSearchAtRealTimeOuts()
 void tst_LinkRecovery::protocolGivenByTheUser()
 {
     start(presets::elm327v21(), presets::can11());
-    ForcedProtocol = Can11_500;
-    panel().cmdConnect_Click();
+    ConnectOptions options;
+    options.protocol = Can11_500;
+    Connect(options);
     QCOMPARE(panel().cmdConnect->text(), Lang[10]);
     const QStringList wire = link.simulator().receivedLines();
     QVERIFY2(inOrder(wire, {"ATH1", "ATSP6", "0100", "0902"}), qPrintable(wire.join(QLatin1Char(' '))));

@@ -1,12 +1,13 @@
 // The PID table and its readers: a row for a PID the program does not know reaches the catalogue,
-// the calculator, the formulas with their byte check, kelvaro-cli's heading and the simulator, and
-// leaves them all when it goes; the shipped rows' byte counts agree with each other.
+// the calculator, the formulas with their byte check, the charts' spans, kelvaro-cli's heading and
+// the simulator, and leaves them all when it goes; the shipped rows' byte counts agree with each other.
 #include "LiveTable.h"
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/LinkState.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/channels/LiveAnswer.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "obd/PidTable.h"
@@ -25,7 +26,8 @@ constexpr int kNameText = 990;
 const PidTable::Formula kNewFormula{[](const PidTable::DataBytes &d) { return (256 * d[0] + d[1]) / 10.0; },
                                     [](const PidTable::DataBytes &d) { return (256 * d[0] + d[1]) * 1.45038; },
                                     PidTable::Fmt::R1, PidTable::Fmt::R1, "bar", "PSI", nullptr, 2};
-const PidTable::Row kNewRow{kNewPid, kNameText, -1, -1, -1, PidTable::Naming::Plain, 0, "A", &kNewFormula, nullptr, 2, 2};
+const PidTable::Spans kNewSpans{{0, 300}, {0, 4350}, std::nullopt};
+const PidTable::Row kNewRow{kNewPid, kNameText, -1, -1, -1, PidTable::Naming::Plain, 0, "A", &kNewFormula, nullptr, 2, 2, &kNewSpans};
 
 QStringList entryTexts(const QList<PidCatalogue::Entry> &entries)
 {
@@ -95,6 +97,11 @@ void tst_PidTable::newRowReachesEveryReader()
 
         QVERIFY(sim::isLivePid(kNewPid));
         QCOMPARE(sim::liveData(kNewPid, 7).size(), 2);
+
+        InitMINMAX(PIDCalcs::Units::US);
+        QCOMPARE(displayBounds(kNewPid, true), (DisplayBounds{0, 4350}));
+        InitMINMAX(PIDCalcs::Units::Metric);
+        QCOMPARE(displayBounds(kNewPid, true), (DisplayBounds{0, 300}));
     }
     // Gone with its row.
     QCOMPARE(PidCatalogue::nameTextOf(kNewPid), -1);
@@ -103,6 +110,8 @@ void tst_PidTable::newRowReachesEveryReader()
     QCOMPARE(PIDCalcs::valueText(kNewPid, data, PIDCalcs::Units::Metric, true, point), QString());
     QCOMPARE(Cli::liveHeading(Cli::liveRequest(QStringLiteral("014F"))), QStringLiteral("014F PID 4F"));
     QVERIFY(!sim::isLivePid(kNewPid));
+    InitMINMAX(PIDCalcs::Units::Metric);
+    QCOMPARE(displayBounds(kNewPid, true), DisplayBounds{});
 }
 
 void tst_PidTable::shippedRowsAgreeOnTheirBytes()

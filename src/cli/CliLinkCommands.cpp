@@ -241,7 +241,7 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
         const QList<UnitResult> units = readUnits(run, options, err, [&run] {
             if (run.view.readings.storedCodes.isEmpty() && !run.view.readings.unreadable.contains(QStringLiteral("03"))) {
                 const auto fromTheTop = [&run] {
-                    DTCCount = 0;
+                    ReadCodesFromTheTop();
                     run.view.readings.storedCodes.clear();
                 };
                 fromTheTop();
@@ -349,11 +349,10 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
 {
     return connected(options, err, Reach::Car, [&](LinkRun &run) {
         // The unit asked for is the chosen one; without one every unit's answers count.
-        const QString chosen = ECUChoice;
-        if (!options.unit)
-            ECUChoice.clear();
-        const OnBoardTests::Reading &reading = OnBoardTests::read();
-        ECUChoice = chosen;
+        const OnBoardTests::Reading &reading = [&]() -> const OnBoardTests::Reading & {
+            const UnitChoiceKept choice(!options.unit);
+            return OnBoardTests::read();
+        }();
         if (run.stopped() || run.linkGone())
             return endStatus(run);
         const PIDCalcs::Units units = PIDCalcs::currentUnits();

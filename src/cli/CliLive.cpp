@@ -38,11 +38,9 @@ QString csvTargetProblem(const QString &path)
 // adapter that sends its prompt before its answer would else make a row of blanks without pause.
 QString requestValue(const LiveRequest &r, const std::function<bool()> &ended)
 {
-    RxString.clear(); // what the last request left is no answer to this one
-    LastReplyLine.clear();
     QElapsedTimer sent;
     sent.start();
-    SendCommand(true, r.request);
+    SendLiveRequest(r.request);
     const QString value = LiveAnswer::value(r.request, r.firstValue);
     const bool unanswered = value.isEmpty() && !TimeoutFlag && !MobyChip && LastReplyLine.isEmpty();
     if (unanswered && Link::instance().Comm1->isOpen()) {

@@ -31,7 +31,7 @@ Session::Session(const Options &options)
     }
     // Output that scripts parse: the windows keep the regional decimal sign, this program does not.
     QLocale::setDefault(QLocale::c());
-    LogEnabled = QStringLiteral("False");
+    LogOff();
     FillSpeedTables();
     LoadCoreTexts();
     PortChoice::loadStored();

@@ -37,7 +37,7 @@ QString unitName(const QString &entry)
 LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signals([this] { closeNow(); })
 {
     view.wantedUnit = options.unit;
-    ForcedProtocol = options.protocol ? options.protocol->toInt(nullptr, 16) : -1;
+    m_protocol = options.protocol ? options.protocol->toInt(nullptr, 16) : -1;
     SerialPortControl *port = Link::instance().Comm1;
     QObject::connect(port, &SerialPortControl::lost, this, [this] { m_portLost = true; });
     // A stop that came while the port was not open yet closes it at the next request.
@@ -56,7 +56,6 @@ LinkRun::~LinkRun()
     Link &link = Link::instance();
     if ((link.Comm1->isOpen() || LinkConnected || link.lostAwaitingClose()) && !view.closing)
         link.ClosePort();
-    ForcedProtocol = -1;
 }
 
 void LinkRun::closeNow()
@@ -94,6 +93,7 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
     ConnectOptions options;
     options.discover = discover;
     options.afresh = true;
+    options.protocol = m_protocol;
     const ConnectOutcome outcome = Connect(options);
     if (stopped())
         return Outcome::Stopped;
@@ -114,7 +114,7 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
 
 int LinkRun::connect(Reach reach)
 {
-    if (ForcedProtocol >= 0 && SelIF == 2) {
+    if (m_protocol >= 0 && SelIF == 2) {
         fail(m_err, QStringLiteral("--protocol is for ELM327 and STN adapters, not the mOByDic"));
         return BadArguments;
     }
@@ -135,7 +135,7 @@ int LinkRun::connect(Reach reach)
     }
     if (outcome != Outcome::Connected)
         return failed(outcome);
-    if (ForcedProtocol >= 0 && SelIF == 0)
+    if (m_protocol >= 0 && SelIF == 0)
         fail(m_err, QStringLiteral("--protocol left out: an ELM320, ELM322 or ELM323 knows its one protocol"));
     if (ChipShowsNoHeaders && !MobyChip && outcome == Outcome::Connected)
         fail(m_err, QStringLiteral("the adapter on %1 shows no headers, so control units cannot be told apart: "
@@ -160,15 +160,9 @@ void LinkRun::tellFoundInterface()
 // end it.
 void LinkRun::awaitReset()
 {
-    SerialPortControl *port = Link::instance().Comm1;
-    if (MobyChip || stopped() || port->isOpen())
+    if (MobyChip || stopped())
         return;
-    port->setSettings(SerialSettings);
-    if (port->open() != CommError::None)
-        return;
-    ReadyFlag = false;
-    EventPump::waitUntil([] { return ReadyFlag; }, kResetMs);
-    port->close();
+    Link::instance().awaitResetEnd(kResetMs);
 }
 
 QString LinkRun::openFailure() const
@@ -227,8 +221,8 @@ int LinkRun::failed(Outcome outcome)
     case Outcome::CarSilent:
         fail(m_err, QStringLiteral("the adapter on %1 answers, the car does not%2: is the ignition on and the adapter "
                                    "seated in the car's socket?")
-                        .arg(port, ForcedProtocol < 0 ? QString()
-                                                      : QStringLiteral(" (on protocol %1)").arg(QString::number(ForcedProtocol, 16).toUpper())));
+                        .arg(port, m_protocol < 0 ? QString()
+                                                      : QStringLiteral(" (on protocol %1)").arg(QString::number(m_protocol, 16).toUpper())));
         break;
     }
     return NoAnswer;

@@ -71,6 +71,7 @@ private:
     bool m_portLost = false; // the device or connection went away under the link
     bool m_closedNow = false;
     bool m_searchFailed = false; // the connect searched the port for its interface and found none
+    int m_protocol = -1;         // --protocol's "AT SP" number, -1 without it
     int m_waitHook = 0;
 };
 

@@ -64,3 +64,8 @@ QString UnscrambleText(const QString &text)
             c = QChar(TextScramble::unscramble(static_cast<unsigned char>(c.unicode())));
     return plain;
 }
+
+void SimulationSwitched(bool on)
+{
+    SimulationMode = on;
+}

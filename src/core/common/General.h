@@ -21,10 +21,16 @@ inline QString LangOr(int position, const QString &design)
 // ---- Run state ---------------------------------------------------------------------------
 inline QString LogEnabled = QStringLiteral("False"); // logging is on only while this is exactly "True"
 inline bool SimulationMode = false;
-inline bool PicUpdateStarted = false;
 
 // Whether logging is on for this run.
 inline bool logging() { return LogEnabled == QLatin1String("True"); }
+// The log switch at the program's start: on for the first start ever and for the one start after
+// it was asked for; the stored switch goes back off either way.
+void ReadLogSwitch();
+// No log for this run: kelvaro-cli writes none.
+void LogOff();
+// The simulated values take the car's place (on), or give it back.
+void SimulationSwitched(bool on);
 
 // ---- Conversions and timing --------------------------------------------------------------
 // Value of a text read as a hexadecimal number, up to its first non-hex character

@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,12 @@ void Create_Directory()
     }
 }
 
+void Create_Directory(const QString &path)
+{
+    DirectoryPath = path;
+    Create_Directory();
+}
+
 void GeneralPrintLog(const QString &message, const QString &fileName, const QString &folder)
 {
     DirectoryPath = ProgramFolder::path() + QLatin1Char('/') + folder + QLatin1Char('/');
@@ -48,4 +55,21 @@ void WriteLog(const QString &message)
 {
     if (logging())
         LogFile::GeneralPrintLog(message, QStringLiteral("KelvaroLog.txt"), QStringLiteral("Log"));
+}
+
+void ReadLogSwitch()
+{
+    const QString stored = Settings::get(QStringLiteral("Log"));
+    if (stored.isEmpty()) {
+        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+        LogEnabled = QStringLiteral("True");
+    } else {
+        LogEnabled = Settings::get(QStringLiteral("Log"), QStringLiteral("True"));
+        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+    }
+}
+
+void LogOff()
+{
+    LogEnabled = QStringLiteral("False");
 }

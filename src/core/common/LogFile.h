@@ -13,6 +13,8 @@ inline QString DirectoryPath;
 // Creates every missing folder along DirectoryPath. The element before the first "/" and a
 // last element without a following "/" are not created. Reports nothing.
 void Create_Directory();
+// The same once DirectoryPath is path: the folder a writer is about to write into.
+void Create_Directory(const QString &path);
 
 // Appends one line (CR LF, Latin-1) to fileName in the folder folder under the program folder,
 // creating the folder first. In the folder exactly "Log" the line is "hh:mm:ss message".

@@ -100,6 +100,11 @@ std::optional<QStringList> queryLanguageRows(const QString &language, const QStr
     return texts;
 }
 
+void ReadChosenLanguage()
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+}
+
 bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int continueAt)
 {
     Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));

@@ -37,6 +37,9 @@ private:
     bool m_owner = false;
 };
 
+// Language becomes the language the settings name, "English" where they name none.
+void ReadChosenLanguage();
+
 // Refreshes Language from the settings, then copies the rows of windowKey into Lang from first on.
 // With continueFrom/continueAt (the control panel's 30 and 663) the positions jump there.
 // Returns false when the query failed (nothing written).

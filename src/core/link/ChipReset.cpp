@@ -54,3 +54,15 @@ void Link::setUpAgain(bool atBootSpeed)
         return;
     AnswerWait::sendDue();
 }
+
+void Link::awaitResetEnd(int ms)
+{
+    if (Comm1->isOpen())
+        return;
+    Comm1->setSettings(SerialSettings);
+    if (Comm1->open() != CommError::None)
+        return;
+    ReadyFlag = false;
+    EventPump::waitUntil([] { return ReadyFlag; }, ms);
+    Comm1->close();
+}

@@ -34,14 +34,6 @@ ConnectOutcome found(const Link &link)
 
 } // namespace
 
-void ForgetSupportedPids(int last)
-{
-    for (int pid = 1; pid <= last; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
-}
-
 ConnectOutcome Connect(const ConnectOptions &options)
 {
     Link &link = Link::instance();
@@ -72,7 +64,7 @@ ConnectOutcome Connect(const ConnectOptions &options)
     const bool simulated = SimulationMode;
     link.forgetBusErrorLine();
 
-    link.OpenPort(options.discover);
+    link.OpenPort(options.discover, options.protocol);
 
     ConnectOutcome outcome = found(link);
     outcome.simulated = simulated;

@@ -18,6 +18,9 @@ struct ConnectOptions
     // Called once the earlier connect's findings are forgotten, before the port opens: the windows
     // ready their controls on the tables already emptied.
     std::function<void()> forgotten;
+    // An "AT SP" number the user gave for the car (kelvaro-cli --protocol): an ELM327 or STN is set
+    // to it and the discovery asks on it alone. -1: the chip's automatic search.
+    int protocol = -1;
 };
 
 struct ConnectOutcome
@@ -50,7 +53,3 @@ struct ConnectOutcome
 };
 
 ConnectOutcome Connect(const ConnectOptions &options = {});
-
-// Forgotten at every connect, and when the simulated values take the car's place: the PIDs and
-// freeze-frame PIDs the car said it supports, up to `last`.
-void ForgetSupportedPids(int last = 256);

@@ -36,7 +36,27 @@ void takeElm327Family()
 
 } // namespace
 
-void Link::InitInterface(bool discover)
+void Link::cancelSearch()
+{
+    SearchCancel = true;
+}
+
+void Link::protocolSearchStarted()
+{
+    SearchByFinder = false;
+    Views::connection().searchStarted();
+}
+
+bool Link::noteShownProtocol()
+{
+    const QString shown = panelText(stbLineFeed);
+    if (shown == SavedPanelText)
+        return false;
+    SavedPanelText = shown;
+    return true;
+}
+
+void Link::InitInterface(bool discover, int protocol)
 {
     if (!FinderRunning)
         Views::presenter().trafficCleared();
@@ -81,7 +101,7 @@ void Link::InitInterface(bool discover)
         return;
     }
     try {
-        if (!initElm(discover))
+        if (!initElm(discover, protocol))
             return;
     } catch (const std::exception &) {
         ClosePort();
@@ -89,7 +109,7 @@ void Link::InitInterface(bool discover)
 }
 
 // False when the operation has ended (the port closed or the discovery done).
-bool Link::initElm(bool discover)
+bool Link::initElm(bool discover, int protocol)
 {
     auto failed = [this](bool withCounter = false) {
         if (!Comm1->isOpen())
@@ -170,12 +190,12 @@ bool Link::initElm(bool discover)
         headersMissing();
 
     // A protocol the user knows the car has: set, and the discovery asks on it alone.
-    if (SelIF == 1 && ForcedProtocol >= 0 && ForcedProtocol <= 0xC) {
+    if (SelIF == 1 && protocol >= 0 && protocol <= 0xC) {
         AddTraffic(QStringLiteral(">>> Protocol manually ! <<<"));
-        SendCommand(true, QStringLiteral("ATSP") + QString::number(ForcedProtocol, 16).toUpper());
+        SendCommand(true, QStringLiteral("ATSP") + QString::number(protocol, 16).toUpper());
         if (TimeoutFlag)
             return failed();
-        SavedPanelText = panelText(stbLineFeed);
+        noteShownProtocol();
         if (discover)
             Refresh();
         return false;
@@ -189,12 +209,11 @@ bool Link::initElm(bool discover)
         }
         AutoProtocolSet = false;
         AddTraffic(Lang[180]);
-        SearchByFinder = false;
-        Views::connection().searchStarted();
+        protocolSearchStarted();
         SendCommand(true, QStringLiteral("ATDP"));
         if (TimeoutFlag)
             return failed(true);
-        SavedPanelText = panelText(stbLineFeed);
+        noteShownProtocol();
         if (AutoProtocolSet) {
             if (discover)
                 Refresh();
@@ -302,8 +321,7 @@ void Link::initMoby(bool discover)
     };
     // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
-        SearchByFinder = false;
-        Views::connection().searchStarted();
+        protocolSearchStarted();
         if (!command.isEmpty())
             SendCommand(false, command);
         Views::connection().searchEnded();

@@ -44,8 +44,8 @@ public:
     // Connection steps of the interface link.
     void Refresh();
     // The connect's steps (Connect() runs them): the port, the interface, then the discovery
-    // unless discover is false.
-    void OpenPort(bool discover = true);
+    // unless discover is false; protocol is the connect's "AT SP" number, -1 for the search.
+    void OpenPort(bool discover = true, int protocol = -1);
     void OpenComPort();
     void ClosePort();
     // Receive side: the serial control's events, the request time-out and the ELM/STN answers.
@@ -65,6 +65,25 @@ public:
     // The interfaces and speeds a connect tries on a serial port when no interface type was
     // stored, one line for each type, in the order tried.
     static QStringList probedInterfaces();
+
+    // The link counts as connected, the connect button offering the refresh: the discovery got to
+    // its end, or the simulated values took the car's place.
+    static void connectionReady();
+    // It counts as connected no more, and its bus is not initialised: the control panel shows the
+    // idle state.
+    static void connectionEnded();
+    // The close button's close: with its pause.
+    void closePortByUser();
+    // The user cancelled the interface search: it ends after the probe under way.
+    static void cancelSearch();
+    // The progress window shows a protocol search of the chip, not the interface finder's.
+    static void protocolSearchStarted();
+    // The protocol the status field shows is noted: true when it is another than the one before.
+    bool noteShownProtocol();
+    // The reset a close sent the chip without waiting, waited out: the port opened at the close's
+    // speed until the chip's prompt, at most ms. A chip in its reset hears nothing, and a connect
+    // would lose its first request in it. Nothing is done while the port is open.
+    void awaitResetEnd(int ms);
 
     // The COM number the serial control holds at present.
     int commPort() const;
@@ -131,11 +150,11 @@ public:
 
 private:
     friend class LiveRunScope;
-    void InitInterface(bool discover);
+    void InitInterface(bool discover, int protocol);
     // The interface found on the open port and chosen: false when none answered (the port is
     // closed, the user told unless the search was cancelled).
     bool findInterface();
-    bool initElm(bool discover);
+    bool initElm(bool discover, int protocol);
     void initMoby(bool discover);
     void processLine(QString line);
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.

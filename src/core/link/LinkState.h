@@ -45,8 +45,6 @@ inline bool RequestNoData = false;
 inline bool RequestBusInitFailed = false;
 // A live run (live data, Start All, kelvaro-cli live) is under way: set through LiveRunScope.
 inline bool LiveRunActive = false;
-// An "AT SP" number the user gave for the car (kelvaro-cli --protocol); -1: the automatic search.
-inline int ForcedProtocol = -1;
 inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it
 inline bool ClosingReset = false;       // the port close sends its reset ("ATZ" or the mOByDic's "08")
 inline bool STNChip = false;

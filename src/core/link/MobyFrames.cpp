@@ -246,6 +246,8 @@ void ready(Link &link)
 
 namespace Moby {
 
+// The requests the mOByDic's firmware answers in records by unit: what the adapter can ask, not a
+// fact of the PIDs, so it keeps its own list.
 bool isListed(const QString &command)
 {
     const QString key = command.left(4).toUpper();

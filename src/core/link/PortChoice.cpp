@@ -62,6 +62,22 @@ void storeCommPort(int number)
     Settings::save(kCommPortAddress, endpoint ? endpoint->text() : ComPortTable::isBle(path) ? path : QString());
 }
 
+void chooseCommPort(int number)
+{
+    storeCommPort(number);
+    BPortSelected = number;
+}
+
+void loadStoredPort()
+{
+    BPortSelected = storedCommPort();
+}
+
+void loadStoredInterfaceType()
+{
+    SelIF = storedInterfaceType(qMin<quint8>(SelIF, 2));
+}
+
 quint8 storedInterfaceType(quint8 otherwise)
 {
     const QString stored = Settings::get(QStringLiteral("SelIF")).trimmed();

@@ -21,8 +21,15 @@ std::optional<int> commPortOf(const QString &stored);
 int storedCommPort();
 // The COM number chosen and stored, with the address of a network or Bluetooth LE adapter behind it.
 void storeCommPort(int number);
+// The same, and it becomes the link's port (BPortSelected).
+void chooseCommPort(int number);
+// The stored port becomes the link's again: the settings are read anew, or an adapter before it
+// was removed from the table.
+void loadStoredPort();
 // "SelIF" as 0, 1 or 2; absent or anything else reads as the given default.
 quint8 storedInterfaceType(quint8 otherwise = 0);
+// SelIF becomes the stored interface type; nothing valid stored leaves it as chosen so far.
+void loadStoredInterfaceType();
 // Whether an interface type was ever stored ("SelIF" holds 0, 1 or 2): until then a connect finds
 // the interface on its port.
 bool interfaceStored();

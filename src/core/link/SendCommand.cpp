@@ -307,6 +307,13 @@ Answer SendCommand(bool framed, const QString &request)
     return SendCommand(framed, request, kRequestTimeoutMs);
 }
 
+Answer SendLiveRequest(const QString &request)
+{
+    RxString.clear();
+    LastReplyLine.clear();
+    return SendCommand(true, request);
+}
+
 Answer SendCommand(bool framed, const QString &request, int timeoutMs)
 {
     if (refused()) {

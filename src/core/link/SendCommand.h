@@ -13,6 +13,8 @@ Answer SendCommand(bool framed, const QString &request);
 // The same with a time-out of its own (before scaling) in place of kRequestTimeoutMs: a probe
 // that should not wait the full time for a chip that is not there.
 Answer SendCommand(bool framed, const QString &request, int timeoutMs);
+// A live run's framed request: what the last one left (its text, its last line) is no answer to it.
+Answer SendLiveRequest(const QString &request);
 
 // A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY" or by the prompt
 // alone, or with any line damaged, it is sent once more before it counts as unanswered.

@@ -115,14 +115,31 @@ void Link::OpenComPort()
     RxTrace.clear(); // a new port owes no trace of an earlier one
 }
 
-void Link::OpenPort(bool discover)
+void Link::connectionReady()
+{
+    LinkConnected = true;
+}
+
+void Link::connectionEnded()
+{
+    LinkConnected = false;
+    BusInitOK = false;
+}
+
+void Link::closePortByUser()
+{
+    ClosePortRequested = true;
+    ClosePort();
+}
+
+void Link::OpenPort(bool discover, int protocol)
 {
     if (SimulationMode) {
         LinkConnected = true;
         Views::connection().simulationConnected();
         return;
     }
-    InitInterface(discover);
+    InitInterface(discover, protocol);
 }
 
 bool Link::lostAwaitingClose() const
@@ -136,15 +153,9 @@ void Link::ClosePort()
     m_lostOpening = 0;
     Views::connection().closeStarted(!SimulationMode && LinkConnected);
 
-    for (int pid = 1; pid <= 255; ++pid) {
-        PIDSupported[pid] = false;
-        FFSupported[pid] = false;
-    }
+    ForgetSupportedPids(255);
     Views::results().supportedPidsChanged();
-    for (auto &sensor : TIDSupported)
-        sensor.fill(false);
-    Mode5Supported = false;
-    O2SensorsPresent = false;
+    ForgetSupportedTests();
     OnBoardTests::forgetReading();
     Views::results().supportedTestsChanged(true);
 

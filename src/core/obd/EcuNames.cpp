@@ -125,6 +125,17 @@ void setUnitList(const QStringList &entries, const QString &chosen)
     ECUChoice = chosen;
 }
 
+UnitChoiceKept::UnitChoiceKept(bool everyUnit) : m_chosen(ECUChoice)
+{
+    if (everyUnit)
+        ECUChoice.clear();
+}
+
+UnitChoiceKept::~UnitChoiceKept()
+{
+    ECUChoice = m_chosen;
+}
+
 std::optional<int> addUnitByHand(const QString &entry)
 {
     const QString address = entryAddress(entry);

@@ -27,6 +27,20 @@ QStringList sortedUnitEntries(const QStringList &entries);
 // takes every answer.
 void setUnitList(const QStringList &entries, const QString &chosen);
 
+// A reading of the units' answers that keeps the chosen unit as it was before, whatever went on
+// meanwhile; with everyUnit, every unit's answers count while it lasts.
+class UnitChoiceKept
+{
+public:
+    explicit UnitChoiceKept(bool everyUnit);
+    ~UnitChoiceKept();
+    UnitChoiceKept(const UnitChoiceKept &) = delete;
+    UnitChoiceKept &operator=(const UnitChoiceKept &) = delete;
+
+private:
+    QString m_chosen;
+};
+
 // A unit the user adds by hand ("&H7E9-TCM"): put into the unit list at its sorted place, and
 // into the ECU table with the first two header fields of its last unit and the two digits after
 // "&H" as the third. Its place in the list; nothing, and nothing changed, when a listed entry

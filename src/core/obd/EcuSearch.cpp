@@ -128,11 +128,8 @@ bool SearchControlUnits()
                 StopClosing(); // closed under the request: no further pass on a closed port
                 return false;
             }
-            const QString shown = Link::instance().panelText(Link::stbLineFeed);
-            if (shown != SavedPanelText) {
-                SavedPanelText = shown;
+            if (Link::instance().noteShownProtocol())
                 continue; // the protocol is known now: search again with its header layout
-            }
             if (ErrorFlag || TimeoutFlag) {
                 StopClosing(); // not left open with the idle caption
                 return false;

@@ -60,6 +60,8 @@ QString pidCell(quint8 pid)
     return pid >= 0x41 ? ByteToHex(pid) : QStringLiteral("$") + ByteToHex(pid);
 }
 
+// The PIDs a freeze frame answers with data rather than a bitmap, a status or a code: the
+// service's numbering, not a fact of one PID, so 4F and 50 get rows though the PID table has none.
 bool hasRows(quint8 pid)
 {
     return inRange(pid, 0x04, 0x1F) || inRange(pid, 0x21, 0x3F) || inRange(pid, 0x41, 0x50);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <span>
 
 inline std::array<bool, 257> PIDSupported{}; // service 01, PIDs 0..256
 inline std::array<bool, 257> FFSupported{};  // service 02 (freeze frame)
@@ -21,8 +22,6 @@ inline bool DecodeFirstValue = true; // two-value PIDs: true picks the first val
 inline bool CalculatorMode = false;  // PID values read their data bytes from the request text
 // Service 05: one flag per oxygen sensor (1 to 8) and test (1 to 10).
 inline std::array<std::array<bool, 11>, 9> TIDSupported{};
-// The sensor (1 to 8) whose tests the oxygen-sensor window shows; 0 before the first choice.
-inline qint16 SelectedO2Sensor = 0;
 // Rows of the trouble-code and freeze-frame grids; row 0 holds the headers.
 inline constexpr int kCodeGridRows = 100;
 
@@ -38,3 +37,17 @@ inline FreezeFrameState FreezeFrameStored = FreezeFrameState::Unknown;
 // The last discovery ended on a unit search whose every answer failed its check byte: the car
 // answers, but nothing it sent can be read.
 inline bool CheckBytesAllWrong = false;
+
+// ---- What the link and the windows tell of -----------------------------------------------
+// Forgotten at every connect, at the close, and when the simulated values take the car's place:
+// the PIDs and freeze-frame PIDs the car said it supports, up to `last`.
+void ForgetSupportedPids(int last = 256);
+// The simulated values take the car's place: it supports these PIDs.
+void SupportSimulatedPids(std::span<const int> pids);
+// Forgotten at the close and at the program's start: service 05's support, its sensors and tests.
+void ForgetSupportedTests();
+// The next trouble code read writes its codes from the first row on: a read from the top, the
+// trouble-code window opened.
+void ReadCodesFromTheTop();
+// The trouble-code window's selector names the freeze frame the discovery reads ("Frame #01").
+void FreezeFrameChosen(const QString &selection);

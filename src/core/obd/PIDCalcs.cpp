@@ -232,11 +232,27 @@ QString PIDValue(const QString &answer)
                                RegionalNumbers::decimalPoint());
 }
 
-QString PIDUnit(const QString &request)
+QString PIDCalcs::unitOf(const QString &request, bool firstValue)
 {
     const std::optional<quint8> pid = PIDCalcs::pidOf(request);
     if (!pid)
         return QString();
-    return PIDCalcs::unitText(*pid, PIDCalcs::currentUnits(), DecodeFirstValue,
-                              Language == QLatin1String("German"));
+    return PIDCalcs::unitText(*pid, PIDCalcs::currentUnits(), firstValue, Language == QLatin1String("German"));
+}
+
+QString PIDUnit(const QString &request)
+{
+    return PIDCalcs::unitOf(request, DecodeFirstValue);
+}
+
+QString PIDValue(const QString &answer, bool firstValue)
+{
+    DecodeFirstValue = firstValue;
+    return PIDValue(answer);
+}
+
+QString PIDUnit(const QString &request, bool firstValue)
+{
+    DecodeFirstValue = firstValue;
+    return PIDUnit(request);
 }

@@ -37,6 +37,9 @@ Units currentUnits();
 // pattern decimals (halves away from zero); pattern 0 shows the whole number.
 QString roundedText(double value, int decimals, int pattern, const QString &decimalPoint);
 
+// The unit text of request's first or second value, DecodeFirstValue left as it is.
+QString unitOf(const QString &request, bool firstValue);
+
 } // namespace PIDCalcs
 
 // Value text of the answer to request answer ("01" or "02", then the PID; in calculator mode up to
@@ -44,3 +47,7 @@ QString roundedText(double value, int decimals, int pattern, const QString &deci
 QString PIDValue(const QString &answer);
 // Unit text that goes with PIDValue of the same request and DecodeFirstValue.
 QString PIDUnit(const QString &request);
+// The same of a two-value PID's first value (true) or its second, which DecodeFirstValue then
+// keeps for the values and units that follow.
+QString PIDValue(const QString &answer, bool firstValue);
+QString PIDUnit(const QString &request, bool firstValue);

@@ -92,90 +92,116 @@ const Formula kAbsoluteLoad{[](const DataBytes &d) { return ab(d) / 255.0 * 100;
 // The interface's battery voltage: a unit, no formula.
 const Formula kBattery{nullptr, nullptr, Fmt::Plain, Fmt::Plain, "Volt", "Volt", nullptr, 0};
 
+// The spans of the charts, graphs and the simulated ramp: the US span differs where the unit does.
+const Spans kPercentSpan{{0, 100}, {0, 100}, std::nullopt};
+const Spans kTemperatureSpan{{-40, 215}, {-40, 419}, std::nullopt};
+const Spans kTrimSpan{{-100, 100}, {-100, 100}, Span{-100, 100}};
+const Spans kEgrErrorSpan{{-100, 100}, {-100, 100}, std::nullopt};
+const Spans kFuelPressureSpan{{0, 765}, {0, 120}, std::nullopt};
+const Spans kIntakePressureSpan{{0, 255}, {0, 40}, std::nullopt};
+const Spans kEngineSpeedSpan{{0, 16500}, {0, 16500}, std::nullopt};
+const Spans kVehicleSpeedSpan{{0, 255}, {0, 160}, std::nullopt};
+const Spans kTimingSpan{{-65, 65}, {-65, 65}, std::nullopt};
+const Spans kAirFlowSpan{{0, 656}, {0, 656}, std::nullopt};
+const Spans kSensorSpan{{0, 2}, {0, 2}, Span{-100, 100}};
+const Spans kWideVoltSpan{{0, 2}, {0, 2}, Span{0, 8}};
+const Spans kWideCurrentSpan{{0, 2}, {0, 2}, Span{-150, 150}};
+const Spans kCounterSpan{{0, 65535}, {0, 65535}, std::nullopt};
+const Spans kRailVacuumSpan{{0, 6000}, {0, 760}, std::nullopt};
+const Spans kRailPressureSpan{{0, 660000}, {0, 100000}, std::nullopt};
+const Spans kByteSpan{{0, 255}, {0, 255}, std::nullopt};
+const Spans kVapourSpan{{-10000, 10000}, {-2, 2}, std::nullopt};
+const Spans kCatalystSpan{{-40, 7000}, {-40, 7000}, std::nullopt};
+const Spans kModuleVoltSpan{{0, 70}, {0, 70}, std::nullopt};
+const Spans kAbsoluteLoadSpan{{0, 26000}, {0, 26000}, std::nullopt};
+const Spans kLambdaSpan{{0, 2}, {0, 2}, std::nullopt};
+const Spans kBatterySpan{{0, 30}, {0, 30}, std::nullopt};
+
 using enum Naming;
 
 // nameText .. secondValueText: keys in the language table; place: sensor place or bank pair;
 // letters: value letters, "" for a PID the catalogue offers nowhere; first, second: formulas;
-// answerBytes: the bytes a car's answer carries; typedBytes: the calculator's bytes for a value.
-//   pid   name  grid  val1  val2  naming        place  letters first           second         answer  typed
+// answerBytes: the bytes a car's answer carries; typedBytes: the calculator's bytes for a value;
+// spans: what the charts and graphs span of its values.
+//   pid   name  grid  val1  val2  naming        place  letters first           second         answer  typed  spans
 const Row kRows[] = {
-    {0x01,  479,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x02,  480,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x03,  481,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x04,  482,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x05,  483,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1},
-    {0x06,  484,   -1,  484,   -1, FuelTrim,         0, "AB",   &kTrimA,        &kTrimB,            2,     1},
-    {0x07,  485,   -1,  485,   -1, FuelTrim,         0, "AB",   &kTrimA,        &kTrimB,            2,     1},
-    {0x08,  486,   -1,  484,   -1, FuelTrim,         1, "AB",   &kTrimA,        &kTrimB,            2,     1},
-    {0x09,  487,   -1,  485,   -1, FuelTrim,         1, "AB",   &kTrimA,        &kTrimB,            2,     1},
-    {0x0A,  488,   -1,   -1,   -1, Plain,            0, "A",    &kFuelPressure, nullptr,            1,     1},
-    {0x0B,  489,   -1,   -1,   -1, Plain,            0, "A",    &kPressure,     nullptr,            1,     1},
-    {0x0C,  490,   -1,   -1,   -1, Plain,            0, "A",    &kEngineSpeed,  nullptr,            2,     2},
-    {0x0D,  491,   -1,   -1,   -1, Plain,            0, "A",    &kVehicleSpeed, nullptr,            1,     1},
-    {0x0E,  492,   -1,   -1,   -1, Plain,            0, "A",    &kTiming,       nullptr,            1,     1},
-    {0x0F,  493,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1},
-    {0x10,  494,   -1,   -1,   -1, Plain,            0, "A",    &kAirFlow,      nullptr,            2,     2},
-    {0x11,  495,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x12,  496,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x13,  497,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x14,  498,  466,  821,  484, OxygenSensor,     0, "AB",   &kSensorVolt,   &kTrimB,            2,     1},
-    {0x15,  499,  466,  821,  484, OxygenSensor,     1, "AB",   &kSensorVolt,   &kTrimB,            2,     1},
-    {0x16,  500,  466,  821,  484, OxygenSensor,     2, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
-    {0x17,  501,  466,  821,  484, OxygenSensor,     3, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
-    {0x18,  502,  466,  821,  484, OxygenSensor,     4, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
-    {0x19,  503,  466,  821,  484, OxygenSensor,     5, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
-    {0x1A,  504,  466,  821,  484, OxygenSensor,     6, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
-    {0x1B,  505,  466,  821,  484, OxygenSensor,     7, "ABCD", &kSensorVolt,   &kTrimB,            2,     1},
-    {0x1C,  506,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x1D,  507,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x1E,  508,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0},
-    {0x1F,  509,   -1,   -1,   -1, Plain,            0, "A",    &kSeconds,      nullptr,            2,     2},
-    {0x21,  510,   -1,   -1,   -1, Plain,            0, "A",    &kMilDistance,  nullptr,            2,     2},
-    {0x22,  511,   -1,   -1,   -1, Plain,            0, "A",    &kRailVacuum,   nullptr,            2,     2},
-    {0x23,  512,   -1,   -1,   -1, Plain,            0, "A",    &kRailPressure, nullptr,            2,     2},
-    {0x24,  513,   -1,  820,  513, OxygenSensor,     0, "AB",   &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x25,  514,   -1,  820,  513, OxygenSensor,     1, "AB",   &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x26,  515,   -1,  820,  513, OxygenSensor,     2, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x27,  516,   -1,  820,  513, OxygenSensor,     3, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x28,  517,   -1,  820,  513, OxygenSensor,     4, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x29,  518,   -1,  820,  513, OxygenSensor,     5, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x2A,  519,   -1,  820,  513, OxygenSensor,     6, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x2B,  520,   -1,  820,  513, OxygenSensor,     7, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2},
-    {0x2C,  521,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x2D,  522,   -1,   -1,   -1, Plain,            0, "A",    &kEgrError,     nullptr,            1,     1},
-    {0x2E,  523,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x2F,  524,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x30,  525,   -1,   -1,   -1, Plain,            0, "A",    &kWarmUps,      nullptr,            1,     1},
-    {0x31,  526,   -1,   -1,   -1, Plain,            0, "A",    &kDistance,     nullptr,            2,     2},
-    {0x32,  527,   -1,   -1,   -1, Plain,            0, "A",    &kVapour,       nullptr,            2,     2},
-    {0x33,  528,   -1,   -1,   -1, Plain,            0, "A",    &kPressure,     nullptr,            1,     1},
-    {0x34,  529,   -1,  820,  529, OxygenSensor,     0, "AB",   &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x35,  530,   -1,  820,  529, OxygenSensor,     1, "AB",   &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x36,  531,   -1,  820,  529, OxygenSensor,     2, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x37,  532,   -1,  820,  529, OxygenSensor,     3, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x38,  533,   -1,  820,  529, OxygenSensor,     4, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x39,  534,   -1,  820,  529, OxygenSensor,     5, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x3A,  535,   -1,  820,  529, OxygenSensor,     6, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x3B,  536,   -1,  820,  529, OxygenSensor,     7, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2},
-    {0x3C,  537,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
-    {0x3D,  538,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
-    {0x3E,  539,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
-    {0x3F,  540,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2},
-    {0x41,  541,   -1,   -1,   -1, Plain,            0, "A",    nullptr,        nullptr,            0,     1},
-    {0x42,  542,   -1,   -1,   -1, Plain,            0, "A",    &kModuleVolt,   nullptr,            2,     2},
-    {0x43,  543,   -1,   -1,   -1, Plain,            0, "A",    &kAbsoluteLoad, nullptr,            2,     2},
-    {0x44,  544,   -1,   -1,   -1, Plain,            0, "A",    &kLambdaRatio,  nullptr,            2,     2},
-    {0x45,  545,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x46,  546,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1},
-    {0x47,  547,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x48,  548,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x49,  549,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x4A,  550,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x4B,  551,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x4C,  552,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1},
-    {0x4D,  553,   -1,   -1,   -1, Plain,            0, "A",    &kMinutes,      nullptr,            2,     2},
-    {0x4E,  554,   -1,   -1,   -1, Plain,            0, "A",    &kMinutes,      nullptr,            2,     2},
-    {0xFF,   -1,   -1,   -1,   -1, Plain,            0, "",     &kBattery,      nullptr,            0,     0},
+    {0x01,  479,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x02,  480,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x03,  481,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x04,  482,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x05,  483,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1, &kTemperatureSpan},
+    {0x06,  484,   -1,  484,   -1, FuelTrim,         0, "AB",   &kTrimA,        &kTrimB,            2,     1, &kTrimSpan},
+    {0x07,  485,   -1,  485,   -1, FuelTrim,         0, "AB",   &kTrimA,        &kTrimB,            2,     1, &kTrimSpan},
+    {0x08,  486,   -1,  484,   -1, FuelTrim,         1, "AB",   &kTrimA,        &kTrimB,            2,     1, &kTrimSpan},
+    {0x09,  487,   -1,  485,   -1, FuelTrim,         1, "AB",   &kTrimA,        &kTrimB,            2,     1, &kTrimSpan},
+    {0x0A,  488,   -1,   -1,   -1, Plain,            0, "A",    &kFuelPressure, nullptr,            1,     1, &kFuelPressureSpan},
+    {0x0B,  489,   -1,   -1,   -1, Plain,            0, "A",    &kPressure,     nullptr,            1,     1, &kIntakePressureSpan},
+    {0x0C,  490,   -1,   -1,   -1, Plain,            0, "A",    &kEngineSpeed,  nullptr,            2,     2, &kEngineSpeedSpan},
+    {0x0D,  491,   -1,   -1,   -1, Plain,            0, "A",    &kVehicleSpeed, nullptr,            1,     1, &kVehicleSpeedSpan},
+    {0x0E,  492,   -1,   -1,   -1, Plain,            0, "A",    &kTiming,       nullptr,            1,     1, &kTimingSpan},
+    {0x0F,  493,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1, &kTemperatureSpan},
+    {0x10,  494,   -1,   -1,   -1, Plain,            0, "A",    &kAirFlow,      nullptr,            2,     2, &kAirFlowSpan},
+    {0x11,  495,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x12,  496,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x13,  497,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x14,  498,  466,  821,  484, OxygenSensor,     0, "AB",   &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x15,  499,  466,  821,  484, OxygenSensor,     1, "AB",   &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x16,  500,  466,  821,  484, OxygenSensor,     2, "ABCD", &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x17,  501,  466,  821,  484, OxygenSensor,     3, "ABCD", &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x18,  502,  466,  821,  484, OxygenSensor,     4, "ABCD", &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x19,  503,  466,  821,  484, OxygenSensor,     5, "ABCD", &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x1A,  504,  466,  821,  484, OxygenSensor,     6, "ABCD", &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x1B,  505,  466,  821,  484, OxygenSensor,     7, "ABCD", &kSensorVolt,   &kTrimB,            2,     1, &kSensorSpan},
+    {0x1C,  506,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x1D,  507,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x1E,  508,   -1,   -1,   -1, Plain,            0, "",     nullptr,        nullptr,            0,     0,  nullptr},
+    {0x1F,  509,   -1,   -1,   -1, Plain,            0, "A",    &kSeconds,      nullptr,            2,     2, &kCounterSpan},
+    {0x21,  510,   -1,   -1,   -1, Plain,            0, "A",    &kMilDistance,  nullptr,            2,     2, &kCounterSpan},
+    {0x22,  511,   -1,   -1,   -1, Plain,            0, "A",    &kRailVacuum,   nullptr,            2,     2, &kRailVacuumSpan},
+    {0x23,  512,   -1,   -1,   -1, Plain,            0, "A",    &kRailPressure, nullptr,            2,     2, &kRailPressureSpan},
+    {0x24,  513,   -1,  820,  513, OxygenSensor,     0, "AB",   &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x25,  514,   -1,  820,  513, OxygenSensor,     1, "AB",   &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x26,  515,   -1,  820,  513, OxygenSensor,     2, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x27,  516,   -1,  820,  513, OxygenSensor,     3, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x28,  517,   -1,  820,  513, OxygenSensor,     4, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x29,  518,   -1,  820,  513, OxygenSensor,     5, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x2A,  519,   -1,  820,  513, OxygenSensor,     6, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x2B,  520,   -1,  820,  513, OxygenSensor,     7, "ABCD", &kLambdaRatio,  &kWideVolt,         4,     2, &kWideVoltSpan},
+    {0x2C,  521,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x2D,  522,   -1,   -1,   -1, Plain,            0, "A",    &kEgrError,     nullptr,            1,     1, &kEgrErrorSpan},
+    {0x2E,  523,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x2F,  524,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x30,  525,   -1,   -1,   -1, Plain,            0, "A",    &kWarmUps,      nullptr,            1,     1, &kByteSpan},
+    {0x31,  526,   -1,   -1,   -1, Plain,            0, "A",    &kDistance,     nullptr,            2,     2, &kCounterSpan},
+    {0x32,  527,   -1,   -1,   -1, Plain,            0, "A",    &kVapour,       nullptr,            2,     2, &kVapourSpan},
+    {0x33,  528,   -1,   -1,   -1, Plain,            0, "A",    &kPressure,     nullptr,            1,     1, &kByteSpan},
+    {0x34,  529,   -1,  820,  529, OxygenSensor,     0, "AB",   &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x35,  530,   -1,  820,  529, OxygenSensor,     1, "AB",   &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x36,  531,   -1,  820,  529, OxygenSensor,     2, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x37,  532,   -1,  820,  529, OxygenSensor,     3, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x38,  533,   -1,  820,  529, OxygenSensor,     4, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x39,  534,   -1,  820,  529, OxygenSensor,     5, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x3A,  535,   -1,  820,  529, OxygenSensor,     6, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x3B,  536,   -1,  820,  529, OxygenSensor,     7, "ABCD", &kLambdaRatio,  &kWideCurrent,      4,     2, &kWideCurrentSpan},
+    {0x3C,  537,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2, &kCatalystSpan},
+    {0x3D,  538,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2, &kCatalystSpan},
+    {0x3E,  539,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2, &kCatalystSpan},
+    {0x3F,  540,   -1,   -1,   -1, Plain,            0, "A",    &kCatalyst,     nullptr,            2,     2, &kCatalystSpan},
+    {0x41,  541,   -1,   -1,   -1, Plain,            0, "A",    nullptr,        nullptr,            0,     1,  nullptr},
+    {0x42,  542,   -1,   -1,   -1, Plain,            0, "A",    &kModuleVolt,   nullptr,            2,     2, &kModuleVoltSpan},
+    {0x43,  543,   -1,   -1,   -1, Plain,            0, "A",    &kAbsoluteLoad, nullptr,            2,     2, &kAbsoluteLoadSpan},
+    {0x44,  544,   -1,   -1,   -1, Plain,            0, "A",    &kLambdaRatio,  nullptr,            2,     2, &kLambdaSpan},
+    {0x45,  545,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x46,  546,   -1,   -1,   -1, Plain,            0, "A",    &kTemperature,  nullptr,            1,     1, &kTemperatureSpan},
+    {0x47,  547,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x48,  548,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x49,  549,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x4A,  550,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x4B,  551,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x4C,  552,   -1,   -1,   -1, Plain,            0, "A",    &kPercent,      nullptr,            1,     1, &kPercentSpan},
+    {0x4D,  553,   -1,   -1,   -1, Plain,            0, "A",    &kMinutes,      nullptr,            2,     2, &kCounterSpan},
+    {0x4E,  554,   -1,   -1,   -1, Plain,            0, "A",    &kMinutes,      nullptr,            2,     2, &kCounterSpan},
+    {0xFF,   -1,   -1,   -1,   -1, Plain,            0, "",     &kBattery,      nullptr,            0,     0, &kBatterySpan},
 };
 
 // The rows by PID, with a test's extensions.

@@ -1,6 +1,6 @@
 // The service-01 PIDs the program knows, one row each: what the catalogue names and offers, the
-// formulas compute, kelvaro-cli heads and the simulator answers all come from here. A new PID is
-// one row, and its names in the language tables.
+// formulas compute, the charts and graphs span, kelvaro-cli heads and the simulator answers all
+// come from here. A new PID is one row, and its names in the language tables.
 //
 // Three questions have a byte count of their own, and the answers differ for the two-value PIDs:
 // how many bytes a formula reads (a shorter answer gives that value no number), how many a car's
@@ -43,6 +43,20 @@ struct Formula
     int reads;              // data bytes from A on that the formula reads
 };
 
+// What a chart axis, a legend, a live-value window's graph or the simulated ramp spans of a value.
+struct Span
+{
+    double low = 0;
+    double high = 0;
+};
+
+struct Spans
+{
+    Span metric; // the first (or only) value, in metric units
+    Span us;     // the same in US units
+    std::optional<Span> second; // a two-value PID's second value, in either system
+};
+
 // How the catalogue names a PID's values.
 enum class Naming {
     Plain,        // one value under the PID's name
@@ -75,6 +89,8 @@ struct Row
     int answerBytes;
     // The bytes the calculator takes for one value, typed as hex digits.
     int typedBytes;
+    // nullptr: its values span 0 to 255.
+    const Spans *spans = nullptr;
 };
 
 inline bool offered(const Row &row) { return row.letters[0] != '\0'; }

@@ -23,8 +23,7 @@ bool portClosed()
 
 void showCounter()
 {
-    SearchByFinder = false;
-    Views::connection().searchStarted();
+    Link::protocolSearchStarted();
 }
 
 } // namespace

@@ -235,7 +235,7 @@ bool readServices()
 
 void finalBlock()
 {
-    LinkConnected = true;
+    Link::connectionReady();
     Views::discovery().linkReady();
     AddTraffic(Lang[797]);
     Views::presenter().busyChanged(false);
@@ -277,6 +277,7 @@ void StopClosing()
 
 void Link::Refresh()
 {
+    DTCCleared = false; // a clear's confirmation is its own request's: the car read again holds none
     // The frame selector and the clear button are enabled while the last requests of a run are
     // still out; a click there must not start a second run whose requests the waiting one
     // refuses (its first refusal would close the port).

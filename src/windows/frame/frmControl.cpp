@@ -69,7 +69,7 @@ frmControl::frmControl()
     cmdExit = button(4440);
     cmdClosePort->setEnabled(false);
     cmdMainScreen->setEnabled(false);
-    resetWhenUnloaded(this, [] { LinkConnected = false; });
+    resetWhenUnloaded(this, [] { Link::connectionEnded(); });
 
     fmeDTCStatus = new QGroupBox(this);
     placeTwips(fmeDTCStatus, 60, 5160, 1820, 2400);
@@ -152,12 +152,11 @@ void frmControl::showLamp(bool on)
 void frmControl::InitControlForm()
 {
     cmdConnect->setText(Lang[1]);
-    LinkConnected = false;
+    Link::connectionEnded();
     // The live-value windows hold the connection buttons until their Close All gives them back,
     // also when the link is lost under them.
     cmdConnect->setEnabled(!LiveWin[1].open);
     cmdClosePort->setEnabled(false);
-    BusInitOK = false;
 }
 
 void frmControl::lockInterfaceControls()
@@ -222,7 +221,6 @@ void frmControl::cmdClosePort_Click()
 {
     frmMain::instance().cmdHelpus->setEnabled(false);
     cmdConnect->setEnabled(false);
-    ClosePortRequested = true;
     showLamp(false);
     frmRealtime::instance().CheckGauge->setChecked(false);
 
@@ -234,7 +232,7 @@ void frmControl::cmdClosePort_Click()
     mode5.InitMode5Grid();
     mode5.UpdateTIDSupported();
 
-    Link::instance().ClosePort();
+    Link::instance().closePortByUser();
     frmDTC::instance().InitDTCForm();
     if (SimulationMode)
         frmUtil::instance().cmdDebugOFF_Click();
@@ -308,7 +306,7 @@ void frmControl::cmdMainScreen_Click()
 
 void frmControl::cmdDTC_Click()
 {
-    DTCCount = 0;
+    ReadCodesFromTheTop();
     showOnly(MainWindow::DTC);
     frmUtil::instance().Timer2->stop();
     frmDTC::instance().SSTab1->setCurrentIndex(0);

@@ -125,24 +125,13 @@ QString frmMDI::versionText()
 
 void frmMDI::MDIForm_Load()
 {
-    // Log switch: on for the first start ever and for the one start after it was asked for.
-    const QString stored = Settings::get(QStringLiteral("Log"));
-    if (stored.isEmpty()) {
-        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
-        LogEnabled = QStringLiteral("True");
-    } else {
-        LogEnabled = Settings::get(QStringLiteral("Log"), QStringLiteral("True"));
-        Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
-    }
+    ReadLogSwitch();
 
-    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    ReadChosenLanguage();
     if (logging()) {
         QFile::remove(ProgramFolder::file(QStringLiteral("Log/KelvaroLog.txt")));
         WriteLog(QStringLiteral("MDI: Started loading form MDI !"));
     }
-    LangTextsScrambled = true;
-    DTCTextsScrambled = true;
-
     WriteLog(QStringLiteral("MDI: Copy Files !"));
     if (frmPrint::isLoaded())
         frmPrint::unload();
@@ -170,8 +159,7 @@ void frmMDI::MDIForm_Load()
     Link::instance().InitMDIForm();
     Timer2_Timer();
 
-    Mode5Supported = false;
-    O2SensorsPresent = false;
+    ForgetSupportedTests();
     PicUpdateStarted = false;
 
     FillSpeedTables();

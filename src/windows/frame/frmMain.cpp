@@ -135,7 +135,7 @@ void frmMain::Form_Load()
     frmControl::instance(); // reading the panel's place loads it first
     placeBesideControlPanel();
 
-    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    ReadChosenLanguage();
     checkDataFiles();
 
     LoadWindowTexts(QStringLiteral("Main"), 30);
@@ -288,8 +288,7 @@ void frmMain::LoadReportButton_Click()
 {
     Timer1->stop();
     hidePopUps();
-    frmPrint::DirectoryPath = ProgramFolder::path() + QStringLiteral("/Report/");
-    frmPrint::Create_Directory();
+    frmPrint::Create_Directory(ProgramFolder::path() + QStringLiteral("/Report/"));
     const QString path = chooseFile(QStringLiteral("*.htm"), ProgramFolder::path() + QStringLiteral("/Report"),
                                     QString(), false);
     if (!path.isEmpty())

@@ -240,8 +240,7 @@ void frmMain::SaveEvents_Click()
 {
     Timer1->stop();
     hidePopUps();
-    frmPrint::DirectoryPath = ProgramFolder::path() + QStringLiteral("/Events/");
-    frmPrint::Create_Directory();
+    frmPrint::Create_Directory(ProgramFolder::path() + QStringLiteral("/Events/"));
 
     const QString path = chooseFile(QStringLiteral("*.txt"), ProgramFolder::path() + QStringLiteral("/Events"),
                                     eventsFileName(QDateTime::currentDateTime()), true);

@@ -79,7 +79,7 @@ void frmUtil::cmdNetworkPort_Click()
     // The numbers after a removed adapter have moved: the choice follows its own adapter.
     Link &link = Link::instance();
     if (stored && !link.Comm1->isOpen() && BPortSelected != PortChoice::storedCommPort()) {
-        BPortSelected = PortChoice::storedCommPort();
+        PortChoice::loadStoredPort();
         link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected)
                                              + QStringLiteral("- ") + Lang[164]);
     }
@@ -183,8 +183,7 @@ void frmUtil::cmdSelectPort_Click()
             return;
         }
     }
-    PortChoice::storeCommPort(port->commPort());
-    BPortSelected = port->commPort();
+    PortChoice::chooseCommPort(port->commPort());
     link.setPanelText(Link::stbPort,
                       Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
@@ -193,7 +192,7 @@ void frmUtil::cmdSelectPort_Click()
 
 void frmUtil::Form_Paint()
 {
-    SelIF = PortChoice::storedInterfaceType(qMin<quint8>(SelIF, 2));
+    PortChoice::loadStoredInterfaceType();
     const QScopedValueRollback<bool> showing(m_showingStored, true);
     optInterface[SelIF]->setChecked(true);
 }

@@ -143,15 +143,15 @@ void frmCalibrate::ReadButton_Click()
     // itself is on the traffic list; readout, wheels and read flag stay as they were.
     if (TimeoutFlag)
         return;
-    RxString = Calibration::readingText(RxString);
-    const auto digits = Calibration::wheelDigits(RxString);
+    const QString reading = Calibration::readingText(RxString);
+    const auto digits = Calibration::wheelDigits(reading);
     if (!digits) {
         // Too long for the readout, or no digits where the wheels take theirs.
-        Anzeige1(RxString.size() > 4 ? RxString : QStringLiteral("XXERR"));
+        Anzeige1(reading.size() > 4 ? reading : QStringLiteral("XXERR"));
         setWheelsEnabled(false);
         return;
     }
-    Anzeige1(RxString);
+    Anzeige1(reading);
     setWheelsEnabled(true);
     VScroll1->setDigit((*digits)[0]);
     VScroll2->setDigit((*digits)[1]);

@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "frame/frmMain.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "livedata/displays/LedReadout.h"
 #include "platform/MousePointer.h"
@@ -193,7 +194,7 @@ void frmCounter::Timer2_Timer()
 
 void frmCounter::Command1_Click()
 {
-    SearchCancel = true;
+    Link::cancelSearch();
     Command1->setEnabled(false);
     setWindowTitle(canceling());
 }

@@ -33,6 +33,10 @@ class RecordedChart;
 class RecordedTable;
 class StripGraph;
 
+// The recorded-data table and chart have been built from the recording last opened.
+inline bool RecTableLoaded = false;
+inline bool RecChartLoaded = false;
+
 class frmRealtime : public MdiChild, public FirstUse<frmRealtime>
 {
     Q_OBJECT

@@ -29,11 +29,7 @@ PIDCalcs::Units chosenUnits()
 // The unit texts of the coolant and air-flow dials, with DecodeFirstValue left as before.
 QString unitOf(const QString &request)
 {
-    const bool first = DecodeFirstValue;
-    DecodeFirstValue = true;
-    const QString unit = PIDUnit(request);
-    DecodeFirstValue = first;
-    return unit;
+    return PIDCalcs::unitOf(request, true);
 }
 
 } // namespace
@@ -88,8 +84,8 @@ std::array<QString, 4> frmRealtime::recordedUnits(const QString &header)
     std::array<QString, 4> units;
     for (int c = 1; c <= 4; ++c) {
         const QString letter = RecHeader::valueLetter(header, c);
-        DecodeFirstValue = letter == QLatin1String("A") || letter == QLatin1String("C");
-        QString unit = PIDUnit(QStringLiteral("01") + RecHeader::pidCode(header, c));
+        QString unit = PIDUnit(QStringLiteral("01") + RecHeader::pidCode(header, c),
+                               letter == QLatin1String("A") || letter == QLatin1String("C"));
         if (unit == QLatin1String("Sekunden") || unit == QLatin1String("Seconds"))
             unit = QStringLiteral("s");
         else if (unit == QLatin1String("Minuten") || unit == QLatin1String("Minutes"))

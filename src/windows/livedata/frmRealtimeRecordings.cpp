@@ -66,8 +66,7 @@ QString frmRealtime::LoadINI(const QString &FileName, const QString &Folder)
 
 void frmRealtime::LoadFileBut_Click()
 {
-    LogFile::DirectoryPath = RecordingFiles::dataFolder() + QLatin1Char('/');
-    LogFile::Create_Directory();
+    LogFile::Create_Directory(RecordingFiles::dataFolder() + QLatin1Char('/'));
     const bool metric = metricUnits();
     const QString pattern = RecordingFiles::pattern(metric);
     QString folder = RecordingFiles::dataFolder();

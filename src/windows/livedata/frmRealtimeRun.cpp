@@ -64,8 +64,7 @@ public:
 
     void send(const QString &request) override
     {
-        RxString.clear(); // what the last request left is no answer to this one
-        SendCommand(true, request);
+        SendLiveRequest(request);
     }
 
     QString value(const QString &request, bool firstValue) override { return LiveAnswer::value(request, firstValue); }

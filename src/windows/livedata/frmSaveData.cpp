@@ -4,6 +4,7 @@
 #include "common/LogFile.h"
 #include "frame/DateiAuswahlDialog.h"
 #include "livedata/channels/Recording.h"
+#include "livedata/frmRealtime.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
 #include "platform/MessageBox.h"
@@ -29,8 +30,7 @@ void frmSaveData::Form_Activate()
 {
     const int count = Rec.sampleCount;
     SaveDataProgress->setRange(0, qMax(1, 8 * count));
-    LogFile::DirectoryPath = RecordingFiles::dataFolder() + QLatin1Char('/');
-    LogFile::Create_Directory();
+    LogFile::Create_Directory(RecordingFiles::dataFolder() + QLatin1Char('/'));
 
     const bool metric = frmUtil::instance().MetricOption->isChecked();
     const QString pattern = RecordingFiles::pattern(metric);

@@ -201,8 +201,7 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
     setWindowTitle(w.desc);
     // The label shows the "&" itself: no mnemonic here.
     Label2->setText(Lang[589] + QStringLiteral(" PID &H") + w.pid);
-    DecodeFirstValue = w.firstValue;
-    w.unit = shortUnit(PIDUnit(QStringLiteral("01") + w.pid));
+    w.unit = shortUnit(PIDUnit(QStringLiteral("01") + w.pid, w.firstValue));
     if (SimulationMode)
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + Lang[170]);
     if (HexToByte(w.pid) != 0)

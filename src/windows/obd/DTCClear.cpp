@@ -42,21 +42,23 @@ void frmDTC::cmdClear_Click()
         return;
     AddTraffic(HeadingText[12]);
 
+    bool cleared = true; // the simulated car confirms every clear
     if (!SimulationMode) {
-        if (ClearTroubleCodes() == ClearOutcome::NoAnswer) {
+        const ClearOutcome outcome = ClearTroubleCodes();
+        if (outcome == ClearOutcome::NoAnswer) {
             AddTraffic(HeadingText[13]);
             MessageBox::show(HeadingText[14], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[15]);
             return;
         }
+        cleared = outcome == ClearOutcome::Cleared;
     } else {
-        DTCCleared = true;
         frmControl &control = frmControl::instance();
         control.lblMIL->setText(QStringLiteral("?"));
         control.lblDTC->setText(QStringLiteral("?"));
         frmDemo::instance().cmdExitDemo->setEnabled(true);
     }
 
-    if (!DTCCleared) {
+    if (!cleared) {
         MessageBox::show(HeadingText[18], MessageBox::Icon::Critical, MessageBox::Buttons::Ok, HeadingText[19]);
         return;
     }
@@ -66,7 +68,6 @@ void frmDTC::cmdClear_Click()
     OnBoardTests::forgetReading();
     frmMode6::resetIfLoaded();
     MessageBox::show(HeadingText[16], MessageBox::Icon::Information, MessageBox::Buttons::Ok, HeadingText[17]);
-    DTCCleared = false;
     cmdClear->setEnabled(false);
     cmdClearFF->setEnabled(false);
     Link::instance().Refresh();

@@ -69,9 +69,9 @@ frmDTC::frmDTC()
     connect(cmdClearFF, &QPushButton::clicked, this, &frmDTC::cmdClearFF_Click);
     connect(RefreshButton, &QPushButton::clicked, this, &frmDTC::RefreshButton_Click);
     connect(Combo1, &QComboBox::activated, this, &frmDTC::Combo1_Click);
-    FreezeFrameSelection = Combo1->currentText();
-    connect(Combo1, &QComboBox::currentTextChanged, this, [](const QString &text) { FreezeFrameSelection = text; });
-    resetWhenUnloaded(this, [] { FreezeFrameSelection = QStringLiteral("Frame #00"); });
+    FreezeFrameChosen(Combo1->currentText());
+    connect(Combo1, &QComboBox::currentTextChanged, this, &FreezeFrameChosen);
+    resetWhenUnloaded(this, [] { FreezeFrameChosen(QStringLiteral("Frame #00")); });
     connect(ManCombo, &QComboBox::editTextChanged, this, &frmDTC::ManCombo_Change);
     connect(ManCombo, &QComboBox::currentTextChanged, this, &frmDTC::ManCombo_Change);
     connect(ManCombo, &QComboBox::activated, this, &frmDTC::ManCombo_Change);

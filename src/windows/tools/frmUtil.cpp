@@ -316,7 +316,7 @@ QString frmUtil::shownLanguage() const
 
 void frmUtil::LoadPropertySettings()
 {
-    BPortSelected = PortChoice::storedCommPort();
+    PortChoice::loadStoredPort();
     WriteLog(QStringLiteral("LoadPropertySettings : BPortSelected = ") + QString::number(BPortSelected)
              + QStringLiteral(" !"));
     // A stored value that is not a whole number keeps the box as it is.

@@ -21,6 +21,9 @@ class QRadioButton;
 class QTimer;
 class UrlLabel;
 
+// The "Live Link" pictures' update has started in this run.
+inline bool PicUpdateStarted = false;
+
 class frmUtil : public MdiChild, public FirstUse<frmUtil>
 {
     Q_OBJECT

@@ -432,8 +432,7 @@ void frmAcceleration::Timer4_Timer()
 int frmAcceleration::getrealtimedata()
 {
     if (SimulationMode) {
-        RxBuf[3] = quint8(qBound(0, frmDemo::boxValue(frmDemo::instance().txtAccel), 255));
-        m_speed = RxBuf[3];
+        m_speed = quint8(qBound(0, frmDemo::boxValue(frmDemo::instance().txtAccel), 255));
         return m_speed;
     }
     SendCommand(true, QStringLiteral("010D"));

@@ -16,6 +16,9 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
+// The sensor (1 to 8) whose tests the window shows; 0 before the first choice.
+inline qint16 SelectedO2Sensor = 0;
+
 class frmMode5 : public MdiChild, public FirstUse<frmMode5>
 {
     Q_OBJECT

@@ -13,6 +13,8 @@ struct GridRange
     quint8 first;
     quint8 last;
 };
+// The live-data window's layout, a grid of sixteen rows for each range: where a PID is shown,
+// not what it is, so the grids keep their ranges while the rows come from the PID table.
 constexpr std::array<GridRange, kGridCount> kGrids{{{0x01, 0x10}, {0x11, 0x1F}, {0x21, 0x30}, {0x31, 0x3F}, {0x41, 0x4E}}};
 
 bool inRange(quint8 pid, int first, int last) { return pid >= first && pid <= last; }

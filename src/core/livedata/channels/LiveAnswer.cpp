@@ -19,8 +19,7 @@ QString value(const QString &request, bool firstValue)
     // An answer shorter than the formula reads would be decoded with zeros for the missing bytes.
     if (AnswerBytes >= 0 && AnswerBytes < 2 + PIDCalcs::dataBytes(*pid, firstValue))
         return QString();
-    DecodeFirstValue = firstValue;
-    return PIDValue(request);
+    return PIDValue(request, firstValue);
 }
 
 } // namespace LiveAnswer

@@ -10,6 +10,5 @@ QString LiveChannel::choose(const QString &code, const QString &letter)
     request = QStringLiteral("01") + code;
     pid = code;
     valueSel = letter;
-    DecodeFirstValue = PidCatalogue::isFirstValue(letter);
-    return PIDUnit(request);
+    return PIDUnit(request, PidCatalogue::isFirstValue(letter));
 }

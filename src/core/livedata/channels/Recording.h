@@ -37,9 +37,6 @@ struct Recording
 
 // The program's one recording.
 inline Recording Rec;
-// The recorded-data table and chart have been built from the recording last opened.
-inline bool RecTableLoaded = false;
-inline bool RecChartLoaded = false;
 
 namespace RecHeader {
 

@@ -16,8 +16,8 @@ inline constexpr int kLastPIDWithSecondValue = 0x3B;
 inline std::array<double, kLastPIDWithSecondValue + 1> PIDMin2{};
 inline std::array<double, kLastPIDWithSecondValue + 1> PIDMax2{};
 
-// Writes the bounds of every listed PID for units; entries of unlisted PIDs keep what they hold
-// (0 and 0 unless written before).
+// Writes the bounds of every PID for units from the PID table's spans; a PID without spans gets 0
+// and 0, and so does a second value the PID has not (PIDs 06 to 3B hold one).
 void InitMINMAX(PIDCalcs::Units units);
 
 struct DisplayBounds

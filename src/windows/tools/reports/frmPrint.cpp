@@ -78,8 +78,7 @@ void frmPrint::cmdPrintOK_Click()
 {
     Settings::save(QStringLiteral("ShopName"), txtShop->text());
     Settings::save(QStringLiteral("UserName"), txtUser->text());
-    DirectoryPath = reportFolder() + QLatin1Char('/');
-    Create_Directory();
+    Create_Directory(reportFolder() + QLatin1Char('/'));
 
     const QString path = DirectoryPath + ReportFileName::textReport(txtLicense->text(), QDate::currentDate());
     const QString failure = appendReport(path);

@@ -23,6 +23,7 @@ public:
     // The folder path shared with the log file writer.
     static inline QString &DirectoryPath = LogFile::DirectoryPath;
     static void Create_Directory() { LogFile::Create_Directory(); }
+    static void Create_Directory(const QString &path) { LogFile::Create_Directory(path); }
     static void GeneralPrintLog(const QString &message, const QString &fileName, const QString &folder)
     {
         LogFile::GeneralPrintLog(message, fileName, folder);

@@ -103,8 +103,7 @@ void frmPrintNew::PrintButton_Click()
 
 void frmPrintNew::SaveButton_Click()
 {
-    frmPrint::DirectoryPath = reportFolder();
-    frmPrint::Create_Directory();
+    frmPrint::Create_Directory(reportFolder());
 
     QString folder = ProgramFolder::path() + QStringLiteral("/Report");
     bool readOnly = false;

@@ -80,7 +80,7 @@ void frmUtil::cmdDebugON_Click()
     AddTraffic(Lang[745]);
     cmdDebugON->setEnabled(false);
     cmdDebugOFF->setEnabled(true);
-    SimulationMode = true;
+    SimulationSwitched(true);
     showSimulationState(true);
 
     // Metric first, so that the live-data reset below shows metric units.
@@ -97,8 +97,7 @@ void frmUtil::cmdDebugON_Click()
     demo.show();
     ForgetSupportedPids(255);
     RTInitChartGraph();
-    for (int pid : kSimulatedPids)
-        PIDSupported[pid] = true;
+    SupportSimulatedPids(kSimulatedPids);
     realtime.UpdatePIDSupported();
     lockChannels(realtime, true);
     realtime.CheckGauge->setChecked(true);
@@ -134,7 +133,6 @@ void frmUtil::cmdDebugOFF_Click()
     showSimulationState(false);
     if (frmDemo::isLoaded())
         frmDemo::instance().hide();
-    DTCCleared = true;
 
     selectUnit(m_metricBeforeSimulation);
     frmAcceleration::instance().Form_Activate(); // its unit labels
@@ -157,7 +155,7 @@ void frmUtil::cmdDebugOFF_Click()
     const QString languageKey = DTCTextSelectors::languageKey(Language);
     if (languageKey != DTCTextSelectors::languages().constFirst())
         dtc.LanCombo->setEditText(languageKey);
-    SimulationMode = false;
+    SimulationSwitched(false);
     frmMode6::resetIfLoaded(); // its read button waits for a real link
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();

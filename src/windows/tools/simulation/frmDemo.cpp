@@ -4,6 +4,7 @@
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCText.h"
@@ -179,7 +180,7 @@ void frmDemo::Form_Shown()
 {
     frmControl &control = frmControl::instance();
     control.cmdConnect->setText(Lang[10]);
-    LinkConnected = true;
+    Link::connectionReady();
     control.cmdConnect->setEnabled(true);
     control.cmdClosePort->setEnabled(true);
     frmMode6::linkChangedIfLoaded();
