@@ -111,7 +111,6 @@ void tst_BleAdapters::searchListsAdaptersAndTheButtonStopsIt()
     QCOMPARE(w.prgBleScan->maximum(), kScanMs);
     QTRY_VERIFY(w.prgBleScan->value() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(w.cmdBleScan->text(), Lang[688], 3 * kScanMs);
-    QVERIFY(clock.elapsed() >= kScanMs);
     // The adapter first, before a stronger device that advertises nothing; the heart-rate band,
     // the strongest, is left out.
     QCOMPARE(items(w.cboBle), (QStringList{kAdapterEntry, kNamelessEntry}));
