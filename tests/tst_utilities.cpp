@@ -247,6 +247,9 @@ void tst_Utilities::loadCaptionsTheWindow()
         {w.cmdFindPorts->toolTip(), Lang[686] + " ELM , mOByDic " + Lang[735]},
         {w.CMDAll->text(), Lang[748]},
         {w.CMDAll->toolTip(), Lang[749]},
+        {w.fmeBle->title(), Lang[875] + " :"},
+        {w.cmdBleScan->text(), Lang[688]},
+        {w.cmdBlePort->text(), Lang[730]},
         {w.Frame4->title(), Lang[699] + " :"},
         {w.cmdDebugON->text(), Lang[700]},
         {w.cmdDebugOFF->text(), Lang[702]},
@@ -288,9 +291,21 @@ void tst_Utilities::loadCaptionsTheWindow()
     // The window fits beside the control panel and shows every group whole.
     frmControl::instance().cmdUtil_Click();
     QVERIFY(w.isShown());
-    for (QGroupBox *group : {w.Frame1, w.Frame2, w.Frame4, w.Frame5, w.Frame7, w.fmeCommPort, w.fmeLiveLink})
+    const QList<QGroupBox *> groups = {w.Frame1, w.Frame2, w.Frame4, w.Frame5, w.Frame7, w.fmeCommPort, w.fmeLiveLink, w.fmeBle};
+    for (QGroupBox *group : groups) {
         QVERIFY2(w.rect().contains(group->geometry()),
                  qPrintable(group->title() + QStringLiteral(" %1x%2").arg(w.width()).arg(w.height())));
+        for (QGroupBox *other : groups)
+            QVERIFY2(other == group || !other->geometry().intersects(group->geometry()),
+                     qPrintable(group->title() + QStringLiteral(" on ") + other->title()));
+    }
+    // The Bluetooth LE group's controls lie inside it, none on another.
+    const QList<QWidget *> bleControls = {w.cmdBleScan, w.prgBleScan, w.cboBle, w.cmdBlePort};
+    for (QWidget *control : bleControls) {
+        QVERIFY(w.fmeBle->rect().contains(control->geometry()));
+        for (QWidget *other : bleControls)
+            QVERIFY(other == control || !other->geometry().intersects(control->geometry()));
+    }
 }
 
 void tst_Utilities::languageListEndsAtReserved()

@@ -57,6 +57,7 @@ struct Options
     bool unresolved = false; // connects, but the services are never resolved
     bool poweredOff = false;
     bool noAdapter = false;
+    bool bandOnly = false; // no adapter in reach, only the heart-rate band
 };
 
 class Bluez : public QDBusVirtualObject
@@ -206,6 +207,13 @@ private:
         addCharacteristic(band + QStringLiteral("/char0011"), uuid16(0x2a37), {QStringLiteral("notify")});
         addConfiguration(band + QStringLiteral("/char0011"));
         addCharacteristic(band + QStringLiteral("/char0014"), uuid16(0x2a39), {QStringLiteral("write")});
+
+        if (m_options.bandOnly) {
+            for (const QString &address : {kObdAddress, QStringLiteral("C0:FF:EE:00:00:01")}) {
+                for (auto it = m_objects.begin(); it != m_objects.end();)
+                    it = it.key().startsWith(devicePath(address)) ? m_objects.erase(it) : std::next(it);
+            }
+        }
     }
 
     // Qt hands on a notification only for a characteristic with its client configuration.
@@ -436,6 +444,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("unresolved"), QStringLiteral("Connects, the services are never resolved.")});
     parser.addOption({QStringLiteral("powered-off"), QStringLiteral("Bluetooth switched off.")});
     parser.addOption({QStringLiteral("no-adapter"), QStringLiteral("No adapter hci0.")});
+    parser.addOption({QStringLiteral("band-only"), QStringLiteral("Only the heart-rate band in reach.")});
     parser.process(app);
 
     // Never the machine's own bus: only one a test started and named.
@@ -457,6 +466,7 @@ int main(int argc, char **argv)
     options.unresolved = parser.isSet(QStringLiteral("unresolved"));
     options.poweredOff = parser.isSet(QStringLiteral("powered-off"));
     options.noAdapter = parser.isSet(QStringLiteral("no-adapter"));
+    options.bandOnly = parser.isSet(QStringLiteral("band-only"));
 
     qDBusRegisterMetaType<InterfaceList>();
     qDBusRegisterMetaType<ManagedObjectList>();

@@ -172,6 +172,8 @@ void frmControl::lockInterfaceControls()
     util.cmdSelectPort->setEnabled(false);
     util.cmdFindPorts->setEnabled(false);
     util.cmdNetworkPort->setEnabled(false); // a removal renumbers the adapters after it
+    util.cmdBlePort->setEnabled(false);
+    util.cmdBleScan->setEnabled(false);
 }
 
 void frmControl::releaseInterfaceControls()
@@ -189,6 +191,8 @@ void frmControl::releaseInterfaceControls()
     util.cmdSelectPort->setEnabled(true);
     util.cmdFindPorts->setEnabled(true);
     util.cmdNetworkPort->setEnabled(true);
+    util.cmdBlePort->setEnabled(util.cboBle->currentIndex() >= 0);
+    util.cmdBleScan->setEnabled(true);
 }
 
 void frmControl::cmdConnect_Click()

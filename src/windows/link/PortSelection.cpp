@@ -43,11 +43,13 @@ void frmUtil::connectPortSelection()
     connect(cmdSelectPort, &QPushButton::clicked, this, &frmUtil::cmdSelectPort_Click);
     connect(cmdNetworkPort, &QPushButton::clicked, this, &frmUtil::cmdNetworkPort_Click);
     connect(txtNetworkPort, &QLineEdit::textChanged, this, &frmUtil::showNetworkPortButton);
-    // Choosing a network entry offers its address for removal.
+    // Choosing a network or Bluetooth LE entry offers its adapter for removal.
     connect(cboPort, &QComboBox::activated, this, [this](int index) {
         const QString path = cboPort->itemData(index).toString();
         if (ComPortTable::isNetwork(path))
             txtNetworkPort->setText(ComPortTable::shownPath(path));
+        if (const std::optional<QString> address = ComPortTable::bleAddressOf(path))
+            offerBleAdapter(*address);
     });
 }
 
@@ -74,28 +76,33 @@ void frmUtil::cmdNetworkPort_Click()
         endpoints << entry;
     ComPortTable::setNetworkPorts(endpoints);
     txtNetworkPort->setText(entry);
-    listNetworkPorts(stored ? QString() : entry);
+    listAdapterPorts(stored ? QString() : entry);
     showNetworkPortButton();
-    // The numbers after a removed adapter have moved: the choice follows its own adapter.
+    followChosenAdapter(stored);
+}
+
+void frmUtil::followChosenAdapter(bool removed)
+{
     Link &link = Link::instance();
-    if (stored && !link.Comm1->isOpen() && BPortSelected != PortChoice::storedCommPort()) {
+    if (removed && !link.Comm1->isOpen() && BPortSelected != PortChoice::storedCommPort()) {
         PortChoice::loadStoredPort();
         link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected)
                                              + QStringLiteral("- ") + Lang[164]);
     }
 }
 
-void frmUtil::listNetworkPorts(const QString &selected)
+void frmUtil::listAdapterPorts(const QString &selected)
 {
+    const auto kept = [](const QString &path) { return ComPortTable::isNetwork(path) || ComPortTable::isBle(path); };
     const ComPortTable::Table table = ComPortTable::current();
     const QSignalBlocker quiet(cboPort);
     for (int i = cboPort->count() - 1; i >= 0; --i) {
         const int number = PortChoice::listedNumber(cboPort->itemText(i));
-        if (ComPortTable::isNetwork(cboPort->itemData(i).toString()) || ComPortTable::isNetwork(table.value(number)))
+        if (kept(cboPort->itemData(i).toString()) || kept(table.value(number)))
             cboPort->removeItem(i);
     }
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (!ComPortTable::isNetwork(*it))
+        if (!kept(*it))
             continue;
         int at = 0;
         while (at < cboPort->count() && PortChoice::listedNumber(cboPort->itemText(at)) < it.key())

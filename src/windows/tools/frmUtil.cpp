@@ -76,6 +76,7 @@ frmUtil::frmUtil()
     createLanguageGroup();
     createProgramSettings();
     createPortGroup();
+    createBleSearch();
     createSimulationSwitch();
     createPictureGroup();
     createFinder();
@@ -272,6 +273,9 @@ void frmUtil::setLoadedCaptions()
     txtNetworkPort->setToolTip(Lang[729]);
     cmdNetworkPort->setToolTip(Lang[733]);
     showNetworkPortButton();
+    fmeBle->setTitle(Lang[875] + kColon);
+    cmdBleScan->setText(Lang[688]);
+    showBlePortButton();
     Frame4->setTitle(Lang[699] + kColon);
     cmdDebugON->setText(Lang[700]);
     cmdDebugOFF->setText(Lang[702]);

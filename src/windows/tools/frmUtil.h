@@ -7,15 +7,18 @@
 #include "platform/Forms.h"
 #include "tools/utilities/PictureRotation.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <array>
 
+class BleScan;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -65,6 +68,11 @@ public:
     void cmdSelectPort_Click();
     // Adds the network address in txtNetworkPort to the stored ones, or removes it when stored.
     void cmdNetworkPort_Click();
+    // Starts the bounded Bluetooth LE search, or stops the one running.
+    void cmdBleScan_Click();
+    // Keeps the adapter chosen in cboBle as a COM port, or forgets it when kept.
+    void cmdBlePort_Click();
+    void setBleScanTimeForTest(int ms) { m_bleScanMs = ms; }
     void Form_Paint();
     void OptionBaud_Click(int index);
 
@@ -99,6 +107,12 @@ public:
     QLineEdit *txtNetworkPort = nullptr; // host:port of a network adapter
     QPushButton *cmdNetworkPort = nullptr; // adds or removes it
     QLabel *lblFindPorts = nullptr;
+    // Bluetooth LE adapters: the search, what it found and the button that keeps one.
+    QGroupBox *fmeBle = nullptr;
+    QPushButton *cmdBleScan = nullptr;
+    QProgressBar *prgBleScan = nullptr;
+    QComboBox *cboBle = nullptr; // name, address and signal strength; the address as data
+    QPushButton *cmdBlePort = nullptr;
     // Simulation.
     QGroupBox *Frame4 = nullptr;
     QPushButton *cmdDebugON = nullptr, *cmdDebugOFF = nullptr;
@@ -138,9 +152,18 @@ private:
     void connectPortSelection();
     // A port list entry, with the COM table's path as its data.
     void addPortEntry(int number, const QMap<int, QString> &table);
-    // The list's network entries afresh from the COM table; the given address selected.
-    void listNetworkPorts(const QString &selected);
+    // The list's network and Bluetooth LE entries afresh from the COM table (the latter are
+    // numbered after the former); the one whose shown path is selected becomes the choice.
+    void listAdapterPorts(const QString &selected);
+    // After a removal the numbers of the adapters behind it have moved: the choice follows its own.
+    void followChosenAdapter(bool removed);
     void showNetworkPortButton();
+    void createBleSearch();
+    void showBleFindings();
+    // Shows the kept adapter in cboBle (listed there if the search did not find it), chosen.
+    void offerBleAdapter(const QString &address);
+    void bleScanEnded(bool stoppedByUser, const QString &failure);
+    void showBlePortButton();
     void createFinder();
     void loadFinder();
     // The code list of every record and its count in the frame's caption: read from the code
@@ -161,4 +184,8 @@ private:
     int m_selectedPort = 0; // taken from the list by the last set-port click
     bool m_showingStored = false; // the paint selects the stored interface option
     PictureRotation m_rotation;
+    BleScan *m_bleScan = nullptr;
+    QTimer *m_bleProgress = nullptr; // runs while the search does
+    QElapsedTimer m_bleClock;
+    int m_bleScanMs = 0; // 0: the search's own default
 };

@@ -5,6 +5,7 @@ target_sources(kelvaro_windows PRIVATE
     tools/ascii/frmASCIITable.cpp tools/ascii/frmASCIITable.h
     tools/calculator/frmCalculator.cpp tools/calculator/frmCalculator.h
     tools/frmUtil.cpp tools/frmUtil.h
+    tools/frmUtilBle.cpp
     tools/frmUtilFinder.cpp
     tools/simulation/SimulationSwitch.cpp
     tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h

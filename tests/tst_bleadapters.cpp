@@ -1,0 +1,291 @@
+// Bluetooth LE adapters through the real windows, on Qt's Bluetooth stack against the BlueZ
+// stand-in on a private system bus with the simulated chip behind the adapter: the utilities
+// window's search, Add and Remove, and its messages without Bluetooth or without an adapter; a
+// connect through the control panel on the kept adapter, live data, and a link lost in a recording.
+#include "bluez/PrivateBluez.h"
+#include "common/General.h"
+#include "frame/frmControl.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "link/PortChoice.h"
+#include "livedata/channels/Recording.h"
+#include "livedata/displays/LedReadout.h"
+#include "livedata/frmRealtime.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "platform/ToolkitTexts.h"
+#include "support/SimulatedLink.h"
+#include "tools/frmUtil.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+frmUtil &util() { return frmUtil::instance(); }
+frmControl &panel() { return frmControl::instance(); }
+frmRealtime &rt() { return frmRealtime::instance(); }
+
+QStringList items(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemText(i);
+    return all;
+}
+
+constexpr int kScanMs = 1000;
+const QString kAdapterEntry = QStringLiteral("OBDII  AA:BB:CC:11:22:33  -70 dBm");
+const QString kNamelessEntry = QStringLiteral("C0-FF-EE-00-00-01  C0:FF:EE:00:00:01  -60 dBm");
+const QString kAdapterName = QStringLiteral("OBDII AA:BB:CC:11:22:33");
+
+} // namespace
+
+class tst_BleAdapters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void searchListsAdaptersAndTheButtonStopsIt();
+    void addAndRemove();
+    void searchWithoutAnAdapterOrBluetooth_data();
+    void searchWithoutAnAdapterOrBluetooth();
+    void connectLiveDataAndALinkLostInARecording();
+    void connectWithBluetoothOff();
+
+private:
+    // The stand-in with these switches, the program on a COM table without a real port, and the
+    // utilities window's search run to its end.
+    void search(const QStringList &options = {});
+    // The adapter the search found kept as COM2 and chosen, as the user does.
+    void keepAndChoose();
+
+    PrivateBluez bluez;
+    SimulatedLink link;
+};
+
+void tst_BleAdapters::initTestCase()
+{
+    QVERIFY2(bluez.startBus(), qPrintable(bluez.errorText()));
+}
+
+void tst_BleAdapters::cleanup()
+{
+    link.stop();
+    Settings::clearAll();
+    bluez.stop();
+}
+
+void tst_BleAdapters::search(const QStringList &options)
+{
+    QVERIFY2(bluez.start(options), qPrintable(bluez.errorText()));
+    link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+    frmUtil &w = util();
+    w.setBleScanTimeForTest(kScanMs);
+    w.cmdBleScan->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.cmdBleScan->text(), Lang[688], 3 * kScanMs);
+}
+
+void tst_BleAdapters::searchListsAdaptersAndTheButtonStopsIt()
+{
+    QVERIFY2(bluez.start(), qPrintable(bluez.errorText()));
+    link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+    frmUtil &w = util();
+    QCOMPARE(w.cmdBleScan->text(), Lang[688]);
+    QVERIFY(!w.cmdBlePort->isEnabled());
+    w.setBleScanTimeForTest(kScanMs);
+    QElapsedTimer clock;
+    clock.start();
+    w.cmdBleScan->click();
+    // While it runs the button stops it, and the bar shows how far it has come.
+    QCOMPARE(w.cmdBleScan->text(), ToolkitTexts::buttonText(QMessageBox::Cancel));
+    QCOMPARE(w.prgBleScan->maximum(), kScanMs);
+    QTRY_VERIFY(w.prgBleScan->value() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.cmdBleScan->text(), Lang[688], 3 * kScanMs);
+    // The adapter first, before a stronger device that advertises nothing; the heart-rate band,
+    // the strongest, is left out.
+    QCOMPARE(items(w.cboBle), (QStringList{kAdapterEntry, kNamelessEntry}));
+    QCOMPARE(w.cboBle->currentText(), kAdapterEntry);
+    QCOMPARE(w.cboBle->toolTip(), kAdapterEntry);
+    QCOMPARE(w.prgBleScan->value(), 0);
+    QVERIFY(w.cmdBlePort->isEnabled());
+    QCOMPARE(w.cmdBlePort->text(), Lang[730]);
+    QVERIFY(link.env().messages.isEmpty());
+
+    // Stopped early: no message, and a search after it runs afresh.
+    clock.restart();
+    w.cmdBleScan->click();
+    QTest::qWait(200);
+    w.cmdBleScan->click();
+    QCOMPARE(w.cmdBleScan->text(), Lang[688]);
+    QVERIFY(clock.elapsed() < kScanMs);
+    QTest::qWait(kScanMs);
+    QVERIFY(link.env().messages.isEmpty());
+    QCOMPARE(w.cmdBleScan->text(), Lang[688]);
+}
+
+void tst_BleAdapters::addAndRemove()
+{
+    search();
+    frmUtil &w = util();
+    ComPortTable::setNetworkPorts({QStringLiteral("192.168.0.10:35000")});
+    w.cmdFindOnlyCOMPort();
+    // Add keeps the adapter by address and name, numbered after the network adapter.
+    w.cmdBlePort->click();
+    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}}));
+    QCOMPARE(items(w.cboPort), (QStringList{"COM2 = 192.168.0.10:35000", "COM3 = BLE OBDII AA:BB:CC:11:22:33"}));
+    QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM3 = BLE OBDII AA:BB:CC:11:22:33"));
+    QCOMPARE(w.cmdBlePort->text(), Lang[731]);
+    // A device without a name of its own is kept by its address alone.
+    w.cboBle->setCurrentIndex(1);
+    QCOMPARE(w.cmdBlePort->text(), Lang[730]);
+    w.cmdBlePort->click();
+    QCOMPARE(ComPortTable::describe(4), QStringLiteral("COM4 = BLE C0:FF:EE:00:00:01"));
+    // The probe lists them too, untried.
+    w.cmdFindOnlyCOMPort();
+    QCOMPARE(items(w.cboPort), (QStringList{"COM2 = 192.168.0.10:35000", "COM3 = BLE OBDII AA:BB:CC:11:22:33",
+                                            "COM4 = BLE C0:FF:EE:00:00:01"}));
+
+    // Chosen as the port, then the network adapter before it removed: both adapters move up, in
+    // the list as in the choice.
+    w.cboPort->setCurrentIndex(1);
+    w.cmdSelectPort->click();
+    QCOMPARE(BPortSelected, 3);
+    w.txtNetworkPort->setText(QStringLiteral("192.168.0.10:35000"));
+    w.cmdNetworkPort->click();
+    QCOMPARE(items(w.cboPort), (QStringList{"COM2 = BLE OBDII AA:BB:CC:11:22:33", "COM3 = BLE C0:FF:EE:00:00:01"}));
+    QCOMPARE(BPortSelected, 2);
+    QCOMPARE(PortChoice::storedCommPort(), 2);
+
+    // Choosing a kept adapter in the port list offers it for removal, also one the last search
+    // did not find.
+    w.cboBle->clear();
+    w.cboPort->setCurrentIndex(0);
+    emit w.cboPort->activated(0);
+    QCOMPARE(w.cboBle->currentText(), QStringLiteral("OBDII  AA:BB:CC:11:22:33"));
+    QCOMPARE(w.cmdBlePort->text(), Lang[731]);
+    w.cmdBlePort->click();
+    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"C0:FF:EE:00:00:01", ""}}));
+    QCOMPARE(items(w.cboPort), QStringList{"COM2 = BLE C0:FF:EE:00:00:01"});
+    QCOMPARE(w.cmdBlePort->text(), Lang[730]);
+    // The chosen adapter itself removed: the choice lands on no other adapter.
+    QVERIFY(!ComPortTable::isBle(ComPortTable::devicePath(BPortSelected)));
+}
+
+void tst_BleAdapters::searchWithoutAnAdapterOrBluetooth_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<MessageBox::Icon>("icon");
+    QTest::newRow("only a heart-rate band in reach") << QStringList{QStringLiteral("--band-only")} << 882
+                                                     << MessageBox::Icon::Information;
+    QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << 883
+                                   << MessageBox::Icon::Exclamation;
+    QTest::newRow("no Bluetooth adapter") << QStringList{QStringLiteral("--no-adapter")} << 883
+                                          << MessageBox::Icon::Exclamation;
+}
+
+void tst_BleAdapters::searchWithoutAnAdapterOrBluetooth()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, message);
+    QFETCH(MessageBox::Icon, icon);
+    search(options);
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[message]);
+    QCOMPARE(link.env().messages[0].icon, icon);
+    QCOMPARE(util().cboBle->count(), 0);
+    QVERIFY(!util().cmdBlePort->isEnabled());
+    QCOMPARE(util().prgBleScan->value(), 0);
+}
+
+void tst_BleAdapters::keepAndChoose()
+{
+    frmUtil &w = util();
+    w.cboBle->setCurrentIndex(w.cboBle->findData(QStringLiteral("AA:BB:CC:11:22:33")));
+    w.cmdBlePort->click();
+    QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM2 = BLE ") + kAdapterName);
+    w.cmdSelectPort->click();
+    QCOMPARE(BPortSelected, 2);
+}
+
+void tst_BleAdapters::connectLiveDataAndALinkLostInARecording()
+{
+    // The link goes down after the connect and a few scans, in the recording.
+    search({QStringLiteral("--drop-after"), QStringLiteral("80")});
+    keepAndChoose();
+    frmUtil &w = util();
+    bool locked = false;
+    QTimer::singleShot(50, this, [&] { locked = !w.cmdBleScan->isEnabled() && !w.cmdBlePort->isEnabled(); });
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    QVERIFY(locked);
+    QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM2- ") + Lang[881]);
+
+    // Live data until three scans have shown their values.
+    pickChannel(1, QStringLiteral("0D"));
+    pickChannel(2, QStringLiteral("0C"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [] {
+        if (rt().lblCount->text().toInt() >= 3)
+            rt().cmdStop_Click();
+    });
+    watch.start(5);
+    rt().cmdStart_Click();
+    watch.stop();
+    QVERIFY(Link::instance().Comm1->isOpen());
+    QVERIFY2(rt().display(1)->shown().contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(rt().display(1)->shown()));
+    QVERIFY2(rt().display(2)->shown().contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(rt().display(2)->shown()));
+
+    // A recording of all four channels, which the lost link ends and keeps.
+    pickChannel(3, QStringLiteral("05"));
+    pickChannel(4, QStringLiteral("11"));
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(1000);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [] { rt().cmdStop_Click(); });
+    watchdog.start(30000);
+    rt().cmdStart_Click();
+    QVERIFY(watchdog.isActive());
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QVERIFY(Rec.sampleCount >= 2);
+    QVERIFY(Rec.channel(4).value[1]);
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
+    QVERIFY(!link.env().messages.isEmpty());
+    QCOMPARE(link.env().messages[0].text, Lang[878].arg(kAdapterName));
+    QVERIFY(w.cmdBleScan->isEnabled() && w.cmdBlePort->isEnabled());
+}
+
+void tst_BleAdapters::connectWithBluetoothOff()
+{
+    QVERIFY2(bluez.start({QStringLiteral("--powered-off")}), qPrintable(bluez.errorText()));
+    link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+    ComPortTable::setBlePorts({{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("OBDII")}});
+    util().cmdFindOnlyCOMPort();
+    util().cboPort->setCurrentIndex(util().cboPort->findText(QStringLiteral("COM2 = BLE ") + kAdapterName));
+    util().cmdSelectPort->click();
+    QElapsedTimer clock;
+    clock.start();
+    panel().cmdConnect_Click();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[194] + QStringLiteral("2\n")
+                                              + Lang[879].arg(kAdapterName, QStringLiteral("Bluetooth is switched off"))
+                                              + QStringLiteral("\n") + Lang[880]);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+}
+
+QTEST_MAIN(tst_BleAdapters)
+#include "tst_bleadapters.moc"
