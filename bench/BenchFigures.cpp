@@ -1,6 +1,10 @@
 #include "BenchFigures.h"
 
+#include "link/SendCommand.h"
+#include "obd/PIDCalcs.h"
 #include "platform/SerialPortControl.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -44,4 +48,19 @@ double median(QList<double> values)
 QString fixed(double value, int decimals, int width)
 {
     return QString::number(value, 'f', decimals).rightJustified(width);
+}
+
+Rate runLinkAlone(double seconds)
+{
+    return measure([seconds] {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 n = 0;
+        while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
+            SendCommand(true, QStringLiteral("010C"));
+            PIDValue(QStringLiteral("010C"));
+            ++n;
+        }
+        return double(n);
+    });
 }

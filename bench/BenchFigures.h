@@ -42,5 +42,8 @@ using Exchanges = RawExchanges (*)(const QString &devicePath, int baud, const QB
 // error says why.
 Rate runClient(Exchanges exchanges, SerialPortControl *port, const QString &path, double seconds, QString &error);
 
+// Requests for 010C through the link and their values, without the window, for the given time.
+Rate runLinkAlone(double seconds);
+
 double median(QList<double> values);
 QString fixed(double value, int decimals, int width);

@@ -154,22 +154,6 @@ Rate runLoop(double seconds)
     });
 }
 
-// Requests through the link and their values, without the window.
-Rate runLinkAlone(double seconds)
-{
-    return measure([seconds] {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 n = 0;
-        while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
-            SendCommand(true, QStringLiteral("010C"));
-            PIDValue(QStringLiteral("010C"));
-            ++n;
-        }
-        return double(n);
-    });
-}
-
 } // namespace
 
 int main(int argc, char **argv)

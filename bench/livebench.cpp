@@ -91,22 +91,6 @@ LoopFigures runLoop(bool fast, double seconds)
     return f;
 }
 
-// Requests through the link and their values, without the window.
-Rate runLinkAlone(double seconds)
-{
-    return measure([seconds] {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 n = 0;
-        while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
-            SendCommand(true, QStringLiteral("010C"));
-            PIDValue(QStringLiteral("010C"));
-            ++n;
-        }
-        return double(n);
-    });
-}
-
 // CPU share of the whole process while f waits.
 template<typename F>
 double cpuWhile(F f)
