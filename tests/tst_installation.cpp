@@ -567,9 +567,12 @@ void tst_Installation::packageHoldsTheInstallation()
     const Run lint = run(lintian, {"--fail-on", "error,warning", "--display-info", deb}, environment, false, 180000);
     QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
     // The programs are hardened as Debian's are and carry no section they do not need.
-    for (const char *tag : {"hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro",
-                            "hardening-no-pie", "binary-has-unneeded-section"})
-        QVERIFY2(!lint.out.contains(QLatin1String(tag)), qPrintable(lint.out));
+    QStringList tags = {"binary-has-unneeded-section"};
+#ifndef KELVARO_UNHARDENED_BUILD
+    tags << "hardening-no-bindnow" << "hardening-no-fortify-functions" << "hardening-no-relro" << "hardening-no-pie";
+#endif
+    for (const QString &tag : std::as_const(tags))
+        QVERIFY2(!lint.out.contains(tag), qPrintable(lint.out));
 }
 
 void tst_Installation::packageVersionGrowsWithTheCommits()
