@@ -429,6 +429,7 @@ void tst_LiveRun::gaugeModeLocksTheChannels()
 void tst_LiveRun::switchesKeepFastModeAndLoggingApart()
 {
     start();
+    panel().cmdRealData->click(); // the live-data page, where the switches are
     QList<MessageBox::Request> &messages = link.env().messages;
     // The chart's legend belongs to the graphic view, also before any run.
     QVERIFY(rt().Label19->isHidden() && rt().Label20->isHidden());

@@ -6,6 +6,7 @@
 #include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
+#include "obd/frmDTC.h"
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
@@ -148,8 +149,10 @@ void tst_Startup::firstStartLogsAndShowsTheFrame()
     QCOMPARE(frmControl::instance().heightTwips(), client.height());
     QCOMPARE(frmMain::instance().leftTwips(), frmControl::instance().widthTwips());
     QCOMPARE(frmMain::instance().widthTwips(), client.width() - frmControl::instance().widthTwips());
-    QVERIFY(frmRealtime::isLoaded() && frmUtil::isLoaded() && frmMode5::isLoaded());
-    QVERIFY(!frmRealtime::instance().isShown());
+    QVERIFY(frmUtil::isLoaded() && frmMode5::isLoaded());
+    // The live-data window loads when first used; the texts others take from it are there at once.
+    QVERIFY(!frmRealtime::isLoaded() && !frmDTC::isLoaded());
+    QVERIFY(!Lang[436].isEmpty() && !Lang[476].isEmpty());
     QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);
     QCOMPARE(Link::instance().panelText(Link::stbEcho), QStringLiteral("Echo: ") + Lang[165]);
     QCOMPARE(Link::instance().panelText(Link::stbTime).size(), 5);

@@ -6,6 +6,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/UrlLabel.h"
+#include "livedata/frmRealtime.h"
 #include "obd/frmDTC.h"
 #include "platform/DbfTable.h"
 #include "platform/Forms.h"
@@ -339,6 +340,7 @@ void tst_Utilities::focusedLanguageBoxWakesNoTimer()
     QTRY_VERIFY(util().Combo1->hasFocus());
     QTest::keyClicks(util().Combo1, QStringLiteral("xy"));
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
+    QTest::qWait(100); // the layouts the window's first show left pending; a blink comes later
     const WindowTimerCount timers(&util());
     QTest::qWait(1100);
     QVERIFY2(timers.woken.isEmpty(), qPrintable(timers.woken.join(QLatin1Char(' '))));
@@ -457,6 +459,18 @@ void tst_Utilities::units()
     util().MetricOption->click();
     QCOMPARE(Settings::get("US_METRIC"), QStringLiteral("metric"));
     QVERIFY(!reset());
+
+    // With the live-data and trouble-code windows not loaded, the change resets what outlives
+    // them, the control panel's readouts and the recording shown, and loads neither.
+    SimulationMode = false;
+    frmDTC::unload();
+    frmRealtime::unload();
+    frmControl::instance().lblMIL->setText("ON");
+    RecChartLoaded = true;
+    util().USOption->click();
+    QCOMPARE(frmControl::instance().lblMIL->text(), QStringLiteral("?"));
+    QVERIFY(!RecChartLoaded);
+    QVERIFY(!frmDTC::isLoaded() && !frmRealtime::isLoaded());
 }
 
 void tst_Utilities::logSwitchHoldsForTheNextStartOnly()

@@ -158,6 +158,9 @@ void frmMDI::MDIForm_Load()
 
     Link::instance().InitMDIForm();
     Timer2_Timer();
+    // The live-data window loads when first used; the texts the other windows and the core take
+    // from its slice are there from the start.
+    LoadWindowTexts(QStringLiteral("REALTIME"), 436);
 
     ForgetSupportedTests();
     PicUpdateStarted = false;
@@ -232,6 +235,7 @@ void frmMDI::FormMdiCaption(const QString &baud)
 void frmMDI::Timer2_Timer()
 {
     Link::instance().setPanelText(Link::stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
-    if (frmRealtime::instance().tabRealTime->currentIndex() == 4)
+    // The clock gauge is drawn only while its tab shows, which needs the live-data window loaded.
+    if (frmRealtime::isLoaded() && frmRealtime::instance().tabRealTime->currentIndex() == 4)
         frmRealtime::instance().DrawGauge2();
 }

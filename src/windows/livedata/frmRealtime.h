@@ -84,6 +84,9 @@ public:
     void tabRealTime_Click();
     // The window's part of the reset after a change of units or of simulation (RTInitChartGraph).
     void resetRecordedData();
+    // The part of that reset which outlives the window: the recording is no longer shown. A window
+    // not loaded needs no more, as its load builds the gauges and bounds for the units chosen.
+    static void forgetShownRecording();
     // The unit of each recorded channel of a header: PIDUnit with "s" and "min" for the times.
     static std::array<QString, 4> recordedUnits(const QString &header);
 

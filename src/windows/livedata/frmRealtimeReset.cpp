@@ -13,11 +13,16 @@ namespace {
 constexpr int kMainPage = 3;
 }
 
-void frmRealtime::resetRecordedData()
+void frmRealtime::forgetShownRecording()
 {
     RecTableLoaded = false;
     RecChartLoaded = false;
     Rec.sampleCount = 0; // the samples stay, unshown
+}
+
+void frmRealtime::resetRecordedData()
+{
+    forgetShownRecording();
     resetRecordedPages(); // the chart's captions and boxes, the table and its channel names
     lblRecordNumber->setText(Lang[561]);
     tabRealTime->setCurrentIndex(kMainPage);

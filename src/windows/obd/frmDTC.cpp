@@ -279,11 +279,7 @@ void frmDTC::InitDTCForm()
     setCaption(Lang[85]);
     Combo1->setEnabled(false);
 
-    frmControl &control = frmControl::instance();
-    control.lblMIL->setText(QStringLiteral("?"));
-    control.lblDTC->setText(QStringLiteral("?"));
-    control.lblFFData->setText(QStringLiteral("?"));
-    control.showLamp(false);
+    resetControlPanelReadout();
 
     showNoFreezeFrameCode();
 
@@ -303,6 +299,15 @@ void frmDTC::InitDTCForm()
 
     cmdClear->setEnabled(false);
     cmdClearFF->setEnabled(false);
+}
+
+void frmDTC::resetControlPanelReadout()
+{
+    frmControl &control = frmControl::instance();
+    control.lblMIL->setText(QStringLiteral("?"));
+    control.lblDTC->setText(QStringLiteral("?"));
+    control.lblFFData->setText(QStringLiteral("?"));
+    control.showLamp(false);
 }
 
 QString frmDTC::chosenFrame() const

@@ -27,6 +27,9 @@ public:
 
     // Public operations in slot order.
     void InitDTCForm();
+    // The control panel's lamp and its MIL, code and freeze-frame readouts back to unknown: the part
+    // of InitDTCForm that holds whether or not this window is loaded.
+    static void resetControlPanelReadout();
     void cmdClear_Click();
     void Form_Load();
 

@@ -420,8 +420,15 @@ void frmUtil::storeUnits(const QString &value)
 
 void frmUtil::RTInitChartGraph()
 {
-    frmRealtime::instance().resetRecordedData();
-    frmDTC::instance().InitDTCForm();
+    // A window not loaded yet has nothing to reset: its load starts from the reset state.
+    if (frmRealtime::isLoaded())
+        frmRealtime::instance().resetRecordedData();
+    else
+        frmRealtime::forgetShownRecording();
+    if (frmDTC::isLoaded())
+        frmDTC::instance().InitDTCForm();
+    else
+        frmDTC::resetControlPanelReadout();
 }
 
 void frmUtil::setLineColour(quint32 bgr)
