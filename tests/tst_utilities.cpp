@@ -340,7 +340,7 @@ void tst_Utilities::focusedLanguageBoxWakesNoTimer()
     QTRY_VERIFY(util().Combo1->hasFocus());
     QTest::keyClicks(util().Combo1, QStringLiteral("xy"));
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
-    QTest::qWait(100); // the layouts the window's first show left pending; a blink comes later
+    QTest::qWait(100); // the one-off timers the first show left pending; a blink would wake again
     const WindowTimerCount timers(&util());
     QTest::qWait(1100);
     QVERIFY2(timers.woken.isEmpty(), qPrintable(timers.woken.join(QLatin1Char(' '))));
