@@ -5,6 +5,7 @@
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/displays/LedReadout.h"
+#include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "platform/Settings.h"
@@ -120,6 +121,19 @@ void tst_Calculator::listOfEntries()
     QVERIFY(list->findText("18 " + Lang[821] + " (B3S1)") >= 0);
     QCOMPARE(codes.count("14"), 2);
     QCOMPARE(list->itemText(list->findText("08 " + Lang[484] + " (B2)") + 1), "08 " + Lang[484] + " (B4)");
+
+    // Made before the live-data window was ever opened, the list reads as one made from its grids,
+    // and the window stays unloaded.
+    QVERIFY(!frmRealtime::isLoaded());
+    QStringList unloaded;
+    for (int i = 0; i < list->count(); ++i)
+        unloaded << list->itemText(i);
+    frmCalculator::unload();
+    frmRealtime::instance();
+    QStringList fromGrids;
+    for (int i = 0; i < calc().PID->count(); ++i)
+        fromGrids << calc().PID->itemText(i);
+    QCOMPARE(fromGrids, unloaded);
 }
 
 void tst_Calculator::lettersOfTheEntries()

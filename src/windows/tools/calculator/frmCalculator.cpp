@@ -157,12 +157,15 @@ void frmCalculator::Anzeige1(const QString &text)
 
 void frmCalculator::InitCombo()
 {
-    // The names of the single-value PIDs as the live-data window's grids show them; reading
-    // them loads that window, with its texts, when it was never opened.
-    frmRealtime &realtime = frmRealtime::instance();
-    const auto gridName = [&realtime](quint8 pid) {
+    // The names of the single-value PIDs as the live-data window's grids show them. A window not
+    // loaded yet would show the names its load writes there, so it is not loaded for them.
+    const auto gridName = [](quint8 pid) {
         const std::optional<PidCatalogue::GridCell> cell = PidCatalogue::cellOf(pid);
-        return cell ? realtime.supportGrid(cell->grid)->text(cell->row, 2) : QString();
+        if (!cell)
+            return QString();
+        if (!frmRealtime::isLoaded())
+            return PidCatalogue::loadName(pid);
+        return frmRealtime::instance().supportGrid(cell->grid)->text(cell->row, 2);
     };
     for (const PidCatalogue::Entry &entry : CalculatorPids::entries(gridName))
         PID->addItem(entry.text);
