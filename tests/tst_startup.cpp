@@ -1,5 +1,6 @@
 // The whole start, the data-file check and the exit, offscreen in a temporary program folder.
 #include "common/General.h"
+#include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
@@ -126,6 +127,7 @@ private slots:
 void tst_Startup::firstStartLogsAndShowsTheFrame()
 {
     TestEnvironment env;
+    Lang[436].clear(); // the live-data window's first text, read at start
     frmMDI &mdi = frmMDI::instance();
 
     const QStringList lines = logLines(env);
@@ -152,7 +154,8 @@ void tst_Startup::firstStartLogsAndShowsTheFrame()
     QVERIFY(frmUtil::isLoaded() && frmMode5::isLoaded());
     // The live-data window loads when first used; the texts others take from it are there at once.
     QVERIFY(!frmRealtime::isLoaded() && !frmDTC::isLoaded());
-    QVERIFY(!Lang[436].isEmpty() && !Lang[476].isEmpty());
+    QCOMPARE(Lang[436], readableText(queryLanguageRowsOrEnglish(QStringLiteral("REALTIME")).value().value(0)));
+    QVERIFY(!Lang[436].isEmpty());
     QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);
     QCOMPARE(Link::instance().panelText(Link::stbEcho), QStringLiteral("Echo: ") + Lang[165]);
     QCOMPARE(Link::instance().panelText(Link::stbTime).size(), 5);

@@ -6,8 +6,11 @@
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/UrlLabel.h"
+#include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
+#include "livedata/statistics/PIDMinMax.h"
 #include "obd/frmDTC.h"
+#include "obd/PidTable.h"
 #include "platform/DbfTable.h"
 #include "platform/Forms.h"
 #include "platform/Settings.h"
@@ -340,7 +343,9 @@ void tst_Utilities::focusedLanguageBoxWakesNoTimer()
     QTRY_VERIFY(util().Combo1->hasFocus());
     QTest::keyClicks(util().Combo1, QStringLiteral("xy"));
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
-    QTest::qWait(100); // the one-off timers the first show left pending; a blink would wake again
+    // The list view's zero-interval layout, left by the first show, runs first; a blink would wake
+    // again and again.
+    QCoreApplication::processEvents();
     const WindowTimerCount timers(&util());
     QTest::qWait(1100);
     QVERIFY2(timers.woken.isEmpty(), qPrintable(timers.woken.join(QLatin1Char(' '))));
@@ -466,11 +471,17 @@ void tst_Utilities::units()
     frmDTC::unload();
     frmRealtime::unload();
     frmControl::instance().lblMIL->setText("ON");
+    frmControl::instance().lblDTC->setText("2");
     RecChartLoaded = true;
+    Rec.sampleCount = 20;
     util().USOption->click();
     QCOMPARE(frmControl::instance().lblMIL->text(), QStringLiteral("?"));
-    QVERIFY(!RecChartLoaded);
+    QCOMPARE(frmControl::instance().lblDTC->text(), QStringLiteral("?"));
+    QVERIFY(!RecChartLoaded && Rec.sampleCount == 0);
     QVERIFY(!frmDTC::isLoaded() && !frmRealtime::isLoaded());
+    // Loaded afterwards, the live-data window's bounds are those of the units chosen.
+    frmRealtime::instance();
+    QCOMPARE(PIDMax[0x05], PidTable::find(0x05)->spans->us.high);
 }
 
 void tst_Utilities::logSwitchHoldsForTheNextStartOnly()
