@@ -343,8 +343,8 @@ void tst_Utilities::focusedLanguageBoxWakesNoTimer()
     QTRY_VERIFY(util().Combo1->hasFocus());
     QTest::keyClicks(util().Combo1, QStringLiteral("xy"));
     QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
-    // The list view's zero-interval layout, left by the first show, runs first; a blink would wake
-    // again and again.
+    // The code finder's list, filled at the first show, lays its view out on a zero-interval timer:
+    // that runs first. A blink would wake again and again.
     QCoreApplication::processEvents();
     const WindowTimerCount timers(&util());
     QTest::qWait(1100);
