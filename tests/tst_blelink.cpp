@@ -1,6 +1,7 @@
 // The Bluetooth LE link through Qt's real Bluetooth stack, against the BlueZ stand-in on a
 // private system bus with the simulated chip behind the adapter's serial characteristics.
 #include "bluez/PrivateBluez.h"
+#include "platform/BleLayouts.h"
 #include "platform/BleLink.h"
 #include "platform/BleScan.h"
 
@@ -13,6 +14,17 @@
 namespace {
 
 const QBluetoothAddress kAdapter(QStringLiteral("AA:BB:CC:11:22:33"));
+
+using Props = QLowEnergyCharacteristic::PropertyType;
+
+QBluetoothUuid id(quint16 n)
+{
+    return QBluetoothUuid(n);
+}
+
+const QBluetoothUuid kVendorService(QStringLiteral("6e400001-b5a3-f393-e0a9-e50e24dcca9e"));
+const QBluetoothUuid kVendorWrite(QStringLiteral("6e400002-b5a3-f393-e0a9-e50e24dcca9e"));
+const QBluetoothUuid kVendorNotify(QStringLiteral("6e400003-b5a3-f393-e0a9-e50e24dcca9e"));
 
 // Everything the chip sends up to its prompt, or what came within ms.
 QByteArray exchange(BleLink &link, const QByteArray &command, int ms = 3000)
@@ -45,6 +57,10 @@ class TestBleLink : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void serialPairs_data();
+    void serialPairs();
+    void mayBeAdapter_data();
+    void mayBeAdapter();
     void layouts_data();
     void layouts();
     void notifications_data();
@@ -53,6 +69,7 @@ private slots:
     void failures();
     void scan_data();
     void scan();
+    void unknownDeviceIsSearchedFor();
 
 private:
     // The stand-in with these switches, and a link opened on the adapter.
@@ -84,34 +101,111 @@ bool TestBleLink::openOn(BleLink &link, const QStringList &options)
     return link.isOpen();
 }
 
+void TestBleLink::serialPairs_data()
+{
+    QTest::addColumn<QList<ble::ServiceInfo>>("services");
+    QTest::addColumn<QString>("notify"); // empty: no serial line
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("indicates");
+    const ble::CharacteristicInfo battery{id(0x2a19), Props::Read | Props::Notify};
+    const ble::ServiceInfo gatt{id(0x1801), {{id(0x2a05), Props::Indicate}}};
+    QTest::newRow("18F0") << QList<ble::ServiceInfo>{gatt, {id(0x18f0), {battery, {id(0x2af0), Props::Notify},
+                                                                         {id(0x2af1), Props::WriteNoResponse}}}}
+                          << id(0x2af0).toString() << id(0x2af1).toString() << false;
+    QTest::newRow("FFF0, the output indicates")
+        << QList<ble::ServiceInfo>{{id(0xfff0), {{id(0xfff1), Props::Indicate}, {id(0xfff2), Props::Write}}}}
+        << id(0xfff1).toString() << id(0xfff2).toString() << true;
+    // Neither the generic service's changed-services indication nor the battery level before the
+    // maker's own pair is the output.
+    QTest::newRow("unknown layout, a battery level first")
+        << QList<ble::ServiceInfo>{gatt, {kVendorService, {battery, {kVendorWrite, Props::Write},
+                                                            {kVendorNotify, Props::Notify}}}}
+        << kVendorNotify.toString() << kVendorWrite.toString() << false;
+    QTest::newRow("unknown layout on a 16-bit service, indicating")
+        << QList<ble::ServiceInfo>{{id(0x18f5), {{id(0xff01), Props::Indicate | Props::Write}}}}
+        << id(0xff01).toString() << id(0xff01).toString() << true;
+    QTest::newRow("a battery level is no output")
+        << QList<ble::ServiceInfo>{{id(0xffb0), {battery, {id(0xffb2), Props::Write}}}} << QString() << QString() << false;
+    QTest::newRow("a heart-rate band")
+        << QList<ble::ServiceInfo>{gatt, {id(0x180d), {{id(0x2a37), Props::Notify}, {id(0xff39), Props::Write}}}}
+        << QString() << QString() << false;
+}
+
+void TestBleLink::serialPairs()
+{
+    QFETCH(QList<ble::ServiceInfo>, services);
+    QFETCH(QString, notify);
+    QFETCH(QString, write);
+    QFETCH(bool, indicates);
+    const std::optional<ble::SerialPair> pair = ble::findSerialPair(services);
+    QCOMPARE(pair.has_value(), !notify.isEmpty());
+    if (!pair)
+        return;
+    QCOMPARE(pair->notify.toString(), notify);
+    QCOMPARE(pair->write.toString(), write);
+    QCOMPARE(pair->indicates, indicates);
+}
+
+void TestBleLink::mayBeAdapter_data()
+{
+    QTest::addColumn<QList<QBluetoothUuid>>("advertised");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("nothing") << QList<QBluetoothUuid>{} << true;
+    QTest::newRow("18F0") << QList<QBluetoothUuid>{id(0x18f0)} << true;
+    QTest::newRow("a vendor's 16-bit service") << QList<QBluetoothUuid>{id(0xfe9f)} << true;
+    QTest::newRow("a 128-bit service beside the battery") << QList<QBluetoothUuid>{id(0x180f), kVendorService} << true;
+    QTest::newRow("classic serial port") << QList<QBluetoothUuid>{id(0x1101)} << true;
+    QTest::newRow("generic services only") << QList<QBluetoothUuid>{id(0x1800), id(0x1801)} << true;
+    QTest::newRow("heart rate") << QList<QBluetoothUuid>{id(0x180d)} << false;
+    QTest::newRow("keyboard and battery, with generic access")
+        << QList<QBluetoothUuid>{id(0x1812), id(0x180f), id(0x1800)} << false;
+    QTest::newRow("headphones") << QList<QBluetoothUuid>{id(0x110b), id(0x111e), id(0x184e)} << false;
+}
+
+void TestBleLink::mayBeAdapter()
+{
+    QFETCH(QList<QBluetoothUuid>, advertised);
+    QFETCH(bool, shown);
+    QCOMPARE(ble::mayBeAdapter(advertised), shown);
+}
+
 void TestBleLink::layouts_data()
 {
-    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("notify");
     QTest::addColumn<QString>("write");
     QTest::addColumn<bool>("withoutResponse");
-    QTest::newRow("FFF0") << "fff0" << "{0000fff1-0000-1000-8000-00805f9b34fb}"
+    QTest::newRow("FFF0") << QStringList{"--layout", "fff0"} << "{0000fff1-0000-1000-8000-00805f9b34fb}"
                           << "{0000fff2-0000-1000-8000-00805f9b34fb}" << true;
-    QTest::newRow("FFE0, one characteristic") << "ffe0" << "{0000ffe1-0000-1000-8000-00805f9b34fb}"
+    QTest::newRow("FFE0, one characteristic") << QStringList{"--layout", "ffe0"} << "{0000ffe1-0000-1000-8000-00805f9b34fb}"
                                               << "{0000ffe1-0000-1000-8000-00805f9b34fb}" << true;
-    QTest::newRow("128-bit vendor layout") << "vendor" << "{bef8d6c9-9c21-4c9e-b632-bd58c1009f9f}"
+    QTest::newRow("18F0") << QStringList{"--layout", "18f0"} << "{00002af0-0000-1000-8000-00805f9b34fb}"
+                          << "{00002af1-0000-1000-8000-00805f9b34fb}" << true;
+    QTest::newRow("18F0, indicating, a battery level first")
+        << QStringList{"--layout", "18f0", "--indicate", "--battery"} << "{00002af0-0000-1000-8000-00805f9b34fb}"
+        << "{00002af1-0000-1000-8000-00805f9b34fb}" << true;
+    QTest::newRow("128-bit vendor layout") << QStringList{"--layout", "vendor"} << "{bef8d6c9-9c21-4c9e-b632-bd58c1009f9f}"
                                            << "{bef8d6c9-9c21-4c9e-b632-bd58c1009f9f}" << false;
-    QTest::newRow("unknown layout, by properties") << "generic" << "{6e400003-b5a3-f393-e0a9-e50e24dcca9e}"
+    QTest::newRow("unknown layout, by properties") << QStringList{"--layout", "generic"} << "{6e400003-b5a3-f393-e0a9-e50e24dcca9e}"
                                                    << "{6e400002-b5a3-f393-e0a9-e50e24dcca9e}" << true;
+    QTest::newRow("unknown layout, indicating, a battery level first")
+        << QStringList{"--layout", "generic", "--indicate", "--battery"} << "{6e400003-b5a3-f393-e0a9-e50e24dcca9e}"
+        << "{6e400002-b5a3-f393-e0a9-e50e24dcca9e}" << true;
 }
 
 void TestBleLink::layouts()
 {
-    QFETCH(QString, layout);
+    QFETCH(QStringList, options);
     QFETCH(QString, notify);
     QFETCH(QString, write);
     QFETCH(bool, withoutResponse);
     BleLink link;
-    QVERIFY2(openOn(link, {QStringLiteral("--layout"), layout}), qPrintable(link.errorText()));
+    QVERIFY2(openOn(link, options), qPrintable(link.errorText()));
     QCOMPARE(link.pair().notify.toString(), notify);
     QCOMPARE(link.pair().write.toString(), write);
     QCOMPARE(link.pair().withoutResponse, withoutResponse);
 
+    // Nothing but the chip's own bytes, though a battery level notifies beside them.
     QCOMPARE(exchange(link, "ATZ\r"), QByteArray("ATZ\r\r\rELM327 v2.1\r\r>"));
     QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
     // The stand-in refuses a write of more than 20 bytes, as an adapter does: the link cuts it.
@@ -156,8 +250,12 @@ void TestBleLink::failures_data()
                                           << BleLink::Failure::NoBluetooth << "no Bluetooth adapter";
     QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << obd << -1
                                    << BleLink::Failure::BluetoothOff << "Bluetooth is switched off";
-    QTest::newRow("device not found") << QStringList{} << "12:34:56:78:9A:BC" << -1 << BleLink::Failure::NotFound
-                                      << "12:34:56:78:9A:BC was not found";
+    // Known to no one, it is searched for in the step's time.
+    QTest::newRow("device not in reach") << QStringList{} << "12:34:56:78:9A:BC" << -1 << BleLink::Failure::NotFound
+                                         << "12:34:56:78:9A:BC is not in reach: a search did not see it";
+    QTest::newRow("Bluetooth switched off in the search for it")
+        << QStringList{"--unknown", "--seen-after", "5000", "--power-off-after", "300"} << obd << -1
+        << BleLink::Failure::BluetoothOff << "Bluetooth is switched off";
     QTest::newRow("services never resolved") << QStringList{QStringLiteral("--unresolved")} << obd << -1
                                              << BleLink::Failure::ServicesUnresolved << "did not show its services";
     QTest::newRow("a heart-rate band") << QStringList{} << "11:22:33:44:55:66" << -1
@@ -221,11 +319,17 @@ void TestBleLink::scan_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("reason");
     // The adapter first, before a stronger device that advertises nothing; the heart-rate band,
-    // the strongest, is left out.
-    QTest::newRow("adapters") << QStringList{} << QStringList{"OBDII AA:BB:CC:11:22:33 -70", "C0-FF-EE-00-00-01 C0:FF:EE:00:00:01 -60"}
-                              << QString();
+    // the strongest, and a keyboard are left out.
+    const QStringList adapters{"OBDII AA:BB:CC:11:22:33 -70", "C0-FF-EE-00-00-01 C0:FF:EE:00:00:01 -60"};
+    QTest::newRow("adapters") << QStringList{} << adapters << QString();
+    QTest::newRow("on 18F0, named after it was seen")
+        << QStringList{"--layout", "18f0", "--late-name", "300"} << adapters << QString();
+    QTest::newRow("known only once seen") << QStringList{"--unknown"} << adapters << QString();
     QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << QStringList{}
                                    << "Bluetooth is switched off";
+    // What it saw before is no result: the adapter may have been among what it missed.
+    QTest::newRow("Bluetooth switched off in the search") << QStringList{"--power-off-after", "300"} << QStringList{}
+                                                          << "Bluetooth was switched off";
     QTest::newRow("no Bluetooth adapter") << QStringList{QStringLiteral("--no-adapter")} << QStringList{}
                                           << "no Bluetooth adapter";
 }
@@ -245,6 +349,9 @@ void TestBleLink::scan()
     if (!reason.isEmpty()) {
         QVERIFY(failed.wait(3000));
         QVERIFY2(failed.first().first().toString().contains(reason), qPrintable(failed.first().first().toString()));
+        QVERIFY(scan.devices().isEmpty());
+        QTest::qWait(100);
+        QVERIFY(finished.isEmpty());
         return;
     }
     QVERIFY(finished.wait(4000));
@@ -254,6 +361,25 @@ void TestBleLink::scan()
         lines << QStringLiteral("%1 %2 %3").arg(device.name, device.address.toString()).arg(device.rssi);
     QCOMPARE(lines, shown);
     QVERIFY(scan.devices().first().likely);
+}
+
+void TestBleLink::unknownDeviceIsSearchedFor()
+{
+    // bluetoothd knows the adapter only once a search saw it, and forgets it a while after the
+    // search or its link ended: each open searches for it, within the connect's time.
+    QVERIFY2(m_bluez.start({"--unknown", "--forget-after", "300"}), qPrintable(m_bluez.errorText()));
+    for (int open = 0; open < 2; ++open) {
+        BleLink link;
+        QSignalSpy opened(&link, &BleLink::opened);
+        QElapsedTimer clock;
+        clock.start();
+        link.open(kAdapter);
+        QVERIFY2(opened.wait(BleLink::kConnectMs), qPrintable(link.errorText()));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+        link.close();
+        QTest::qWait(800); // forgotten
+    }
 }
 
 QTEST_MAIN(TestBleLink)

@@ -70,10 +70,12 @@ private slots:
     void init();
     void cleanup();
 
+    void scanListsTheLikelyAdaptersFirst_data();
     void scanListsTheLikelyAdaptersFirst();
-    void infoOverEachLayoutAndCut_data();
-    void infoOverEachLayoutAndCut();
+    void infoAndLiveOverEachLayoutAndCut_data();
+    void infoAndLiveOverEachLayoutAndCut();
     void storedAdapterReadsCodesAndLiveData();
+    void keptAdapterReachedAfterRestarts();
     void storedChoiceFollowsTheAdapter();
     void failures_data();
     void failures();
@@ -114,34 +116,55 @@ bool tst_BlePort::bluez(const QStringList &options)
     return false;
 }
 
-void tst_BlePort::scanListsTheLikelyAdaptersFirst()
+void tst_BlePort::scanListsTheLikelyAdaptersFirst_data()
 {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("err");
     // The adapter by its name before a stronger device that advertises nothing; the heart-rate
-    // band, the strongest of all, is left out.
-    QVERIFY(bluez());
-    const Run run = runCli({"ports", "--scan"});
-    QVERIFY2(run.status == 0, qPrintable(run.err));
-    QCOMPARE(lines(run.out), (QStringList{kAdapter + " OBDII -70 dBm", "C0:FF:EE:00:00:01 C0-FF-EE-00-00-01 -60 dBm"}));
-    QVERIFY2(run.ms < 12000, qPrintable(QString::number(run.ms)));
-
-    QVERIFY(bluez({"--powered-off"}));
-    const Run off = runCli({"ports", "--scan"});
-    QCOMPARE(off.status, 3);
-    QCOMPARE(off.err, QStringLiteral("kelvaro-cli: no Bluetooth LE search: Bluetooth is switched off\n"));
-    QVERIFY(off.out.isEmpty());
+    // band, the strongest of all, and a keyboard are left out.
+    const QStringList found{kAdapter + " OBDII -70 dBm", "C0:FF:EE:00:00:01 C0-FF-EE-00-00-01 -60 dBm"};
+    QTest::newRow("FFF0") << QStringList{} << 0 << found << QString();
+    QTest::newRow("18F0, its name sent after it was seen") << QStringList{"--layout", "18f0", "--late-name", "500"} << 0
+                                                          << found << QString();
+    QTest::newRow("Bluetooth off") << QStringList{"--powered-off"} << 3 << QStringList{}
+                                   << "kelvaro-cli: no Bluetooth LE search: Bluetooth is switched off\n";
+    QTest::newRow("Bluetooth switched off in the search")
+        << QStringList{"--power-off-after", "1000"} << 3 << QStringList{}
+        << "kelvaro-cli: the Bluetooth LE search stopped: Bluetooth was switched off\n";
 }
 
-void tst_BlePort::infoOverEachLayoutAndCut_data()
+void tst_BlePort::scanListsTheLikelyAdaptersFirst()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+    QVERIFY(bluez(options));
+    const Run run = runCli({"ports", "--scan"});
+    QVERIFY2(run.status == status, qPrintable(run.err));
+    QCOMPARE(lines(run.out), out);
+    if (!err.isEmpty())
+        QCOMPARE(run.err, err);
+    QVERIFY2(run.ms < 12000, qPrintable(QString::number(run.ms)));
+}
+
+void tst_BlePort::infoAndLiveOverEachLayoutAndCut_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::newRow("FFF0") << QStringList{"--layout", "fff0"};
     QTest::newRow("FFE0, one characteristic") << QStringList{"--layout", "ffe0"};
+    QTest::newRow("18F0") << QStringList{"--layout", "18f0"};
+    QTest::newRow("18F0, indicating") << QStringList{"--layout", "18f0", "--indicate"};
+    QTest::newRow("FFF0, a battery level beside the serial line") << QStringList{"--layout", "fff0", "--battery"};
+    QTest::newRow("unknown layout, a battery level first") << QStringList{"--layout", "generic", "--battery"};
     QTest::newRow("128-bit vendor layout, writes with response") << QStringList{"--layout", "vendor"};
     QTest::newRow("answers cut into single bytes") << QStringList{"--piece", "1"};
     QTest::newRow("7 bytes each, in bursts") << QStringList{"--piece", "7", "--burst"};
 }
 
-void tst_BlePort::infoOverEachLayoutAndCut()
+void tst_BlePort::infoAndLiveOverEachLayoutAndCut()
 {
     // No interface stored, none given, and the adapter in no table: the address alone.
     QFETCH(QStringList, options);
@@ -156,6 +179,14 @@ void tst_BlePort::infoOverEachLayoutAndCut()
     QVERIFY(Settings::get(QStringLiteral("SelIF")).isEmpty());
     QVERIFY(ComPortTable::blePorts().isEmpty());
     QVERIFY(!Link::instance().Comm1->isOpen());
+
+    const Run live = runCli({"live", "010C", "010D", "--count", "3", "--port", "ble:" + kAdapter});
+    QVERIFY2(live.status == 0, qPrintable(live.err));
+    const QStringList rows = lines(live.out);
+    QCOMPARE(rows.size(), 4); // the headings and a row a cycle
+    for (const QString &row : rows.mid(1))
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\s*\\d+\\.\\d+\\s+\\d+\\s+\\d+\\s*$")).match(row).hasMatch(),
+                 qPrintable(live.out));
 }
 
 void tst_BlePort::storedAdapterReadsCodesAndLiveData()
@@ -172,6 +203,30 @@ void tst_BlePort::storedAdapterReadsCodesAndLiveData()
     QVERIFY2(live.status == 0, qPrintable(live.err));
     QCOMPARE(lines(live.out).size(), 4); // the headings and a row a cycle
     QVERIFY2(lines(live.out).constFirst().contains("010C"), qPrintable(live.out));
+}
+
+void tst_BlePort::keptAdapterReachedAfterRestarts()
+{
+    // bluetoothd knows the adapter only once a search saw it and forgets it a while after the
+    // search or its link ended, and a restart of it forgets everything: each connect searches.
+    QVERIFY(bluez({"--unknown", "--forget-after", "300"}));
+    const Run info = runCli({"info", "--port", "ble:" + kAdapter});
+    QVERIFY2(info.status == 0, qPrintable(info.err));
+    QVERIFY2(info.ms < 15000, qPrintable(QString::number(info.ms)));
+
+    // The next day: the stand-in restarted, the kept adapter chosen.
+    QVERIFY(bluez({"--unknown", "--forget-after", "300"}));
+    ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    const Run kept = runCli({"live", "010C", "--count", "2"});
+    QVERIFY2(kept.status == 0, qPrintable(kept.err));
+    QCOMPARE(lines(kept.out).size(), 3);
+
+    // Forgotten again after the link closed.
+    QTest::qWait(800);
+    const Run again = runCli({"live", "010C", "--count", "2", "--port", "ble:" + kAdapter});
+    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QCOMPARE(lines(again.out).size(), 3);
 }
 
 void tst_BlePort::storedChoiceFollowsTheAdapter()
@@ -204,10 +259,11 @@ void tst_BlePort::failures_data()
                                    << com + "Bluetooth is switched off" << 3000;
     QTest::newRow("no Bluetooth adapter") << QStringList{"--no-adapter"} << kAdapter << info << 3
                                           << com + "this computer has no Bluetooth adapter (or BlueZ is not running)" << 3000;
-    QTest::newRow("device not found") << QStringList{} << "12:34:56:78:9A:BC" << info << 3
-                                      << "COM1 (BLE 12:34:56:78:9A:BC) cannot be opened: no such device is known "
-                                         "(search for it with the adapter plugged in and the ignition on)"
-                                      << 3000;
+    // Searched for within the shortened step, and not seen.
+    QTest::newRow("device not in reach") << QStringList{"--unknown"} << "12:34:56:78:9A:BC" << info << 3
+                                         << "COM1 (BLE 12:34:56:78:9A:BC) cannot be opened: it is not in reach: a "
+                                            "search did not see it (is the adapter plugged in and the ignition on?)"
+                                         << 3000;
     QTest::newRow("a heart-rate band") << QStringList{} << "11:22:33:44:55:66" << info << 3
                                        << "COM1 (BLE 11:22:33:44:55:66) cannot be opened: it has no serial line (a "
                                           "notifying and a writable characteristic): no OBD adapter"

@@ -33,6 +33,11 @@ int scanBluetooth(QTextStream &out, QTextStream &err)
     scan.start();
     // The search ends itself; this bound is for a search whose end never comes.
     EventPump::waitUntil([&ended] { return ended; }, BleScan::kDefaultMs + 2000);
+    // A search that Bluetooth's end cut short lists nothing: the adapter may be what it missed.
+    if (scan.failure() == BleScan::Failure::SwitchedOff) {
+        fail(err, QStringLiteral("the Bluetooth LE search stopped: ") + scan.errorText());
+        return PortNotOpened;
+    }
     if (!scan.errorText().isEmpty()) {
         fail(err, QStringLiteral("no Bluetooth LE search: ") + scan.errorText());
         return PortNotOpened;

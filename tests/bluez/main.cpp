@@ -1,8 +1,11 @@
 // kelvaro-bluez: a stand-in for BlueZ's D-Bus API on a private system bus, for the tests of the
 // Bluetooth LE link through Qt's real Bluetooth stack. It owns org.bluez with an object manager,
 // the adapter hci0, a few LE devices a scan finds, and one OBD adapter's GATT services, behind
-// whose serial characteristics the simulated chip answers. It prints "ready" once it owns the
-// name. `--version` answers as bluetoothd does: Qt runs it to choose its D-Bus LE backend.
+// whose serial characteristics the simulated chip answers. As bluetoothd, it may know the devices
+// only once a search has seen them and forget them a while after it (or after their link went
+// down), learn a name after it first showed a device, as from a scan response, and be switched off
+// in a search. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
+// Qt runs it to choose its D-Bus LE backend.
 #include "sim/Chip.h"
 #include "sim/Presets.h"
 
@@ -46,9 +49,21 @@ QString devicePath(const QString &address)
     return kHci + QStringLiteral("/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
 }
 
+const QString kBandAddress = QStringLiteral("11:22:33:44:55:66");
+const QString kKeyboardAddress = QStringLiteral("22:33:44:55:66:77");
+const QString kNamelessAddress = QStringLiteral("C0:FF:EE:00:00:01");
+
 struct Options
 {
     QString layout = QStringLiteral("fff0");
+    QString name = QStringLiteral("OBDII"); // the adapter's
+    bool indicate = false; // the output indicates and does not notify
+    bool battery = false;  // a notifying battery level before the serial characteristics
+    bool unknown = false;  // the devices are known only once a search has seen them
+    int seenAfterMs = 300; // into a search
+    int forgetAfterMs = 30000; // after a search or the link ended: bluetoothd's temporary timeout
+    int lateNameMs = -1;   // into a search, the adapter's name (until then its address)
+    int powerOffAfterMs = -1; // into a search, Bluetooth switched off
     int piece = 20;       // bytes per notification
     bool burst = false;   // an answer's notifications all at once, without the gaps between them
     int dropAfter = -1;   // commands answered before the link goes down
@@ -71,6 +86,10 @@ public:
                          [this](const QByteArray &bytes, qint32) { chipSent(bytes); });
         m_pace.setInterval(2);
         QObject::connect(&m_pace, &QTimer::timeout, &m_chip, [this] { notifyNext(); });
+        QObject::connect(&m_batteryTick, &QTimer::timeout, &m_chip, [this] {
+            m_batteryLevel = m_batteryLevel > 20 ? m_batteryLevel - 1 : 80;
+            set(m_battery, kCharacteristic, QStringLiteral("Value"), QByteArray(1, char(m_batteryLevel)));
+        });
     }
 
     QString introspect(const QString &) const override { return QString(); }
@@ -159,79 +178,98 @@ private:
                  {QStringLiteral("Discovering"), false},
                  {QStringLiteral("UUIDs"), QStringList{uuid16(0x1800), uuid16(0x1801)}}});
         }
-        // The OBD adapter advertises its serial service on FFF0 and FFE0, nothing on the others.
+        // The OBD adapter advertises its serial service on FFF0, FFE0 and 18F0, nothing on the others.
         QStringList advertised;
-        if (m_options.layout == QLatin1String("fff0"))
-            advertised = {uuid16(0xfff0)};
-        else if (m_options.layout == QLatin1String("ffe0"))
-            advertised = {uuid16(0xffe0)};
-        addDevice(kObdAddress, QStringLiteral("OBDII"), -70, advertised);
-        addDevice(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("HRM Band"), -50, {uuid16(0x180d)});
-        addDevice(QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("C0-FF-EE-00-00-01"), -60, {});
+        for (const char *layout : {"fff0", "ffe0", "18f0"})
+            if (m_options.layout == QLatin1String(layout))
+                advertised = {uuid16(quint16(m_options.layout.toUShort(nullptr, 16)))};
+        addDevice(kObdAddress, m_options.lateNameMs >= 0 ? QString() : m_options.name, -70, advertised);
+        addDevice(kBandAddress, QStringLiteral("HRM Band"), -50, {uuid16(0x180d)});
+        // A keyboard: human interface and battery, of another kind as well.
+        addDevice(kKeyboardAddress, QStringLiteral("BT Keyboard"), -55, {uuid16(0x1812), uuid16(0x180f), uuid16(0x1800)});
+        addDevice(kNamelessAddress, QString(), -60, {});
 
         const QString dev = devicePath(kObdAddress);
         addService(dev + QStringLiteral("/service0001"), uuid16(0x1800));
         addCharacteristic(dev + QStringLiteral("/service0001/char0002"), uuid16(0x2a00), {QStringLiteral("read")},
-                          QByteArray("OBDII"));
+                          m_options.name.toUtf8());
+        // The serial service's characteristics and descriptors are numbered on from its own.
         const QString service = dev + QStringLiteral("/service000a");
-        const QString first = service + QStringLiteral("/char000b");
-        const QString second = service + QStringLiteral("/char000e");
+        int handle = 0x000b;
+        const QString output = m_options.indicate ? QStringLiteral("indicate") : QStringLiteral("notify");
+        const auto characteristic = [&](const QString &uuid, const QStringList &flags) {
+            const QString path = service + QStringLiteral("/char%1").arg(handle, 4, 16, QLatin1Char('0'));
+            addCharacteristic(path, uuid, flags);
+            handle += 2;
+            if (flags.contains(QLatin1String("notify")) || flags.contains(QLatin1String("indicate")))
+                addConfiguration(path, handle++);
+            return path;
+        };
+        const QStringList writable{QStringLiteral("write-without-response"), QStringLiteral("write")};
+        // A battery level may come first in the service, before the serial line.
+        const auto serialService = [&](const QString &uuid) {
+            addService(service, uuid);
+            if (m_options.battery)
+                m_battery = characteristic(uuid16(0x2a19), {QStringLiteral("read"), QStringLiteral("notify")});
+        };
         if (m_options.layout == QLatin1String("fff0")) {
-            addService(service, uuid16(0xfff0));
-            addCharacteristic(first, uuid16(0xfff1), {QStringLiteral("notify")});
-            addCharacteristic(second, uuid16(0xfff2), {QStringLiteral("write-without-response"), QStringLiteral("write")});
-            m_notify = first;
+            serialService(uuid16(0xfff0));
+            m_notify = characteristic(uuid16(0xfff1), {output});
+            characteristic(uuid16(0xfff2), writable);
         } else if (m_options.layout == QLatin1String("ffe0")) {
-            addService(service, uuid16(0xffe0));
-            addCharacteristic(first, uuid16(0xffe1),
-                              {QStringLiteral("read"), QStringLiteral("write-without-response"), QStringLiteral("notify")});
-            m_notify = first;
+            serialService(uuid16(0xffe0));
+            m_notify = characteristic(uuid16(0xffe1), {QStringLiteral("read"), QStringLiteral("write-without-response"), output});
+        } else if (m_options.layout == QLatin1String("18f0")) {
+            serialService(uuid16(0x18f0));
+            m_notify = characteristic(uuid16(0x2af0), {output});
+            characteristic(uuid16(0x2af1), writable);
         } else if (m_options.layout == QLatin1String("vendor")) {
-            addService(service, QStringLiteral("e7810a71-73ae-499d-8c15-faa9aef0c3f2"));
-            addCharacteristic(first, QStringLiteral("bef8d6c9-9c21-4c9e-b632-bd58c1009f9f"),
-                              {QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("notify")});
-            m_notify = first;
+            serialService(QStringLiteral("e7810a71-73ae-499d-8c15-faa9aef0c3f2"));
+            m_notify = characteristic(QStringLiteral("bef8d6c9-9c21-4c9e-b632-bd58c1009f9f"),
+                                      {QStringLiteral("read"), QStringLiteral("write"), output});
         } else {
             // A layout of no known maker: found by the characteristics' properties, the input first.
-            addService(service, QStringLiteral("6e400001-b5a3-f393-e0a9-e50e24dcca9e"));
-            addCharacteristic(first, QStringLiteral("6e400002-b5a3-f393-e0a9-e50e24dcca9e"),
-                              {QStringLiteral("write"), QStringLiteral("write-without-response")});
-            addCharacteristic(second, QStringLiteral("6e400003-b5a3-f393-e0a9-e50e24dcca9e"), {QStringLiteral("notify")});
-            m_notify = second;
+            serialService(QStringLiteral("6e400001-b5a3-f393-e0a9-e50e24dcca9e"));
+            characteristic(QStringLiteral("6e400002-b5a3-f393-e0a9-e50e24dcca9e"), writable);
+            m_notify = characteristic(QStringLiteral("6e400003-b5a3-f393-e0a9-e50e24dcca9e"), {output});
         }
-        addConfiguration(m_notify);
 
         // A heart-rate band: a notifying measurement and a writable control point.
-        const QString band = devicePath(QStringLiteral("11:22:33:44:55:66")) + QStringLiteral("/service0010");
+        const QString band = devicePath(kBandAddress) + QStringLiteral("/service0010");
         addService(band, uuid16(0x180d));
         addCharacteristic(band + QStringLiteral("/char0011"), uuid16(0x2a37), {QStringLiteral("notify")});
-        addConfiguration(band + QStringLiteral("/char0011"));
+        addConfiguration(band + QStringLiteral("/char0011"), 0x13);
         addCharacteristic(band + QStringLiteral("/char0014"), uuid16(0x2a39), {QStringLiteral("write")});
 
         if (m_options.bandOnly) {
-            for (const QString &address : {kObdAddress, QStringLiteral("C0:FF:EE:00:00:01")}) {
+            for (const QString &address : {kObdAddress, kNamelessAddress}) {
                 for (auto it = m_objects.begin(); it != m_objects.end();)
                     it = it.key().startsWith(devicePath(address)) ? m_objects.erase(it) : std::next(it);
             }
         }
+        // Every device in reach as a search shows it; with --unknown bluetoothd knows none before.
+        m_world = m_objects;
+        if (m_options.unknown) {
+            for (auto it = m_objects.begin(); it != m_objects.end();)
+                it = it.key().startsWith(kHci + QStringLiteral("/dev_")) ? m_objects.erase(it) : std::next(it);
+        }
     }
 
     // Qt hands on a notification only for a characteristic with its client configuration.
-    void addConfiguration(const QString &characteristic)
+    void addConfiguration(const QString &characteristic, int handle)
     {
-        add(characteristic + QStringLiteral("/desc000d"), kDescriptor,
+        add(characteristic + QStringLiteral("/desc%1").arg(handle, 4, 16, QLatin1Char('0')), kDescriptor,
             {{QStringLiteral("UUID"), uuid16(0x2902)},
              {QStringLiteral("Characteristic"), QVariant::fromValue(QDBusObjectPath(characteristic))},
              {QStringLiteral("Value"), QByteArray::fromHex("0000")}});
     }
 
-    void addDevice(const QString &address, const QString &alias, qint16 rssi, const QStringList &uuids)
+    // A device without a name has none of the property, and BlueZ makes its alias of the address.
+    void addDevice(const QString &address, const QString &name, qint16 rssi, const QStringList &uuids)
     {
-        add(devicePath(address), kDevice,
-            {{QStringLiteral("Address"), address},
+        QVariantMap props{{QStringLiteral("Address"), address},
              {QStringLiteral("AddressType"), QStringLiteral("public")},
-             {QStringLiteral("Name"), alias},
-             {QStringLiteral("Alias"), alias},
+             {QStringLiteral("Alias"), name.isEmpty() ? QString(address).replace(QLatin1Char(':'), QLatin1Char('-')) : name},
              {QStringLiteral("Adapter"), QVariant::fromValue(QDBusObjectPath(kHci))},
              {QStringLiteral("Paired"), false},
              {QStringLiteral("Trusted"), false},
@@ -240,7 +278,10 @@ private:
              {QStringLiteral("Connected"), false},
              {QStringLiteral("ServicesResolved"), false},
              {QStringLiteral("RSSI"), rssi},
-             {QStringLiteral("UUIDs"), uuids}});
+             {QStringLiteral("UUIDs"), uuids}};
+        if (!name.isEmpty())
+            props.insert(QStringLiteral("Name"), name);
+        add(devicePath(address), kDevice, props);
     }
 
     void addService(const QString &path, const QString &uuid)
@@ -265,10 +306,102 @@ private:
     // A property that changed, and its signal.
     void set(const QString &path, const QString &iface, const QString &name, const QVariant &value)
     {
-        m_objects[path][iface][name] = value;
+        set(path, iface, QVariantMap{{name, value}});
+    }
+
+    // Properties that changed together: bluetoothd sends them in one signal.
+    void set(const QString &path, const QString &iface, const QVariantMap &changed)
+    {
+        if (!m_objects.contains(path))
+            return;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            m_objects[path][iface][it.key()] = it.value();
         QDBusMessage signal = QDBusMessage::createSignal(path, kProperties, QStringLiteral("PropertiesChanged"));
-        signal << iface << QVariantMap{{name, value}} << QStringList();
+        signal << iface << changed << QStringList();
         connection->send(signal);
+    }
+
+    // A device and its GATT objects as the search sees it, fresh as it was built.
+    void show(const QString &address)
+    {
+        const QString dev = devicePath(address);
+        if (m_objects.contains(dev))
+            return;
+        for (auto it = m_world.cbegin(); it != m_world.cend(); ++it) {
+            if (!it.key().startsWith(dev))
+                continue;
+            m_objects.insert(it.key(), it.value());
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesAdded"));
+            signal << QVariant::fromValue(QDBusObjectPath(it.key())) << QVariant::fromValue(it.value());
+            connection->send(signal);
+        }
+    }
+
+    // A device bluetoothd no longer knows, its GATT objects first.
+    void forget(const QString &address)
+    {
+        const QString dev = devicePath(address);
+        QStringList paths;
+        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+            if (it.key().startsWith(dev))
+                paths.prepend(it.key());
+        for (const QString &path : std::as_const(paths)) {
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesRemoved"));
+            signal << QVariant::fromValue(QDBusObjectPath(path)) << QStringList(m_objects.value(path).keys());
+            m_objects.remove(path);
+            connection->send(signal);
+        }
+    }
+
+    QStringList addresses() const { return {kObdAddress, kBandAddress, kKeyboardAddress, kNamelessAddress}; }
+
+    bool discovering() const { return m_objects.value(kHci).value(kAdapter).value(QStringLiteral("Discovering")).toBool(); }
+
+    // Forgotten a while after the search or its link ended, unless a search or a link holds it.
+    void forgetLater(const QString &address)
+    {
+        if (!m_options.unknown)
+            return;
+        QTimer::singleShot(m_options.forgetAfterMs, &m_chip, [this, address] {
+            const QVariantMap props = m_objects.value(devicePath(address)).value(kDevice);
+            if (!discovering() && !props.value(QStringLiteral("Connected")).toBool())
+                forget(address);
+        });
+    }
+
+    void discoveryStarted()
+    {
+        if (m_options.unknown)
+            QTimer::singleShot(m_options.seenAfterMs, &m_chip, [this] {
+                if (!discovering())
+                    return;
+                for (const QString &address : addresses())
+                    if (m_world.contains(devicePath(address)))
+                        show(address);
+            });
+        if (m_options.lateNameMs >= 0)
+            QTimer::singleShot((m_options.unknown ? m_options.seenAfterMs : 0) + m_options.lateNameMs, &m_chip, [this] {
+                if (discovering())
+                    set(devicePath(kObdAddress), kDevice,
+                        QVariantMap{{QStringLiteral("Name"), m_options.name}, {QStringLiteral("Alias"), m_options.name}});
+            });
+        if (m_options.powerOffAfterMs >= 0)
+            QTimer::singleShot(m_options.powerOffAfterMs, &m_chip, [this] { switchOff(); });
+    }
+
+    // As bluetoothd switched off: the search and every link end, and the devices it only saw in a
+    // search are forgotten at once.
+    void switchOff()
+    {
+        m_options.poweredOff = true;
+        for (const QString &address : addresses()) {
+            if (m_objects.value(devicePath(address)).value(kDevice).value(QStringLiteral("Connected")).toBool())
+                linkDown(devicePath(address));
+        }
+        set(kHci, kAdapter, QVariantMap{{QStringLiteral("Discovering"), false}, {QStringLiteral("Powered"), false}});
+        if (m_options.unknown)
+            for (const QString &address : addresses())
+                forget(address);
     }
 
     // The device an object of the GATT tree belongs to.
@@ -286,8 +419,17 @@ private:
                 error(QStringLiteral("org.bluez.Error.NotReady"), QStringLiteral("Resource Not Ready"));
                 return;
             }
+            const bool start = member == QLatin1String("StartDiscovery");
             reply({});
-            set(kHci, kAdapter, QStringLiteral("Discovering"), member == QLatin1String("StartDiscovery"));
+            if (start == discovering())
+                return;
+            set(kHci, kAdapter, QStringLiteral("Discovering"), start);
+            if (start) {
+                discoveryStarted();
+            } else {
+                for (const QString &address : addresses())
+                    forgetLater(address);
+            }
         } else if (member == QLatin1String("GetDiscoveryFilters")) {
             reply({QStringList{QStringLiteral("UUIDs"), QStringLiteral("RSSI"), QStringLiteral("Transport")}});
         } else {
@@ -320,9 +462,13 @@ private:
             m_queue.clear();
             m_pace.stop();
             set(m_notify, kCharacteristic, QStringLiteral("Notifying"), false);
+            if (!m_battery.isEmpty())
+                set(m_battery, kCharacteristic, QStringLiteral("Notifying"), false);
+            batteryNotifying(false);
         }
         set(path, kDevice, QStringLiteral("ServicesResolved"), false);
         set(path, kDevice, QStringLiteral("Connected"), false);
+        forgetLater(QString(path.section(QLatin1Char('/'), -1).mid(4)).replace(QLatin1Char('_'), QLatin1Char(':')));
     }
 
     void characteristicCall(const QString &path, const QString &member, const QList<QVariant> &args,
@@ -337,12 +483,15 @@ private:
         if (member == QLatin1String("ReadValue")) {
             reply({props.value(QStringLiteral("Value"))});
         } else if (member == QLatin1String("StartNotify") || member == QLatin1String("StopNotify")) {
-            if (!flags.contains(QLatin1String("notify"))) {
+            // Both switch on what the characteristic has, notifications or indications.
+            if (!flags.contains(QLatin1String("notify")) && !flags.contains(QLatin1String("indicate"))) {
                 error(QStringLiteral("org.bluez.Error.NotSupported"), QStringLiteral("Operation is not supported"));
                 return;
             }
             reply({});
             set(path, kCharacteristic, QStringLiteral("Notifying"), member == QLatin1String("StartNotify"));
+            if (path == m_battery)
+                batteryNotifying(member == QLatin1String("StartNotify"));
         } else if (member == QLatin1String("WriteValue")) {
             const QByteArray value = args.value(0).toByteArray();
             QVariantMap options;
@@ -364,6 +513,16 @@ private:
         } else {
             error(QStringLiteral("org.bluez.Error.NotSupported"), member);
         }
+    }
+
+    // The battery level, notified now and then while asked for: bytes no chip sends.
+    void batteryNotifying(bool on)
+    {
+        if (!on) {
+            m_batteryTick.stop();
+            return;
+        }
+        m_batteryTick.start(50);
     }
 
     void hear(const QByteArray &bytes)
@@ -408,8 +567,12 @@ private:
     }
 
     Options m_options;
-    QMap<QString, InterfaceList> m_objects;
+    QMap<QString, InterfaceList> m_objects; // what bluetoothd knows now
+    QMap<QString, InterfaceList> m_world;   // and every device in reach, as it was built
     QString m_notify;
+    QString m_battery;
+    QTimer m_batteryTick;
+    quint8 m_batteryLevel = 80;
     sim::Car m_car;
     sim::Chip m_chip;
     QList<QByteArray> m_queue;
@@ -431,8 +594,23 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A stand-in for BlueZ on a private system bus"));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("layout"), QStringLiteral("fff0, ffe0, vendor or generic."), QStringLiteral("name"),
+    parser.addOption({QStringLiteral("layout"), QStringLiteral("fff0, ffe0, 18f0, vendor or generic."), QStringLiteral("name"),
                       QStringLiteral("fff0")});
+    parser.addOption({QStringLiteral("name"), QStringLiteral("The adapter's name."), QStringLiteral("text"),
+                      QStringLiteral("OBDII")});
+    parser.addOption({QStringLiteral("indicate"), QStringLiteral("The adapter's output indicates and does not notify.")});
+    parser.addOption({QStringLiteral("battery"), QStringLiteral("A notifying battery level first in the serial service.")});
+    parser.addOption({QStringLiteral("unknown"), QStringLiteral("The devices are known only once a search has seen them.")});
+    parser.addOption({QStringLiteral("seen-after"), QStringLiteral("Milliseconds into a search until the devices are seen."),
+                      QStringLiteral("ms"), QStringLiteral("300")});
+    parser.addOption({QStringLiteral("forget-after"),
+                      QStringLiteral("Milliseconds after a search or a link ended until a device is forgotten."),
+                      QStringLiteral("ms"), QStringLiteral("30000")});
+    parser.addOption({QStringLiteral("late-name"),
+                      QStringLiteral("Milliseconds into a search until the adapter's name comes (its address until then)."),
+                      QStringLiteral("ms")});
+    parser.addOption({QStringLiteral("power-off-after"),
+                      QStringLiteral("Milliseconds into a search until Bluetooth is switched off."), QStringLiteral("ms")});
     parser.addOption({QStringLiteral("piece"), QStringLiteral("Bytes per notification."), QStringLiteral("n"),
                       QStringLiteral("20")});
     parser.addOption({QStringLiteral("burst"), QStringLiteral("An answer's notifications all at once.")});
@@ -456,6 +634,16 @@ int main(int argc, char **argv)
 
     Options options;
     options.layout = parser.value(QStringLiteral("layout"));
+    options.name = parser.value(QStringLiteral("name"));
+    options.indicate = parser.isSet(QStringLiteral("indicate"));
+    options.battery = parser.isSet(QStringLiteral("battery"));
+    options.unknown = parser.isSet(QStringLiteral("unknown"));
+    options.seenAfterMs = parser.value(QStringLiteral("seen-after")).toInt();
+    options.forgetAfterMs = parser.value(QStringLiteral("forget-after")).toInt();
+    if (parser.isSet(QStringLiteral("late-name")))
+        options.lateNameMs = parser.value(QStringLiteral("late-name")).toInt();
+    if (parser.isSet(QStringLiteral("power-off-after")))
+        options.powerOffAfterMs = parser.value(QStringLiteral("power-off-after")).toInt();
     options.piece = qMax(1, parser.value(QStringLiteral("piece")).toInt());
     options.burst = parser.isSet(QStringLiteral("burst"));
     if (parser.isSet(QStringLiteral("drop-after")))

@@ -7,6 +7,8 @@ BleLink::BleLink(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &BleLink::timedOut);
+    connect(&m_search, &BleScan::finished, this, &BleLink::searchEnded);
+    connect(&m_search, &BleScan::failed, this, &BleLink::searchEnded);
 }
 
 BleLink::~BleLink()
@@ -59,19 +61,63 @@ void BleLink::open(const QBluetoothAddress &address)
         return;
     }
 
-    m_controller.reset(QLowEnergyController::createCentral(QBluetoothDeviceInfo(address, QString(), 0)));
+    m_searched = false;
+    step(State::Connecting, kConnectMs);
+    connectController();
+}
+
+void BleLink::connectController()
+{
+    m_controller.reset(QLowEnergyController::createCentral(QBluetoothDeviceInfo(m_address, QString(), 0)));
     m_controller->setRemoteAddressType(QLowEnergyController::PublicAddress);
     connect(m_controller.get(), &QLowEnergyController::connected, this, &BleLink::connected);
     connect(m_controller.get(), &QLowEnergyController::discoveryFinished, this, &BleLink::servicesDiscovered);
     connect(m_controller.get(), &QLowEnergyController::errorOccurred, this, &BleLink::controllerError);
     connect(m_controller.get(), &QLowEnergyController::disconnected, this, &BleLink::disconnected);
-    step(State::Connecting, kConnectMs);
     // Qt reports some failures within the call: they come after open() has returned.
     QLowEnergyController *controller = m_controller.get();
     QTimer::singleShot(0, controller, [this, controller] {
         if (m_controller.get() == controller && m_state == State::Connecting)
             controller->connectToDevice();
     });
+}
+
+void BleLink::search()
+{
+    m_searched = true;
+    // The controller that did not know the device has ended; a new one connects once it is seen.
+    QLowEnergyController *controller = m_controller.release();
+    controller->disconnect(this);
+    controller->deleteLater();
+    // The search leaves the rest of the connect's time for the connect and the services.
+    const int ms = m_stepLimitMs > 0 ? m_stepLimitMs : qMin(kSearchMs, connectLeft());
+    m_state = State::Searching;
+    m_timer.start(ms + 1000); // the search's end comes first
+    m_search.startFor(m_address, ms);
+}
+
+void BleLink::searchEnded()
+{
+    if (m_state != State::Searching)
+        return;
+    switch (m_search.failure()) {
+    case BleScan::Failure::NoBluetooth:
+        fail(Failure::NoBluetooth);
+        return;
+    case BleScan::Failure::BluetoothOff:
+    case BleScan::Failure::SwitchedOff:
+        fail(Failure::BluetoothOff);
+        return;
+    case BleScan::Failure::None:
+    case BleScan::Failure::Failed:
+        break;
+    }
+    if (!m_search.saw(m_address)) {
+        fail(Failure::NotFound);
+        return;
+    }
+    step(State::Connecting, connectLeft());
+    connectController();
 }
 
 void BleLink::connected()
@@ -139,8 +185,9 @@ void BleLink::choosePair()
             m_serial = service;
     m_notifyCharacteristic = m_serial->characteristic(m_pair.notify);
     m_writeCharacteristic = m_serial->characteristic(m_pair.write);
-    // Qt hands a notification on only for a characteristic with its client configuration
-    // descriptor, and turns writing it into BlueZ's StartNotify.
+    // Qt hands a notification or indication on only for a characteristic with its client
+    // configuration descriptor, and turns writing it into BlueZ's StartNotify, which switches on
+    // what the characteristic has.
     const QLowEnergyDescriptor config =
         m_notifyCharacteristic.descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
     if (!config.isValid()) {
@@ -150,7 +197,7 @@ void BleLink::choosePair()
     connect(m_serial, &QLowEnergyService::characteristicChanged, this, &BleLink::characteristicChanged);
     connect(m_serial, &QLowEnergyService::descriptorWritten, this, &BleLink::notifyWritten);
     step(State::Notifying, kNotifyMs);
-    m_serial->writeDescriptor(config, QByteArray::fromHex("0100"));
+    m_serial->writeDescriptor(config, QByteArray::fromHex(m_pair.indicates ? "0200" : "0100"));
 }
 
 void BleLink::notifyWritten(const QLowEnergyDescriptor &descriptor)
@@ -198,7 +245,10 @@ void BleLink::controllerError(QLowEnergyController::Error error)
     }
     switch (error) {
     case QLowEnergyController::UnknownRemoteDeviceError:
-        fail(Failure::NotFound);
+        if (m_state == State::Connecting && !m_searched)
+            search();
+        else
+            fail(Failure::NotFound);
         break;
     case QLowEnergyController::InvalidBluetoothAdapterError:
         fail(Failure::NoBluetooth);
@@ -232,6 +282,9 @@ void BleLink::disconnected()
 void BleLink::timedOut()
 {
     switch (m_state) {
+    case State::Searching:
+        fail(Failure::NotFound);
+        break;
     // BlueZ connected or not: what did not come in time is the services.
     case State::Connecting:
     case State::Discovering:
@@ -262,8 +315,8 @@ void BleLink::fail(Failure failure)
         m_errorText = QStringLiteral("Bluetooth is switched off: switch it on to reach %1").arg(name());
         break;
     case Failure::NotFound:
-        m_errorText = QStringLiteral("%1 was not found: search for it with the adapter plugged in and the ignition on")
-                          .arg(name());
+        m_errorText = QStringLiteral("%1 is not in reach: a search did not see it (is the adapter plugged in and "
+                                     "the ignition on?)").arg(name());
         break;
     case Failure::NotConnected:
         m_errorText = QStringLiteral("%1 could not be connected").arg(name());
@@ -296,6 +349,7 @@ void BleLink::drop()
 {
     m_timer.stop();
     m_state = State::Closed;
+    m_search.stop();
     m_services.clear();
     m_serial.clear();
     m_notifyCharacteristic = QLowEnergyCharacteristic();

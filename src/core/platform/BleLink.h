@@ -1,11 +1,14 @@
 // A Bluetooth LE adapter's serial line: a GATT client (BlueZ through Qt Bluetooth, central role)
 // that connects to the adapter by its address, finds the characteristic pair of its serial line,
-// switches its notifications on and carries bytes both ways. It has no serial speed, no modem
+// switches its notifications (or indications) on and carries bytes both ways. BlueZ forgets an
+// unpaired device soon after a search, and at every restart: one it does not know is searched for
+// first, within the connect's time. It has no serial speed, no modem
 // lines and no break. Every step of the open is bounded by a timer of its own: Qt reports most
 // connect failures as one unknown error, or not at all.
 #pragma once
 
 #include "platform/BleLayouts.h"
+#include "platform/BleScan.h"
 
 #include <QBluetoothAddress>
 #include <QByteArray>
@@ -26,7 +29,7 @@ public:
         None,
         NoBluetooth,        // no Bluetooth adapter in the computer (or no BlueZ)
         BluetoothOff,       // switched off
-        NotFound,           // BlueZ knows no device of that address
+        NotFound,           // BlueZ knows no device of that address, and a search did not see it
         NotConnected,       // the connect failed or took too long
         ServicesUnresolved, // no services within the time
         NoSerialPair,       // services without a serial line's characteristic pair
@@ -36,7 +39,8 @@ public:
     };
 
     // The bounds of the open's steps.
-    static constexpr int kConnectMs = 15000; // the connect and the services with their characteristics
+    static constexpr int kConnectMs = 15000; // the search, the connect and the services with their characteristics
+    static constexpr int kSearchMs = 10000;  // the search for a device BlueZ does not know, of kConnectMs
     static constexpr int kNotifyMs = 5000;   // the client configuration written
     // What such adapters take in one write when nothing larger is known (Qt reads the MTU as
     // unknown on BlueZ).
@@ -74,11 +78,14 @@ signals:
     void lost(const QString &reason);
 
 private:
-    enum class State { Closed, Connecting, Discovering, Details, Notifying, Open };
+    enum class State { Closed, Connecting, Searching, Discovering, Details, Notifying, Open };
 
     void step(State state, int limitMs);
     // What is left of kConnectMs since the open began.
     int connectLeft() const;
+    void connectController();
+    void search();
+    void searchEnded();
     void connected();
     void servicesDiscovered();
     void serviceStateChanged();
@@ -96,6 +103,8 @@ private:
     State m_state = State::Closed;
     QBluetoothAddress m_address;
     std::unique_ptr<QLowEnergyController> m_controller;
+    BleScan m_search;
+    bool m_searched = false; // this open searched for the device once
     QList<QLowEnergyService *> m_services; // owned by the controller's object
     QPointer<QLowEnergyService> m_serial;
     ble::SerialPair m_pair;

@@ -20,15 +20,17 @@ target_sources(kelvaro_core PRIVATE
     platform/MessageBoxTypes.h
 )
 
-# Bluetooth LE adapters on Qt Bluetooth (BlueZ through its D-Bus API), a library of their own:
+# Bluetooth LE adapters on Qt Bluetooth (BlueZ through its D-Bus API; the names BlueZ learns late
+# are heard on its bus through Qt D-Bus), a library of their own:
 # only what uses them sees the Bluetooth headers and links the library.
-find_package(Qt6 REQUIRED COMPONENTS Bluetooth)
+find_package(Qt6 REQUIRED COMPONENTS Bluetooth DBus)
 add_library(kelvaro_ble STATIC
     platform/BleLayouts.cpp platform/BleLayouts.h
     platform/BleLink.cpp platform/BleLink.h
+    platform/BleNames.cpp platform/BleNames.h
     platform/BleScan.cpp platform/BleScan.h)
 target_include_directories(kelvaro_ble PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kelvaro_ble PUBLIC Qt6::Core Qt6::Bluetooth)
+target_link_libraries(kelvaro_ble PUBLIC Qt6::Core Qt6::Bluetooth PRIVATE Qt6::DBus)
 target_compile_options(kelvaro_ble PRIVATE -Wall -Wextra)
 # The core's Bluetooth LE transport is the one file of it that reads them.
 target_link_libraries(kelvaro_core PRIVATE kelvaro_ble)
