@@ -5,6 +5,7 @@
 #include "bluez/PrivateBluez.h"
 #include "common/General.h"
 #include "frame/frmControl.h"
+#include "frame/frmMDI.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -12,15 +13,19 @@
 #include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
+#include "platform/Forms.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/ToolkitTexts.h"
+#include "sim/Pty.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -41,10 +46,42 @@ QStringList items(const QComboBox *list)
     return all;
 }
 
+// The Bluetooth LE list's entries whole, as its open list and tool tips show them.
+QStringList entries(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemData(i, Qt::ToolTipRole).toString();
+    return all;
+}
+
 constexpr int kScanMs = 1000;
 const QString kAdapterEntry = QStringLiteral("OBDII  AA:BB:CC:11:22:33  -70 dBm");
 const QString kNamelessEntry = QStringLiteral("C0-FF-EE-00-00-01  C0:FF:EE:00:00:01  -60 dBm");
 const QString kAdapterName = QStringLiteral("OBDII AA:BB:CC:11:22:33");
+
+// Whether the closed list shows its text whole, without the style cutting it, and ends in the
+// whole address and signal strength.
+bool shownWhole(const QComboBox *box, const QString &tail)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    return box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width() - 2
+        && box->currentText().endsWith(tail);
+}
+
+// Whether the open list is wide enough for its longest entry.
+bool openListFits(QComboBox *box)
+{
+    box->showPopup();
+    int widest = 0;
+    for (const QString &entry : entries(box))
+        widest = qMax(widest, box->fontMetrics().horizontalAdvance(entry));
+    const bool fits = box->view()->viewport()->width() > widest;
+    box->hidePopup();
+    return fits;
+}
 
 } // namespace
 
@@ -56,11 +93,13 @@ private slots:
     void cleanup();
 
     void searchListsAdaptersAndTheButtonStopsIt();
+    void searchShowsTheWholeAddressAndTheNameSentLate();
     void addAndRemove();
     void searchWithoutAnAdapterOrBluetooth_data();
     void searchWithoutAnAdapterOrBluetooth();
     void connectLiveDataAndALinkLostInARecording();
     void connectWithBluetoothOff();
+    void keptAdapterConnectsAfterRestarts();
 
 private:
     // The stand-in with these switches, the program on a COM table without a real port, and the
@@ -113,9 +152,10 @@ void tst_BleAdapters::searchListsAdaptersAndTheButtonStopsIt()
     QTRY_COMPARE_WITH_TIMEOUT(w.cmdBleScan->text(), Lang[688], 3 * kScanMs);
     // The adapter first, before a stronger device that advertises nothing; the heart-rate band,
     // the strongest, is left out.
-    QCOMPARE(items(w.cboBle), (QStringList{kAdapterEntry, kNamelessEntry}));
-    QCOMPARE(w.cboBle->currentText(), kAdapterEntry);
+    QCOMPARE(entries(w.cboBle), (QStringList{kAdapterEntry, kNamelessEntry}));
     QCOMPARE(w.cboBle->toolTip(), kAdapterEntry);
+    QVERIFY2(shownWhole(w.cboBle, QStringLiteral("AA:BB:CC:11:22:33  -70 dBm")), qPrintable(w.cboBle->currentText()));
+    QVERIFY(openListFits(w.cboBle));
     QCOMPARE(w.prgBleScan->value(), 0);
     QVERIFY(w.cmdBlePort->isEnabled());
     QCOMPARE(w.cmdBlePort->text(), Lang[730]);
@@ -131,6 +171,25 @@ void tst_BleAdapters::searchListsAdaptersAndTheButtonStopsIt()
     QTest::qWait(kScanMs);
     QVERIFY(link.env().messages.isEmpty());
     QCOMPARE(w.cmdBleScan->text(), Lang[688]);
+}
+
+void tst_BleAdapters::searchShowsTheWholeAddressAndTheNameSentLate()
+{
+    // An adapter on 18F0 whose long name comes after it was first seen, as in a scan response:
+    // the name takes the place of the address-made one, shortened so that the address and the
+    // signal strength show whole.
+    const QString name = QStringLiteral("OBDII Bluetooth 4.0 Car Diagnostic Scanner");
+    search({"--layout", "18f0", "--late-name", "300", "--name", name});
+    frmUtil &w = util();
+    QCOMPARE(w.cboBle->count(), 2);
+    QCOMPARE(entries(w.cboBle), (QStringList{name + QStringLiteral("  AA:BB:CC:11:22:33  -70 dBm"), kNamelessEntry}));
+    QCOMPARE(w.cboBle->toolTip(), entries(w.cboBle).constFirst());
+    QVERIFY2(shownWhole(w.cboBle, QStringLiteral("AA:BB:CC:11:22:33  -70 dBm")), qPrintable(w.cboBle->currentText()));
+    QVERIFY(openListFits(w.cboBle));
+    // Kept by the name it sent.
+    w.cmdBlePort->click();
+    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", name}}));
+    QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM2 = BLE ") + name + QStringLiteral(" AA:BB:CC:11:22:33"));
 }
 
 void tst_BleAdapters::addAndRemove()
@@ -171,7 +230,7 @@ void tst_BleAdapters::addAndRemove()
     w.cboBle->clear();
     w.cboPort->setCurrentIndex(0);
     emit w.cboPort->activated(0);
-    QCOMPARE(w.cboBle->currentText(), QStringLiteral("OBDII  AA:BB:CC:11:22:33"));
+    QCOMPARE(w.cboBle->toolTip(), QStringLiteral("OBDII  AA:BB:CC:11:22:33"));
     QCOMPARE(w.cmdBlePort->text(), Lang[731]);
     w.cmdBlePort->click();
     QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"C0:FF:EE:00:00:01", ""}}));
@@ -190,6 +249,9 @@ void tst_BleAdapters::searchWithoutAnAdapterOrBluetooth_data()
                                                      << MessageBox::Icon::Information;
     QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << 883
                                    << MessageBox::Icon::Exclamation;
+    // Nothing of what it saw before stays.
+    QTest::newRow("Bluetooth switched off in the search") << QStringList{"--power-off-after", "300"} << 883
+                                                          << MessageBox::Icon::Exclamation;
     QTest::newRow("no Bluetooth adapter") << QStringList{QStringLiteral("--no-adapter")} << 883
                                           << MessageBox::Icon::Exclamation;
 }
@@ -285,6 +347,34 @@ void tst_BleAdapters::connectWithBluetoothOff()
                                               + QStringLiteral("\n") + Lang[880]);
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+}
+
+void tst_BleAdapters::keptAdapterConnectsAfterRestarts()
+{
+    // Kept and chosen as COM2, after a serial port, the day before; each day the program starts
+    // afresh with its settings, and bluetoothd, restarted, knows the adapter only once a search
+    // sees it.
+    sim::Pty serial;
+    QVERIFY(serial.open());
+    link.startWithPorts({QStringLiteral("1=") + serial.slavePath()});
+    ComPortTable::setBlePorts({{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("OBDII")}});
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("2"));
+    Settings::save(QStringLiteral("CommPortAddress"), QStringLiteral("ble:AA:BB:CC:11:22:33"));
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+    for (int day = 1; day <= 2; ++day) {
+        QVERIFY2(bluez.start({QStringLiteral("--unknown")}), qPrintable(bluez.errorText()));
+        Forms::unloadAll();
+        frmMDI::instance();
+        // The port list and the status bar name the chosen port.
+        QCOMPARE(util().cboPort->count(), 2);
+        QCOMPARE(util().cboPort->currentText(), QStringLiteral("COM2 = BLE ") + kAdapterName);
+        QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM2- ") + Lang[164]);
+        panel().cmdConnect_Click();
+        QVERIFY2(link.env().messages.isEmpty(), qPrintable(link.env().messages.value(0).text));
+        QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+        QVERIFY(Link::instance().Comm1->isOpen());
+        QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM2- ") + Lang[881]);
+    }
 }
 
 QTEST_MAIN(tst_BleAdapters)

@@ -145,8 +145,13 @@ void frmUtil::cmdFindOnlyCOMPort()
     };
     PortProbe::listedPorts(*Link::instance().Comm1, progress);
     if (cboPort->count() > 0) {
+        // The chosen port, as the status bar names it; the first when it is not listed.
+        int chosen = 0;
+        for (int i = 0; i < cboPort->count(); ++i)
+            if (PortChoice::listedNumber(cboPort->itemText(i)) == BPortSelected)
+                chosen = i;
         const QSignalBlocker quiet(cboPort);
-        cboPort->setCurrentIndex(0);
+        cboPort->setCurrentIndex(chosen);
     } else {
         wait->setText(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
     }

@@ -1,6 +1,7 @@
 // The utilities window's Bluetooth LE adapters: a bounded search with its progress, the devices it
-// found (likely adapters first), and the button that keeps the chosen one as a COM port after the
-// network adapters, or forgets it.
+// found (likely adapters first, each with its whole address and signal strength, and the name it
+// sent last), and the button that keeps the chosen one as a COM port after the network adapters,
+// or forgets it.
 #include "tools/frmUtil.h"
 
 #include "common/General.h"
@@ -9,23 +10,80 @@
 #include "platform/MessageBox.h"
 #include "platform/ToolkitTexts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <optional>
 
 namespace {
 
 constexpr int kTickMs = 100;
+const QString kGap = QStringLiteral("  ");
 
-QString entryText(const BleScan::Device &device)
+// The address and the signal strength, which the closed list always shows whole.
+QString tailOf(const QString &address, qint16 rssi)
 {
-    QString text = device.name + QStringLiteral("  ") + device.address.toString();
-    if (device.rssi != 0)
-        text += QStringLiteral("  %1 dBm").arg(device.rssi);
-    return text.trimmed();
+    return rssi != 0 ? address + kGap + QStringLiteral("%1 dBm").arg(rssi) : address;
+}
+
+QString fullEntry(const QString &name, const QString &address, qint16 rssi)
+{
+    return name.isEmpty() ? tailOf(address, rssi) : name + kGap + tailOf(address, rssi);
+}
+
+// The width the closed list gives its text.
+int textRoom(const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    return field.width() - 4; // the label's own margins
+}
+
+// The entry as the list shows it: the whole address and signal strength, and of the name what
+// fits before them; the whole entry is its tool tip.
+QString shownEntry(const QComboBox *box, const QString &name, const QString &address, qint16 rssi)
+{
+    const QString tail = tailOf(address, rssi);
+    const QFontMetrics metrics = box->fontMetrics();
+    const int room = textRoom(box) - metrics.horizontalAdvance(kGap + tail);
+    const QString shortened = name.isEmpty() ? QString() : metrics.elidedText(name, Qt::ElideRight, qMax(0, room));
+    return shortened.isEmpty() ? tail : shortened + kGap + tail;
+}
+
+// The open list shows each whole entry, as wide as the longest needs: the closed one has room for
+// the address and the signal strength and little else.
+class WholeEntries : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString whole = index.data(Qt::ToolTipRole).toString();
+        if (!whole.isEmpty())
+            option->text = whole;
+    }
+};
+
+void fitOpenList(QComboBox *box)
+{
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, box->fontMetrics().horizontalAdvance(box->itemData(i, Qt::ToolTipRole).toString()));
+    // The item's own margins and the scroll bar a long list gets.
+    box->view()->setMinimumWidth(widest + 4 * box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin)
+                                 + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
 // The name BlueZ makes up for a device that has none is its address with dashes: nothing worth
@@ -51,17 +109,21 @@ void frmUtil::createBleSearch()
 {
     fmeBle = placedTwips<QGroupBox>(this, 60, 6560, 3300, 1180);
     fmeBle->setTitle(QStringLiteral("Bluetooth LE adapters"));
-    cmdBleScan = placedTwips<QPushButton>(fmeBle, 120, 270, 1400, 375);
+    // The buttons above the list, so that it takes the group's whole width: an address and a
+    // signal strength alone are 26 characters.
+    cmdBleScan = placedTwips<QPushButton>(fmeBle, 120, 270, 1020, 375);
     cmdBleScan->setText(QStringLiteral("Scan"));
-    prgBleScan = placedTwips<QProgressBar>(fmeBle, 1620, 338, 1560, 240);
+    prgBleScan = placedTwips<QProgressBar>(fmeBle, 1200, 338, 900, 240);
     prgBleScan->setTextVisible(false);
     prgBleScan->setRange(0, 1);
     prgBleScan->setValue(0);
-    // The list is as wide as the port list; a longer entry reads whole in its tool tips.
-    cboBle = placedTwips<QComboBox>(fmeBle, 120, 720, 1980, 315);
-    connect(cboBle, &QComboBox::currentTextChanged, cboBle, &QWidget::setToolTip);
-    connect(cboBle, &QComboBox::currentIndexChanged, this, &frmUtil::showBlePortButton);
-    cmdBlePort = placedTwips<QPushButton>(fmeBle, 2160, 690, 1020, 375);
+    cboBle = placedTwips<QComboBox>(fmeBle, 120, 720, 3060, 315);
+    cboBle->setItemDelegate(new WholeEntries(cboBle));
+    connect(cboBle, &QComboBox::currentIndexChanged, this, [this](int index) {
+        cboBle->setToolTip(cboBle->itemData(index, Qt::ToolTipRole).toString());
+        showBlePortButton();
+    });
+    cmdBlePort = placedTwips<QPushButton>(fmeBle, 2160, 270, 1020, 375);
     cmdBlePort->setText(QStringLiteral("Add"));
     cmdBlePort->setEnabled(false);
 
@@ -102,30 +164,31 @@ void frmUtil::cmdBleScan_Click()
 
 void frmUtil::showBleFindings()
 {
-    QStringList texts;
+    QStringList entries;
     const QList<BleScan::Device> devices = m_bleScan->devices();
     for (const BleScan::Device &device : devices)
-        texts << entryText(device);
+        entries << fullEntry(device.name, device.address.toString(), device.rssi);
     QStringList shown;
     for (int i = 0; i < cboBle->count(); ++i)
-        shown << cboBle->itemText(i);
-    if (texts == shown)
+        shown << cboBle->itemData(i, Qt::ToolTipRole).toString();
+    if (entries == shown)
         return;
-    // The choice stays on its device while the list grows and reorders under it.
+    // The choice stays on its device while the list grows, reorders and learns names under it.
     const QString chosen = cboBle->currentData().toString();
     {
         const QSignalBlocker quiet(cboBle);
         cboBle->clear();
-        for (const BleScan::Device &device : devices) {
-            const QString address = device.address.toString();
-            cboBle->addItem(entryText(device), address);
-            cboBle->setItemData(cboBle->count() - 1, keptName(device.name, address), Qt::UserRole + 1);
-            cboBle->setItemData(cboBle->count() - 1, cboBle->itemText(cboBle->count() - 1), Qt::ToolTipRole);
+        for (qsizetype i = 0; i < devices.size(); ++i) {
+            const QString address = devices[i].address.toString();
+            cboBle->addItem(shownEntry(cboBle, devices[i].name, address, devices[i].rssi), address);
+            cboBle->setItemData(int(i), keptName(devices[i].name, address), Qt::UserRole + 1);
+            cboBle->setItemData(int(i), entries[i], Qt::ToolTipRole);
         }
         const int at = cboBle->findData(chosen);
         cboBle->setCurrentIndex(at >= 0 ? at : 0);
     }
-    cboBle->setToolTip(cboBle->currentText());
+    fitOpenList(cboBle);
+    cboBle->setToolTip(cboBle->itemData(cboBle->currentIndex(), Qt::ToolTipRole).toString());
     showBlePortButton();
 }
 
@@ -148,12 +211,15 @@ void frmUtil::offerBleAdapter(const QString &address)
     int at = cboBle->findData(address);
     if (at < 0) {
         const QString name = keptAdapter(address).value_or(ComPortTable::BleAdapter{}).name;
-        cboBle->addItem((name + QStringLiteral("  ") + address).trimmed(), address);
+        const QSignalBlocker quiet(cboBle);
+        cboBle->addItem(shownEntry(cboBle, name, address, 0), address);
         at = cboBle->count() - 1;
         cboBle->setItemData(at, name, Qt::UserRole + 1);
-        cboBle->setItemData(at, cboBle->itemText(at), Qt::ToolTipRole);
+        cboBle->setItemData(at, fullEntry(name, address, 0), Qt::ToolTipRole);
+        fitOpenList(cboBle);
     }
     cboBle->setCurrentIndex(at);
+    cboBle->setToolTip(cboBle->itemData(at, Qt::ToolTipRole).toString());
     showBlePortButton();
 }
 
