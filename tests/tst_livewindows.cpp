@@ -96,13 +96,20 @@ protected:
     }
 };
 
-// Where window k opens with nothing stored, around the master as it stands.
-QPoint defaultPlaceOf(int k)
+QRectF twipsRect(const QRect &r)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPointF place = WindowArrangement::defaultPlace(
-        k, QRectF(master().leftTwips(), master().topTwips(), master().frameGeometry().width() * 15, 0),
-        LiveWindowBase::kTallHeight, QSizeF(screen.width() * 15, screen.height() * 15), master().frameTwips());
+    return QRectF(r.x() * 15, r.y() * 15, r.width() * 15, r.height() * 15);
+}
+
+// Where window k opens with nothing stored, beside the windows open before it, as they stand.
+QPoint firstPlaceOf(int k, const QList<int> &before)
+{
+    QList<QRectF> windows;
+    for (int j : before)
+        windows << twipsRect(j == 1 ? master().frameGeometry() : window(j).frameGeometry());
+    const QPointF place = WindowArrangement::firstPlace(
+        twipsRect(window(k).frameGeometry()).size(),
+        twipsRect(QGuiApplication::primaryScreen()->availableGeometry()), windows, kLiveWindows - int(before.size()));
     return QPoint(int(place.x()) / 15 * 15, int(place.y()) / 15 * 15);
 }
 
@@ -127,7 +134,7 @@ private slots:
     void commandsOnAllWindows();
     void arrangeAndSide();
     void arrangeBesideTheEdgeKeepsStartAllInReach();
-    void defaultPlacesKeepTitlesAndButtonsInReach();
+    void defaultPlacesKeepTheMastersButtonsInReach();
     void firstPlacesLeaveThePidGridsFree();
     void simulationRamp();
 
@@ -470,10 +477,10 @@ void tst_LiveWindows::storedPrioritiesAndPositions()
     // master there.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(twipsOf(&master()), QPoint(1500, 300));
-    QCOMPARE(twipsOf(&window(2)), defaultPlaceOf(2));
+    QCOMPARE(twipsOf(&window(2)), firstPlaceOf(2, {1}));
     QCOMPARE(twipsOf(&window(3)), QPoint((screen.width() - window(3).frameGeometry().width()) * 15, 450));
-    QCOMPARE(twipsOf(&window(4)), defaultPlaceOf(4));
-    QCOMPARE(twipsOf(&window(5)), defaultPlaceOf(5));
+    QCOMPARE(twipsOf(&window(4)), firstPlaceOf(4, {1, 2, 3}));
+    QCOMPARE(twipsOf(&window(5)), firstPlaceOf(5, {1, 2, 3, 4}));
 
     // The frame of window 4: the user value moved, then OK stores it.
     window(4).Command11->click();
@@ -660,7 +667,9 @@ void tst_LiveWindows::arrangeBesideTheEdgeKeepsStartAllInReach()
     QCOMPARE(requests(link.simulator()).size(), 4);
 }
 
-void tst_LiveWindows::defaultPlacesKeepTitlesAndButtonsInReach()
+// A small screen holds few windows side by side: the others pile on them evenly, wholly on the
+// screen and off the master's buttons.
+void tst_LiveWindows::defaultPlacesKeepTheMastersButtonsInReach()
 {
     connectToCar();
     const quint8 pids[] = {0x0C, 0x0D, 0x05, 0x11, 0x04};
@@ -668,25 +677,26 @@ void tst_LiveWindows::defaultPlacesKeepTitlesAndButtonsInReach()
         click(pids[i % 5]);
     QCOMPARE(LiveWinOpenCount, 16);
     QTest::qWait(50);
-    // The frames in the order they opened: each later one lies above the earlier ones.
-    QList<QRect> frames{master().frameGeometry()};
-    for (int k = 2; k <= kLiveWindows; ++k)
-        frames << window(k).frameGeometry();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int titleHeight = qRound(master().frameTwips() / 15);
-    for (int i = 1; i < frames.size(); ++i) {
-        QRegion title(QRect(frames[i].topLeft(), QSize(frames[i].width(), titleHeight)) & screen);
-        for (int j = i + 1; j < frames.size(); ++j)
-            title -= frames[j];
-        QVERIFY2(!title.isEmpty(), qPrintable(QStringLiteral("window %1's title is covered").arg(i + 1)));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::map<std::pair<int, int>, int> piles; // windows by place
+    for (int k = 2; k <= kLiveWindows; ++k) {
+        QVERIFY2(screen.contains(window(k).frameGeometry()), qPrintable(QStringLiteral("window %1 off the screen").arg(k)));
+        ++piles[{window(k).x(), window(k).y()}];
     }
-    for (const QPushButton *b : {master().Command13, master().Command3}) {
+    QVERIFY(piles.size() >= 2);
+    const auto [fewest, most] = std::minmax_element(piles.cbegin(), piles.cend(),
+                                                    [](const auto &a, const auto &b) { return a.second < b.second; });
+    QVERIFY2(most->second - fewest->second <= 1, "the windows pile up on one place");
+    for (const QPushButton *b : {master().Command5, master().Command13, master().Command3}) {
         const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
         for (int k = 2; k <= kLiveWindows; ++k)
-            QVERIFY2(!frames[k - 1].intersects(button), qPrintable(b->text() + " under window " + QString::number(k)));
+            QVERIFY2(!window(k).frameGeometry().intersects(button), qPrintable(b->text() + " under window " + QString::number(k)));
     }
 }
 
+// The first places leave the live-data window's PID grids and tabs free while the screen has room
+// off them (on this small screen, for the master and one window beside it): a PID of a later row
+// still opens from its grid.
 void tst_LiveWindows::firstPlacesLeaveThePidGridsFree()
 {
     connectToCar();
@@ -697,17 +707,14 @@ void tst_LiveWindows::firstPlacesLeaveThePidGridsFree()
     const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     const QList<QRect> free{onScreen(live.tabRealTime->tabBar()), onScreen(live.fgdSupPID1Fa),
                             onScreen(live.fgdSupPID1Fb)};
-    const quint8 pids[] = {0x0C, 0x0D, 0x05, 0x11, 0x04};
-    for (int i = 0; i < kLiveWindows; ++i)
-        click(pids[i % 5]);
-    QCOMPARE(LiveWinOpenCount, 16);
+    click(0x0C);
+    click(0x0D);
     QTest::qWait(50);
-    for (int k = 1; k <= kLiveWindows; ++k) {
+    for (int k = 1; k <= 2; ++k) {
         const QRect frame = k == 1 ? master().frameGeometry() : window(k).frameGeometry();
         for (const QRect &area : free)
             QVERIFY2(!frame.intersects(area), qPrintable(QStringLiteral("window %1 covers the grids or tabs").arg(k)));
     }
-    // A PID of a later row still opens from its grid: the click reaches it.
     const QRect row = live.fgdSupPID1Fa->visualItemRect(live.fgdSupPID1Fa->item(16, 2));
     QCOMPARE(QApplication::widgetAt(live.fgdSupPID1Fa->viewport()->mapToGlobal(row.center())),
              live.fgdSupPID1Fa->viewport());

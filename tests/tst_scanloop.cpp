@@ -165,8 +165,8 @@ private slots:
     void storedPriorities_data();
     void storedPriorities();
     void keysAndDefaults();
-    void defaultPlaces_data();
-    void defaultPlaces();
+    void firstPlaces_data();
+    void firstPlaces();
     void userOptionCaption_data();
     void userOptionCaption();
 
@@ -606,46 +606,48 @@ void tst_ScanLoop::keysAndDefaults()
     QCOMPARE(LiveWindowKeys::defaultTop(2, 9000), 562.5);
 }
 
-void tst_ScanLoop::defaultPlaces_data()
+void tst_ScanLoop::firstPlaces_data()
 {
-    QTest::addColumn<int>("window");
-    QTest::addColumn<QRectF>("master");
-    QTest::addColumn<QSizeF>("screen");
-    QTest::addColumn<QPointF>("place");
+    QTest::addColumn<QRectF>("screen");
+    QTest::addColumn<QList<QRectF>>("windows"); // oldest first, the master first of all
     QTest::addColumn<QList<QRectF>>("keepFree");
-    const QRectF atCorner(0, 0, 4320, 3585);
-    const QSizeF wide(28800, 16200), small(12000, 9000), narrow(6000, 9000);
+    QTest::addColumn<QPointF>("place");
+    const QSizeF cell(4320, 3585);
+    const auto at = [&cell](double x, double y) { return QRectF(QPointF(x, y), cell); };
+    const QRectF wide(0, 0, 28800, 16200), twoByTwo(0, 0, 8640, 7170);
     const QList<QRectF> none;
-    // 6 x 4 cells hold all sixteen: Arrange's grid by number.
-    QTest::newRow("wide, window 2 beside the master") << 2 << atCorner << wide << QPointF(4320, 0) << none;
-    QTest::newRow("wide, window 7 starts row 1") << 7 << atCorner << wide << QPointF(0, 3585) << none;
-    QTest::newRow("wide, window 16") << 16 << atCorner << wide << QPointF(12960, 7170) << none;
-    QTest::newRow("wide, around a moved master")
-        << 2 << QRectF(1500, 300, 4320, 3585) << wide << QPointF(5820, 300) << none;
-    // 2 x 2 cells: three windows side by side; no cell's cascade of twelve fits, so the others
-    // cascade from beside the master, one frame further each, as if all had.
-    QTest::newRow("small, window 2") << 2 << atCorner << small << QPointF(4320, 0) << none;
-    QTest::newRow("small, window 4") << 4 << atCorner << small << QPointF(4320, 3585) << none;
-    QTest::newRow("small, window 5") << 5 << atCorner << small << QPointF(4320 + 3 * 360, 3 * 360) << none;
-    QTest::newRow("small, window 16") << 16 << atCorner << small << QPointF(4320 + 14 * 360, 14 * 360) << none;
-    // Not two widths: the one cell below the master, the cascade from it.
-    QTest::newRow("narrow, window 4") << 4 << atCorner << narrow << QPointF(720, 3585 + 720) << none;
-    // Cells over the live-data window's grids are left out: the first ones after them.
-    const QList<QRectF> grids{QRectF(4420, 100, 8000, 3000)};
-    QTest::newRow("wide, grids beside the master, window 2")
-        << 2 << atCorner << wide << QPointF(12960, 0) << grids;
-    QTest::newRow("wide, grids beside the master, window 16")
-        << 16 << atCorner << wide << QPointF(21600, 7170) << grids;
+    QTest::newRow("beside the master") << wide << QList<QRectF>{at(0, 0)} << none << QPointF(4320, 0);
+    QTest::newRow("in the gap a closed window left")
+        << wide << QList<QRectF>{at(0, 0), at(8640, 0), at(12960, 0)} << none << QPointF(4320, 0);
+    QTest::newRow("off a window moved by hand")
+        << QRectF(0, 0, 12960, 7170) << QList<QRectF>{at(0, 0), at(5000, 0)} << none << QPointF(0, 3585);
+    QTest::newRow("off the live-data window's grids")
+        << wide << QList<QRectF>{at(0, 0)} << QList<QRectF>{QRectF(4420, 100, 8000, 3000)} << QPointF(12960, 0);
+    // No room left: on the oldest window besides the master that nothing lies on yet.
+    const QList<QRectF> full{at(0, 0), at(4320, 0), at(0, 3585), at(4320, 3585)};
+    QTest::newRow("full: on the oldest") << twoByTwo << full << none << QPointF(4320, 0);
+    QTest::newRow("full, one on the oldest: on the next")
+        << twoByTwo << full + QList<QRectF>{at(4320, 0)} << none << QPointF(0, 3585);
+    QTest::newRow("full, one on each: on the one on the oldest")
+        << twoByTwo << full + QList<QRectF>{at(4320, 0), at(0, 3585), at(4320, 3585)} << none << QPointF(4320, 0);
+    QTest::newRow("full, the oldest partly off the screen: on it, wholly on the screen")
+        << QRectF(0, 0, 8640, 3585) << QList<QRectF>{at(0, 0), at(6000, 0)} << none << QPointF(4320, 0);
+    // Not two widths and no row below: where it covers least of the master.
+    QTest::newRow("only the master, no room") << QRectF(0, 0, 6000, 3585) << QList<QRectF>{at(0, 0)} << none
+                                              << QPointF(1680, 0);
+    QTest::newRow("narrower than the window") << QRectF(0, 0, 3000, 2000) << QList<QRectF>{at(0, 0)} << none
+                                              << QPointF(0, 0);
 }
 
-void tst_ScanLoop::defaultPlaces()
+void tst_ScanLoop::firstPlaces()
 {
-    QFETCH(int, window);
-    QFETCH(QRectF, master);
-    QFETCH(QSizeF, screen);
-    QFETCH(QPointF, place);
+    QFETCH(QRectF, screen);
+    QFETCH(QList<QRectF>, windows);
     QFETCH(QList<QRectF>, keepFree);
-    QCOMPARE(WindowArrangement::defaultPlace(window, master, 3585, screen, 360, keepFree), place);
+    QFETCH(QPointF, place);
+    QCOMPARE(WindowArrangement::firstPlace(QSizeF(4320, 3585), screen, windows, kLiveWindows - int(windows.size()),
+                                           keepFree),
+             place);
 }
 
 void tst_ScanLoop::userOptionCaption_data()
@@ -678,74 +680,88 @@ void tst_ScanLoop::firstPlacesSideBySide_data()
     QTest::addColumn<QRectF>("master");
     QTest::addColumn<QRectF>("screen");
     QTest::addColumn<QList<QRectF>>("keepFree");
-    QTest::addColumn<int>("whole"); // windows from 2 on that show whole, beside one another
-    QTest::newRow("1280 x 1024, beside the grids") << QRectF(11625, 0, 4320, 3585) << kDesk << kGridsAndTabs << 8;
-    QTest::newRow("1280 x 1024, no live-data window") << QRectF(0, 0, 4320, 3585) << kDesk << QList<QRectF>{} << 15;
+    QTest::addColumn<int>("offGrids"); // windows from 2 on that show whole off the grids
+    QTest::addColumn<int>("shown");    // and those that show whole, over the grids or not
+    QTest::newRow("1280 x 1024, beside the grids")
+        << QRectF(11625, 0, 4320, 3585) << kDesk << kGridsAndTabs << 9 << 14;
+    QTest::newRow("1280 x 1024, no live-data window")
+        << QRectF(0, 0, 4320, 3585) << kDesk << QList<QRectF>{} << 15 << 15;
     QTest::newRow("1600 x 1000, beside the grids")
-        << QRectF(11625, 0, 4320, 3585) << QRectF(0, 0, 24000, 15000) << kGridsAndTabs << 12;
+        << QRectF(11625, 0, 4320, 3585) << QRectF(0, 0, 24000, 15000) << kGridsAndTabs << 12 << 15;
 }
 
-// Window k's first place shows it whole beside the windows opened before it, as long as the screen
-// has room beside the master and the grids; the windows beyond cascade over them, still on the
-// screen, off the grids and the master, each keeping part of its title in view.
+// The windows opened one after another each take the first place beside those open before them:
+// off the grids while the screen has room there, then over them, then each on an older window;
+// never on the master and always on the screen.
 void tst_ScanLoop::firstPlacesSideBySide()
 {
     QFETCH(QRectF, master);
     QFETCH(QRectF, screen);
     QFETCH(QList<QRectF>, keepFree);
-    QFETCH(int, whole);
-    constexpr double title = 300;
-    QList<QRectF> windows;
+    QFETCH(int, offGrids);
+    QFETCH(int, shown);
+    QList<QRectF> windows{master};
     for (int k = 2; k <= kLiveWindows; ++k)
-        windows << QRectF(WindowArrangement::defaultPlace(k, master, 3585, screen.size(), title, keepFree),
+        windows << QRectF(WindowArrangement::firstPlace(QSizeF(4320, 3585), screen, windows,
+                                                        kLiveWindows - int(windows.size()), keepFree),
                           QSizeF(4320, 3585));
     const auto overlap = [](const QRectF &a, const QRectF &b) { return a.adjusted(1, 1, -1, -1).intersects(b); };
-    for (int i = 0; i < windows.size(); ++i) {
-        const QString k = QString::number(i + 2);
+    const auto coversAny = [&](int i, const QList<QRectF> &rects) {
+        return std::any_of(rects.cbegin(), rects.cend(), [&](const QRectF &r) { return overlap(windows[i], r); });
+    };
+    int firstOverGrids = kLiveWindows, firstOnAnother = kLiveWindows;
+    for (int i = 1; i < windows.size(); ++i) {
+        const QString k = QString::number(i + 1);
         QVERIFY2(screen.contains(windows[i]), qPrintable(k + " leaves the screen"));
         QVERIFY2(!overlap(windows[i], master), qPrintable(k + " lies on the master"));
-        for (const QRectF &area : keepFree)
-            QVERIFY2(!overlap(windows[i], area), qPrintable(k + " covers the grids"));
-        for (int j = 0; j < i && i < whole; ++j)
-            QVERIFY2(!overlap(windows[i], windows[j]), qPrintable(k + " covers " + QString::number(j + 2)));
-        QRegion titleBar(windows[i].toRect().adjusted(0, 0, 0, int(title - windows[i].height())));
-        for (int j = i + 1; j < windows.size(); ++j)
-            titleBar -= windows[j].toRect();
-        QVERIFY2(!titleBar.isEmpty(), qPrintable(k + "'s title is covered"));
+        if (coversAny(i, keepFree))
+            firstOverGrids = qMin(firstOverGrids, i);
+        if (coversAny(i, windows.mid(1, i - 1))) {
+            firstOnAnother = qMin(firstOnAnother, i);
+            QVERIFY2(windows.mid(1, i - 1).contains(windows[i]), qPrintable(k + " lies across another"));
+        }
+        QVERIFY2(i < firstOnAnother || coversAny(i, windows.mid(1, i - 1)), qPrintable(k + " shows though one before did not"));
     }
+    QCOMPARE(firstOverGrids - 1, offGrids);
+    QCOMPARE(firstOnAnother - 1, shown);
 }
 
 void tst_ScanLoop::arrangeAroundTheMaster_data()
 {
     QTest::addColumn<double>("masterLeft");
     QTest::addColumn<int>("windows");
-    QTest::addColumn<QList<QPointF>>("cells"); // column, row
+    QTest::addColumn<double>("masterTo");
+    QTest::addColumn<QList<QPointF>>("cells"); // column, row from where the master goes
     // Screen 19200 x 12000, master 4400 x 2400 at a top of 300: rows 0 to 3 fit.
-    QTest::newRow("n = 4") << 0.0 << 6 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}};
-    QTest::newRow("n = 3") << 4400.0 << 5 << QList<QPointF>{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
-    QTest::newRow("n = 2") << 8800.0 << 3 << QList<QPointF>{{1, 0}, {0, 1}, {1, 1}};
-    // No width right of the master: the rows below it, then the cells left of it from the top.
-    QTest::newRow("n = 1: below, then left")
-        << 13200.0 << 5 << QList<QPointF>{{0, 1}, {0, 2}, {0, 3}, {-3, 0}, {-2, 0}};
-    QTest::newRow("n = 3, the rows full: left of the master")
-        << 4400.0 << 13 << QList<QPointF>{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2},
-                                          {0, 3}, {1, 3}, {2, 3}, {-1, 0}, {-1, 1}};
-    // The master off the right edge: the cells of its grid on the screen.
-    QTest::newRow("beyond the edge") << 20000.0 << 2 << QList<QPointF>{{-4, 0}, {-3, 0}};
+    QTest::newRow("n = 4") << 0.0 << 6 << 0.0 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}};
+    QTest::newRow("n = 3") << 4400.0 << 5 << 4400.0 << QList<QPointF>{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    QTest::newRow("n = 2") << 8800.0 << 3 << 8800.0 << QList<QPointF>{{1, 0}, {0, 1}, {1, 1}};
+    // Below the master, no room for all: it goes to the screen's left edge, where its rows hold them.
+    QTest::newRow("n = 1: to the left edge")
+        << 13200.0 << 5 << 0.0 << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}};
+    QTest::newRow("n = 3, the rows full: to the left edge")
+        << 4400.0 << 13 << 0.0
+        << QList<QPointF>{{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2},
+                          {3, 2}, {0, 3}, {1, 3}};
+    // The master off the right edge comes back onto the screen.
+    QTest::newRow("beyond the edge") << 20000.0 << 2 << 14800.0 << QList<QPointF>{{0, 1}, {0, 2}};
 }
 
 void tst_ScanLoop::arrangeAroundTheMaster()
 {
     QFETCH(double, masterLeft);
     QFETCH(int, windows);
+    QFETCH(double, masterTo);
     QFETCH(QList<QPointF>, cells);
     // A short master: rows are spaced by its height, whatever the windows' own heights.
     const QRectF master(masterLeft, 300, 4400, 2400);
     QList<QPointF> expected;
     for (const QPointF &cell : cells)
-        expected << QPointF(masterLeft + cell.x() * 4400, 300 + cell.y() * 2400);
-    QCOMPARE(WindowArrangement::aroundMaster(master, QRectF(0, 0, 19200, 12000), QList<double>(windows, 2400), 300),
-             expected);
+        expected << QPointF(masterTo + cell.x() * 4400, 300 + cell.y() * 2400);
+    const WindowArrangement::Arrangement places =
+        WindowArrangement::arrange(master, QRectF(0, 0, 19200, 12000), QList<double>(windows, 2400), 300);
+    QCOMPARE(places.master, QPointF(masterTo, 300));
+    QCOMPARE(places.windows, expected);
 }
 
 // However many windows and wherever the master stands, Arrange leaves every window wholly on the
@@ -754,28 +770,35 @@ void tst_ScanLoop::arrangeAroundTheMaster()
 void tst_ScanLoop::arrangeKeepsEveryWindowOnTheScreen()
 {
     const QRectF screen = kDesk;
-    // Where the master's left edge is, and how many cells its grid has on the screen: three rows
-    // from its top at 1200, four columns or three.
-    for (const auto &[left, cells] : {std::pair{0.0, 11}, {5000.0, 11}, {11625.0, 8}, {14880.0, 11}, {18000.0, 12}}) {
-        const QRectF master(left, 1200, 4320, 3585);
-        QList<double> heights(kLiveWindows - 1, 3585);
-        heights.last() = 2400;
-        const QList<QPointF> places = WindowArrangement::aroundMaster(master, screen, heights, 300);
-        QCOMPARE(places.size(), heights.size());
-        for (int i = 0; i < places.size(); ++i) {
-            const QRectF window(places[i], QSizeF(4320, heights[i]));
+    // Wherever the master's left edge is, with its top at 1200 its grid holds three rows: for
+    // fifteen windows it goes to the screen's top, where four rows of four columns hold them.
+    for (double left : {0.0, 5000.0, 11625.0, 14880.0, 18000.0}) {
+        const QList<double> heights = [] {
+            QList<double> h(kLiveWindows - 1, 3585);
+            h.last() = 2400;
+            return h;
+        }();
+        const WindowArrangement::Arrangement places =
+            WindowArrangement::arrange(QRectF(left, 1200, 4320, 3585), screen, heights, 300);
+        const QRectF master(places.master, QSizeF(4320, 3585));
+        QVERIFY(screen.contains(master));
+        QCOMPARE(places.windows.size(), heights.size());
+        for (int i = 0; i < places.windows.size(); ++i) {
+            const QRectF window(places.windows[i], QSizeF(4320, heights[i]));
             const QString where = QStringLiteral("master at %1, window %2").arg(left).arg(i + 2);
             QVERIFY2(screen.contains(window), qPrintable(where + " leaves the screen"));
             QVERIFY2(!window.adjusted(1, 1, -1, -1).intersects(master), qPrintable(where + " lies on the master"));
-            for (int j = 0; j < i && i < cells; ++j)
-                QVERIFY2(!window.adjusted(1, 1, -1, -1).intersects(QRectF(places[j], QSizeF(4320, heights[j]))),
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!window.adjusted(1, 1, -1, -1).intersects(QRectF(places.windows[j], QSizeF(4320, heights[j]))),
                          qPrintable(where + " covers another"));
         }
     }
     // A screen with room for two: the third window one title bar from the first.
     const QRectF small(0, 0, 12960, 3585);
-    const QList<QPointF> places = WindowArrangement::aroundMaster(QRectF(0, 0, 4320, 3585), small, {3585, 3585, 3585}, 300);
-    QCOMPARE(places, (QList<QPointF>{{4320, 0}, {8640, 0}, {4320 + 300, 0}}));
+    const WindowArrangement::Arrangement places =
+        WindowArrangement::arrange(QRectF(0, 0, 4320, 3585), small, {3585, 3585, 3585}, 300);
+    QCOMPARE(places.master, QPointF(0, 0));
+    QCOMPARE(places.windows, (QList<QPointF>{{4320, 0}, {8640, 0}, {4320 + 300, 0}}));
 }
 
 void tst_ScanLoop::sideMasterLeft()

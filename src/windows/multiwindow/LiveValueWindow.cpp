@@ -76,13 +76,7 @@ LiveValueWindow::LiveValueWindow(int number)
 void LiveValueWindow::Form_Load()
 {
     frmRealtimeMin *master = frmRealtimeMin::isLoaded() ? &frmRealtimeMin::instance() : nullptr;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const LiveWindowBase &origin = master ? static_cast<const LiveWindowBase &>(*master) : *this;
-    const QRectF masterPlace(master ? master->leftTwips() : 0, master ? master->topTwips() : 0,
-                             Twips::fromPx(origin.frameGeometry().width()), origin.outerHeight());
-    loadCommon(WindowArrangement::defaultPlace(number(), masterPlace, kTallHeight,
-                                               QSizeF(Twips::fromPx(screen.width()), Twips::fromPx(screen.height())),
-                                               origin.frameTwips(), liveDataAreas()));
+    loadCommon(firstPlace());
     setCaption(Command3, 591, 593);
     setTip(Command2, 594);
     // Opened while a scan runs: it closes only after Stop All.
@@ -91,6 +85,22 @@ void LiveValueWindow::Form_Load()
     SuperGraph1->setAutoMove(master && master->SuperGraph1->autoMove());
     if (showsDigits() && !FirstReadoutDone)
         Timer2->start();
+}
+
+QPointF LiveValueWindow::firstPlace() const
+{
+    const auto twips = [](const QRect &r) {
+        return QRectF(Twips::fromPx(r.x()), Twips::fromPx(r.y()), Twips::fromPx(r.width()), Twips::fromPx(r.height()));
+    };
+    // Where the windows open now lie, not where they opened: they may have been moved or arranged.
+    QList<QRectF> windows;
+    for (const LiveWindowBase *w : openLiveWindowsByAge())
+        if (w != this)
+            windows << twips(w->frameGeometry());
+    const QRectF size = twips(QRect(QPoint(0, 0), shownFrameSize(kTallHeight)));
+    const int toCome = kLiveWindows - int(windows.size());
+    return WindowArrangement::firstPlace(size.size(), twips(QGuiApplication::primaryScreen()->availableGeometry()),
+                                         windows, toCome, liveDataAreas());
 }
 
 void LiveValueWindow::Command1_Click()

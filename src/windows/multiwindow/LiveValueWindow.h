@@ -36,4 +36,6 @@ protected:
 
 private:
     explicit LiveValueWindow(int number);
+    // Where the window opens when nothing is stored for it: beside the windows open now.
+    QPointF firstPlace() const;
 };

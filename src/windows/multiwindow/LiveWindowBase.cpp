@@ -15,6 +15,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -85,6 +87,8 @@ int graphBound(double value)
     return int(qBound(lo, rounded, hi));
 }
 
+quint64 g_openings = 0;
+
 // Pixels of the frame above and below the client area, once the window system has told.
 int framePixels(const QWidget *w)
 {
@@ -95,7 +99,7 @@ int framePixels(const QWidget *w)
 } // namespace
 
 LiveWindowBase::LiveWindowBase(int number)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), m_number(number)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), m_number(number), m_openingOrder(++g_openings)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     PaintPacer::pace(this); // a scan changes every window many times a frame
@@ -348,6 +352,22 @@ double LiveWindowBase::frameTwips() const
     return Twips::fromPx(framePixels(this));
 }
 
+QSize LiveWindowBase::shownFrameSize(int outerTwips) const
+{
+    // The frame is known once a window has shown: the master's tells that of this one, and before
+    // the master has shown, a shown window of the program tells the sides.
+    const LiveWindowBase *master = m_number != 1 ? loadedLiveWindow(1) : nullptr;
+    const LiveWindowBase &known = master ? *master : *this;
+    int sides = known.frameGeometry().width() - known.width();
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (auto it = tops.cbegin(); sides <= 0 && !known.isVisible() && it != tops.cend(); ++it)
+        if ((*it)->isVisible())
+            sides = (*it)->frameGeometry().width() - (*it)->width();
+    const int above = qMax(0, known.frameGeometry().height() - known.height());
+    const int client = qMax(1, Twips::toPx(outerTwips) - framePixels(&known));
+    return QSize(width() + qMax(0, sides), client + above);
+}
+
 void LiveWindowBase::showLabels(const StatisticsLabels &labels)
 {
     if (labels.max)
@@ -459,6 +479,20 @@ LiveWindowBase *loadedLiveWindow(int number)
     if (number == 1)
         return frmRealtimeMin::isLoaded() ? &frmRealtimeMin::instance() : nullptr;
     return LiveValueWindow::loaded(number);
+}
+
+QList<const LiveWindowBase *> openLiveWindowsByAge()
+{
+    QList<const LiveWindowBase *> windows;
+    for (int k = 2; k <= kLiveWindows; ++k)
+        if (LiveWin[k].open)
+            if (const LiveWindowBase *w = loadedLiveWindow(k))
+                windows << w;
+    std::sort(windows.begin(), windows.end(),
+              [](const LiveWindowBase *a, const LiveWindowBase *b) { return a->openingOrder() < b->openingOrder(); });
+    if (const LiveWindowBase *master = loadedLiveWindow(1); master && LiveWin[1].open)
+        windows.prepend(master);
+    return windows;
 }
 
 bool anyPriorityFrameOpen()

@@ -63,6 +63,12 @@ public:
     void storePosition() const;
     // The window's frame: its outer height over its client height (the title bar and borders).
     double frameTwips() const;
+    // The outer frame's size once shown at that outer height, with the frame the master's tells
+    // (a window not yet shown has none yet, and before the master shows, another shown window of
+    // the program tells the frame's sides), in pixels.
+    QSize shownFrameSize(int outerTwips) const;
+    // Windows made later have higher numbers: the order in which the windows opened.
+    quint64 openingOrder() const { return m_openingOrder; }
 
     // The four value labels; a label without text keeps what it shows.
     void showLabels(const StatisticsLabels &labels);
@@ -121,6 +127,7 @@ private:
     void fitClientHeight();
 
     int m_number;
+    quint64 m_openingOrder;
     int m_outerHeight = kTallHeight;
     bool m_stale = false;
     QPushButton *m_hoverButton = nullptr;
@@ -129,6 +136,8 @@ private:
 
 // The loaded window of a number (1: the master); null when it is closed.
 LiveWindowBase *loadedLiveWindow(int number);
+// The open windows, the master first, then the others in the order they opened.
+QList<const LiveWindowBase *> openLiveWindowsByAge();
 // Some window's priority frame is open.
 bool anyPriorityFrameOpen();
 // Start All, unless a priority frame is open or a scan runs (or is still ending).

@@ -1,9 +1,9 @@
 #include "multiwindow/WindowArrangement.h"
 
-#include "multiwindow/LiveWindows.h"
-
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace WindowArrangement {
 
@@ -43,7 +43,7 @@ QPointF clampedOnto(const QPointF &place, const QSizeF &size, const QRectF &scre
 // own left out: first those of Arrange's rows (right of the master, then each further row from
 // its left edge on, as many master widths as fit from there to the screen's right edge), then the
 // others (left of the master's column and above its row) row by row from the top.
-QList<QPointF> masterGrid(const QRectF &master, const QRectF &screen)
+QList<QPointF> masterGrid(const QRectF &master, const QRectF &screen, qsizetype *inRows = nullptr)
 {
     const double width = master.width(), height = master.height();
     QList<QPointF> cells;
@@ -66,56 +66,14 @@ QList<QPointF> masterGrid(const QRectF &master, const QRectF &screen)
         for (qint64 column = row == 0 ? 1 : 0; column < columns; ++column)
             if (onScreen(column, row))
                 cells << place(column, row);
+    if (inRows)
+        *inRows = cells.size();
     for (qint64 row = firstRow; row <= lastRow; ++row)
         for (qint64 column = firstColumn; column <= lastColumn; ++column) {
             const bool arranged = row >= 0 && column >= 0 && column < columns;
             if (!arranged && onScreen(column, row))
                 cells << place(column, row);
         }
-    return cells;
-}
-
-// Where along one axis a cell of that length may start: in steps of the length from the screen's
-// edges and from the given edges (the master's, the areas'), on either side, within the screen.
-QList<double> startsAlong(double low, double high, double length, const QList<std::pair<double, double>> &spans)
-{
-    QList<double> starts;
-    if (length <= 0)
-        return starts;
-    const auto run = [&](double from, double direction) {
-        for (double at = from; at >= low - kSlack - length && at <= high + kSlack; at += direction * length)
-            if (at >= low - kSlack && at + length <= high + kSlack)
-                starts << at;
-    };
-    run(low, 1);
-    run(high - length, -1);
-    for (const auto &[begin, end] : spans) {
-        run(end, 1);           // after the span
-        run(begin, -1);        // before it
-        run(begin, 1);         // in line with its start
-        run(end - length, -1); // in line with its end
-    }
-    std::sort(starts.begin(), starts.end());
-    QList<double> distinct;
-    for (double at : starts)
-        if (distinct.isEmpty() || at - distinct.last() > kSlack)
-            distinct << at;
-    return distinct;
-}
-
-// The cells of that size on the screen that touch neither the rectangles nor one another, taken
-// in the order given.
-QList<QPointF> freeCells(const QList<QPointF> &candidates, const QSizeF &size, const QRectF &screen,
-                         QList<QRectF> taken)
-{
-    QList<QPointF> cells;
-    for (const QPointF &place : candidates) {
-        const QRectF cell(place, size);
-        if (!within(cell, screen) || covers(cell, taken))
-            continue;
-        cells << place;
-        taken << cell;
-    }
     return cells;
 }
 
@@ -172,106 +130,218 @@ QList<QPointF> besideAreas(const QList<QRectF> &areas, const QPointF &preferred,
         return {};
     const double top = qBound(0.0, preferred.y(), qMax(0.0, screen.height() - size.height()));
     const double left = qBound(0.0, preferred.x(), qMax(0.0, screen.width() - size.width()));
-    return {QPointF(bounds.right(), top), QPointF(left, bounds.bottom()), QPointF(bounds.left() - size.width(), top)};
+    // Right of the areas or below them, first in a column (row) of the screen's grid of windows of
+    // that size, so that the grid through the window holds as many columns (rows) as the screen.
+    const auto snapped = [](double edge, double length) {
+        return length > 0 ? std::ceil(edge / length - kSlack / length) * length : edge;
+    };
+    return {QPointF(snapped(bounds.right(), size.width()), top), QPointF(bounds.right(), top),
+            QPointF(left, snapped(bounds.bottom(), size.height())), QPointF(left, bounds.bottom()),
+            QPointF(bounds.left() - size.width(), top)};
 }
 
-// Where no cell is free at all: a cascade whose fifteen windows cover least of the areas and
-// the master, beside the master (below it when two widths do not fit) or beside the areas.
-QPointF cascadePlace(int window, const QRectF &master, const QSizeF &size, const QSizeF &screen, double step,
-                     const QList<QRectF> &keepFree)
+// Whether a cell of that size there lies wholly on the screen and off the rectangles.
+bool freeAt(const QPointF &place, const QSizeF &size, const QRectF &screen, const QList<QRectF> &taken)
 {
-    const bool twoWide = size.width() > 0 && screen.width() - master.left() >= 2 * size.width();
-    QList<QPointF> starts{twoWide ? QPointF(master.left() + size.width(), master.top())
-                                  : QPointF(master.left(), master.top() + size.height())};
-    starts << besideAreas(keepFree, starts.first(), size, screen);
-    QList<QRectF> areas = keepFree;
-    areas << master;
-    QPointF first = starts.first();
-    Cost best;
-    for (int i = 0; i < starts.size(); ++i) {
-        Cost cost;
-        for (int k = 2; k <= kLiveWindows; ++k) {
-            const double offset = double(k - 2) * step;
-            const Cost one = costOf(QRectF(starts[i] + QPointF(offset, offset), size), areas, screen);
-            cost.covered += one.covered;
-            cost.offScreen += one.offScreen;
-        }
-        if (i == 0 || cost.total() < best.total()) {
-            best = cost;
-            first = starts[i];
-        }
+    const QRectF cell(place, size);
+    return within(cell, screen) && !covers(cell, taken);
+}
+
+QList<double> distinctSorted(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    QList<double> distinct;
+    for (double v : values)
+        if (distinct.isEmpty() || v - distinct.last() > kSlack)
+            distinct << v;
+    return distinct;
+}
+
+// The topmost free place of that size, the leftmost of those. A free place slid up and left until
+// an edge stops it has its left edge on the screen's or on a rectangle's right edge, and its top
+// likewise: these places are all there is to try.
+std::optional<QPointF> topmostFree(const QSizeF &size, const QRectF &screen, const QList<QRectF> &taken)
+{
+    QList<double> lefts{screen.left()}, tops{screen.top()};
+    for (const QRectF &r : taken) {
+        lefts << r.right();
+        tops << r.bottom();
     }
-    const double offset = double(window - 2) * step;
-    return first + QPointF(offset, offset);
+    const QList<double> xs = distinctSorted(lefts);
+    for (double y : distinctSorted(tops))
+        for (double x : xs)
+            if (freeAt(QPointF(x, y), size, screen, taken))
+                return QPointF(x, y);
+    return std::nullopt;
+}
+
+// The cells of that size of a grid whose columns and rows start at origin, row by row from the
+// top, those on the screen.
+QList<QPointF> gridCells(const QPointF &origin, const QSizeF &size, const QRectF &screen)
+{
+    QList<QPointF> cells;
+    if (size.width() <= 0 || size.height() <= 0)
+        return cells;
+    // The first column (row) of the grid at or after the screen's edge.
+    const auto first = [](double from, double edge, double length) {
+        return from + std::ceil((edge - from) / length - kSlack / length) * length;
+    };
+    const double firstX = first(origin.x(), screen.left(), size.width());
+    const double firstY = first(origin.y(), screen.top(), size.height());
+    for (double y = firstY; y + size.height() <= screen.bottom() + kSlack; y += size.height())
+        for (double x = firstX; x + size.width() <= screen.right() + kSlack; x += size.width())
+            cells << QPointF(x, y);
+    return cells;
+}
+
+// The places a plan gives the windows still to come (up to count), each off the windows and of
+// those planned before it: first those off the areas too (the plan's cells, then the topmost free
+// place each time), then those over the areas.
+struct Plan
+{
+    QList<QPointF> offAreas;
+    QList<QPointF> overAreas;
+    qsizetype size() const { return offAreas.size() + overAreas.size(); }
+};
+
+Plan follow(const QList<QPointF> &cells, const QSizeF &size, const QRectF &screen, const QList<QRectF> &windows,
+            const QList<QRectF> &areas, qsizetype count)
+{
+    Plan plan;
+    QList<QRectF> planned;
+    const auto place = [&](QList<QPointF> &into, const QList<QRectF> &avoid) {
+        for (const QPointF &cell : cells)
+            if (plan.size() < count && freeAt(cell, size, screen, avoid + planned)) {
+                into << cell;
+                planned << QRectF(cell, size);
+            }
+        while (plan.size() < count) {
+            const std::optional<QPointF> next = topmostFree(size, screen, avoid + planned);
+            if (!next)
+                break;
+            into << *next;
+            planned << QRectF(*next, size);
+        }
+    };
+    place(plan.offAreas, windows + areas);
+    place(plan.overAreas, windows);
+    return plan;
+}
+
+// Where a window that finds no room covers least of the rectangles, wholly on the screen.
+QPointF leastCovering(const QSizeF &size, const QRectF &screen, const QList<QRectF> &taken)
+{
+    QList<double> xs{screen.left(), screen.right() - size.width()}, ys{screen.top(), screen.bottom() - size.height()};
+    for (const QRectF &r : taken) {
+        xs << r.right() << r.left() - size.width();
+        ys << r.bottom() << r.top() - size.height();
+    }
+    QPointF best = clampedOnto(screen.topLeft(), size, screen);
+    double least = -1;
+    for (double y : distinctSorted(ys))
+        for (double x : distinctSorted(xs)) {
+            const QRectF cell(clampedOnto(QPointF(x, y), size, screen), size);
+            double covered = 0;
+            for (const QRectF &r : taken) {
+                const QRectF both = cell & r;
+                covered += both.width() * both.height();
+            }
+            if (least < 0 || covered < least - kSlack) {
+                least = covered;
+                best = cell.topLeft();
+            }
+        }
+    return best;
 }
 
 } // namespace
 
-QList<QPointF> aroundMaster(const QRectF &master, const QRectF &screen, const QList<double> &heights, double step)
+Arrangement arrange(const QRectF &master, const QRectF &screen, const QList<double> &heights, double step)
 {
-    QList<QPointF> cells = masterGrid(master, screen);
+    // The master stays where the rows right of it and below it hold all the windows, or else goes
+    // where its grid holds the most, then the most in those rows.
+    const QPointF onto = clampedOnto(master.topLeft(), master.size(), screen);
+    QList<QPointF> origins;
+    if (within(master, screen))
+        origins << master.topLeft();
+    origins << onto << QPointF(screen.left(), onto.y()) << QPointF(onto.x(), screen.top()) << screen.topLeft();
+    const qsizetype wanted = heights.size();
+    QRectF chosen;
+    QList<QPointF> cells;
+    std::pair<qsizetype, qsizetype> most{-1, -1};
+    for (const QPointF &origin : origins) {
+        const QRectF there(origin, master.size());
+        qsizetype inRows = 0;
+        const QList<QPointF> grid = masterGrid(there, screen, &inRows);
+        const std::pair<qsizetype, qsizetype> holds{qMin(grid.size(), wanted), qMin(inRows, wanted)};
+        if (holds > most) {
+            most = holds;
+            chosen = there;
+            cells = grid;
+        }
+        if (origin == origins.first() && inRows >= wanted)
+            break;
+    }
     if (cells.isEmpty()) // not one master width fits beside the master: still on the screen
-        cells << clampedOnto(master.topLeft() + QPointF(master.width(), 0), master.size(), screen);
-    QList<QPointF> places;
+        cells << clampedOnto(chosen.topLeft() + QPointF(chosen.width(), 0), chosen.size(), screen);
+    Arrangement arrangement{chosen.topLeft(), {}};
     for (int i = 0; i < heights.size(); ++i) {
         // More windows than cells: the next round lies a title bar further.
         const double layer = double(i / cells.size());
         const QPointF place = layer == 0 ? cells[i]
-                                         : cascadeOver(cells[i % cells.size()], layer * step, master.size(), screen,
-                                                       {master});
-        places << clampedOnto(place, QSizeF(master.width(), heights[i]), screen);
+                                         : cascadeOver(cells[i % cells.size()], layer * step, chosen.size(), screen,
+                                                       {chosen});
+        arrangement.windows << clampedOnto(place, QSizeF(chosen.width(), heights[i]), screen);
     }
-    return places;
+    return arrangement;
 }
 
-QPointF defaultPlace(int window, const QRectF &master, double cellHeight, const QSizeF &screen, double step,
-                     const QList<QRectF> &keepFree)
+QPointF firstPlace(const QSizeF &size, const QRectF &screen, const QList<QRectF> &windows, int toCome,
+                   const QList<QRectF> &keepFree)
 {
-    const QSizeF size(master.width(), cellHeight);
-    const QRectF desk(QPointF(0, 0), screen);
-    QList<QRectF> taken = keepFree;
-    taken << master;
-
-    // Free cells two ways: Arrange's grid around the master first, then any other places; or
-    // every place row by row from the top. The second only where it holds more of the windows.
-    const QRectF gridMaster(master.topLeft(), size);
-    QList<std::pair<double, double>> across{{master.left(), master.right()}}, down{{master.top(), master.bottom()}};
-    for (const QRectF &area : keepFree) {
-        across.append({area.left(), area.right()});
-        down.append({area.top(), area.bottom()});
+    // Three plans for this window and those still to come. While some plan has room off the
+    // areas, the one of those with room for the most windows (then the most off the areas); the
+    // areas are covered only where no plan leaves them free, and windows only where none has room.
+    QList<QList<QPointF>> grids;
+    if (!windows.isEmpty())
+        grids << masterGrid(QRectF(windows.first().topLeft(), size), screen);
+    grids << gridCells(screen.topLeft(), size, screen) << QList<QPointF>{};
+    std::optional<Plan> best;
+    for (const QList<QPointF> &cells : grids) {
+        const Plan plan = follow(cells, size, screen, windows, keepFree, qMax(1, toCome));
+        const auto rank = [](const Plan &p) {
+            return std::tuple(!p.offAreas.isEmpty(), p.size(), p.offAreas.size());
+        };
+        if (!best || rank(plan) > rank(*best))
+            best = plan;
     }
-    QList<QPointF> anyPlace;
-    for (double y : startsAlong(0, screen.height(), size.height(), down))
-        for (double x : startsAlong(0, screen.width(), size.width(), across))
-            anyPlace << QPointF(x, y);
-    const QList<QPointF> rowByRow = freeCells(anyPlace, size, desk, taken);
-    QList<QPointF> grid = masterGrid(gridMaster, desk);
-    grid << anyPlace;
-    QList<QPointF> cells = freeCells(grid, size, desk, taken);
-    constexpr qsizetype windows = kLiveWindows - 1;
-    if (qMin(rowByRow.size(), windows) > qMin(cells.size(), windows))
-        cells = rowByRow;
-    if (cells.isEmpty())
-        return cascadePlace(window, master, size, screen, step, keepFree);
-
-    const qsizetype index = window - 2;
-    if (index < cells.size())
-        return cells[index];
-    // No cell left: the rest cascade from a cell, each a title bar further than the one before, so
-    // that each title keeps a part in view; from the last cell on whose cascade stays on the screen
-    // and off the master and the areas.
-    const qsizetype rest = windows - cells.size();
-    for (qsizetype i = cells.size() - 1; i >= 0; --i)
-        for (const QPointF &side : {QPointF(1, 1), QPointF(-1, 1), QPointF(1, -1), QPointF(-1, -1)}) {
-            bool fits = true;
-            for (qsizetype j = 1; j <= rest && fits; ++j) {
-                const QRectF cell(cells[i] + side * (double(j) * step), size);
-                fits = within(cell, desk) && !covers(cell, taken);
+    if (!best->offAreas.isEmpty())
+        return best->offAreas.first();
+    if (!best->overAreas.isEmpty()) {
+        // Over the areas rather than over a window's values: where it covers least of them.
+        const auto covered = [&](const QPointF &place) {
+            double area = 0;
+            for (const QRectF &r : keepFree) {
+                const QRectF both = QRectF(place, size) & r;
+                area += both.width() * both.height();
             }
-            if (fits)
-                return cells[i] + side * (double(index - cells.size() + 1) * step);
-        }
-    return cascadePlace(window, master, size, screen, step, keepFree);
+            return area;
+        };
+        return *std::min_element(best->overAreas.cbegin(), best->overAreas.cend(),
+                                 [&](const QPointF &a, const QPointF &b) { return covered(a) < covered(b) - kSlack; });
+    }
+
+    // No room: on the oldest window that no later one lies on, the master aside.
+    for (qsizetype i = 1; i < windows.size(); ++i) {
+        const QRectF inner = windows[i].adjusted(kSlack, kSlack, -kSlack, -kSlack);
+        const bool buried = std::any_of(windows.cbegin() + i + 1, windows.cend(),
+                                        [&inner](const QRectF &later) { return inner.intersects(later); });
+        if (!buried)
+            return clampedOnto(windows[i].topLeft(), size, screen);
+    }
+    if (windows.size() > 1)
+        return clampedOnto(windows[1].topLeft(), size, screen);
+    return leastCovering(size, screen, windows + keepFree);
 }
 
 QPointF masterPlace(const QPointF &designed, const QSizeF &size, const QSizeF &screen, const QList<QRectF> &keepFree)

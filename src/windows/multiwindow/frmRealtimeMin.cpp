@@ -118,7 +118,8 @@ void frmRealtimeMin::Form_Load()
     LoadWindowSlice(QStringLiteral("REALTIMEMIN"), 585, 662);
     // The screen's corner, unless the live-data window's grids lie there.
     const QRectF screen = screenTwips();
-    loadCommon(WindowArrangement::masterPlace(QPointF(0, 0), QSizeF(Twips::fromPx(width()), kTallHeight),
+    const QSize frame = shownFrameSize(kTallHeight);
+    loadCommon(WindowArrangement::masterPlace(QPointF(0, 0), QSizeF(Twips::fromPx(frame.width()), kTallHeight),
                                               screen.size(), liveDataAreas()));
     for (const auto &[button, caption, tip] : {std::tuple<QPushButton *, int, int>{Command2, 592, 593},
                                                {Command5, 603, 604}, {Command13, 605, 606}, {Command4, 607, 608},
@@ -272,9 +273,13 @@ void frmRealtimeMin::Command13_Click()
     QList<double> heights;
     for (const LiveWindowBase *w : windows)
         heights << w->outerHeight();
-    const QList<QPointF> places = WindowArrangement::aroundMaster(master, screenTwips(), heights, frameTwips());
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRectF screen(Twips::fromPx(desk.x()), Twips::fromPx(desk.y()), Twips::fromPx(desk.width()),
+                        Twips::fromPx(desk.height()));
+    const WindowArrangement::Arrangement places = WindowArrangement::arrange(master, screen, heights, frameTwips());
+    moveTwips(places.master.x(), places.master.y());
     for (int i = 0; i < windows.size(); ++i)
-        windows[i]->moveTwips(places[i].x(), places[i].y());
+        windows[i]->moveTwips(places.windows[i].x(), places.windows[i].y());
     ShowHint(13);
 }
 
