@@ -22,8 +22,10 @@ void Link::ELM_Comms()
     if (Comm1->commEvent() != SerialLine::Receive)
         return;
     if (m_droppingLate) {
+        // What has come, not what keeps coming: an adapter that floods the line must not hold the
+        // wait here past its bound.
         char one = ' ';
-        while (Comm1->inputChar(one))
+        while (Comm1->hasBuffered() && Comm1->inputChar(one))
             m_latePrompt = m_latePrompt || one == '>';
         if (m_latePrompt)
             m_chipBusy = false; // the late request is over: a close has nothing to stop
