@@ -58,8 +58,11 @@ void tst_ElmAnswers::lineAssembly_data()
     for (char c : QByteArrayView("ELM327\r\r>"))
         nuls.append(c).append('\0');
     QTest::newRow("NUL after characters") << nuls << QStringList{"ELM327", ">"} << "";
-    QTest::newRow("overlong") << QByteArray(600, 'F') + "\r"
-                              << QStringList{QString(ElmLineAssembler::kMaxLine, QLatin1Char('F'))} << "";
+    // Longer than any answer's line: noise, dropped whole; the line after it is read.
+    QTest::newRow("at the longest") << QByteArray(ElmLineAssembler::kMaxLine, 'F') + "\r"
+                                    << QStringList{QString(ElmLineAssembler::kMaxLine, QLatin1Char('F'))} << "";
+    QTest::newRow("overlong") << QByteArray(ElmLineAssembler::kMaxLine + 1, 'F') + "\r41 0C 1A F8\r>"
+                              << QStringList{"410C1AF8", ">"} << "";
 }
 
 void tst_ElmAnswers::lineAssembly()

@@ -66,6 +66,7 @@ private slots:
     void noDataAndTimeOutGiveNoValue();
     void recordLengthEndsALoggingRun();
     void pulledAdapterEndsTheRunAndKeepsTheSamples();
+    void silentAdapterEndsTheRunAndKeepsTheSamples();
     void refusedStarts();
     void simulationShowsTheToolsInputs();
     void simulationToolClosesOnlyAfterStop();
@@ -296,6 +297,42 @@ void tst_LiveRun::pulledAdapterEndsTheRunAndKeepsTheSamples()
     QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
     QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
     QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+}
+
+// The adapter says nothing more from the second cycle's third request on: three requests later it
+// is lost as a pulled one, the samples before kept and offered for saving.
+void tst_LiveRun::silentAdapterEndsTheRunAndKeepsTheSamples()
+{
+    start();
+    pickFour();
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(100);
+    afterLines(6, [this] {
+        LineQuirks silent;
+        silent.silentAfter = 0;
+        link.simulator().setLineQuirks(silent);
+    });
+    qsizetype messagesBeforeTheSave = -1;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        messagesBeforeTheSave = link.env().messages.size();
+        return FileDialog::Result{};
+    });
+    rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    QCOMPARE(messagesBeforeTheSave, 1);
+    QCOMPARE(link.env().messages[0].title, Lang[254]);
+    QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
+    QVERIFY(Lang[671].startsWith(QStringLiteral("The adapter on %1 stopped answering")));
+    // Three unanswered (the third the probe for a chip gone back to its boot speed), and no fourth.
+    QStringList unanswered = sentSinceStart().mid(6);
+    unanswered.removeAll(QStringLiteral("ATZ")); // the close's reset, which waits for nothing
+    QCOMPARE(unanswered, (QStringList{"0105", "0110", "ATE0"}));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(Rec.sampleCount, 2); // the second cycle cut short by the loss
+    QVERIFY(Rec.channel(1).value[2] && Rec.channel(2).value[2]);
+    QVERIFY(!Rec.channel(3).value[2] && !Rec.channel(4).value[2]);
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
 }
 
 void tst_LiveRun::refusedStarts()

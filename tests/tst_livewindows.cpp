@@ -129,6 +129,7 @@ private slots:
     void rowsOpenOnlyOnceTheGridShowsThemSupported();
     void stopAllAndCloseAllAroundAScan();
     void pulledAdapterEndsTheScan();
+    void silentAdapterEndsTheScan();
     void storedPrioritiesAndPositions();
     void closingOneWindow();
     void commandsOnAllWindows();
@@ -441,6 +442,34 @@ void tst_LiveWindows::pulledAdapterEndsTheScan()
                            panel().cmdAccel, panel().cmdUtil})
         QVERIFY2(b->isEnabled(), qPrintable(b->text()));
     QVERIFY(!panel().cmdClosePort->isEnabled());
+}
+
+// An adapter that says nothing more ends the scanning as a pulled one, and the user is told which.
+void tst_LiveWindows::silentAdapterEndsTheScan()
+{
+    connectToCar();
+    click(0x0C);
+    link.simulator().clearRecord();
+    m_watch = QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                               [this](const QByteArray &, bool fromProgram, qint32) {
+                                   if (fromProgram && requests(link.simulator()).size() == 4) {
+                                       QObject::disconnect(m_watch);
+                                       LineQuirks silent;
+                                       silent.silentAfter = 0;
+                                       link.simulator().setLineQuirks(silent);
+                                   }
+                               });
+    link.env().messages.clear();
+    master().Command5->click(); // returns by itself
+    // The fourth and fifth go unanswered, then the probe for a chip gone back to its boot speed:
+    // no sixth.
+    QCOMPARE(requests(link.simulator()).size(), 5);
+    QVERIFY(link.simulator().receivedLines().contains(QStringLiteral("ATE0")));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
+    QVERIFY(master().Command5->isEnabled() && !master().Command6->isEnabled());
+    QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin")); // the last value stays
 }
 
 void tst_LiveWindows::storedPrioritiesAndPositions()

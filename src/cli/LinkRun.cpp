@@ -256,6 +256,8 @@ int LinkRun::linkGoneStatus()
         fail(m_err, QStringLiteral("the adapter at %1 closed the connection").arg(ComPortTable::shownPath(path)));
     else if (m_portLost)
         fail(m_err, QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(portName()));
+    else if (Link::instance().endedSilent())
+        fail(m_err, silentAdapterLine(path));
     else if (const QString reason = Link::instance().endReason(); !reason.isEmpty())
         fail(m_err, reason); // names the bus error that ended a run
     else if (!view.busError.isEmpty())
@@ -263,6 +265,18 @@ int LinkRun::linkGoneStatus()
     else
         fail(m_err, QStringLiteral("the link was lost"));
     return NoAnswer;
+}
+
+QString LinkRun::silentAdapterLine(const QString &path) const
+{
+    const Transport::Has has = Transports::hasOf(path);
+    const QString adapter = has.bluetooth ? QStringLiteral("the Bluetooth adapter ") + ComPortTable::adapterName(path)
+                            : has.address ? QStringLiteral("the adapter at ") + ComPortTable::shownPath(path)
+                                          : QStringLiteral("the adapter on ") + portName();
+    return QStringLiteral("%1 stopped answering: nothing came to %2 requests in a row, or for %3 s")
+        .arg(adapter)
+        .arg(kSilentRequestsEndingARun)
+        .arg(kSilenceEndingARunMs / 1000);
 }
 
 bool LinkRun::rediscover(const QString &entry)

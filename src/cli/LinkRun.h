@@ -65,6 +65,8 @@ private:
     void tellFoundInterface();
     // What a search that found no interface tried, for the end of the failure's line.
     QString searched() const;
+    // The line on an adapter that fell silent under the command, naming it by its kind of link.
+    QString silentAdapterLine(const QString &path) const;
 
     QTextStream &m_err;
     StopSignals m_signals;

@@ -65,9 +65,12 @@ struct Options
     int lateNameMs = -1;   // into a search, the adapter's name (until then its address)
     int powerOffAfterMs = -1; // into a search, Bluetooth switched off
     int piece = 20;       // bytes per notification
+    int paceMs = 2;       // between two notifications
+    QByteArray stray;     // notified as the first command arrives, ahead of its answer
     bool burst = false;   // an answer's notifications all at once, without the gaps between them
     int dropAfter = -1;   // commands answered before the link goes down
     int muteAfter = -1;   // commands answered before the notifications stop
+    int dripAfter = -1;   // commands answered before the notifications drip, a byte a second
     bool refuseWrites = false;
     bool unresolved = false; // connects, but the services are never resolved
     bool poweredOff = false;
@@ -84,7 +87,8 @@ public:
         build();
         QObject::connect(&m_chip, &sim::Chip::transmit, &m_chip,
                          [this](const QByteArray &bytes, qint32) { chipSent(bytes); });
-        m_pace.setInterval(2);
+        m_pace.setInterval(qMax(1, m_options.paceMs));
+        m_strayDue = !m_options.stray.isEmpty();
         QObject::connect(&m_pace, &QTimer::timeout, &m_chip, [this] { notifyNext(); });
         QObject::connect(&m_batteryTick, &QTimer::timeout, &m_chip, [this] {
             m_batteryLevel = m_batteryLevel > 20 ? m_batteryLevel - 1 : 80;
@@ -527,6 +531,12 @@ private:
 
     void hear(const QByteArray &bytes)
     {
+        // Bridge firmware that greets the notifications switched on with bytes of its own: they
+        // reach the program only once its first command has gone out.
+        if (m_strayDue && bytes.contains('\r')) {
+            m_strayDue = false;
+            queue(m_options.stray);
+        }
         for (char c : bytes) {
             if (c != '\r')
                 continue;
@@ -543,8 +553,17 @@ private:
     {
         if (m_options.muteAfter >= 0 && m_commands > m_options.muteAfter)
             return;
-        for (qsizetype at = 0; at < bytes.size(); at += m_options.piece)
-            m_queue.append(bytes.mid(at, m_options.piece));
+        queue(bytes);
+    }
+
+    void queue(const QByteArray &bytes)
+    {
+        const bool drip = m_options.dripAfter >= 0 && m_commands > m_options.dripAfter;
+        const int piece = drip ? 1 : m_options.piece;
+        if (drip)
+            m_pace.setInterval(1000);
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            m_queue.append(bytes.mid(at, piece));
         if (m_options.burst) {
             QTimer::singleShot(0, &m_chip, [this] {
                 while (!m_queue.isEmpty())
@@ -578,6 +597,7 @@ private:
     QList<QByteArray> m_queue;
     QTimer m_pace;
     int m_commands = 0;
+    bool m_strayDue = false;
 };
 
 } // namespace
@@ -614,10 +634,16 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("piece"), QStringLiteral("Bytes per notification."), QStringLiteral("n"),
                       QStringLiteral("20")});
     parser.addOption({QStringLiteral("burst"), QStringLiteral("An answer's notifications all at once.")});
+    parser.addOption({QStringLiteral("pace"), QStringLiteral("Milliseconds between two notifications (with --piece 1, a drip)."),
+                      QStringLiteral("ms"), QStringLiteral("2")});
+    parser.addOption({QStringLiteral("stray"), QStringLiteral("Bytes (hexadecimal) notified ahead of the first answer."),
+                      QStringLiteral("hex")});
     parser.addOption({QStringLiteral("drop-after"), QStringLiteral("Commands answered before the link goes down."),
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("mute-after"), QStringLiteral("Commands answered before the notifications stop."),
                       QStringLiteral("n")});
+    parser.addOption({QStringLiteral("drip-after"),
+                      QStringLiteral("Commands answered before the notifications come a byte a second."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("refuse-writes"), QStringLiteral("Every write is refused.")});
     parser.addOption({QStringLiteral("unresolved"), QStringLiteral("Connects, the services are never resolved.")});
     parser.addOption({QStringLiteral("powered-off"), QStringLiteral("Bluetooth switched off.")});
@@ -646,10 +672,14 @@ int main(int argc, char **argv)
         options.powerOffAfterMs = parser.value(QStringLiteral("power-off-after")).toInt();
     options.piece = qMax(1, parser.value(QStringLiteral("piece")).toInt());
     options.burst = parser.isSet(QStringLiteral("burst"));
+    options.paceMs = qMax(1, parser.value(QStringLiteral("pace")).toInt());
+    options.stray = QByteArray::fromHex(parser.value(QStringLiteral("stray")).toLatin1());
     if (parser.isSet(QStringLiteral("drop-after")))
         options.dropAfter = parser.value(QStringLiteral("drop-after")).toInt();
     if (parser.isSet(QStringLiteral("mute-after")))
         options.muteAfter = parser.value(QStringLiteral("mute-after")).toInt();
+    if (parser.isSet(QStringLiteral("drip-after")))
+        options.dripAfter = parser.value(QStringLiteral("drip-after")).toInt();
     options.refuseWrites = parser.isSet(QStringLiteral("refuse-writes"));
     options.unresolved = parser.isSet(QStringLiteral("unresolved"));
     options.poweredOff = parser.isSet(QStringLiteral("powered-off"));

@@ -26,6 +26,8 @@ public:
     qint32 slaveBaud() const;
 
     void write(const QByteArray &bytes);
+    // The simulator's end, for a writer of its own; -1 once hung up.
+    int masterDescriptor() const { return m_master; }
     // The other end goes away: the line is hung up under the program's open side, and the master
     // and the simulator's own slave are closed.
     void hangUp();

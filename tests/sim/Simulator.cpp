@@ -22,6 +22,12 @@ Simulator::Simulator(const ChipConfig &chip, const Car &car, QObject *parent)
 {
     connect(&m_pty, &Pty::received, this, &Simulator::hear);
     connect(&m_chip, &Chip::transmit, this, &Simulator::deliver);
+    connect(&m_drip, &QTimer::timeout, this, &Simulator::dripNext);
+}
+
+Simulator::~Simulator()
+{
+    stopFlood();
 }
 
 Simulator::Simulator(const MobyConfig &moby, const Car &car, QObject *parent) : Simulator(ChipConfig{}, car, parent)
@@ -69,6 +75,12 @@ void Simulator::hear(const QByteArray &bytes, qint32 baud)
 {
     m_received.append({bytes, baud});
     emit traffic(bytes, true, baud);
+    if (lineHears(bytes, baud))
+        chipHears(bytes, baud);
+}
+
+void Simulator::chipHears(const QByteArray &bytes, qint32 baud)
+{
     if (m_moby)
         m_moby->receive(bytes, baud);
     else
@@ -79,6 +91,12 @@ void Simulator::deliver(const QByteArray &bytes, qint32 baud)
 {
     m_transmitted += bytes;
     emit traffic(bytes, false, baud);
+    if (lineTakes(bytes, baud))
+        writeToLine(bytes, baud);
+}
+
+void Simulator::writeToLine(const QByteArray &bytes, qint32 baud)
+{
     if (m_tcp)
         m_tcp->write(bytes);
     else if (m_memory)

@@ -5,6 +5,7 @@
 
 #include "sim/Car.h"
 #include "sim/Chip.h"
+#include "sim/LineQuirks.h"
 #include "sim/MemoryLine.h"
 #include "sim/MobyChip.h"
 #include "sim/Pty.h"
@@ -12,7 +13,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace sim {
 
@@ -23,6 +27,7 @@ public:
     Simulator(const ChipConfig &chip, const Car &car, QObject *parent = nullptr);
     // A mOByDic in place of the ELM/STN chip.
     Simulator(const MobyConfig &moby, const Car &car, QObject *parent = nullptr);
+    ~Simulator() override;
 
     bool start(); // opens the pty; false: errorText() says why
     // Instead of start(): listens on a TCP port of a loopback address (0: a free one), without
@@ -72,13 +77,30 @@ public:
     // Bytes to the program at the chip's present rate, outside any answer.
     void inject(const QByteArray &bytes);
 
+    // What the line does to the chip's bytes from now on (LineQuirks.cpp); the commands counted
+    // for silentAfter and floodAfter are those heard from now on.
+    void setLineQuirks(const LineQuirks &quirks);
+    // The adapter fell silent or floods: it hears no command any more.
+    bool gone() const { return m_silent || m_flooding; }
+
 signals:
     void traffic(const QByteArray &bytes, bool fromProgram, qint32 baud);
 
 private:
     void hear(const QByteArray &bytes, qint32 baud);
     void deliver(const QByteArray &bytes, qint32 baud);
+    // The bytes onto the line, past the line's quirks.
+    void writeToLine(const QByteArray &bytes, qint32 baud);
     qint32 chipBaud() const;
+    // LineQuirks.cpp: the program's bytes as the line hands them to the chip; false: the chip
+    // hears nothing of them.
+    bool lineHears(const QByteArray &bytes, qint32 baud);
+    void chipHears(const QByteArray &bytes, qint32 baud);
+    // The chip's bytes onto the line as the quirks say; false: they went another way or nowhere.
+    bool lineTakes(const QByteArray &bytes, qint32 baud);
+    void dripNext();
+    void startFlood();
+    void stopFlood();
 
     Car m_car;
     Pty m_pty;
@@ -88,6 +110,18 @@ private:
     std::unique_ptr<MobyChip> m_moby;
     QList<Chunk> m_received;
     QByteArray m_transmitted;
+
+    LineQuirks m_lineQuirks;
+    int m_commandsHeard = 0; // carriage returns since the quirks were set
+    bool m_strayDue = false;
+    bool m_silent = false;
+    QByteArray m_dripping; // what the drip still holds
+    qint32 m_dripBaud = 0;
+    QTimer m_drip;
+    bool m_flooding = false;
+    std::thread m_flood; // writes to a descriptor of the line, as fast as it takes it
+    std::atomic_bool m_floodStop{false};
+    QTimer m_memoryFlood; // the in-process line has no descriptor: chunks from the event loop
 };
 
 } // namespace sim

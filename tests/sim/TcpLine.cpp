@@ -47,6 +47,11 @@ bool TcpLine::connected() const
     return m_client && m_client->state() == QAbstractSocket::ConnectedState;
 }
 
+qintptr TcpLine::clientDescriptor() const
+{
+    return connected() ? m_client->socketDescriptor() : -1;
+}
+
 void TcpLine::write(const QByteArray &bytes)
 {
     if (connected())

@@ -30,6 +30,8 @@ public:
     bool connected() const;
     // What is sent while no program is connected is lost, as on an adapter.
     void write(const QByteArray &bytes);
+    // The program's connection, for a writer of its own; -1 while none is connected.
+    qintptr clientDescriptor() const;
     // The adapter closes the program's connection and keeps listening.
     void dropClient();
 

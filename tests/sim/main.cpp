@@ -55,6 +55,14 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("no-headers"),
                       QStringLiteral("A chip without headers: \"refused\" answers ATH1 with ?, \"ignored\" with OK."),
                       QStringLiteral("how")});
+    parser.addOption({QStringLiteral("drip"), QStringLiteral("Milliseconds between two bytes to the program (1000: a byte a second)."),
+                      QStringLiteral("ms")});
+    parser.addOption({QStringLiteral("stray"), QStringLiteral("Bytes (hexadecimal) sent ahead of the answer to the first command."),
+                      QStringLiteral("hex")});
+    parser.addOption({QStringLiteral("silent-after"), QStringLiteral("Commands answered before the adapter falls silent for good."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("flood-after"),
+                      QStringLiteral("Commands answered before the adapter floods the line without line ends."), QStringLiteral("n")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -86,6 +94,14 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "Cannot open a pseudo-terminal: " << simulator.errorText() << "\n";
         return 1;
     }
+    sim::LineQuirks line;
+    line.dripMs = parser.value(QStringLiteral("drip")).toInt();
+    line.strayAtFirstCommand = QByteArray::fromHex(parser.value(QStringLiteral("stray")).toLatin1());
+    if (parser.isSet(QStringLiteral("silent-after")))
+        line.silentAfter = parser.value(QStringLiteral("silent-after")).toInt();
+    if (parser.isSet(QStringLiteral("flood-after")))
+        line.floodAfter = parser.value(QStringLiteral("flood-after")).toInt();
+    simulator.setLineQuirks(line);
     const QString where = network ? simulator.network()->endpoint() : simulator.devicePath();
     if (moby)
         out << "Simulated mOByDic " << mobyConfig.mode << " at " << mobyConfig.baud << " baud on " << where << "\n";

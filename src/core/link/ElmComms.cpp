@@ -22,11 +22,17 @@ void Link::ELM_Comms()
     if (Comm1->commEvent() != SerialLine::Receive)
         return;
     if (m_droppingLate) {
+        // What has come, not what keeps coming: an adapter that floods the line must not hold the
+        // wait here past its bound.
         char one = ' ';
-        while (Comm1->inputChar(one))
+        while (Comm1->hasBuffered() && Comm1->inputChar(one))
             m_latePrompt = m_latePrompt || one == '>';
         if (m_latePrompt)
             m_chipBusy = false; // the late request is over: a close has nothing to stop
+        return;
+    }
+    if (m_awaitEcho) {
+        echoGatedComms();
         return;
     }
     do {
@@ -34,13 +40,7 @@ void Link::ELM_Comms()
         Comm1->inputChar(one);
         switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
-            if (m_canFrames.answerEnded())
-                AnswerDamaged = true; // a message of several frames lost one of them
-            m_chipBusy = false;
-            m_chipAnswered = true;
-            ReadyFlag = true;
-            Timer1->stop();
-            ErrorFlag = false;
+            promptCame();
             break;
         case ElmLineAssembler::Result::Line:
             processLine(m_lines.takeLine());
@@ -51,6 +51,18 @@ void Link::ELM_Comms()
             break;
         }
     } while (Comm1->hasBuffered()); // the rest comes with its own receive event
+}
+
+void Link::promptCame()
+{
+    if (m_canFrames.answerEnded())
+        AnswerDamaged = true; // a message of several frames lost one of them
+    m_chipBusy = false;
+    m_chipAnswered = true;
+    m_awaitEcho = false;
+    ReadyFlag = true;
+    Timer1->stop();
+    ErrorFlag = false;
 }
 
 void Link::processLine(QString line)
@@ -68,6 +80,10 @@ void Link::processLine(QString line)
     if (ElmAnswers::isCommandEcho(line)) {
         show = false;
     } else if (line == QLatin1String("OK")) {
+        if (LastCommand == QLatin1String("ATE0"))
+            m_echo = Echo::Off;
+        else if (LastCommand == QLatin1String("ATE1"))
+            m_echo = Echo::On;
     } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
         // Once set up, an identification that no request asked for is a chip that reset itself.
         if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
@@ -76,6 +92,9 @@ void Link::processLine(QString line)
             ChipResetOpening = Comm1->openings();
             ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
         }
+        // A reset, asked for or not, leaves the chip echoing what it hears.
+        if (resetWord || LastCommand == QLatin1String("ATZ") || LastCommand == QLatin1String("ATWS"))
+            m_echo = Echo::On;
         ChipIdReply = line;
         ChipIdLine = m_lines.lastLineAsSent();
         if (*suffix == QLatin1String("-PWM") || *suffix == QLatin1String("-VPW"))
@@ -91,6 +110,7 @@ void Link::processLine(QString line)
         // request add nothing, so a chip that keeps searching cannot hold it longer.
         if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
             m_searchingRequest = RequestNumber;
+            m_requestRestMs = -1;
             Timer1->start(scaledTimeout(kSearchingTimeoutMs));
         }
     } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
@@ -107,6 +127,7 @@ void Link::processLine(QString line)
         resetWord = true;
         ChipResetSeen = true;
         ChipResetOpening = Comm1->openings();
+        m_echo = Echo::On;
         if (line == QLatin1String("ERR94"))
             ChipNeedsFE = true;
         else
@@ -199,8 +220,10 @@ bool Link::speedSwitchLine(const QString &line)
     // Each stage of the handshake gets the chip's own pace (a switch wait of 75 ms by default),
     // not a request's time-out; a chip that stays silent has gone back to the old speed.
     auto stageWait = [this] {
-        if (Timer1->isActive())
+        if (Timer1->isActive()) {
+            m_requestRestMs = -1;
             Timer1->start(kSpeedSwitchStageMs);
+        }
     };
     switch (m_switchStage) {
     case SwitchStage::Ok:

@@ -11,5 +11,6 @@ void ElmLineAssembler::clear()
 {
     m_length = 0;
     m_sentLength = m_lastSentLength = 0;
+    m_overlong = false;
     m_line.clear();
 }

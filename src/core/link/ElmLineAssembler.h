@@ -3,7 +3,8 @@
 // clones end their lines with a line feed alone, others put a NUL after characters), ">" is the
 // prompt. A line survives the prompt and any number of reads until its line end comes or
 // it is dropped: before every request, so a partial line of noise or of an answer cut short by a
-// time-out never joins the next answer.
+// time-out never joins the next answer. A line that grows past kMaxLine is noise as well (a flood
+// without line ends): it is dropped whole when its end comes, and holds no memory meanwhile.
 #pragma once
 
 #include <QString>
@@ -32,8 +33,9 @@ public:
             return Result::Nothing;
         case '\r':
         case '\n': // after a carriage return the line is empty already
-            if (m_length == 0) {
-                m_sentLength = 0;
+            if (m_length == 0 || m_overlong) {
+                m_length = m_sentLength = 0;
+                m_overlong = false;
                 return Result::Nothing;
             }
             m_line = QString::fromLatin1(m_chars.data(), m_length);
@@ -44,6 +46,8 @@ public:
         default:
             if (m_length < kMaxLine)
                 m_chars[m_length++] = c;
+            else
+                m_overlong = true;
             if (m_sentLength < kMaxLine)
                 m_sent[m_sentLength++] = c;
             return Result::Nothing;
@@ -55,6 +59,8 @@ public:
     void clear();
     QString partial() const { return QString::fromLatin1(m_chars.data(), m_length); }
     bool hasPartial() const { return m_length > 0; }
+    // The line being received has grown past kMaxLine: it will be dropped.
+    bool overlong() const { return m_overlong; }
 
 private:
     // The chip's characters are Latin-1; a line becomes text once, whole.
@@ -63,5 +69,6 @@ private:
     std::array<char, kMaxLine> m_sent{}; // the same with the blanks
     qsizetype m_sentLength = 0;
     qsizetype m_lastSentLength = 0;
+    bool m_overlong = false;
     QString m_line;
 };

@@ -8,6 +8,7 @@
 #include "link/ElmLineAssembler.h"
 #include "platform/OneInstance.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <array>
@@ -131,6 +132,28 @@ public:
     bool settingUpAgain() const { return m_settingUpAgain; }
     // A request went to the chip and its prompt has not come yet: the chip may still be busy.
     void requestWritten() { m_chipBusy = true; }
+    // The same for a request of the caller's: while the chip echoes what it hears (from the port's
+    // opening or a reset until "ATE0" is answered), the request's answer is what follows its echo,
+    // and a line or prompt before it (stray bytes of the adapter) is none of it (EchoMatch.cpp).
+    void requestWritten(QStringView request)
+    {
+        m_chipBusy = true;
+        if (m_echo != Echo::Off)
+            awaitEchoOf(request);
+    }
+    // The request's wait is over, answered or not.
+    void requestOver() { m_awaitEcho = false; }
+
+    // The time-out of the request about to be written, ms from now. A live run's request waits no
+    // longer than what is left of the silence that loses the adapter (AdapterSilence.cpp), and
+    // the rest of its own time only once the adapter has said something.
+    void startRequestTimer(int ms);
+    // A live run's request ended: an adapter that sent nothing at all for kSilentRequestsEndingARun
+    // requests in a row, or for kSilenceEndingARunMs, is lost and the link ends as for a pulled
+    // one. True when it ended so.
+    bool liveRequestEnded(bool timedOut);
+    // The link ended because the adapter fell silent, since the last connect.
+    bool endedSilent() const { return m_endedSilent; }
 
     // A bus error line or a lost port ends the link: the connection observer hears `event` and may
     // close the port its own way (as a user's close); the link closes it when it did not.
@@ -157,6 +180,14 @@ private:
     bool initElm(bool discover, int protocol);
     void initMoby(bool discover);
     void processLine(QString line);
+    // A prompt that ends the request's answer.
+    void promptCame();
+    // EchoMatch.cpp: the receive side while a request waits for its echo.
+    void awaitEchoOf(QStringView request);
+    void echoGatedComms();
+    void echoSettled();
+    // The adapter went silent under a live run: it is lost.
+    void adapterSilent();
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.
     void speedConfirmed();
     // A line while an "AT BRD" step is pending; true when the step took it.
@@ -186,6 +217,18 @@ private:
     quint64 m_closes = 0; // closes begun
     quint64 m_lostOpening = 0; // the port's opening that was lost, until the link's close
     bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt
+    // What the chip does with what it hears: echoes it (after its reset), not (after "ATE0"), or
+    // not known yet (a port just opened, a chip that may have been set up before).
+    enum class Echo { Unknown, On, Off };
+    Echo m_echo = Echo::Unknown;
+    bool m_awaitEcho = false; // the request under way is answered after its echo
+    QString m_echoLine;       // its echo as the line reads, blanks dropped
+    // Echo not known: what came since the last prompt, and what came before it up to that prompt,
+    // kept to be read as the answer if no echo follows within kEchoSettleMs.
+    QByteArray m_heldRaw;
+    QByteArray m_tentativeRaw;
+    bool m_promptHeld = false; // a prompt without the echo came: m_tentativeRaw is its answer
+    QTimer *m_echoSettle = nullptr;
     bool m_latePrompt = false;
     bool m_settingUpAgain = false;
     // Where a pending "AT BRD" step stands: the chip's "OK" at the old speed, its line at the new
@@ -196,7 +239,14 @@ private:
     bool m_chipAnswered = false; // a prompt came since the port opened
     int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line or NO DATA
     QString m_endReason;
+    bool m_endedSilent = false;
     QString m_busErrorLine;
+    // The silence that loses an adapter during a live run.
+    bool m_heard = false;        // a byte came since the last request of the run was written
+    int m_silentRequests = 0;    // requests of the run in a row that heard nothing before their time-out
+    QElapsedTimer m_silentSince; // from the write of the first of them
+    int m_requestRestMs = -1;    // Timer1 runs to the silence's bound: the request's own time after it
+    quint64 m_restRequest = 0;   // the request whose time that is
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
 };
 

@@ -179,7 +179,7 @@ void commandAnswer(Link &link)
     if (RxBuf[0] != LastByteSent)
         return; // not the echo: the request ends by its time-out
     AckFlag = true;
-    while (port->hasInput()) {
+    for (int budget = kReadBudget; budget > 0 && port->hasInput(); --budget) {
         if (MobyRxPos <= Moby::kLastRxPos)
             ++MobyRxPos;
         storeByte(readByte(port)); // bytes past the end of RxBuf are read and dropped

@@ -18,6 +18,9 @@ namespace Moby {
 
 // Last RxBuf position a received byte is stored at; later bytes are read and dropped.
 constexpr int kLastRxPos = 256;
+// The most bytes one receive event reads: far more than any answer, so that an interface that
+// floods the line lets the waits around it keep their bounds; the rest comes with the next event.
+constexpr int kReadBudget = 4 * (kLastRxPos + 1);
 
 // The protocol a search answer names: the status-panel text and the protocol class, each
 // unset where the answer leaves it as it was.

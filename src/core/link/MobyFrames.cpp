@@ -317,7 +317,7 @@ void frameAnswer(Link &link)
         }
     }
     // The bytes waiting are read at once; later receive events continue the frame.
-    while (port->hasInput()) {
+    for (int budget = kReadBudget; budget > 0 && port->hasInput(); --budget) {
         const quint8 byte = readByte(port);
         if (MobyRxPos <= kLastRxPos) {
             RxBuf[MobyRxPos] = byte;

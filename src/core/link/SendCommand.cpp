@@ -156,7 +156,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     else if (!request.isEmpty() && !AnswerCheck::isChipCommand(request))
         g_lastServiceRequest = request;
     quint64 number = ++RequestNumber;
-    link.Timer1->start(scaledTimeout(timeoutMs));
+    link.startRequestTimer(scaledTimeout(timeoutMs));
     TimeoutFlag = false;
     AckFlag = false;
     ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
@@ -184,7 +184,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         // belongs to the acknowledge wait.
         port->clearInput();
         number = ++RequestNumber;
-        link.Timer1->start(scaledTimeout(timeoutMs));
+        link.startRequestTimer(scaledTimeout(timeoutMs));
         TimeoutFlag = false;
         // Two digits a byte; a lone last digit is a byte of its own.
         for (int i = 0; i < request.size(); i += 2) {
@@ -199,7 +199,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
             port->output(QByteArray(1, char(LastByteSent)));
     } else if (port->isOpen()) {
         port->outputLine(request);
-        link.requestWritten();
+        link.requestWritten(request);
         if (!request.isEmpty())
             g_ownCommandsSent = false;
     }
@@ -207,6 +207,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     if (closingReset)
         return lastAnswer();
     wait([] { return ReadyFlag; });
+    link.requestOver();
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();
     if (TimeoutFlag && port->isOpen() == false)
@@ -217,6 +218,9 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         const bool othersAlone = !TimeoutFlag && AnswerDataLines > 0 && AnswerData.isEmpty() && !AnswerDamaged;
         AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData || othersAlone);
     }
+    // An adapter gone silent under a live run is lost: the run ends as for a pulled one.
+    if (LiveRunActive && !ClosingReset)
+        link.liveRequestEnded(TimeoutFlag);
     g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
     g_uncleanOpening = port->openings();
     if (TimeoutFlag && port->isOpen())

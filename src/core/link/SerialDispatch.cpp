@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,9 @@ void Link::OpenComPort()
         m_chipBusy = m_chipAnswered = false;
         m_busErrorsInRow = 0;
         m_endReason.clear();
+        m_endedSilent = false;
+        m_silentRequests = 0;
+        m_echo = Echo::Unknown; // a chip set up before may have its echo off
         AnswerWait::reset(); // the connect's reset gives the chip its default wait
     }
     AddTraffic(closing);
@@ -230,6 +234,7 @@ void Link::interruptRunningRequest()
 void Link::Comm1_OnComm(int event)
 {
     if (event == SerialLine::Receive) {
+        m_heard = true;
         if (MobyChip)
             Moby_Comms();
         else
@@ -281,6 +286,20 @@ void Link::dropPartialAnswer()
 
 void Link::Timer1_Timer()
 {
+    // A prompt came, only without the echo that would have said whose it is: at the request's
+    // time it is the request's answer, not a time-out.
+    if (m_promptHeld) {
+        echoSettled();
+        return;
+    }
+    if (m_requestRestMs >= 0) {
+        const int rest = std::exchange(m_requestRestMs, -1);
+        // The adapter said something within its allowed silence: the request has its own time.
+        if (m_heard && m_restRequest == RequestNumber) {
+            Timer1->start(rest);
+            return;
+        }
+    }
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;
     AddTraffic(QStringLiteral("Connection Timeout !"));

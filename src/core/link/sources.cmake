@@ -14,6 +14,8 @@ target_sources(kelvaro_core PRIVATE
     link/SendCommand.cpp link/SendCommand.h
     link/AnswerWait.cpp link/AnswerWait.h
     link/ChipReset.cpp
+    link/AdapterSilence.cpp
+    link/EchoMatch.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
     link/Connect.cpp link/Connect.h

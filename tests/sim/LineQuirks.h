@@ -1,0 +1,26 @@
+// What the line between the simulated chip and the program does to the chip's bytes, switched on
+// for a test as the chip's quirks are: an adapter that drips its answers, falls silent, sends stray
+// bytes before its first answer, or floods the line without line ends.
+#pragma once
+
+#include <QByteArray>
+
+namespace sim {
+
+struct LineQuirks
+{
+    // The chip's bytes reach the program one at a time, one every dripMs; 0: as they come.
+    int dripMs = 0;
+    // Sent to the program as the first command reaches the adapter, ahead of the chip's echo and
+    // answer, as bridge firmware sends when its serial side wakes ("\xFF\x00\r\r> OK\r\r>").
+    QByteArray strayAtFirstCommand;
+    // Commands answered before the adapter falls silent for good: it hears nothing and says
+    // nothing more, as one whose notifications stopped. -1: never.
+    int silentAfter = -1;
+    // Commands answered before the adapter floods the line with floodText, endlessly and as fast as
+    // the line takes it, with no line end and no prompt; it says nothing else. -1: never.
+    int floodAfter = -1;
+    QByteArray floodText = QByteArrayLiteral("41 0C 1A F8 ");
+};
+
+} // namespace sim

@@ -1,0 +1,297 @@
+// Every wait of the link keeps its bound whatever the adapter does on its line, on a serial device
+// and on a Wi-Fi adapter: one that falls silent during a run is lost, bytes of its own before its
+// first answer shift no answer, a drip of a byte a second holds neither --seconds nor the close,
+// and a flood without line ends holds no request past its time-out, no run past its seconds and no
+// stop signal past a second. kelvaro-cli in-process on the core, against the simulator.
+#include "Cli.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/CoreTestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList &arguments)
+{
+    Run run;
+    QTextStream out(&run.out), err(&run.err);
+    run.status = Cli::run(arguments, out, err);
+    return run;
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+enum class Line { Serial, WiFi };
+
+// The simulated adapter behind COM1 for one test, as the windowed program stores its choice, on
+// a pty or a loopback TCP port; the link's time-outs shortened. Made after the CoreTestEnvironment.
+class Adapter
+{
+public:
+    explicit Adapter(Line line) : simulator(std::make_unique<sim::Simulator>(sim::presets::elm327v21(), sim::presets::can11()))
+    {
+        started = line == Line::Serial ? simulator->start() : simulator->listen();
+        Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+        Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+        qputenv(ComPortTable::kVariable, simulator->comPortEntry(1).toUtf8());
+        // How kelvaro-cli names it.
+        named = line == Line::Serial ? QStringLiteral("the adapter on COM1 (%1)").arg(simulator->devicePath())
+                                     : QStringLiteral("the adapter at %1").arg(simulator->network()->endpoint());
+        TimeoutScale = 0.05;
+        BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+        ELM327Baud.clear();
+        ProtocolClass = QStringLiteral("NOCAN");
+    }
+    ~Adapter()
+    {
+        qputenv(ComPortTable::kVariable, "");
+        TimeoutScale = 1.0;
+    }
+
+    // Runs action, once, as the program sends request for the n-th time (before the adapter hears it).
+    void whenSent(const QString &request, int n, std::function<void()> action)
+    {
+        auto seen = std::make_shared<int>(0);
+        QObject::connect(simulator.get(), &sim::Simulator::traffic, simulator.get(),
+                         [request = request.toLatin1() + '\r', n, seen, action](const QByteArray &bytes, bool fromProgram) {
+                             if (fromProgram && bytes.startsWith(request) && ++*seen == n)
+                                 action();
+                         });
+    }
+    void quirks(const std::function<void(sim::LineQuirks &)> &set)
+    {
+        sim::LineQuirks q;
+        set(q);
+        simulator->setLineQuirks(q);
+    }
+    int sent(const QString &request) const { return int(simulator->receivedLines().count(request)); }
+
+    std::unique_ptr<sim::Simulator> simulator;
+    bool started = false;
+    QString named;
+};
+
+void addLines()
+{
+    QTest::addColumn<Line>("line");
+    QTest::newRow("serial") << Line::Serial;
+    QTest::newRow("Wi-Fi") << Line::WiFi;
+}
+
+// What a bridge's firmware sends as its serial side wakes: noise, a prompt, an "OK" and a prompt.
+const QByteArray kStray("\xFF\x00\r\r> OK\r\r>", 11);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Line)
+
+class tst_AdapterBounds : public QObject
+{
+    Q_OBJECT
+private slots:
+    void silentAdapterEndsTheRun_data() { addLines(); }
+    void silentAdapterEndsTheRun();
+    void tenSecondsOfSilenceEndTheRun();
+    void answersStayWithTheirCommands_data();
+    void answersStayWithTheirCommands();
+    void dripHoldsTheSecondsAndTheClose_data() { addLines(); }
+    void dripHoldsTheSecondsAndTheClose();
+    void floodHoldsEveryBound_data();
+    void floodHoldsEveryBound();
+};
+
+// Three requests in a row that get nothing at all, not a byte (on the serial port the third is
+// the probe for a chip gone back to its boot speed): the adapter is named as lost, the rows before
+// are kept whole, and no fourth request waits for it.
+void tst_AdapterBounds::silentAdapterEndsTheRun()
+{
+    QFETCH(Line, line);
+    CoreTestEnvironment env;
+    Adapter adapter(line);
+    QVERIFY(adapter.started);
+    qsizetype silentFrom = -1;
+    adapter.whenSent("010C", 3, [&] {
+        silentFrom = adapter.simulator->receivedLines().size() - 1;
+        adapter.quirks([](sim::LineQuirks &q) { q.silentAfter = 0; });
+    });
+    const QString csv = env.file("live.csv");
+    const Run run = runCli({"live", "010C", "--count", "50", "--csv", csv});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(lines(run.err).contains("kelvaro-cli: " + adapter.named
+                                     + " stopped answering: nothing came to 3 requests in a row, or for 10 s"),
+             qPrintable(run.err));
+    QStringList unanswered = adapter.simulator->receivedLines().mid(silentFrom);
+    unanswered.removeAll("ATZ"); // the close's reset, which waits for nothing
+    QCOMPARE(unanswered.size(), 3);
+    // The two rows answered, then a blank one for each request that timed out before the third.
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QVERIFY(written.endsWith('\n'));
+    const QStringList rows = lines(written).mid(1);
+    QVERIFY2(rows.size() >= 2 && rows.size() <= 4, qPrintable(written));
+    QVERIFY2(rows[0].endsWith(",1726") && rows[1].endsWith(",1726"), qPrintable(written));
+    for (const QString &row : rows.mid(2))
+        QVERIFY2(row.endsWith(','), qPrintable(row));
+    QCOMPARE(lines(run.out).size(), rows.size() + 1);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+// At the program's own time-outs the silence's bound comes first: the one request that waits is
+// cut at 10 s, not at its 12 s, and the run ends there.
+void tst_AdapterBounds::tenSecondsOfSilenceEndTheRun()
+{
+    CoreTestEnvironment env;
+    Adapter adapter(Line::Serial);
+    QVERIFY(adapter.started);
+    QElapsedTimer silent;
+    adapter.whenSent("010C", 2, [&] {
+        silent.start();
+        adapter.quirks([](sim::LineQuirks &q) { q.silentAfter = 0; });
+    });
+    TimeoutScale = 1.0;
+    const Run run = runCli({"live", "010C", "--count", "20"});
+    const qint64 ms = silent.elapsed();
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(adapter.named + " stopped answering"), qPrintable(run.err));
+    QCOMPARE(adapter.sent("010C"), 2);
+    QVERIFY2(ms >= kSilenceEndingARunMs - 100 && ms < kSilenceEndingARunMs + 2500, qPrintable(QString::number(ms)));
+}
+
+void tst_AdapterBounds::answersStayWithTheirCommands_data()
+{
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<bool>("stray");
+    QTest::addColumn<bool>("echoOff");
+    QTest::newRow("serial, stray bytes") << Line::Serial << true << false;
+    QTest::newRow("Wi-Fi, stray bytes") << Line::WiFi << true << false;
+    // A chip an earlier program left without its echo, with and without the stray bytes: a prompt
+    // without an echo is its answer still.
+    QTest::newRow("serial, echo off") << Line::Serial << false << true;
+    QTest::newRow("serial, echo off and stray bytes") << Line::Serial << true << true;
+}
+
+// Stray bytes as the adapter wakes, a prompt among them, are no answer to the first command: each
+// set-up command gets its own answer, once, and the car is read.
+void tst_AdapterBounds::answersStayWithTheirCommands()
+{
+    QFETCH(Line, line);
+    QFETCH(bool, stray);
+    QFETCH(bool, echoOff);
+    CoreTestEnvironment env;
+    Adapter adapter(line);
+    QVERIFY(adapter.started);
+    if (stray)
+        adapter.quirks([](sim::LineQuirks &q) { q.strayAtFirstCommand = kStray; });
+    if (echoOff) {
+        adapter.simulator->chip().receive("ATE0\r", adapter.simulator->chip().baud());
+        QVERIFY(!adapter.simulator->chip().echo());
+    }
+    const Run run = runCli({"info"});
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(lines(run.out).contains("Chip: ELM327v2.1"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("\nVIN: " + sim::presets::kVin + "\n"), qPrintable(run.out));
+    const QStringList sent = adapter.simulator->receivedLines();
+    QCOMPARE(sent.mid(0, 3), (QStringList{"ATWS", "STI", "ATE0"}));
+    QCOMPARE(sent.count("ATH1"), 1);
+}
+
+// A byte a second from the second request on: the run ends at its time, the close within its own
+// bound (the blank that stops the request, the reset, the port's drain).
+void tst_AdapterBounds::dripHoldsTheSecondsAndTheClose()
+{
+    QFETCH(Line, line);
+    CoreTestEnvironment env;
+    Adapter adapter(line);
+    QVERIFY(adapter.started);
+    QElapsedTimer running;
+    adapter.whenSent("010C", 1, [&] { running.start(); });
+    adapter.whenSent("010C", 2, [&] { adapter.quirks([](sim::LineQuirks &q) { q.dripMs = 1000; }); });
+    const Run run = runCli({"live", "010C", "--seconds", "3"});
+    const qint64 ms = running.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(lines(run.out).size() >= 2, qPrintable(run.out));
+    QVERIFY2(ms < 3000 + 1500, qPrintable(QString::number(ms)));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_AdapterBounds::floodHoldsEveryBound_data()
+{
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<QStringList>("ending"); // the run's own bound; empty: a stop signal
+    QTest::addColumn<int>("withinMs");       // from the flood's start; for a signal, from the signal
+    // Three rows: one answered, two requests flooded, each ended by its time-out (600 ms here). The
+    // bounds leave room for a busy machine: the flood itself takes a core.
+    QTest::newRow("Wi-Fi, request time-outs") << Line::WiFi << QStringList{"--count", "3"} << 4000;
+    QTest::newRow("Wi-Fi, --seconds") << Line::WiFi << QStringList{"--seconds", "2"} << 4000;
+    QTest::newRow("Wi-Fi, Ctrl+C") << Line::WiFi << QStringList{} << 1000;
+    QTest::newRow("serial, request time-outs") << Line::Serial << QStringList{"--count", "3"} << 4000;
+    QTest::newRow("serial, Ctrl+C") << Line::Serial << QStringList{} << 1000;
+}
+
+// "41 0C 1A F8 " without end from the second request on, faster than the program reads: every
+// wait keeps its bound, and the endless line is noise, no value.
+void tst_AdapterBounds::floodHoldsEveryBound()
+{
+    QFETCH(Line, line);
+    QFETCH(QStringList, ending);
+    QFETCH(int, withinMs);
+    CoreTestEnvironment env;
+    Adapter adapter(line);
+    QVERIFY(adapter.started);
+    QElapsedTimer flooding;
+    std::thread stopper;
+    std::atomic<qint64> signalledAt = 0;
+    adapter.whenSent("010C", 2, [&] {
+        flooding.start();
+        adapter.quirks([](sim::LineQuirks &q) { q.floodAfter = 0; });
+        // Ctrl+C from outside the event loop, as a terminal sends it, a second into the flood.
+        if (ending.isEmpty())
+            stopper = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                signalledAt = flooding.elapsed();
+                ::kill(::getpid(), SIGINT);
+            });
+    });
+    const Run run = runCli(QStringList{"live", "010C"} + ending);
+    const qint64 ms = flooding.elapsed();
+    if (stopper.joinable())
+        stopper.join();
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(ms - signalledAt < withinMs, qPrintable(QString::number(ms - signalledAt)));
+    const QStringList rows = lines(run.out).mid(1);
+    QVERIFY2(!rows.isEmpty() && rows.first().trimmed().endsWith("1726"), qPrintable(run.out));
+    for (const QString &row : rows.mid(1))
+        QVERIFY2(!row.contains("1726"), qPrintable(row)); // nothing of the flood reads as a value
+    if (!ending.isEmpty() && ending.first() == "--count")
+        QCOMPARE(rows.size(), 3);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+QTEST_MAIN(tst_AdapterBounds)
+#include "tst_adapterbounds.moc"

@@ -1,0 +1,140 @@
+// The bounds of a run over a Bluetooth LE adapter, end to end through Qt's Bluetooth stack against
+// the BlueZ stand-in on a private system bus: an adapter whose notifications stop is lost and
+// named, bytes it sends of its own as its notifications start shift no answer, and one that drips
+// a byte a second holds neither --seconds nor the close.
+#include "Cli.h"
+#include "bluez/PrivateBluez.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "platform/SerialPortControl.h"
+#include "platform/transport/BleTransport.h"
+#include "support/CoreTestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kAdapter = QStringLiteral("AA:BB:CC:11:22:33");
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+Run runCli(const QStringList &arguments)
+{
+    Run run;
+    QTextStream out(&run.out), err(&run.err);
+    QElapsedTimer clock;
+    clock.start();
+    run.status = Cli::run(arguments + QStringList{"--port", "ble:" + kAdapter}, out, err);
+    run.ms = clock.elapsed();
+    return run;
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_BleBounds : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void silentAdapterIsLost_data();
+    void silentAdapterIsLost();
+    void strayBytesAsTheNotificationsStart();
+    void dripHoldsTheSecondsAndTheClose();
+
+private:
+    bool bluez(const QStringList &options);
+
+    PrivateBluez m_bluez;
+    std::unique_ptr<CoreTestEnvironment> m_env;
+};
+
+void tst_BleBounds::initTestCase()
+{
+    QVERIFY2(m_bluez.startBus(), qPrintable(m_bluez.errorText()));
+}
+
+void tst_BleBounds::init()
+{
+    m_env = std::make_unique<CoreTestEnvironment>();
+}
+
+void tst_BleBounds::cleanup()
+{
+    TimeoutScale = 1.0;
+    m_bluez.stop();
+    m_env.reset();
+}
+
+bool tst_BleBounds::bluez(const QStringList &options)
+{
+    if (m_bluez.start(options))
+        return true;
+    qWarning() << m_bluez.errorText();
+    return false;
+}
+
+void tst_BleBounds::silentAdapterIsLost_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("withinMs");
+    // Time-outs shortened: three requests in a row come first.
+    QTest::newRow("three requests") << 0.05 << 8000;
+    // The program's own: the first request is cut at 10 s, "live --count 20" no longer runs for ever.
+    QTest::newRow("ten seconds") << 1.0 << 20000;
+}
+
+void tst_BleBounds::silentAdapterIsLost()
+{
+    QFETCH(double, scale);
+    QFETCH(int, withinMs);
+    QVERIFY(bluez({"--mute-after", "40"}));
+    TimeoutScale = scale;
+    const Run run = runCli({"live", "010C", "--count", "200"});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(lines(run.err).contains("kelvaro-cli: the Bluetooth adapter " + kAdapter
+                                     + " stopped answering: nothing came to 3 requests in a row, or for 10 s"),
+             qPrintable(run.err));
+    QVERIFY2(lines(run.out).size() > 1, qPrintable(run.out)); // rows came before
+    QVERIFY2(run.ms < withinMs, qPrintable(QString::number(run.ms)));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BleBounds::strayBytesAsTheNotificationsStart()
+{
+    QVERIFY(bluez({"--stray", "ff000d0d3e204f4b0d0d3e"}));
+    const Run run = runCli({"info"});
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(lines(run.out).contains("Chip: ELM327v2.1"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("\nSupported PIDs: 01 "), qPrintable(run.out));
+}
+
+// A byte a second once the run has begun, at the program's own time-outs: the run ends at its
+// time, and the close (the wait for the answer cut off, the reset, the disconnect) does not keep
+// the program waiting. The connect and set-up on the stand-in take well under a second.
+void tst_BleBounds::dripHoldsTheSecondsAndTheClose()
+{
+    QVERIFY(bluez({"--drip-after", "40"}));
+    const Run run = runCli({"live", "010C", "--seconds", "5"});
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(lines(run.out).size() >= 2, qPrintable(run.out));
+    QVERIFY2(run.ms < 5000 + 3000, qPrintable(QString::number(run.ms)));
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+QTEST_MAIN(tst_BleBounds)
+#include "tst_blebounds.moc"
