@@ -38,6 +38,16 @@ void decode(const QByteArray &bytes, const QString &protocolClass = QStringLiter
     DecodeAnswer();
 }
 
+// The lines of one answer decoded in turn, as the link hands them over; false when what came is
+// no answer.
+bool decodeAnswer(const QList<QByteArray> &lines, const QString &protocolClass = QStringLiteral("NOCAN"))
+{
+    DecodingBegins();
+    for (const QByteArray &line : lines)
+        decode(line, protocolClass);
+    return DecodingEnded();
+}
+
 // Every text position the decoder reads gets a marker "<n>".
 void markTexts()
 {
@@ -371,13 +381,17 @@ void tst_Decoder::vinNoCan()
     QLabel *vin = frmMain::instance().lblVIN;
     vin->setText(QStringLiteral("old"));
     const QByteArray chars = QByteArray(3, '\0') + "1G1JC5444R7252367";
+    QList<QByteArray> messages;
     for (int f = 0; f < 5; ++f)
-        decode(hex("49 02") + char(f + 1) + chars.mid(4 * f, 4));
-    // The three padding zeros of the first frame are left out.
+        messages << hex("49 02") + char(f + 1) + chars.mid(4 * f, 4);
+    // Joined by their number, in whatever order they came; the three padding zeros of the first
+    // message are left out.
+    std::swap(messages[1], messages[3]);
+    QVERIFY(decodeAnswer(messages));
     QCOMPARE(vin->text(), vinText("1G1JC5444R7252367"));
-    // A new read starts the caption again.
-    decode(hex("49 02 01 00 00 00 57"));
-    QCOMPARE(vin->text(), QStringLiteral("W"));
+    // A lone first message is no VIN, nor part of one.
+    QVERIFY(!decodeAnswer({hex("49 02 01 00 00 00 57")}));
+    QCOMPARE(vin->text(), vinText("1G1JC5444R7252367"));
 }
 
 void tst_Decoder::vinCan_data()
@@ -407,22 +421,20 @@ void tst_Decoder::infoListsInTheWindow()
     startProgram();
     frmMain &main = frmMain::instance();
     main.CALVERNOCombo->addItem(QStringLiteral("stale"));
-    decode(hex("49 06 01 1A 2B 3C 4D"));
-    decode(hex("49 06 02 00 00 12 34"));
+    QVERIFY(decodeAnswer({hex("49 06 01 1A 2B 3C 4D"), hex("49 06 02 00 00 12 34")}));
     QCOMPARE(items(main.CALVERNOCombo), QStringList({QStringLiteral("#1 [1A 2B 3C 4D]"), QStringLiteral("#2 [00 00 12 34]")}));
 
-    decode(hex("49 04 01") + "ABCD");
-    decode(hex("49 04 02") + "EFGH");
-    decode(hex("49 04 03") + "IJ" + QByteArray(2, '\0'));
-    QCOMPARE(main.CALIDCombo->currentText(), QStringLiteral("#1: ABCDEFGHIJ"));
-    QCOMPARE(main.CALIDCombo->count(), 0);
-    decode(hex("49 04 04 00 00 00 00"));
+    QVERIFY(decodeAnswer({hex("49 04 01") + "ABCD", hex("49 04 03") + "IJ" + QByteArray(2, '\0'), hex("49 04 02") + "EFGH",
+                          hex("49 04 04 00 00 00 00")}));
+    QCOMPARE(items(main.CALIDCombo), QStringList{QStringLiteral("#1: ABCDEFGHIJ")});
+    // Three messages of the four an ID takes are none.
+    QVERIFY(!decodeAnswer({hex("49 04 01") + "WXYZ", hex("49 04 02") + "WXYZ", hex("49 04 03") + "WXYZ"}));
     QCOMPARE(items(main.CALIDCombo), QStringList{QStringLiteral("#1: ABCDEFGHIJ")});
 
-    decode(hex("49 08 01 00 0A 00 0B"));
+    QVERIFY(decodeAnswer({hex("49 08 01 00 0A 00 0B")}));
     QCOMPARE(items(main.INUSEPCombo), QStringList({QStringLiteral("OBDCOND 10 counts"), QStringLiteral("IGNCNTR 11 counts")}));
     // A new read of another info type restarts the shared counter.
-    decode(hex("49 06 01 01 02 03 04"));
+    QVERIFY(decodeAnswer({hex("49 06 01 01 02 03 04")}));
     QCOMPARE(items(main.CALVERNOCombo), QStringList{QStringLiteral("#1 [01 02 03 04]")});
     QCOMPARE(InfoItemCounter, qint16(5));
 

@@ -105,6 +105,7 @@ void tst_NoHeaders::lineForm_data()
     QTest::newRow("CAN 11 first frame with header") << "CAN11" << "0902" << "7E81014490201314434" << false;
     QTest::newRow("CAN 11 consecutive frame with header") << "CAN11" << "0902" << "7E82144344750303052" << false;
     QTest::newRow("CAN 11 length line") << "CAN11" << "0902" << "014" << true;
+    QTest::newRow("CAN 11 codes without, read as a consecutive frame") << "CAN11" << "03" << "430201330144" << true;
     QTest::newRow("CAN 11 numbered frame") << "CAN11" << "0902" << "0:490201314434" << true;
     QTest::newRow("CAN 11 refusal with header") << "CAN11" << "0112" << "7E8037F0112" << false;
     QTest::newRow("CAN 11 refusal without") << "CAN11" << "0112" << "7F0112" << true;

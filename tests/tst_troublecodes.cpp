@@ -232,11 +232,12 @@ void tst_TroubleCodes::emptyAndShortAnswers()
 void tst_TroubleCodes::clearConfirmationAndRefusal()
 {
     startRead();
+    LastCommand = QStringLiteral("04"); // the answers come to the clear
     DTCCleared = false;
     decode("44");
     QVERIFY(DTCCleared);
 
-    decode("7F 01 12");
+    decode("7F 01 12"); // a refusal of another request: no word on the clear
     QVERIFY(DTCCleared);
     QVERIFY(env->messages.isEmpty());
 

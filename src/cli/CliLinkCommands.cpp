@@ -12,6 +12,7 @@
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/EcuNames.h"
+#include "obd/NegativeAnswers.h"
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
 #include "obd/PIDCalcs.h"
@@ -72,6 +73,20 @@ int endStatus(LinkRun &run)
     return Success;
 }
 
+// The text with its control characters written out ("\x07"), as no output line carries one.
+QString printable(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            shown += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // "?" for the one entry of an adapter without headers, whose units have no address.
 QString address(const QString &entry)
 {
@@ -111,22 +126,43 @@ QString answerName(const QString &request)
     return QStringLiteral("answer to ") + request;
 }
 
-// A line for each of the unit's answers that came damaged when asked again and that `counts`
-// takes; true when there was one.
+// A line for each of the unit's answers that came damaged when asked again, that it refused or
+// that came without a header, and that `counts` takes; true when there was one.
 bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::function<bool(const QString &)> &counts)
 {
     bool told = false;
     QStringList said;
-    for (const QString &request : unit.readings.unreadable) {
+    const auto tell = [&](const QString &request, const QString &line) {
         const QString name = answerName(request);
         if (!counts(request) || said.contains(name))
-            continue;
+            return;
         said << name;
-        fail(err, QStringLiteral("the %1 of %2 could not be read: the answer came damaged when asked again")
-                      .arg(name, address(unit.entry)));
+        fail(err, line.arg(name));
         told = true;
-    }
+    };
+    const UnitReadings &r = unit.readings;
+    const QString unitName = unit.entry.isEmpty() ? QStringLiteral("the control unit")
+                                                  : QStringLiteral("control unit ") + address(unit.entry);
+    for (auto it = r.refused.cbegin(); it != r.refused.cend(); ++it)
+        tell(it.key(), QStringLiteral("%1 refused the %2 (%3): %4")
+                           .arg(unitName, QStringLiteral("%1"), NegativeAnswers::answerWords(it.key(), quint8(it.value())),
+                                NegativeAnswers::englishReason(quint8(it.value()))));
+    const QString notRead = QStringLiteral("the %1 of ") + address(unit.entry) + QStringLiteral(" could not be read: ");
+    for (const QString &request : r.withoutHeader)
+        tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"));
+    for (const QString &request : r.unreadable)
+        tell(request, notRead + QStringLiteral("the answer came damaged when asked again"));
     return told;
+}
+
+// What an info line shows of a request's result: its value, or why there is none.
+QString shownValue(const UnitReadings &r, const QString &request, const QString &value)
+{
+    if (const auto refused = r.refused.constFind(request); refused != r.refused.cend())
+        return QStringLiteral("refused: ") + NegativeAnswers::englishReason(quint8(*refused));
+    if (r.unreadable.contains(request) || r.withoutHeader.contains(request))
+        return QStringLiteral("could not be read");
+    return value;
 }
 
 // The protocol an ELM320, ELM322 or ELM323 speaks, which it does not report: its chip tells.
@@ -153,13 +189,18 @@ void printUnitInfo(QTextStream &out, const UnitResult &unit)
     if (!unit.entry.isEmpty())
         out << QStringLiteral(" (") << entryShortName(unit.entry) << QLatin1Char(')');
     out << '\n';
-    out << QStringLiteral("VIN: ") << r.vin << '\n';
-    out << QStringLiteral("Calibration IDs: ") << r.calibrationIds.join(QStringLiteral(", ")) << '\n';
-    out << QStringLiteral("Calibration verification numbers: ") << r.cvns.join(QStringLiteral(", ")) << '\n';
-    out << QStringLiteral("OBD standard: ") << r.obdStandardText << '\n';
-    if (!r.monitors && r.unreadable.contains(QStringLiteral("0101"))) {
-        out << QStringLiteral("MIL: could not be read\n");
-        out << QStringLiteral("Stored codes: could not be read\n");
+    out << QStringLiteral("VIN: ") << shownValue(r, QStringLiteral("0902"), r.vin) << '\n';
+    out << QStringLiteral("Calibration IDs: ")
+        << shownValue(r, QStringLiteral("0904"), r.calibrationIds.join(QStringLiteral(", "))) << '\n';
+    out << QStringLiteral("Calibration verification numbers: ")
+        << shownValue(r, QStringLiteral("0906"), r.cvns.join(QStringLiteral(", "))) << '\n';
+    out << QStringLiteral("OBD standard: ") << shownValue(r, QStringLiteral("011C"), r.obdStandardText) << '\n';
+    if (!r.monitors) {
+        const QString status = shownValue(r, QStringLiteral("0101"), QString());
+        if (!status.isEmpty()) {
+            out << QStringLiteral("MIL: ") << status << '\n';
+            out << QStringLiteral("Stored codes: ") << status << '\n';
+        }
     }
     if (r.monitors) {
         out << QStringLiteral("MIL: ") << (r.monitors->lampOn ? "on" : "off") << '\n';
@@ -185,20 +226,11 @@ QString clearRefusal()
     const QString refused = QStringLiteral("the car refused the clear");
     if (DTCClearRefusal < 0)
         return refused;
-    QString reason;
-    switch (DTCClearRefusal) {
-    case 0x10: reason = QStringLiteral("general reject"); break;
-    case 0x11: reason = QStringLiteral("service not supported"); break;
-    case 0x12: reason = QStringLiteral("sub-function not supported or invalid format"); break;
-    case 0x21: reason = QStringLiteral("busy, repeat the request"); break;
-    case 0x22:
-        reason = QStringLiteral("conditions not correct: is the engine running? Stop it, switch the ignition on and clear again");
-        break;
-    case 0x31: reason = QStringLiteral("request out of range"); break;
-    case 0x33: reason = QStringLiteral("security access denied"); break;
-    default: reason = QStringLiteral("reason code %1").arg(ByteToHex(quint8(DTCClearRefusal))); break;
-    }
-    return refused + QStringLiteral(" (7F 04 ") + ByteToHex(quint8(DTCClearRefusal)) + QStringLiteral("): ") + reason;
+    const quint8 code = quint8(DTCClearRefusal);
+    QString reason = NegativeAnswers::englishReason(code);
+    if (code == 0x22)
+        reason += QStringLiteral(": is the engine running? Stop it, switch the ignition on and clear again");
+    return refused + QStringLiteral(" (") + NegativeAnswers::answerWords(QStringLiteral("04"), code) + QStringLiteral("): ") + reason;
 }
 
 } // namespace
@@ -237,9 +269,13 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
 {
     return connected(options, err, Reach::Car, [&](LinkRun &run) {
         // The discovery reads the stored codes of a unit whose status counts some; one that gives
-        // no count (a gearbox that does not answer 0101) is asked all the same.
+        // no count (a gearbox that does not answer 0101) is asked all the same, unless it answered
+        // and its answer was no list.
         const QList<UnitResult> units = readUnits(run, options, err, [&run] {
-            if (run.view.readings.storedCodes.isEmpty() && !run.view.readings.unreadable.contains(QStringLiteral("03"))) {
+            const UnitReadings &r = run.view.readings;
+            const QString codes = QStringLiteral("03");
+            if (r.storedCodes.isEmpty() && !r.unreadable.contains(codes) && !r.refused.contains(codes)
+                && !r.withoutHeader.contains(codes)) {
                 const auto fromTheTop = [&run] {
                     ReadCodesFromTheTop();
                     run.view.readings.storedCodes.clear();
@@ -318,18 +354,25 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
         const bool terminal = TerminalShown, all = ShowAllComDataOn;
         TerminalShown = ShowAllComDataOn = true;
         Link::instance().watchLineEvents();
-        bool timedOut = false;
+        bool timedOut = false, refused = false;
         for (const QString &command : options.arguments) {
             run.view.trafficLines.clear();
             SendCommand(true, command);
             if (run.stopped())
                 break;
             out << "> " << command << '\n';
+            // A line holds what the adapter sent: a control character in it is shown, not sent on.
             for (const QString &line : std::as_const(run.view.trafficLines))
-                out << line << '\n';
+                out << printable(line) << '\n';
             if (TimeoutFlag) {
                 out << "Connection Timeout !\n";
                 timedOut = true;
+            }
+            if (AnswerRefusal >= 0) {
+                fail(err, QStringLiteral("%1 was refused by the unit (%2): %3")
+                              .arg(command, NegativeAnswers::answerWords(command, quint8(AnswerRefusal)),
+                                   NegativeAnswers::englishReason(quint8(AnswerRefusal))));
+                refused = true;
             }
             if (!Link::instance().Comm1->isOpen())
                 break;
@@ -341,7 +384,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
             return endStatus(run);
         if (timedOut)
             fail(err, QStringLiteral("a request was not answered"));
-        return int(timedOut ? NoAnswer : Success);
+        return int(timedOut || refused ? NoAnswer : Success);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveAnswer.h"
+#include "obd/NegativeAnswers.h"
 #include "platform/EventPump.h"
 #include "platform/ReplacingFile.h"
 #include "platform/SerialPortControl.h"
@@ -114,7 +115,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         if (options.seconds)
             deadline.start(*options.seconds * 1000);
         int cycles = 0;
-        QStringList disagreementSaid;
+        QStringList disagreementSaid, refusalSaid, headerlessSaid, leftOutSaid;
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
@@ -127,6 +128,27 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                     disagreementSaid << r.request;
                     fail(err, QStringLiteral("%1: the control units answer differently and the adapter shows no "
                                              "headers to tell them apart: the value is left blank")
+                                  .arg(r.request));
+                }
+                // A value the unit refused, or one that came only in lines that tell no unit: said
+                // once a request, and the run is no success.
+                if (AnswerRefusal >= 0 && !refusalSaid.contains(r.request)) {
+                    refusalSaid << r.request;
+                    fail(err, QStringLiteral("%1: refused by the unit (%2): %3; the value is left blank")
+                                  .arg(r.request, NegativeAnswers::answerWords(r.request, quint8(AnswerRefusal)),
+                                       NegativeAnswers::englishReason(quint8(AnswerRefusal))));
+                }
+                if (AnswerHeaderlessLines > 0 && values.last().isEmpty() && !headerlessSaid.contains(r.request)) {
+                    headerlessSaid << r.request;
+                    fail(err, QStringLiteral("%1: the answer came without a header among lines with headers and tells no "
+                                             "control unit: the value is left blank")
+                                  .arg(r.request));
+                }
+                // Beside the chosen unit's value a line that tells no unit is left out, not read.
+                if (AnswerHeaderlessLines > 0 && !values.last().isEmpty() && !leftOutSaid.contains(r.request)) {
+                    leftOutSaid << r.request;
+                    fail(err, QStringLiteral("%1: a line without a header among lines with headers tells no control unit "
+                                             "and is left out")
                                   .arg(r.request));
                 }
                 if (ended())
@@ -146,7 +168,9 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         }
         if (run.linkGone())
             return run.linkGoneStatus();
-        return int(Success);
+        // A run stopped by a signal ends as it always does, whatever its values were.
+        const bool allRead = refusalSaid.isEmpty() && headerlessSaid.isEmpty();
+        return int(run.stopped() || allRead ? Success : NoAnswer);
     });
 }
 

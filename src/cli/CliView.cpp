@@ -68,6 +68,23 @@ void CliView::infoListFrame(InfoList list, bool first, const QStringList &comple
     items += completed;
 }
 
+void CliView::answerUnreadable(const QString &request)
+{
+    readings.unreadable << request;
+    // What came of a VIN or list that could not be read is no part of it.
+    if (request == QLatin1String("0902"))
+        readings.vin.clear();
+    else if (request == QLatin1String("0904"))
+        readings.calibrationIds.clear();
+    else if (request == QLatin1String("0906"))
+        readings.cvns.clear();
+}
+
+void CliView::answerWithoutHeader(const QString &request)
+{
+    readings.withoutHeader << request;
+}
+
 void CliView::troubleCode(bool pending, int row, const QString &code)
 {
     (pending ? readings.pendingCodes : readings.storedCodes).insert(row, code);

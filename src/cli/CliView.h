@@ -27,6 +27,8 @@ struct UnitReadings
     std::optional<QString> freezeFrameCause;      // the code that stored the freeze frame
     QMap<int, std::array<QString, 5>> freezeFrameRows;
     QStringList unreadable; // requests whose answer came damaged when asked again
+    QMap<QString, int> refused; // requests the unit refused, with the code of its negative answer
+    QStringList withoutHeader;  // requests answered only by lines that tell no unit
 };
 
 class CliView : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
@@ -80,7 +82,9 @@ public:
     void troubleCodesForgotten(bool pending) override { (pending ? readings.pendingCodes : readings.storedCodes).clear(); }
     void freezeFrameCode(const std::optional<QString> &code) override { readings.freezeFrameCause = code; }
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override { readings.freezeFrameRows.insert(row, cells); }
-    void answerUnreadable(const QString &request) override { readings.unreadable << request; }
+    void answerUnreadable(const QString &request) override;
+    void answerRefused(const QString &request, int code) override { readings.refused.insert(request, code); }
+    void answerWithoutHeader(const QString &request) override;
 };
 
 } // namespace Cli

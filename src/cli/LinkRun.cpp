@@ -107,6 +107,7 @@ LinkRun::Outcome LinkRun::connectOnce(bool discover)
     case Failure::SetUpUnanswered: return Outcome::SetUpUnanswered;
     case Failure::BusError: return Outcome::BusError;
     case Failure::CheckBytesWrong: return Outcome::CheckBytesWrong;
+    case Failure::AnswersUnreadable: return Outcome::AnswersUnreadable;
     case Failure::CarSilent: return Outcome::CarSilent;
     }
     return Outcome::CarSilent;
@@ -129,7 +130,8 @@ int LinkRun::connect(Reach reach)
     // The adapter's own commands need no car: without one the interface is readied alone, once
     // the reset that the discovery's close sent it is over.
     if (reach == Reach::AdapterAtLeast
-        && (outcome == Outcome::CarSilent || outcome == Outcome::BusError || outcome == Outcome::CheckBytesWrong)) {
+        && (outcome == Outcome::CarSilent || outcome == Outcome::BusError || outcome == Outcome::CheckBytesWrong
+            || outcome == Outcome::AnswersUnreadable)) {
         awaitReset();
         outcome = connectOnce(false);
     }
@@ -216,6 +218,11 @@ int LinkRun::failed(Outcome outcome)
     case Outcome::CheckBytesWrong:
         fail(m_err, QStringLiteral("the adapter on %1 answers, and so does the car, but every answer failed its check "
                                    "byte: the adapter shows the headers without it, or the line to the car is disturbed")
+                        .arg(port));
+        break;
+    case Outcome::AnswersUnreadable:
+        fail(m_err, QStringLiteral("the adapter on %1 answers, and so does the car, but no answer could be read: the "
+                                   "line to the car is disturbed, or the adapter garbles what it hears")
                         .arg(port));
         break;
     case Outcome::CarSilent:

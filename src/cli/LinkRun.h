@@ -55,7 +55,7 @@ public:
 private:
     enum class Outcome {
         Connected, Stopped, PortNotOpened, Dropped, AdapterSilent, NotAnAdapter, SetUpUnanswered, BusError, CheckBytesWrong,
-        CarSilent,
+        AnswersUnreadable, CarSilent,
     };
     Outcome connectOnce(bool discover);
     int failed(Outcome outcome);

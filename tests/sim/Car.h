@@ -57,10 +57,17 @@ struct Ecu
 
     // Service 04: a unit that refuses answers 7F 04 22 and keeps its codes.
     bool refusesClear = false;
+    // Requests the unit first answers with "7F <service> 78" (response pending): its answer follows
+    // this many ms later; kPendingForever: it never does, the "78" coming again every
+    // kPendingRepeatMs.
+    QMap<QString, int> pendingFirst;
     // The unit's answer to "04": 44 after forgetting its stored and pending codes, the lamp and
     // the freeze frame; or the refusal.
     void clearDiagnostics(Bus bus);
 };
+
+inline constexpr int kPendingForever = -1;
+inline constexpr int kPendingRepeatMs = 40;
 
 struct Car
 {

@@ -172,6 +172,9 @@ void Chip::receive(const QByteArray &bytes, qint32 baud)
             m_line += c;
             continue;
         }
+        if (!m_echo && m_config.requestEchoStaysOn && !m_line.isEmpty() && !m_line.toUpper().startsWith("AT")
+            && !m_line.toUpper().startsWith("ST"))
+            echoed += m_line + eol();
         send(echoed);
         echoed.clear();
         const QString line = QString::fromLatin1(m_line);
@@ -484,12 +487,22 @@ void Chip::serviceRequest(const QString &command, const Fault &damage)
     serviceEffects(*m_car, m_active, command);
     QList<UnitAnswer> units;
     for (const Ecu &ecu : std::as_const(m_car->ecus)) {
-        QStringList data = shown(unitLines(*m_car, ecu, m_active, command, m_headers, m_spaces), m_active);
+        const bool headers = m_headers && !m_config.headerlessRequests.contains(command)
+                             && !m_config.headerlessUnits.contains(ecu.address);
+        QStringList data = shown(unitLines(*m_car, ecu, m_active, command, headers, m_spaces), m_active);
         if (m_config.lowerCaseHex)
             for (QString &line : data)
                 line = line.toLower();
-        if (!data.isEmpty())
-            units.append({ecu.latencyMs >= 0 ? ecu.latencyMs : m_car->unitLatencyMs, data});
+        UnitAnswer unit{ecu.latencyMs >= 0 ? ecu.latencyMs : m_car->unitLatencyMs, data};
+        if (const auto pending = ecu.pendingFirst.constFind(command); pending != ecu.pendingFirst.cend()) {
+            Ecu refusal;
+            refusal.address = ecu.address;
+            refusal.answer(command, QByteArray(1, char(0x7F)) + char(command.left(2).toInt(nullptr, 16)) + char(0x78));
+            unit.pendingLines = shown(unitLines(*m_car, refusal, m_active, command, headers, m_spaces), m_active);
+            unit.pendingMs = *pending;
+        }
+        if (!data.isEmpty() || !unit.pendingLines.isEmpty())
+            units.append(unit);
     }
     if (units.isEmpty()) {
         lines << noData;
@@ -516,6 +529,16 @@ void Chip::replyFromUnits(QStringList lines, QList<UnitAnswer> units, int delayM
         heardAt = unit.latencyMs;
         heard << unit.lines;
     }
+    QStringList pending, afterPending;
+    int pendingMs = 0;
+    for (const UnitAnswer &unit : std::as_const(units)) {
+        if (unit.pendingLines.isEmpty() || !heard.contains(unit.lines))
+            continue;
+        pending << unit.pendingLines;
+        afterPending << unit.lines;
+        pendingMs = unit.pendingMs;
+        heard.removeOne(unit.lines);
+    }
     QStringList data;
     if (m_config.unitsInterleaved) {
         for (qsizetype i = 0, more = 1; more; ++i) {
@@ -530,11 +553,32 @@ void Chip::replyFromUnits(QStringList lines, QList<UnitAnswer> units, int delayM
         for (const QStringList &unitLines : std::as_const(heard))
             data << unitLines;
     }
+    if (!pending.isEmpty()) {
+        // The chip shows the "78" as it comes and goes on listening for the answer it announces.
+        lines << data << pending;
+        later(delayMs + heardAt, Busy::Request, [this, lines, pending, afterPending, pendingMs] {
+            send(lines.join(QString::fromLatin1(eol())).toLatin1() + eol());
+            answerAfterPending(pending, afterPending, pendingMs);
+        });
+        return;
+    }
     if (data.isEmpty()) // the status lines stay, the data is missed
         lines << QStringLiteral("NO DATA");
     else
         lines = spoiled(lines << data, damage);
     replyLater(lines, delayMs + heardAt + (missed ? m_answerWaitMs : 0));
+}
+
+void Chip::answerAfterPending(const QStringList &pendingLines, const QStringList &answer, int pendingMs)
+{
+    if (pendingMs != kPendingForever) {
+        replyLater(answer, pendingMs);
+        return;
+    }
+    later(kPendingRepeatMs, Busy::Request, [this, pendingLines, answer] {
+        send(pendingLines.join(QString::fromLatin1(eol())).toLatin1() + eol());
+        answerAfterPending(pendingLines, answer, kPendingForever);
+    });
 }
 
 QString Chip::describeProtocol() const

@@ -61,6 +61,12 @@ struct ChipConfig
     // Units that answer in the same moment on a busy bus: the frames of their answers come turn
     // about, the first unit's first frame, the second unit's first frame, and so on.
     bool unitsInterleaved = false;
+    // A clone whose echo stays on for the car's requests after "ATE0" (its own commands obey it).
+    bool requestEchoStaysOn = false;
+    // A clone that shows the answers to these requests ("010D") without headers though "ATH1" is
+    // on, and one that shows these units' lines ("7E9") without them, whatever the request.
+    QStringList headerlessRequests;
+    QStringList headerlessUnits;
 };
 
 // What the chip does instead of its normal answer.
@@ -88,6 +94,10 @@ struct Fault
         DataErrorMark,   // ... followed by "<DATA ERROR"
         BufferFull,      // the answer, then "BUFFER FULL"
         LostLineEnd,     // ... joined with the line after it, the line end between them lost
+        WrongCheckByte,  // ... its last byte changed: a NOCAN frame's check byte that does not fit
+        LineTwice,       // ... twice
+        LineLost,        // ... left out
+        LinesSwapped,    // ... after the line that followed it
         Empty,           // the prompt alone
         // The chip resets by itself instead of answering, back at its defaults: ...
         LowVoltageReset, // ... "LV RESET" in place of its identification
@@ -171,7 +181,12 @@ private:
     {
         int latencyMs;
         QStringList lines;
+        // A unit that answers "response pending" first: those lines, and when its answer follows.
+        QStringList pendingLines;
+        int pendingMs = 0;
     };
+    // After a unit's "response pending": its answer, or the next "78" of a unit that never answers.
+    void answerAfterPending(const QStringList &pendingLines, const QStringList &answer, int pendingMs);
     // After the status lines, the answers of the units heard within the chip's answer wait, or
     // NO DATA once the wait is over without any.
     void replyFromUnits(QStringList lines, QList<UnitAnswer> units, int delayMs, const Fault &damage);

@@ -17,6 +17,10 @@ bool Chip::quirk(const Fault &fault, const QString &command)
     case Fault::DataErrorMark:
     case Fault::BufferFull:
     case Fault::LostLineEnd:
+    case Fault::WrongCheckByte:
+    case Fault::LineTwice:
+    case Fault::LineLost:
+    case Fault::LinesSwapped:
         // Through the protocol search and the units' wait like a clean answer.
         later(fault.delayMs, Busy::Request, [this, fault, command] { serviceRequest(command, fault); });
         return true;
@@ -69,6 +73,22 @@ QStringList Chip::spoiled(QStringList lines, const Fault &fault) const
             return lines;
         line += lines.takeAt(at + 1).toLatin1();
         break;
+    case Fault::WrongCheckByte: {
+        // The last hex digit of the line one higher: the byte no longer fits the bytes before it.
+        const char last = line.isEmpty() ? '0' : line.back();
+        line.back() = last == 'F' || last == 'f' ? '0' : last == '9' ? 'A' : char(last + 1);
+        break;
+    }
+    case Fault::LineTwice:
+        lines.insert(at, lines.at(at));
+        return lines;
+    case Fault::LineLost:
+        lines.removeAt(at);
+        return lines;
+    case Fault::LinesSwapped:
+        if (at + 1 < lines.size())
+            lines.swapItemsAt(at, at + 1);
+        return lines;
     default:
         return lines;
     }

@@ -73,7 +73,12 @@ ChipConfig stn1110()
 
 QList<QByteArray> vinInNumberedMessages()
 {
-    const QByteArray padded = QByteArray(3, '\0') + kVin.toLatin1();
+    return vinInNumberedMessages(kVin.toLatin1());
+}
+
+QList<QByteArray> vinInNumberedMessages(const QByteArray &vin)
+{
+    const QByteArray padded = QByteArray(3, '\0') + vin;
     QList<QByteArray> messages;
     for (int frame = 0; frame < 5; ++frame)
         messages << hex("49 02") + char(frame + 1) + padded.mid(frame * 4, 4);

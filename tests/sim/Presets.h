@@ -30,6 +30,8 @@ Ecu engineUnit(Bus bus, const QString &address);
 // The VIN as the buses before CAN send it, and some CAN units too: five numbered messages of four
 // bytes, three fill zeros before its first character.
 QList<QByteArray> vinInNumberedMessages();
+// The same for the characters of another VIN (control characters in it, say).
+QList<QByteArray> vinInNumberedMessages(const QByteArray &vin);
 
 Car can11();         // CAN 11/500, engine 7E8
 Car can11TwoUnits(); // CAN 11/500, engine 7E8 and transmission 7E9

@@ -16,6 +16,15 @@ inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" cam
 // and which value is whose cannot be told.
 inline bool AnswerUnitsDisagree = false;
 inline int AnswerCheckByteDrops = 0; // data lines dropped for a check byte that does not fit
+// The chosen unit refused the request: the response code of its negative answer ("7F 03 22":
+// 0x22), 0x78 when it said "response pending" and no answer came within the wait that allows;
+// -1: no refusal.
+inline int AnswerRefusal = -1;
+// The chosen unit said "response pending": its answer is still to come, and is waited for.
+inline bool AnswerPending = false;
+// Lines without a header on a link whose lines carry headers: they tell no unit, and none of
+// them is taken as the chosen unit's answer.
+inline int AnswerHeaderlessLines = 0;
 // Bytes of the chosen unit's answer in RxBuf, from the service byte on; -1: not counted (the
 // mOByDic's answers).
 inline int AnswerBytes = -1;

@@ -93,6 +93,8 @@ ConnectOutcome Connect(const ConnectOptions &options)
         outcome.failure = Failure::BusError;
     else if (CheckBytesAllWrong)
         outcome.failure = Failure::CheckBytesWrong;
+    else if (SearchAnswersUnreadable)
+        outcome.failure = Failure::AnswersUnreadable;
     else
         outcome.failure = Failure::CarSilent;
     return outcome;

@@ -35,6 +35,7 @@ struct ConnectOutcome
         SetUpUnanswered, // the chip named itself, then left its set-up unanswered
         BusError,        // the car's bus answered the discovery with an error word
         CheckBytesWrong, // the car answered, every answer with a wrong check byte
+        AnswersUnreadable, // the car answered, no line of it a unit's whole answer
         CarSilent,       // the chip was set up, the car did not answer
     };
     Failure failure = Failure::None;

@@ -25,6 +25,15 @@ bool isCommandEcho(const QString &line)
     return false;
 }
 
+bool isRequestEcho(const QString &line, const QString &request)
+{
+    if (request.isEmpty() || line.size() > request.size())
+        return false;
+    QString sent = request;
+    sent.remove(QLatin1Char(' '));
+    return line.compare(sent, Qt::CaseInsensitive) == 0;
+}
+
 std::optional<QString> chipSuffix(const QString &line)
 {
     if (isDataLine(line))

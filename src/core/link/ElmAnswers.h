@@ -9,6 +9,9 @@ namespace ElmAnswers {
 
 // "ATZ", "ATWS", "ATE0" ... the chip repeating a command while its echo is on.
 bool isCommandEcho(const QString &line);
+// The request itself as the chip's echo repeats it: some clones keep their echo on for the car's
+// requests whatever "ATE0" said. Its hex digits must not be read as the car's answer.
+bool isRequestEcho(const QString &line, const QString &request);
 
 // Suffix shown after a chip identification ("-PWM", "-VPW", "-ISO", "-MULTI"); none for other lines.
 std::optional<QString> chipSuffix(const QString &line);

@@ -77,7 +77,7 @@ void Link::processLine(QString line)
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
 
-    if (ElmAnswers::isCommandEcho(line)) {
+    if (ElmAnswers::isCommandEcho(line) || (m_answerLines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
         show = false;
     } else if (line == QLatin1String("OK")) {
         if (LastCommand == QLatin1String("ATE0"))
@@ -174,6 +174,13 @@ void Link::processLine(QString line)
                  && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
             ChipIdLine = m_lines.lastLineAsSent(); // noise heard at another speed is no name
         interpretDataLine(line);
+        // The unit announced its answer: from its first "response pending" on the request waits
+        // the time the standard gives for it; later ones add nothing, so a unit that keeps saying
+        // it cannot hold the request for ever.
+        if (AnswerPending && Timer1->isActive() && m_pendingRequest != RequestNumber) {
+            m_pendingRequest = RequestNumber;
+            Timer1->start(qMax(Timer1->remainingTime(), scaledTimeout(kResponsePendingMs)));
+        }
     }
 
     if (show && line != QLatin1String("Searching..."))
@@ -306,6 +313,36 @@ void Link::headersMissing()
     AddTraffic(kNoHeadersNotice);
 }
 
+void Link::unitSearchBegins()
+{
+    m_searchLinesWithHeader = m_searchLinesWithoutHeader = 0;
+    m_headerlessSaid.clear();
+}
+
+void Link::unitSearchAnswered()
+{
+    // Only a chip that showed no header on any line of the search shows none at all.
+    if (!ChipShowsNoHeaders && m_searchLinesWithoutHeader > 0 && m_searchLinesWithHeader == 0)
+        headersMissing();
+}
+
+void Link::lineWithoutHeader(QString &line)
+{
+    ++AnswerDataLines;
+    m_unitLines.append({QString(), line});
+    // The search only counts them: they tell whether the chip shows headers at all.
+    if (ECUSearch) {
+        ++m_searchLinesWithoutHeader;
+        return;
+    }
+    ++AnswerHeaderlessLines;
+    if (!m_headerlessSaid.contains(LastCommand)) {
+        m_headerlessSaid << LastCommand;
+        AddTraffic(LastCommand + QStringLiteral(": ") + kHeaderlessLineNotice);
+    }
+    line = QStringLiteral("Data ECU-? ") + line;
+}
+
 bool Link::sameAnswerWithoutHeaders(QString &line)
 {
     // Services 01 and 02 answer one line a unit; other answers take several lines of one unit.
@@ -371,11 +408,14 @@ void Link::interpretDataLine(QString &line)
         line = line + QStringLiteral("-") + Lang[229];
         return;
     }
-    // A chip that takes "ATH1" and still shows no headers: its line read by the header layout
-    // would make a unit of data bytes.
+    // Headers are judged line by line: a line in the form a chip gives without them, where they
+    // were asked for, tells no unit, and read by the header layout it would make a unit of data
+    // bytes.
     if (carAnswer && HeadersOn && !ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV")
-        && ElmDataLines::headerless(line, ProtocolClass, LastCommand))
-        headersMissing();
+        && ElmDataLines::headerless(line, ProtocolClass, LastCommand)) {
+        lineWithoutHeader(line);
+        return;
+    }
     const bool canClass = ProtocolClass == QLatin1String("CAN11") || ProtocolClass == QLatin1String("CAN29");
     // Without headers a CAN answer of several frames comes as its length line and frames numbered
     // "0:", "1:" ...; they are rebuilt as the frames with headers are.
@@ -433,14 +473,27 @@ void Link::interpretDataLine(QString &line)
         const bool cut = AnswerCheck::halfByte(split->data) || joined
                          || (can ? AnswerCheck::frameCut(split->pci, split->data) : checkWrong);
         // The search only counts units, whatever their answers' layout; but a wrong check byte,
-        // once the protocol says which it is, may as well be in the header: no unit is made of it.
-        const bool falseUnit = checkWrong && NoCanFrameCheck != FrameCheck::Either;
+        // once the protocol says which it is, may as well be in the header, and a CAN frame with
+        // fewer bytes than it says may have lost some of its header: no unit is made of either.
+        const bool falseUnit = (checkWrong && NoCanFrameCheck != FrameCheck::Either)
+                               || (can && (AnswerCheck::frameCut(split->pci, split->data) || AnswerCheck::halfByte(split->data)));
         if (carAnswer && (ECUSearch ? falseUnit || joined : cut)) {
             AnswerDamaged = true; // bytes missing: never decoded as zeros
             if (checkWrong)
                 ++AnswerCheckByteDrops;
             line = line + QStringLiteral("-") + Lang[229];
             return;
+        }
+        // A unit is named by a header a car's unit answers with, not by noise that reads as hex
+        // (nor by a line of a bus whose layout is not known yet); a line in the form of one with
+        // a header still shows that the chip gives headers.
+        if (carAnswer && ECUSearch) {
+            ++m_searchLinesWithHeader;
+            if (!ElmDataLines::plausibleHeader(*split, ProtocolClass)) {
+                ++AnswerDataLines;
+                line = line + QStringLiteral("-") + Lang[229];
+                return;
+            }
         }
         RecordUnitHeader(split->header1, split->header2, split->header3);
     }

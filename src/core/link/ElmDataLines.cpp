@@ -59,7 +59,9 @@ bool headerless(const QString &line, const QString &protocolClass, const QString
     switch (hexDigitValue(f->pci.isEmpty() ? QChar() : f->pci[0])) {
     case 0: return !answers(f->data);
     case 1: return !answers(f->data.mid(2));
-    case 2: return false; // a consecutive frame: its data says nothing of the header
+    // A consecutive frame's data says nothing of the header, but a unit answers from its own
+    // identifier: "43 02 01 33 ..." is no frame of unit 430.
+    case 2: return !plausibleHeader(*f, protocolClass);
     default: return true;
     }
 }
@@ -102,6 +104,19 @@ std::optional<Fields> fields(QStringView line, const QString &protocolClass)
         return Fields{line.mid(0, 4), line.mid(4, 2), line.mid(6, 2), line.mid(8, 2), line.mid(10)};
     }
     return std::nullopt;
+}
+
+bool plausibleHeader(const Fields &f, const QString &protocolClass)
+{
+    auto is = [](QStringView field, QLatin1StringView text) { return field.compare(text, Qt::CaseInsensitive) == 0; };
+    if (protocolClass == QLatin1String("CAN11"))
+        return is(f.header1, QLatin1StringView("7")) && f.header2.size() == 2 && f.header2[0].toUpper() == QLatin1Char('E')
+               && hexDigitValue(f.header2[1]) >= 8;
+    if (protocolClass == QLatin1String("CAN29"))
+        return is(f.header1, QLatin1StringView("18DA")) && is(f.header2, QLatin1StringView("F1"));
+    if (protocolClass == QLatin1String("NOCAN"))
+        return is(f.header2, QLatin1StringView("6B")) || is(f.header2, QLatin1StringView("F1"));
+    return false;
 }
 
 std::optional<Split> split(const QString &line, const QString &protocolClass)

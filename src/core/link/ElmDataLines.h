@@ -27,6 +27,12 @@ struct Fields
 };
 std::optional<Fields> fields(QStringView line, const QString &protocolClass);
 
+// A header a car's unit answers the tester with: on CAN 11-bit an identifier 7E8 to 7EF, on CAN
+// 29-bit 18 DA F1 and the sender, on the other buses a frame to the tester (6B on J1850 and
+// ISO 9141-2, F1 on ISO 14230). Noise that reads as hex, or a line read by another bus's layout,
+// has none.
+bool plausibleHeader(const Fields &fields, const QString &protocolClass);
+
 // A car's answer line in the form a chip gives without headers, where headers were asked for: it
 // begins with the answer's service byte (and the PID the request named) or a negative answer, and
 // read with the protocol's header layout it is no answer to the request; or it is a CAN frame

@@ -19,6 +19,9 @@ inline const QString kNoHeadersNotice =
     QStringLiteral("ELM-Chip shows no headers: the control units cannot be told apart !");
 inline const QString kDisagreementNotice =
     QStringLiteral("the control units answer differently and cannot be told apart without headers: no value !");
+// What it says, once a request, of a line without a header among lines that carry them.
+inline const QString kHeaderlessLineNotice =
+    QStringLiteral("a line without a header tells no control unit and is no unit's answer !");
 
 class ConnectionEvents;
 class QTimer;
@@ -104,6 +107,10 @@ public:
     void dropPartialAnswer();
     // A request is written: the lines and data lines the chip sends from now on are its answer's.
     void answerBegins();
+    // A pass of the unit search begins, and has had its answer: a chip that showed a header on
+    // none of its lines shows none at all, and its lines are from then on one unit's answers.
+    void unitSearchBegins();
+    void unitSearchAnswered();
     const QStringList &answerLines() const { return m_answerLines; }
     const QList<Answer::UnitLine> &unitLines() const { return m_unitLines; }
     // Whether an unfinished line waits for its carriage return.
@@ -202,6 +209,9 @@ private:
     // The chip was found to show no headers: from now on its lines are one unit's answers, and the
     // traffic list says so once.
     void headersMissing();
+    // A line without a header where headers are shown: in the unit search it is counted, later it
+    // is relabelled and said once a request; never a unit's answer.
+    void lineWithoutHeader(QString &line);
     // Without headers, a second line to a request of one value: false when it differs from the
     // first and cannot be joined with it (bitmaps of supported PIDs are), which is then said.
     bool sameAnswerWithoutHeaders(QString &line);
@@ -214,6 +224,9 @@ private:
     QStringList m_answerLines;            // the request's lines so far
     QList<Answer::UnitLine> m_unitLines;  // the request's data lines so far
     QStringList m_disagreementsSaid; // requests whose differing answers the traffic list named
+    QStringList m_headerlessSaid;    // requests whose lines without a header the traffic list named
+    int m_searchLinesWithHeader = 0; // lines of the unit search's pass with and without a header
+    int m_searchLinesWithoutHeader = 0;
     quint64 m_closes = 0; // closes begun
     quint64 m_lostOpening = 0; // the port's opening that was lost, until the link's close
     bool m_droppingLate = false; // the receive side drops what comes, looking for the prompt
@@ -248,6 +261,7 @@ private:
     int m_requestRestMs = -1;    // Timer1 runs to the silence's bound: the request's own time after it
     quint64 m_restRequest = 0;   // the request whose time that is
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
+    quint64 m_pendingRequest = 0;   // the request whose wait a "response pending" set
 };
 
 // While one lives a live run is under way (LiveRunActive): a bus error blanks the run's one value,

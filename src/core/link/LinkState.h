@@ -84,6 +84,9 @@ inline bool ECUSearch = false;
 // Answer time-outs in milliseconds. Tests may scale them down; the program never does.
 inline constexpr int kRequestTimeoutMs = 12000;
 inline constexpr int kSearchingTimeoutMs = 30000; // from the chip's "SEARCHING..." on
+// From a unit's "response pending" on: P2*max of ISO 15765-4 and ISO 14229, within which the
+// unit sends the answer it announced.
+inline constexpr int kResponsePendingMs = 5000;
 // Each stage of an "AT BRD" handshake: the chip switches within its 75 ms; not scaled, as it is
 // the chip's pace and not the program's patience.
 inline constexpr int kSpeedSwitchStageMs = 1000;

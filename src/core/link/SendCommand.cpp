@@ -9,11 +9,13 @@
 #include "link/LinkState.h"
 #include "link/Views.h"
 #include "obd/DecodeAnswer.h"
+#include "obd/NegativeAnswers.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QTimer>
 #include <optional>
 
@@ -35,6 +37,21 @@ QString g_lastServiceRequest; // what a lone carriage return repeats
 bool g_ownCommandsSent = false;
 // Hex digits of the longest framed mOByDic request: SendBuf keeps byte k at position 2k + 1.
 constexpr int kMaxFramedDigits = 28;
+// The refusals a live run said: the same one comes every cycle.
+QSet<QString> g_refusalsSaid;
+
+// A negative answer is said in the traffic list with its reason; in a live run once for each
+// request, unit and reason.
+void sayRefusal(const QString &request)
+{
+    if (!LiveRunActive)
+        g_refusalsSaid.clear();
+    const QString said = request + QLatin1Char(' ') + ECUChoice + QLatin1Char(' ') + QString::number(AnswerRefusal);
+    if (g_refusalsSaid.contains(said))
+        return;
+    g_refusalsSaid.insert(said);
+    AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(request, quint8(AnswerRefusal)));
+}
 
 // The last answer: what the receive side left for the request that just ended, or the view the
 // send routine set from the answer it returned.
@@ -57,6 +74,9 @@ Answer lastAnswer()
     answer.transient = AnswerTransient;
     answer.unitsDisagree = AnswerUnitsDisagree;
     answer.checkByteDrops = AnswerCheckByteDrops;
+    answer.refusal = AnswerRefusal;
+    answer.pending = AnswerPending;
+    answer.headerlessLines = AnswerHeaderlessLines;
     answer.noData = RequestNoData;
     answer.busInitFailed = RequestBusInitFailed;
     answer.lateAt = g_timedOutAt;
@@ -82,6 +102,9 @@ void showAnswer(const Answer &answer)
     AnswerTransient = answer.transient;
     AnswerUnitsDisagree = answer.unitsDisagree;
     AnswerCheckByteDrops = answer.checkByteDrops;
+    AnswerRefusal = answer.refusal;
+    AnswerPending = answer.pending;
+    AnswerHeaderlessLines = answer.headerlessLines;
     RequestNoData = answer.noData;
     RequestBusInitFailed = answer.busInitFailed;
     g_timedOutAt = answer.lateAt;
@@ -128,6 +151,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
+    DecodingBegins();
     link.answerBegins();
     const TimedOutAt now{port->openings(), port->settings()};
     if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
@@ -147,6 +171,9 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     AnswerTransient = false;
     AnswerUnitsDisagree = false;
     AnswerCheckByteDrops = 0;
+    AnswerRefusal = -1;
+    AnswerPending = false;
+    AnswerHeaderlessLines = 0;
     AnswerLines = 0;
     LastCommand = request;
     if (request.startsWith(QLatin1String("ATSP"))) {
@@ -208,14 +235,26 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         return lastAnswer();
     wait([] { return ReadyFlag; });
     link.requestOver();
+    // Numbered messages are joined once all have come: one missing or twice makes no answer.
+    if (!DecodingEnded())
+        AnswerDamaged = true;
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();
+    // The unit announced its answer and gave none within the time the standard allows: the chip,
+    // still listening, is stopped, and the answer is that refusal rather than a silent adapter.
+    if (TimeoutFlag && AnswerRefusal == NegativeAnswers::kResponsePending && !MobyChip && port->isOpen()) {
+        link.interruptRunningRequest();
+        TimeoutFlag = false;
+    }
+    if (AnswerRefusal >= 0)
+        sayRefusal(tracked);
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
     if (liveRequest) {
         // Where other units answered, the chip says no NO DATA for the chosen one it missed.
-        const bool othersAlone = !TimeoutFlag && AnswerDataLines > 0 && AnswerData.isEmpty() && !AnswerDamaged;
+        const bool othersAlone = !TimeoutFlag && AnswerDataLines > 0 && AnswerData.isEmpty() && !AnswerDamaged
+                                 && AnswerHeaderlessLines == 0;
         AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData || othersAlone);
     }
     // An adapter gone silent under a live run is lost: the run ends as for a pulled one.
@@ -344,6 +383,21 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
     return answer;
 }
 
+namespace {
+
+// What the request's last answer was, for the results: a refusal, or only lines that tell no unit
+// in place of the chosen unit's answer.
+bool answered(const QString &request, const Answer &answer)
+{
+    if (answer.refusal >= 0)
+        Views::results().answerRefused(request, answer.refusal);
+    else if (answer.headerlessLines > 0 && answer.data.isEmpty() && !answer.timedOut)
+        Views::results().answerWithoutHeader(request);
+    return true;
+}
+
+} // namespace
+
 bool SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain)
 {
     const bool noDataBefore = NoDataReply;
@@ -353,10 +407,12 @@ bool SendAskingAgain(const QString &request, const std::function<void()> &before
         first = SendCommand(true, request);
     }
     // A damaged line may be the one unit that matters beside whole lines of others (or a first
-    // frame beside its orphaned rest): asked again whatever else came.
-    const bool passing = (first.transient || first.lineCount == 0) && first.dataLines == 0;
+    // frame beside its orphaned rest): asked again whatever else came. A unit that refused as
+    // busy asked for the request again.
+    const bool passing = ((first.transient || first.lineCount == 0) && first.dataLines == 0)
+                         || first.refusal == NegativeAnswers::kBusyRepeat;
     if (MobyChip || first.timedOut || !(passing || first.damaged) || !Link::instance().Comm1->isOpen())
-        return true;
+        return answered(request, first);
     NoDataReply = noDataBefore; // the word of the first try says nothing of the second
     ErrorFlag = false;
     if (beforeAgain)
@@ -364,7 +420,7 @@ bool SendAskingAgain(const QString &request, const std::function<void()> &before
     const Answer second = SendCommand(true, request);
     // Damaged twice: what came of it is no answer, and it must not read as an empty one.
     if (second.timedOut || !second.damaged || !Link::instance().Comm1->isOpen())
-        return true;
+        return answered(request, second);
     AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
     Views::results().answerUnreadable(request);
     return false;

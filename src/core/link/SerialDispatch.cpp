@@ -302,6 +302,8 @@ void Link::Timer1_Timer()
     }
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;
-    AddTraffic(QStringLiteral("Connection Timeout !"));
+    // A unit that announced its answer answers, if late: its refusal is said once the wait ends.
+    if (!AnswerPending)
+        AddTraffic(QStringLiteral("Connection Timeout !"));
     Timer1->stop();
 }

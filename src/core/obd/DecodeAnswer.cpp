@@ -1,12 +1,15 @@
 #include "obd/DecodeAnswer.h"
 
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "link/Views.h"
 #include "obd/DTCText.h"
 #include "obd/FreezeFrame.h"
 #include "obd/MonitorStatus.h"
+#include "obd/NegativeAnswers.h"
+#include "obd/NumberedMessages.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
@@ -16,11 +19,16 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // Per service 09 list (InfoList), the item being built across its frames.
 std::array<QString, 3> g_infoItems;
+// The request's answer in numbered messages, joined once it is over.
+NumberedMessages g_numbered;
+// An answer of the request held text no VIN or calibration ID holds.
+bool g_unfit = false;
 
 void record()
 {
@@ -117,26 +125,62 @@ QByteArrayView rxBytes(int from, int count)
     return QByteArrayView(reinterpret_cast<const char *>(RxBuf.data()) + from, count);
 }
 
+// The data bytes of a service 09 answer after "49 tt nn"; on CAN those of the whole message.
+int infoDataBytes()
+{
+    return int(RxString.size() / 2) - 3;
+}
+
+// Four data bytes after the message number: the form of the buses before CAN, which some CAN
+// units use as well, each message a single frame of its own.
+bool numberedMessage(bool nocan)
+{
+    return nocan || infoDataBytes() == 4;
+}
+
 void vin()
 {
     const bool nocan = ProtocolClass == QLatin1String("NOCAN");
     if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
         return;
-    // A VIN in numbered frames of four bytes starts with fill zeros, which are left out like those
-    // of the CAL IDs; a CAN unit may answer in that form too, each frame a single frame of its own.
-    const QByteArrayView characters = nocan ? rxBytes(4, 4) : rxBytes(4, int(RxString.size() / 2) - 3);
-    Views::results().vehicleIdFrame(RxBuf[3] == 1, infoCharacters(characters, true));
+    if (numberedMessage(nocan)) {
+        g_numbered.add(0x02, RxBuf[3], {RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]});
+        return;
+    }
+    // One CAN message holds the whole VIN.
+    const std::optional<QString> text = vinText(rxBytes(4, infoDataBytes()));
+    if (!text) {
+        g_unfit = true;
+        return;
+    }
+    Views::results().vehicleIdFrame(true, *text);
+}
+
+InfoList listOf(quint8 infoType)
+{
+    return infoType == 0x04 ? InfoList::CalibrationIds : infoType == 0x06 ? InfoList::Cvns : InfoList::InUse;
+}
+
+using ItemFrame = QStringList (*)(int &, QString &, const InfoFrame &);
+
+ItemFrame itemFrame(InfoList list)
+{
+    return list == InfoList::CalibrationIds ? calIdFrame : list == InfoList::Cvns ? cvnFrame : inUseFrame;
 }
 
 // A CAN answer holds the whole list in one message: 49, the info type, the number of items, then
 // the items (sixteen bytes a calibration ID, four a verification number, two a counter). It is
 // read four bytes at a time as the frames of the other buses are; items the message promises but
 // does not hold whole are left out.
-void canInfoList(InfoList list, QStringList (*frame)(int &, QString &, const InfoFrame &), QString &building)
+void canInfoList(InfoList list, QString &building)
 {
     const int itemBytes = list == InfoList::CalibrationIds ? 16 : list == InfoList::Cvns ? 4 : 2;
-    const int held = qBound(0, int(RxString.size() / 2) - 3, 251); // RxBuf holds the first 254 bytes
+    const int held = qBound(0, infoDataBytes(), 251); // RxBuf holds the first 254 bytes
     const int bytes = qMin(int(RxBuf[3]), held / itemBytes) * itemBytes;
+    if (list == InfoList::CalibrationIds && !printableOrFill(rxBytes(4, bytes))) {
+        g_unfit = true;
+        return;
+    }
     int counter = 1;
     building.clear();
     QStringList completed;
@@ -144,7 +188,7 @@ void canInfoList(InfoList list, QStringList (*frame)(int &, QString &, const Inf
         InfoFrame four{};
         for (int k = 0; k < 4 && at + k < bytes; ++k)
             four[k] = RxBuf[4 + at + k];
-        completed += frame(counter, building, four);
+        completed += itemFrame(list)(counter, building, four);
     }
     // An odd number of counters ends in half a frame, whose second counter is none.
     const int items = bytes / itemBytes;
@@ -163,29 +207,45 @@ void service09()
     const bool nocan = ProtocolClass == QLatin1String("NOCAN");
     if (!nocan && ProtocolClass != QLatin1String("CAN11") && ProtocolClass != QLatin1String("CAN29"))
         return;
-    InfoList list;
-    QStringList (*frame)(int &, QString &, const InfoFrame &);
-    switch (RxBuf[2]) {
-    case 0x04: list = InfoList::CalibrationIds; frame = calIdFrame; break;
-    case 0x06: list = InfoList::Cvns; frame = cvnFrame; break;
-    case 0x08: list = InfoList::InUse; frame = inUseFrame; break;
-    default: return;
-    }
-    QString &building = g_infoItems[int(list)];
-    if (!nocan) {
-        canInfoList(list, frame, building);
+    if (RxBuf[2] != 0x04 && RxBuf[2] != 0x06 && RxBuf[2] != 0x08)
+        return;
+    if (numberedMessage(nocan)) {
+        g_numbered.add(RxBuf[2], RxBuf[3], {RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]});
         return;
     }
-    const InfoFrame bytes{RxBuf[4], RxBuf[5], RxBuf[6], RxBuf[7]};
-    const bool first = RxBuf[3] == 1;
-    if (first) {
-        InfoItemCounter = 1;
-        building.clear();
+    const InfoList list = listOf(RxBuf[2]);
+    canInfoList(list, g_infoItems[int(list)]);
+}
+
+// The numbered messages of the answer, joined by their number: the VIN or the list they hold.
+bool joinNumberedMessages()
+{
+    const std::optional<quint8> infoType = g_numbered.infoType();
+    const std::optional<QList<InfoFrame>> frames = g_numbered.joined();
+    g_numbered.clear();
+    if (!infoType || !frames)
+        return false;
+    QByteArray bytes;
+    for (const InfoFrame &frame : *frames)
+        bytes.append(reinterpret_cast<const char *>(frame.data()), qsizetype(frame.size()));
+    if (*infoType == 0x02) {
+        const std::optional<QString> text = vinText(bytes);
+        if (text)
+            Views::results().vehicleIdFrame(true, *text);
+        return text.has_value();
     }
-    int counter = InfoItemCounter;
-    const QStringList completed = frame(counter, building, bytes);
+    const InfoList list = listOf(*infoType);
+    if (list == InfoList::CalibrationIds && !printableOrFill(bytes))
+        return false;
+    QString &building = g_infoItems[int(list)];
+    building.clear();
+    int counter = 1;
+    QStringList completed;
+    for (const InfoFrame &frame : *frames)
+        completed += itemFrame(list)(counter, building, frame);
     InfoItemCounter = qint16(counter);
-    Views::results().infoListFrame(list, first, completed, building);
+    Views::results().infoListFrame(list, true, completed, building);
+    return true;
 }
 
 // Stored (0x43) and pending (0x47) codes: every code pair continues in the row after DTCCount.
@@ -220,9 +280,28 @@ void onBoardTest()
 }
 
 bool g_refusedClearPending = false; // a refused clear waits for its request to return
+// The unit's last word to the request was "response pending": no answer has followed it yet.
+bool g_pendingOnly = false;
+
+// A refusal of the request under way (a lone carriage return repeats the last one, whose
+// service the answer names).
+bool refusesTheRequest()
+{
+    return LastCommand.size() < 2 || RxBuf[2] == HexToByte(LastCommand.left(2));
+}
 
 void negativeAnswer()
 {
+    if (!refusesTheRequest())
+        return;
+    // "Response pending" announces the answer: it is waited for and is none itself.
+    if (RxBuf[3] == NegativeAnswers::kResponsePending) {
+        AnswerPending = true;
+        g_pendingOnly = true;
+        return;
+    }
+    g_pendingOnly = false;
+    AnswerRefusal = RxBuf[3];
     if (RxBuf[2] != 0x04)
         return;
     DTCCleared = false; // a refused clear is never a success
@@ -235,6 +314,29 @@ void negativeAnswer()
 
 } // namespace
 
+void DecodingBegins()
+{
+    g_numbered.clear();
+    g_unfit = false;
+    g_pendingOnly = false;
+}
+
+bool DecodingEnded()
+{
+    // "Response pending" and nothing after it: a refusal that gave no reason but the wait.
+    if (std::exchange(g_pendingOnly, false)) {
+        AnswerRefusal = NegativeAnswers::kResponsePending;
+        if (LastCommand == QLatin1String("04")) {
+            DTCCleared = false;
+            DTCClearRefusal = NegativeAnswers::kResponsePending;
+        }
+    }
+    const bool fit = !std::exchange(g_unfit, false);
+    if (g_numbered.isEmpty())
+        return fit;
+    return joinNumberedMessages() && fit;
+}
+
 void ShowDecodedMessages()
 {
     if (!g_refusedClearPending || RequestWaiting())
@@ -246,6 +348,8 @@ void ShowDecodedMessages()
 void DecodeAnswer()
 {
     record();
+    if (RxBuf[1] != 0x7F)
+        g_pendingOnly = false; // the answer "response pending" announced came
     switch (RxBuf[1]) {
     case 0x41: service01(); break;
     case 0x42: DecodeFreezeFrame(); break;

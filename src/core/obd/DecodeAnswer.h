@@ -27,6 +27,13 @@ inline qint16 InfoItemCounter = 0;
 
 void DecodeAnswer();
 
+// A request begins: the numbered messages and the unfit text an earlier answer left go.
+void DecodingBegins();
+// Its answer is over: numbered messages are joined by their number and handed on. False when
+// what came is no answer: a message missing or twice, or text with a character that no VIN or
+// calibration ID holds.
+bool DecodingEnded();
+
 // Shows the message boxes of answers decoded while a request waited; SendCommand calls it when
 // the request has returned.
 void ShowDecodedMessages();

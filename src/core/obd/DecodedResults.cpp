@@ -20,5 +20,7 @@ void DecodedResults::oxygenTestsStarted() {}
 void DecodedResults::oxygenTestsSupported(int) {}
 void DecodedResults::oxygenTestResult(int, const QStringList &) {}
 void DecodedResults::answerUnreadable(const QString &) {}
+void DecodedResults::answerRefused(const QString &, int) {}
+void DecodedResults::answerWithoutHeader(const QString &) {}
 void DecodedResults::supportedPidsChanged() {}
 void DecodedResults::supportedTestsChanged(bool) {}

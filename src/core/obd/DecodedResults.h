@@ -72,6 +72,12 @@ public:
     // The answer to `request` ("03", "0101") came damaged when asked again: it could not be read,
     // which is not the same as an answer without codes or values.
     virtual void answerUnreadable(const QString &request);
+    // The chosen unit refused `request`: the response code of its negative answer ("7F 03 22":
+    // 0x22; 0x78 when its announced answer never came).
+    virtual void answerRefused(const QString &request, int code);
+    // Only lines without a header answered `request` on a link whose lines carry headers: they
+    // tell no unit, so the chosen unit's answer is missing.
+    virtual void answerWithoutHeader(const QString &request);
 
     // The supported-PID or supported-test tables changed (`resetGrid`: emptied with the port).
     virtual void supportedPidsChanged();

@@ -61,8 +61,11 @@ bool SearchControlUnits()
         ECUCount = 0;
         ECUSearch = true;
         AddTraffic(QStringLiteral("Search available ECUs..."));
+        Link::instance().unitSearchBegins();
         SendAskingAgain(QStringLiteral("0100"), forgetUnits);
         ECUSearch = false;
+        const bool linesCame = AnswerDamaged || AnswerDataLines > 0;
+        Link::instance().unitSearchAnswered();
         // A search beyond the chip's longest found no bus that answers: the chip is stopped, and
         // the user is told what to check and asked for a protocol, as for a bus that is silent.
         if (Link::instance().searchTimedOut() && Link::instance().Comm1->isOpen()) {
@@ -90,8 +93,10 @@ bool SearchControlUnits()
             Views::presenter().messageDue({Lang[898], QString(), MessageBox::Icon::Exclamation});
             return false;
         }
-        // Without headers no unit can be named: the list of an earlier connect goes.
-        if (ECUCount > 0 || (ChipShowsNoHeaders && !MobyChip))
+        // Without headers no unit can be named, and an answer that named none (noise, lines of
+        // another bus's layout) names none: the list of an earlier pass or connect goes. Only a
+        // silent bus leaves it to the next try.
+        if (ECUCount > 0 || (ChipShowsNoHeaders && !MobyChip) || !NoDataReply)
             listUnits();
         if (NoDataReply) {
             const bool elm327 = SelIF == 1 && !MobyChip && !asked && ECUCount == 0;
@@ -134,6 +139,15 @@ bool SearchControlUnits()
                 StopClosing(); // not left open with the idle caption
                 return false;
             }
+        }
+        // Lines came on the car's own protocol, asked twice, and none named a unit: what the car
+        // sends cannot be read, and no unit is made up of it.
+        if (ECUCount == 0 && linesCame && !ChipShowsNoHeaders && !MobyChip) {
+            SearchAnswersUnreadable = true;
+            AddTraffic(Lang[989]);
+            StopClosing();
+            Views::presenter().messageDue({Lang[989], QString(), MessageBox::Icon::Exclamation});
+            return false;
         }
         break;
     }

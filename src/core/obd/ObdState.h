@@ -37,6 +37,9 @@ inline FreezeFrameState FreezeFrameStored = FreezeFrameState::Unknown;
 // The last discovery ended on a unit search whose every answer failed its check byte: the car
 // answers, but nothing it sent can be read.
 inline bool CheckBytesAllWrong = false;
+// The last discovery ended on a unit search on the car's protocol that had lines, none of them a
+// unit's whole answer (noise, garbled headers): the car answers, but no unit can be named.
+inline bool SearchAnswersUnreadable = false;
 
 // ---- What the link and the windows tell of -----------------------------------------------
 // Forgotten at every connect, at the close, and when the simulated values take the car's place:

@@ -288,6 +288,7 @@ void Link::Refresh()
     Views::presenter().busyChanged(true);
     StoredCodeCount = 0;
     CheckBytesAllWrong = false;
+    SearchAnswersUnreadable = false;
     OnBoardTests::forgetReading(); // the units and the car's state they were read from are being replaced
     FreezeFrameStored = FreezeFrameState::Unknown;
     DTCCount = 0;

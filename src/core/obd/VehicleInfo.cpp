@@ -11,6 +11,35 @@ QString infoCharacters(QByteArrayView bytes, bool dropZeros)
     return text;
 }
 
+namespace {
+
+bool printable(char byte)
+{
+    return quint8(byte) >= 0x20 && quint8(byte) < 0x7F;
+}
+
+} // namespace
+
+std::optional<QString> vinText(QByteArrayView bytes)
+{
+    qsizetype first = 0;
+    while (first < bytes.size() && bytes[first] == 0)
+        ++first;
+    const QByteArrayView vin = bytes.sliced(first);
+    for (char byte : vin)
+        if (!printable(byte))
+            return std::nullopt;
+    return QString::fromLatin1(vin);
+}
+
+bool printableOrFill(QByteArrayView bytes)
+{
+    for (char byte : bytes)
+        if (byte != 0 && !printable(byte))
+            return false;
+    return true;
+}
+
 QStringList calIdFrame(int &counter, QString &editText, const InfoFrame &bytes)
 {
     QStringList items;

@@ -6,11 +6,18 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 using InfoFrame = std::array<quint8, 4>; // the four data bytes of one frame
 
 // The bytes as characters of those codes; zero bytes are left out when `dropZeros`.
 QString infoCharacters(QByteArrayView bytes, bool dropZeros);
+
+// The VIN of its bytes: the fill zeros before it left out, every other byte a printable
+// character; nothing when one is not (a control character would break any line it is shown in).
+std::optional<QString> vinText(QByteArrayView bytes);
+// Bytes of calibration IDs: printable characters and the zeros that fill an ID.
+bool printableOrFill(QByteArrayView bytes);
 
 // One frame of an item list read across frames. `counter` is the number of the next item part
 // (byte or counter) and `editText` the item being built; both carry over to the next frame.

@@ -55,6 +55,8 @@ public:
     void troubleCodesForgotten(bool pending) override;
     void codesClearable() override;
     void answerUnreadable(const QString &request) override;
+    void answerRefused(const QString &request, int code) override;
+    void answerWithoutHeader(const QString &request) override;
     void freezeFrameCode(const std::optional<QString> &code) override;
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override;
     void freezeFrameClearable() override;
@@ -68,4 +70,9 @@ public:
     void oxygenTestResult(int tid, const QStringList &results) override;
     void supportedPidsChanged() override;
     void supportedTestsChanged(bool resetGrid) override;
+
+private:
+    // The text that stands where the result of `request` would be shown, brief where the field
+    // is narrow.
+    void resultMissing(const QString &request, const QString &text, const QString &brief);
 };

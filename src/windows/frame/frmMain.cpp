@@ -244,6 +244,8 @@ void frmMain::InitMainForm()
     }
     lblOBD->setText(Lang[67]);
     lblVIN->setText(Lang[68]);
+    for (QWidget *field : std::initializer_list<QWidget *>{lblOBD, lblVIN, CALIDCombo, CALVERNOCombo})
+        field->setToolTip(QString()); // the reason of an earlier refusal
     CALIDCombo->clear();
     CALVERNOCombo->clear();
     INUSEPCombo->clear();

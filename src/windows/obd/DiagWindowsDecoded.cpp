@@ -8,6 +8,7 @@
 #include "frame/frmMain.h"
 #include "link/SendCommand.h"
 #include "livedata/frmRealtime.h"
+#include "obd/NegativeAnswers.h"
 #include "obd/frmDTC.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmMode5.h"
@@ -84,12 +85,14 @@ void DiagWindows::fuelSystemStatus(quint8 first, quint8 second)
 void DiagWindows::obdStandard(const QString &text)
 {
     frmMain::instance().lblOBD->setText(text);
+    frmMain::instance().lblOBD->setToolTip(QString()); // no refusal of an earlier read
 }
 
 void DiagWindows::vehicleIdFrame(bool first, const QString &characters)
 {
     QLabel *label = frmMain::instance().lblVIN;
     label->setText((first ? QString() : label->text()) + characters);
+    label->setToolTip(QString());
 }
 
 void DiagWindows::infoListFrame(InfoList which, bool first, const QStringList &completed, const QString &building)
@@ -98,8 +101,10 @@ void DiagWindows::infoListFrame(InfoList which, bool first, const QStringList &c
     QComboBox *list = which == InfoList::CalibrationIds ? main.CALIDCombo
                       : which == InfoList::Cvns         ? main.CALVERNOCombo
                                                         : main.INUSEPCombo;
-    if (first)
+    if (first) {
         list->clear();
+        list->setToolTip(QString());
+    }
     list->addItems(completed);
     list->setEditText(building);
 }
@@ -123,23 +128,69 @@ void DiagWindows::troubleCodesForgotten(bool pending)
     grid->setText(1, 1, Lang[174]); // none, until the answer lists its codes
 }
 
-void DiagWindows::answerUnreadable(const QString &request)
+void DiagWindows::resultMissing(const QString &request, const QString &text, const QString &brief)
 {
     frmDTC &dtc = frmDTC::instance();
+    frmMain &main = frmMain::instance();
+    // The narrow fields show the brief text and keep the whole one as their tool tip.
     if (request == QLatin1String("0101")) {
-        dtc.fgdFFData->setText(1, 3, Lang[kUnreadableText]); // the lamp's cell: neither on nor off
+        dtc.fgdFFData->setText(1, 3, brief); // the lamp's cell: neither on nor off
+        return;
+    }
+    if (request == QLatin1String("0902") || request == QLatin1String("011C")) {
+        QLabel *field = request == QLatin1String("0902") ? main.lblVIN : main.lblOBD;
+        field->setText(brief);
+        field->setToolTip(text == brief ? QString() : text);
+        return;
+    }
+    if (request == QLatin1String("0904") || request == QLatin1String("0906")) {
+        QComboBox *list = request == QLatin1String("0904") ? main.CALIDCombo : main.CALVERNOCombo;
+        list->clear();
+        list->setEditText(brief);
+        list->setToolTip(text == brief ? QString() : text);
+        return;
+    }
+    if (request.startsWith(QLatin1String("0202"))) {
+        dtc.fgdFFData->setText(2, 3, brief); // the freeze frame's code
         return;
     }
     if (request != QLatin1String("03") && request != QLatin1String("07"))
         return;
-    // After the codes the second answer gave, in place of "No DTCs stored" when it gave none.
+    // After the codes the answer gave, in place of "No DTCs stored" when it gave none.
     FlexGrid *grid = request == QLatin1String("07") ? dtc.fgdPDTC : dtc.fgdDTC;
     for (int row = 1; row < frmDTC::kGridRows; ++row) {
         if (grid->text(row, 0).isEmpty()) {
-            grid->setText(row, 1, Lang[kUnreadableText]);
+            grid->setText(row, 1, text);
             return;
         }
     }
+}
+
+void DiagWindows::answerUnreadable(const QString &request)
+{
+    // A VIN or calibration list that could not be read is none: no part of it stands there.
+    const bool vehicleText = request == QLatin1String("0902") || request == QLatin1String("0904")
+                             || request == QLatin1String("0906");
+    if (vehicleText) {
+        resultMissing(request, QString(), QString());
+        return;
+    }
+    if (request == QLatin1String("0101") || request == QLatin1String("03") || request == QLatin1String("07"))
+        resultMissing(request, Lang[kUnreadableText], Lang[kUnreadableText]);
+}
+
+void DiagWindows::answerRefused(const QString &request, int code)
+{
+    // The freeze-frame grid's value cells hold the answer's words alone; its traffic line says why.
+    const bool valueCell = request == QLatin1String("0101") || request.startsWith(QLatin1String("0202"));
+    resultMissing(request, NegativeAnswers::refusalText(request, quint8(code)),
+                  valueCell ? NegativeAnswers::answerWords(request, quint8(code))
+                            : NegativeAnswers::briefRefusalText(request, quint8(code)));
+}
+
+void DiagWindows::answerWithoutHeader(const QString &request)
+{
+    answerUnreadable(request);
 }
 
 void DiagWindows::codesClearable()

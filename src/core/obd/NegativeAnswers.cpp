@@ -1,0 +1,84 @@
+#include "obd/NegativeAnswers.h"
+
+#include "common/General.h"
+
+#include <array>
+
+namespace NegativeAnswers {
+
+namespace {
+
+// The response codes of ISO 14229 that ISO 15031-5 lets an OBD unit give, and their texts.
+struct Reason
+{
+    quint8 code;
+    int text;
+    const char *english;
+};
+constexpr std::array<Reason, 16> kReasons{{
+    {0x10, 972, "general reject"},
+    {0x11, 973, "service not supported"},
+    {0x12, 974, "sub-function not supported or invalid format"},
+    {0x13, 975, "incorrect message length or invalid format"},
+    {0x14, 976, "response too long"},
+    {0x21, 977, "busy, repeat the request"},
+    {0x22, 978, "conditions not correct"},
+    {0x24, 979, "request sequence error"},
+    {0x31, 980, "request out of range"},
+    {0x33, 981, "security access denied"},
+    {0x35, 982, "invalid key"},
+    {0x36, 983, "exceeded number of attempts"},
+    {0x37, 984, "required time delay not expired"},
+    {0x78, 985, "response pending, and no answer within 5 s"},
+    {0x7E, 986, "sub-function not supported in the active session"},
+    {0x7F, 987, "service not supported in the active session"},
+}};
+constexpr int kRefusedText = 971;
+constexpr int kReasonCodeText = 988;
+constexpr int kBriefRefusedText = 990;
+
+const Reason *find(quint8 code)
+{
+    for (const Reason &r : kReasons)
+        if (r.code == code)
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+QString reason(quint8 code)
+{
+    const Reason *r = find(code);
+    if (r && !Lang[r->text].isEmpty())
+        return Lang[r->text];
+    if (r)
+        return QLatin1String(r->english);
+    const QString words = Lang[kReasonCodeText].isEmpty() ? QStringLiteral("reason code") : Lang[kReasonCodeText];
+    return words + QLatin1Char(' ') + ByteToHex(code);
+}
+
+QString englishReason(quint8 code)
+{
+    const Reason *r = find(code);
+    return r ? QLatin1String(r->english) : QStringLiteral("reason code ") + ByteToHex(code);
+}
+
+QString answerWords(const QString &request, quint8 code)
+{
+    return QStringLiteral("7F ") + request.left(2).toUpper() + QLatin1Char(' ') + ByteToHex(code);
+}
+
+QString refusalText(const QString &request, quint8 code)
+{
+    const QString refused = Lang[kRefusedText].isEmpty() ? QStringLiteral("Refused by the control unit") : Lang[kRefusedText];
+    return refused + QStringLiteral(" (") + answerWords(request, code) + QStringLiteral("): ") + reason(code);
+}
+
+QString briefRefusalText(const QString &request, quint8 code)
+{
+    const QString refused = Lang[kBriefRefusedText].isEmpty() ? QStringLiteral("Refused") : Lang[kBriefRefusedText];
+    return refused + QStringLiteral(" (") + answerWords(request, code) + QLatin1Char(')');
+}
+
+} // namespace NegativeAnswers

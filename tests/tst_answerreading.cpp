@@ -1,0 +1,507 @@
+// What the car's units sent, read as they sent it, through kelvaro-cli against the simulated
+// adapters: the VIN and the lists of numbered messages joined by their number and refused when
+// one is missing, doubled or damaged, no control character in any output line, headers judged line
+// by line, negative answers said with their reason (and "response pending" waited out within its
+// bound), an echo that stays on for the car's requests, and no unit named by noise.
+#include "Cli.h"
+#include "link/ElmDataLines.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "platform/ComPortTable.h"
+#include "platform/SerialPortControl.h"
+#include "platform/Settings.h"
+#include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/CoreTestEnvironment.h"
+#include "support/TestParts.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace sim;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The simulated adapter behind COM1 for one test, stored as the windows store their choice, the
+// link's time-outs shortened to a twentieth.
+class Adapter
+{
+public:
+    Adapter(const ChipConfig &chip, const Car &car) : sim(std::make_unique<Simulator>(chip, car))
+    {
+        started = sim->start();
+        Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
+        Settings::save(QStringLiteral("MobyChip"), Settings::boolText(false));
+        Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
+        Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+        qputenv(ComPortTable::kVariable, sim->comPortEntry(1).toUtf8());
+        TimeoutScale = 0.05;
+        BaudSwitched = BaudSwitchPending = NoDataReply = HeadersOn = STNChip = false;
+        ELM327Baud.clear();
+        ProtocolClass = QStringLiteral("NOCAN");
+    }
+    ~Adapter()
+    {
+        qputenv(ComPortTable::kVariable, "");
+        TimeoutScale = 1.0;
+    }
+    Run run(const QStringList &arguments) const
+    {
+        Run run;
+        QTextStream out(&run.out), err(&run.err);
+        QElapsedTimer clock;
+        clock.start();
+        run.status = Cli::run(arguments, out, err);
+        run.ms = clock.elapsed();
+        return run;
+    }
+    int sent(const QString &request) const { return int(sim->receivedLines().count(request)); }
+
+    std::unique_ptr<Simulator> sim;
+    bool started = false;
+};
+
+Fault onLine(Fault::Kind kind, int line, int times = -1)
+{
+    Fault fault(kind);
+    fault.line = line;
+    fault.times = times;
+    return fault;
+}
+
+Car onProtocol(Car car, int protocol)
+{
+    car.protocol = protocol;
+    return car;
+}
+
+// A line of output with a character below a blank (a tab aside) or a DEL.
+bool controlCharacterIn(const QString &text)
+{
+    for (QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+using CarChange = std::function<void(Car &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(sim::Car)
+Q_DECLARE_METATYPE(sim::Fault)
+Q_DECLARE_METATYPE(sim::ChipConfig)
+Q_DECLARE_METATYPE(CarChange)
+
+class tst_AnswerReading : public QObject
+{
+    Q_OBJECT
+private slots:
+    void vinJoinedByMessageNumber_data();
+    void vinJoinedByMessageNumber();
+    void calibrationIdsJoinedByMessageNumber();
+    void noControlCharacterFromTheCar_data();
+    void noControlCharacterFromTheCar();
+
+    void plausibleHeaders_data();
+    void plausibleHeaders();
+    void aLineWithoutHeaderTellsNoUnit_data();
+    void aLineWithoutHeaderTellsNoUnit();
+    void codesWithoutHeaderCouldNotBeRead();
+    void adapterWithoutAnyHeaderIsStillReadAsOneUnit();
+
+    void refusalIsSaidWithItsReason_data();
+    void refusalIsSaidWithItsReason();
+    void responsePendingIsWaitedFor_data();
+    void responsePendingIsWaitedFor();
+    void refusedLiveValueAndRawRequest();
+
+    void echoOfTheCarsRequests_data();
+    void echoOfTheCarsRequests();
+    void noiseNamesNoUnit();
+};
+
+void tst_AnswerReading::vinJoinedByMessageNumber_data()
+{
+    QTest::addColumn<Car>("car");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("read");
+    const Car iso = presets::iso9141();
+    Car canNumbered = presets::can11();
+    canNumbered.ecus[0].answers[QStringLiteral("0902")] = presets::vinInNumberedMessages();
+    QTest::newRow("ISO 9141-2, messages 2 and 3 swapped") << iso << onLine(Fault::LinesSwapped, 1) << true;
+    QTest::newRow("J1850 PWM, messages 4 and 5 swapped") << presets::j1850Pwm() << onLine(Fault::LinesSwapped, 3) << true;
+    QTest::newRow("CAN 11 in numbered messages, 1 and 2 swapped") << canNumbered << onLine(Fault::LinesSwapped, 0) << true;
+    QTest::newRow("ISO 9141-2, message 2 lost once") << iso << onLine(Fault::LineLost, 1, 1) << true;
+    QTest::newRow("J1850 PWM, message 2 lost") << presets::j1850Pwm() << onLine(Fault::LineLost, 1) << false;
+    QTest::newRow("KWP, the last message lost") << onProtocol(iso, KwpFast) << onLine(Fault::LineLost, 4) << false;
+    QTest::newRow("J1850 VPW, message 3 twice") << presets::j1850Vpw() << onLine(Fault::LineTwice, 2) << false;
+    QTest::newRow("ISO 9141-2, message 3 marked DATA ERROR") << iso << onLine(Fault::DataErrorMark, 2) << false;
+    QTest::newRow("KWP, message 2 with a wrong check byte") << onProtocol(iso, KwpFast) << onLine(Fault::WrongCheckByte, 1)
+                                                           << false;
+    QTest::newRow("CAN 11 in numbered messages, one lost") << canNumbered << onLine(Fault::LineLost, 2) << false;
+}
+
+// The VIN of five numbered messages is the messages joined by their number: one lost, doubled or
+// damaged on both tries makes no shorter or reordered VIN, but one that could not be read.
+void tst_AnswerReading::vinJoinedByMessageNumber()
+{
+    QFETCH(Car, car);
+    QFETCH(Fault, fault);
+    QFETCH(bool, read);
+    CoreTestEnvironment env;
+    Adapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    adapter.sim->chip().setFault(QStringLiteral("0902"), fault);
+    const Run run = adapter.run({"info"});
+    const QStringList vin = lines(run.out).filter(QRegularExpression("^VIN: "));
+    QCOMPARE(vin.size(), 1);
+    if (read) {
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(vin.first(), "VIN: " + presets::kVin);
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QCOMPARE(vin.first(), QStringLiteral("VIN: could not be read"));
+    QCOMPARE(adapter.sent(QStringLiteral("0902")), 2);
+    QVERIFY2(lines(run.err).filter(QRegularExpression("^kelvaro-cli: the VIN of [0-9A-F]+ could not be read")).size() == 1,
+             qPrintable(run.err));
+}
+
+// The lists in numbered messages as well: a calibration ID whose message is lost is no shorter ID.
+void tst_AnswerReading::calibrationIdsJoinedByMessageNumber()
+{
+    CoreTestEnvironment env;
+    Car car = presets::fullIso9141();
+    Adapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    adapter.sim->chip().setFault(QStringLiteral("0904"), onLine(Fault::LinesSwapped, 4));
+    adapter.sim->chip().setFault(QStringLiteral("0906"), onLine(Fault::LineLost, 0));
+    const Run run = adapter.run({"info"});
+    QVERIFY2(run.status == 2, qPrintable(run.out + run.err));
+    const QStringList out = lines(run.out);
+    QVERIFY2(out.contains("Calibration IDs: #1: JM6A1234AB, #2: XYZ0000000000001"), qPrintable(run.out));
+    QVERIFY2(out.contains("Calibration verification numbers: could not be read"), qPrintable(run.out));
+    QVERIFY2(run.err.contains("the calibration verification numbers of 10 could not be read"), qPrintable(run.err));
+}
+
+void tst_AnswerReading::noControlCharacterFromTheCar_data()
+{
+    QTest::addColumn<CarChange>("change");
+    QTest::addColumn<QString>("line"); // the line that says it could not be read
+    const QByteArray bell("WF0XXXGC\x07X1A23012");
+    const QByteArray lineBreak("WF0XXXGC\rX1A23012");
+    QTest::newRow("a bell in a VIN of numbered messages") << CarChange([bell](Car &car) {
+        car = presets::iso9141();
+        car.ecus[0].answers[QStringLiteral("0902")] = presets::vinInNumberedMessages(bell);
+    }) << "VIN: could not be read";
+    QTest::newRow("a carriage return in a CAN VIN") << CarChange([lineBreak](Car &car) {
+        car.ecus[0].answers[QStringLiteral("0902")] = {hex("49 02 01") + lineBreak};
+    }) << "VIN: could not be read";
+    QTest::newRow("an escape in a calibration ID") << CarChange([](Car &car) {
+        car = presets::fullCan11();
+        car.ecus[0].answers[QStringLiteral("0904")] = {hex("49 04 01") + QByteArray("KV\x1B[2J").leftJustified(16, '\0')};
+    }) << "Calibration IDs: could not be read";
+}
+
+// A byte that is no printable character makes the text unreadable: it never reaches an output
+// line, where a line break would split it and an escape would drive the terminal.
+void tst_AnswerReading::noControlCharacterFromTheCar()
+{
+    QFETCH(CarChange, change);
+    QFETCH(QString, line);
+    CoreTestEnvironment env;
+    Car car = presets::can11();
+    change(car);
+    Adapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const Run run = adapter.run({"info"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(lines(run.out).contains(line), qPrintable(run.out));
+    QVERIFY(!controlCharacterIn(run.out));
+    QVERIFY(!controlCharacterIn(run.err));
+    QCOMPARE(run.err.count('\n'), lines(run.err).size());
+}
+
+void tst_AnswerReading::plausibleHeaders_data()
+{
+    QTest::addColumn<QString>("protocolClass");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("plausible");
+    QTest::newRow("CAN 11, engine") << "CAN11" << "7E8064100BE3FA813" << true;
+    QTest::newRow("CAN 11, the last answer identifier") << "CAN11" << "7EF064100BE3FA813" << true;
+    QTest::newRow("CAN 11, a request identifier") << "CAN11" << "7E0064100BE3FA813" << false;
+    QTest::newRow("CAN 29, engine") << "CAN29" << "18DAF110064100BE3FA813" << true;
+    QTest::newRow("CAN 29, to another address") << "CAN29" << "18DA10F1064100BE3FA813" << false;
+    QTest::newRow("ISO 9141-2") << "NOCAN" << "486B104100BE3FA81352" << true;
+    QTest::newRow("KWP") << "NOCAN" << "86F1104100BE3FA81352" << true;
+    // A CAN line read by the other buses' layout: its unit would be "64".
+    QTest::newRow("CAN 11 line read as NOCAN") << "NOCAN" << "7E8064100BE3FA813" << false;
+}
+
+void tst_AnswerReading::plausibleHeaders()
+{
+    QFETCH(QString, protocolClass);
+    QFETCH(QString, line);
+    QFETCH(bool, plausible);
+    const std::optional<ElmDataLines::Fields> fields = ElmDataLines::fields(line, protocolClass);
+    QVERIFY(fields);
+    QCOMPARE(ElmDataLines::plausibleHeader(*fields, protocolClass), plausible);
+}
+
+void tst_AnswerReading::aLineWithoutHeaderTellsNoUnit_data()
+{
+    QTest::addColumn<ChipConfig>("chip");
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    ChipConfig oneRequest = presets::elm327v21();
+    oneRequest.headerlessRequests << QStringLiteral("010D");
+    ChipConfig gearbox = presets::elm327v21();
+    gearbox.headerlessUnits << QStringLiteral("7E9") << QStringLiteral("18");
+    const QString blank = "010D: the answer came without a header among lines with headers and tells no control unit: "
+                          "the value is left blank";
+    const QString leftOut = "010D: a line without a header among lines with headers tells no control unit and is left out";
+    QTest::newRow("CAN 11, one PID without header") << oneRequest << int(Can11_500) << QStringList{"1726", "", "83"} << 2
+                                                    << blank;
+    QTest::newRow("ISO 9141-2, one PID without header") << oneRequest << int(Iso9141) << QStringList{"1726", "", "83"}
+                                                        << 2 << blank;
+    QTest::newRow("CAN 11, the gearbox without headers") << gearbox << int(Can11_500) << QStringList{"1726", "50", "83"}
+                                                         << 0 << leftOut;
+    QTest::newRow("CAN 29, the gearbox without headers") << gearbox << int(Can29_500) << QStringList{"1726", "50", "83"}
+                                                         << 0 << leftOut;
+}
+
+// Headers are judged line by line: the engine's values come from its lines with headers, a line
+// without one is no unit's value, and only the value that came in none is blank, said once.
+void tst_AnswerReading::aLineWithoutHeaderTellsNoUnit()
+{
+    QFETCH(ChipConfig, chip);
+    QFETCH(int, protocol);
+    QFETCH(QStringList, row);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    Adapter adapter(chip, presets::severalUnits(protocol, {2}));
+    QVERIFY(adapter.started);
+    const Run run = adapter.run({"live", "010C", "010D", "0105", "--count", "3", "--csv", "-"});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    const QStringList rows = lines(run.out).filter(QRegularExpression("^[0-9.]+,"));
+    QVERIFY2(rows.size() == 3, qPrintable(run.out));
+    for (const QString &r : rows)
+        QVERIFY2(r.split(',').mid(1) == row, qPrintable(run.out + run.err));
+    QVERIFY2(lines(run.err).filter(said).size() == 1, qPrintable(run.err));
+    QVERIFY2(!run.err.contains("shows no headers"), qPrintable(run.err));
+}
+
+// A clean answer to 03 without a header, among lines with headers: it tells no unit, so the
+// engine's codes could not be read, which is not the same as none and not a damaged answer.
+void tst_AnswerReading::codesWithoutHeaderCouldNotBeRead()
+{
+    CoreTestEnvironment env;
+    ChipConfig chip = presets::elm327v21();
+    chip.headerlessRequests << QStringLiteral("03");
+    Adapter adapter(chip, presets::can11());
+    QVERIFY(adapter.started);
+    const Run run = adapter.run({"codes"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(!run.out.contains("stored\t"), qPrintable(run.out));
+    QVERIFY2(run.err.contains("the stored codes of 7E8 could not be read: its answer came without a header"), qPrintable(run.err));
+    QVERIFY2(!run.err.contains("damaged"), qPrintable(run.err));
+}
+
+// Only an adapter that shows a header on no line at all is read as one without headers.
+void tst_AnswerReading::adapterWithoutAnyHeaderIsStillReadAsOneUnit()
+{
+    CoreTestEnvironment env;
+    ChipConfig chip = presets::elm327v21();
+    chip.headersIgnored = true;
+    Adapter adapter(chip, presets::can11());
+    QVERIFY(adapter.started);
+    const Run run = adapter.run({"info"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(lines(run.out).contains("Control units: ? (the adapter shows no headers)"), qPrintable(run.out));
+    QVERIFY2(lines(run.out).contains("VIN: " + presets::kVin), qPrintable(run.out));
+}
+
+void tst_AnswerReading::refusalIsSaidWithItsReason_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("shown"); // a line of standard output, or none
+    QTest::addColumn<QString>("said");
+    QTest::newRow("codes, 7F 03 22") << "codes" << "03" << 0x22 << ""
+                                     << "control unit 7E8 refused the stored codes (7F 03 22): conditions not correct";
+    QTest::newRow("codes, 7F 03 11") << "codes" << "03" << 0x11 << ""
+                                     << "control unit 7E8 refused the stored codes (7F 03 11): service not supported";
+    QTest::newRow("info, 7F 09 12") << "info" << "0902" << 0x12 << "VIN: refused: sub-function not supported or invalid format"
+                                    << "control unit 7E8 refused the VIN (7F 09 12): sub-function not supported or invalid format";
+    QTest::newRow("info, 7F 01 31") << "info" << "0101" << 0x31 << "MIL: refused: request out of range"
+                                    << "refused the monitor status (MIL and stored-code count) (7F 01 31): request out of range";
+    QTest::newRow("info, 7F 01 33") << "info" << "0101" << 0x33 << "Stored codes: refused: security access denied"
+                                    << "(7F 01 33): security access denied";
+    QTest::newRow("info, a code without a name") << "info" << "0902" << 0x5A << "VIN: refused: reason code 5A"
+                                                 << "(7F 09 5A): reason code 5A";
+}
+
+// A refused request is no empty result: its reason in words on standard output where the result
+// would be, on standard error, and the run is no success.
+void tst_AnswerReading::refusalIsSaidWithItsReason()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, request);
+    QFETCH(int, code);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    Car car = presets::can11();
+    car.ecus[0].answers[request] = {QByteArray(1, char(0x7F)) + char(request.left(2).toInt(nullptr, 16)) + char(code)};
+    Adapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const Run run = adapter.run({command});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(!run.out.contains("stored\t"), qPrintable(run.out));
+    if (!shown.isEmpty())
+        QVERIFY2(lines(run.out).contains(shown), qPrintable(run.out));
+    QVERIFY2(lines(run.err).filter(said).size() == 1, qPrintable(run.err));
+    QVERIFY2(adapter.sent(request) == 1, qPrintable(adapter.sim->receivedLines().join(' ')));
+}
+
+void tst_AnswerReading::responsePendingIsWaitedFor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("pendingMs");
+    QTest::addColumn<int>("status");
+    // The link waits 5 s from the unit's "78", 250 ms at the tests' time-outs.
+    QTest::newRow("codes, the answer after 150 ms") << "codes" << 150 << 0;
+    QTest::newRow("codes, 78 for ever") << "codes" << kPendingForever << 2;
+    QTest::newRow("clear, the answer after 150 ms") << "clear" << 150 << 0;
+    QTest::newRow("clear, 78 for ever") << "clear" << kPendingForever << 1;
+}
+
+// "Response pending" is no answer: the answer it announces is waited for, within the 5 s the
+// standard gives; a unit that never sends it refused the request, and the adapter is stopped, so
+// the requests after it are answered.
+void tst_AnswerReading::responsePendingIsWaitedFor()
+{
+    QFETCH(QString, command);
+    QFETCH(int, pendingMs);
+    QFETCH(int, status);
+    CoreTestEnvironment env;
+    Car car = presets::can11();
+    const QString request = command == QLatin1String("codes") ? QStringLiteral("03") : QStringLiteral("04");
+    car.ecus[0].pendingFirst.insert(request, pendingMs);
+    Adapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const Run run = adapter.run(command == QLatin1String("codes") ? QStringList{"codes"} : QStringList{"clear", "--yes"});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(run.ms < 8000, qPrintable(QString::number(run.ms)));
+    const QStringList rows = lines(run.out);
+    if (command == QLatin1String("clear")) {
+        QCOMPARE(rows.contains("Codes cleared."), status == 0);
+        if (status != 0)
+            QVERIFY2(run.err.contains("the car refused the clear (7F 04 78): response pending, and no answer within 5 s"),
+                     qPrintable(run.err));
+        return;
+    }
+    if (status == 0) {
+        QVERIFY2(rows.filter(QRegularExpression("^7E8\tstored\tP01(33|44)\t")).size() == 2, qPrintable(run.out));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        return;
+    }
+    QVERIFY2(rows.filter("stored\t").isEmpty(), qPrintable(run.out));
+    QVERIFY2(run.err.contains("control unit 7E8 refused the stored codes (7F 03 78): response pending, and no answer within 5 s"),
+             qPrintable(run.err));
+    QVERIFY2(rows.filter("pending\t").isEmpty() && !run.err.contains("pending codes"), qPrintable(run.out + run.err));
+    QVERIFY2(adapter.sent(QStringLiteral("07")) == 1, qPrintable(adapter.sim->receivedLines().join(' ')));
+}
+
+// A live value the unit refuses is blank and said once; raw shows the refusal and says it.
+void tst_AnswerReading::refusedLiveValueAndRawRequest()
+{
+    CoreTestEnvironment env;
+    Car car = presets::can11();
+    car.ecus[0].answers[QStringLiteral("0110")] = {hex("7F 01 12")};
+    Adapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const Run live = adapter.run({"live", "010C", "0110", "--count", "2", "--csv", "-"});
+    QCOMPARE(live.status, 2);
+    const QStringList rows = lines(live.out).filter(QRegularExpression("^[0-9.]+,"));
+    QCOMPARE(rows.size(), 2);
+    for (const QString &r : rows)
+        QCOMPARE(r.split(',').mid(1), (QStringList{"1726", ""}));
+    QVERIFY2(lines(live.err).filter("0110: refused by the unit (7F 01 12): sub-function not supported or invalid format").size() == 1,
+             qPrintable(live.err));
+
+    const Run raw = adapter.run({"raw", "0110", "ATRV"});
+    QCOMPARE(raw.status, 2);
+    QVERIFY2(lines(raw.out).filter("7F 01 12").size() >= 1, qPrintable(raw.out));
+    QVERIFY2(lines(raw.out).filter("0110 - Refused by the control unit (7F 01 12): sub-function not supported").size() == 1,
+             qPrintable(raw.out));
+    QVERIFY2(lines(raw.out).contains("12.6V"), qPrintable(raw.out));
+    QVERIFY2(raw.err.contains("0110 was refused by the unit (7F 01 12)"), qPrintable(raw.err));
+}
+
+void tst_AnswerReading::echoOfTheCarsRequests_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::newRow("CAN 11") << int(Can11_500);
+    QTest::newRow("ISO 9141-2") << int(Iso9141);
+}
+
+// A clone that keeps its echo on for the car's requests: the echoed request is no answer line, so
+// the freeze frame and the codes read as without the echo.
+void tst_AnswerReading::echoOfTheCarsRequests()
+{
+    QFETCH(int, protocol);
+    CoreTestEnvironment env;
+    ChipConfig chip = presets::elm327v21();
+    chip.requestEchoStaysOn = true;
+    const Car car = protocol == Iso9141 ? presets::iso9141WithCodes() : presets::can11WithCodes();
+    Adapter adapter(chip, car);
+    QVERIFY(adapter.started);
+    const Run run = adapter.run({"codes"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString unit = protocol == Can11_500 ? QStringLiteral("7E8") : QStringLiteral("10");
+    const QStringList rows = lines(run.out);
+    QVERIFY2(rows.filter(unit + "\tstored\tP0133\t").size() == 1, qPrintable(run.out));
+    QVERIFY2(rows.filter(unit + "\tfreeze-frame\tP0133\t").size() == 1, qPrintable(run.out));
+    QVERIFY2(rows.filter(unit + "\tfreeze-frame\t0C\t").size() == 1, qPrintable(run.out));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+}
+
+// Noise before every answer from the first request on: nothing can be read, no unit is made of a
+// CAN line read by another bus's layout or of noise, and the car is not called silent.
+void tst_AnswerReading::noiseNamesNoUnit()
+{
+    CoreTestEnvironment env;
+    Adapter adapter(presets::elm327v21(), presets::can11());
+    QVERIFY(adapter.started);
+    adapter.sim->chip().setServiceFault(Fault(Fault::NoiseAtStart));
+    const Run run = adapter.run({"info"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("answers, and so does the car, but no answer could be read"), qPrintable(run.err));
+    QVERIFY2(!run.out.contains("Control unit"), qPrintable(run.out));
+    QVERIFY2(!run.out.contains("64") && !run.err.contains(" 64 "), qPrintable(run.out + run.err));
+}
+
+KELVARO_TEST_MAIN_IN_PARTS(tst_AnswerReading)
+#include "tst_answerreading.moc"
