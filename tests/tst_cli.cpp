@@ -17,6 +17,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
+#include "support/OtherUser.h"
 #include "support/TestParts.h"
 
 #include <QElapsedTimer>
@@ -25,8 +26,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +229,9 @@ private slots:
     void liveWaitsOutAnAnswerThatIsNone();
     void liveEndsInTimeWhileARequestWaits();
     void liveCsvReplacesAnEarlierFileOnlyWithARow();
+    void csvIntoWhatIsNoFileWritesThrough_data();
+    void csvIntoWhatIsNoFileWritesThrough();
+    void csvOntoAFileTheUserMayNotWriteIsRefused();
     void liveCsvOnAFullDiskEndsTheRun_data();
     void liveCsvOnAFullDiskEndsTheRun();
     void stopSignalEndsTheRun_data();
@@ -1248,7 +1258,7 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
 
     const Run folderTarget = runCli({"live", "010C", "--count", "1", "--csv", folder});
     QCOMPARE(folderTarget.status, 1);
-    QCOMPARE(folderTarget.err, "kelvaro-cli: " + folder + ": is a folder\n");
+    QCOMPARE(folderTarget.err, "kelvaro-cli: " + folder + ": " + QString::fromLocal8Bit(std::strerror(EISDIR)) + "\n");
 
     // A link names the file replaced; the link stays.
     QVERIFY(QFile::link(csv, folder + "/link.csv"));
@@ -1256,6 +1266,128 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
     QVERIFY(QFileInfo(folder + "/link.csv").isSymLink());
     QVERIFY(lines(QString::fromUtf8(contents(csv))).value(0).startsWith("time (s),010D "));
     QCOMPARE(otherFiles(folder, {"live.csv", "link.csv"}), QStringList{});
+}
+
+void tst_Cli::csvIntoWhatIsNoFileWritesThrough_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // a FIFO, a link to one, a terminal, a full device
+    for (const char *command : {"live", "export"})
+        for (const char *target : {"fifo", "link to a fifo", "terminal", "full device"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 into a %2").arg(QLatin1String(command), QLatin1String(target))))
+                << command << target;
+}
+
+// A target that is no regular file takes the CSV as a shell's redirection would give it, and stays
+// what it was: no file takes its place.
+void tst_Cli::csvIntoWhatIsNoFileWritesThrough()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    CoreTestEnvironment env;
+    const QString recording = env.file("Trip.obd2met");
+    writeExampleRecording(recording);
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    const QString fifo = env.file("csv.fifo");
+    QString path = fifo;
+    mode_t kind = S_IFIFO;
+    sim::Pty terminal;
+    QByteArray heard; // what the terminal took
+    if (target.contains("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (target.startsWith("link")) {
+            path = env.file("csv-link");
+            QVERIFY(QFile::link(fifo, path));
+        }
+    } else if (target == "terminal") {
+        QVERIFY2(terminal.open(), qPrintable(terminal.errorText()));
+        path = terminal.slavePath();
+        kind = S_IFCHR;
+        connect(&terminal, &sim::Pty::received, this, [&heard](const QByteArray &bytes) { heard += bytes; });
+    } else {
+        // A device of its own that answers every write as a full disk does (the system's
+        // /dev/full), so that a run that replaced it would replace nothing of the system's.
+        path = env.file("full");
+        kind = S_IFCHR;
+        const QByteArray node = QFile::encodeName(path);
+        const int fd = ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0 ? ::open(node.constData(), O_WRONLY) : -1;
+        if (fd < 0)
+            QSKIP("no device can be made and opened here");
+        ::close(fd);
+    }
+    // The FIFO's reader, which ends when the writer closes it or after ten seconds.
+    QByteArray read;
+    std::thread reader;
+    if (kind == S_IFIFO)
+        reader = std::thread([&read, fifo] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            QElapsedTimer clock;
+            clock.start();
+            pollfd wait{fd, POLLIN, 0};
+            while (fd >= 0 && clock.elapsed() < 10000) {
+                if (::poll(&wait, 1, 50) <= 0)
+                    continue;
+                char bytes[4096];
+                const ssize_t n = ::read(fd, bytes, sizeof bytes);
+                if (n > 0)
+                    read.append(bytes, n);
+                else if (n == 0 && (wait.revents & POLLHUP))
+                    break;
+            }
+            ::close(fd);
+        });
+    const QStringList arguments = command == "live" ? QStringList{"live", "010D", "--count", "2", "--csv", path}
+                                                    : QStringList{"export", recording, "--csv", path};
+    const Run run = runCli(arguments);
+    if (reader.joinable())
+        reader.join();
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, kind);
+    if (target.startsWith("link"))
+        QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QDir(env.programFolder()).entryList({"*.part"}, QDir::AllEntries | QDir::Hidden | QDir::System), QStringList{});
+    if (target == "full device") {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "kelvaro-cli: " + path + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)) + "\n");
+        return;
+    }
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    if (kind == S_IFCHR)
+        QVERIFY(QTest::qWaitFor([&] { return heard.contains(command == "live" ? "010D" : "0C Engine RPM"); }, 5000));
+    const QByteArray csv = kind == S_IFIFO ? read : heard;
+    QVERIFY2(csv.startsWith(command == "live" ? "time (s),010D " : "time 1 (s),0C "), csv.constData());
+    if (command == "live" && kind == S_IFIFO)
+        QCOMPARE(lines(QString::fromUtf8(csv)).size(), 3);
+}
+
+// One rule for both commands, the redirection's: a file the user may not write is not replaced.
+void tst_Cli::csvOntoAFileTheUserMayNotWriteIsRefused()
+{
+    if (!OtherUser::available())
+        QSKIP("the tests run as a user who may not become another");
+    CoreTestEnvironment env;
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    const QString recording = folder.filePath("Trip.obd2met");
+    writeExampleRecording(recording);
+    const QString csv = folder.filePath("kept.csv");
+    QVERIFY(writeEarlierRun(csv));
+    QVERIFY(QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    for (const QStringList &arguments : {QStringList{"export", recording, "--csv", csv}, QStringList{"live", "010C", "--csv", csv}}) {
+        Run run;
+        {
+            const OtherUser::Scope user;
+            QVERIFY(user.active());
+            run = runCli(arguments);
+        }
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "kelvaro-cli: " + csv + ": " + denied + "\n");
+        QCOMPARE(contents(csv), QByteArray("earlier run\n"));
+        QCOMPARE(otherFiles(folder.path(), {"Trip.obd2met", "kept.csv"}), QStringList{});
+    }
 }
 
 void tst_Cli::liveCsvOnAFullDiskEndsTheRun_data()
