@@ -182,6 +182,7 @@ private slots:
     void helpAndVersion();
     void listsPortsAsThePortList();
     void exportsARecordingRowByRow();
+    void exportOfARecordingCutShortSaysSo();
     void exportsInTheFilesUnitsAndTheChosenLanguage();
     void exportOfAFileThatIsNoRecordingFails_data();
     void exportOfAFileThatIsNoRecordingFails();
@@ -406,6 +407,23 @@ void tst_Cli::exportsARecordingRowByRow()
     QCOMPARE(full.err, "kelvaro-cli: " + csv + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n");
     QCOMPARE(QString::fromUtf8(contents(csv)), expected);
     QCOMPARE(QDir(env.programFolder()).entryList({"trip.csv?*"}, QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void tst_Cli::exportOfARecordingCutShortSaysSo()
+{
+    CoreTestEnvironment env;
+    const QString recording = env.file("Trip.obd2met");
+    writeExampleRecording(recording);
+    // Cut inside the last line of the last sample: its battery voltage "1234" became "12".
+    QFile file(recording);
+    QVERIFY(file.resize(file.size() - 4));
+    const Run run = runCli({"export", recording});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("time 1 (s),0C Engine RPM (U/min),time 3 (s),05 Engine coolant temperature (°C),"
+                                     "time 4 (s),FF Battery voltage (Volt)\n"
+                                     "0.10,751.25,0.30,80.5,0.40,12.34\n"
+                                     "0.60,752.25,0.80,,0.90,12.34\n"));
+    QCOMPARE(run.err, "kelvaro-cli: " + recording + ": the file ends early, cut short: its first 2 of 3 samples are exported\n");
 }
 
 void tst_Cli::exportsInTheFilesUnitsAndTheChosenLanguage()

@@ -82,12 +82,19 @@ int exportRecording(const Options &options, QTextStream &out, QTextStream &err)
         return Failed;
     }
     auto rec = std::make_unique<Recording>();
-    if (!RecordedDataFile::read(path, *rec)) {
+    const RecordedDataFile::Loaded loaded = RecordedDataFile::read(path, *rec);
+    if (!loaded) {
         fail(err, QStringLiteral("%1: %2").arg(path, file.isFile() && file.isReadable()
                                                          ? QStringLiteral("not a recorded-data file")
                                                          : QStringLiteral("cannot be read")));
         return Failed;
     }
+    // The whole samples are written; a file that lost the rest says so.
+    if (rec->sampleCount < loaded.announced)
+        fail(err, QStringLiteral("%1: the file ends early, cut short: its first %2 of %3 samples are exported")
+                      .arg(path)
+                      .arg(rec->sampleCount)
+                      .arg(loaded.announced));
     // The file's ending names its unit system; any other file is read in the chosen one.
     const PIDCalcs::Units units = RecordingFiles::hasUnitEnding(path, true)    ? PIDCalcs::Units::Metric
                                   : RecordingFiles::hasUnitEnding(path, false) ? PIDCalcs::Units::US
