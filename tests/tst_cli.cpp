@@ -263,7 +263,7 @@ void tst_Cli::badArgumentsExitFour_data()
     QTest::addColumn<QString>("message"); // the whole error line; empty: any one line
     QTest::newRow("nothing") << QStringList{} << "";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "";
-    QTest::newRow("unknown option") << QStringList{"ports", "--verbose"} << "";
+    QTest::newRow("unknown option") << QStringList{"ports", "--frobnicate"} << "";
     QTest::newRow("export without a file") << QStringList{"export"} << "";
     QTest::newRow("export of two files") << QStringList{"export", "a.obd2met", "b.obd2met"} << "";
     QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"} << "";
@@ -314,6 +314,13 @@ void tst_Cli::badArgumentsExitFour_data()
                                                 << "the argument '--unit=7E8\\n' holds a control character";
     QTest::newRow("csv name with an escape") << QStringList{"export", "a.obd2met", "--csv", "x\x1b[2J.csv"}
                                              << "the argument 'x\\x1B[2J.csv' holds a control character";
+    // A long argument is shown by its beginning, or around its fault, with its length.
+    QTest::newRow("huge unit") << QStringList{"tests", "--unit", QString(1 << 20, 'E')}
+                               << "--unit '" + QString(64, 'E')
+                                      + "...' (1048576 characters) is no control-unit address such as 7E8 or 10";
+    QTest::newRow("control character far into a request")
+        << QStringList{"raw", QString(100000, 'A') + "\rB%1"}
+        << "the argument '..." + QString(32, 'A') + "\\rB%1' (100004 characters) holds a control character";
 }
 
 void tst_Cli::badArgumentsExitFour()
@@ -336,7 +343,8 @@ void tst_Cli::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.isEmpty());
     for (const char *word : {"ports", "info", "codes", "clear --yes", "live", "raw", "export", "--port", "--interface", "--speed",
-                             "--csv", "--units", "--language", "--seconds", "--count", "--unit", "--protocol", "--help", "--version", "Exit status"})
+                             "--csv", "--units", "--language", "--seconds", "--count", "--unit", "--protocol", "--verbose", "--help",
+                             "--version", "Exit status"})
         QVERIFY2(help.out.contains(QLatin1String(word)), word);
     const Run version = runCli({"--version"});
     QCOMPARE(version.status, 0);

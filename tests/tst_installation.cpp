@@ -457,7 +457,7 @@ void tst_Installation::completionOffersWhatEachCommandAccepts()
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
         {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
-        {"--protocol", "6"}, {"--scan", QString()},
+        {"--protocol", "6"}, {"--scan", QString()},    {"--verbose", QString()},
     };
     const QStringList commands = before ? kCommands.keys() : QStringList{command};
     QStringList accepted;
