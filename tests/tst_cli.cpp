@@ -364,17 +364,38 @@ void tst_Cli::listsPortsAsThePortList()
                                                 "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1,39=%2,33=/nonexistent/tty")
                                      .arg(pty.slavePath(), high.slavePath())
                                      .toUtf8());
-    Settings::saveList(ComPortTable::kNetworkPortsKey, {QStringLiteral("[fe80::1%lo]:35002")});
+    // Stored adapters the table cannot take are said as the variable's are, and stay stored; a
+    // long one is shown by its beginning.
+    const QString huge = QStringLiteral("192.168.0.12:") + QString(1 << 20, QLatin1Char('9'));
+    const QStringList network{QStringLiteral("[fe80::1%lo]:35002"), QStringLiteral("192.168.0.11"), huge};
+    const QStringList ble{QStringLiteral("AA:BB:CC:11:22:33 OBDII"), QStringLiteral("AA:BB:CC:11:22 Short")};
+    Settings::saveList(ComPortTable::kNetworkPortsKey, network);
+    Settings::saveList(ComPortTable::kBlePortsKey, ble);
     const Run run = runCli({"ports"});
     qputenv("KELVARO_COM_PORTS", "");
+    QCOMPARE(Settings::getList(ComPortTable::kNetworkPortsKey), network);
+    QCOMPARE(Settings::getList(ComPortTable::kBlePortsKey), ble);
+    // The utilities window's Add keeps them too.
+    ComPortTable::setNetworkPorts(ComPortTable::networkPorts() << QStringLiteral("192.168.0.10:35000"));
+    ComPortTable::setBlePorts(ComPortTable::blePorts() << ComPortTable::BleAdapter{"AA:BB:CC:11:22:44", "Other"});
+    QCOMPARE(Settings::getList(ComPortTable::kNetworkPortsKey),
+             (QStringList{"[fe80::1%lo]:35002", "192.168.0.10:35000", "192.168.0.11", huge}));
+    QCOMPARE(Settings::getList(ComPortTable::kBlePortsKey),
+             (QStringList{"AA:BB:CC:11:22:33 OBDII", "AA:BB:CC:11:22:44 Other", "AA:BB:CC:11:22 Short"}));
     Settings::saveList(ComPortTable::kNetworkPortsKey, {});
+    Settings::saveList(ComPortTable::kBlePortsKey, {});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM39 = %2\nCOM40 = 127.0.0.1:35001\n"
-                                     "COM41 = [fe80::1%lo]:35002\n")
+                                     "COM41 = [fe80::1%lo]:35002\nCOM42 = BLE OBDII AA:BB:CC:11:22:33\n")
                           .arg(pty.slavePath(), high.slavePath()));
-    QCOMPARE(lines(run.err), (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
-                                          "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM "
-                                          "number from 1 to 255"}));
+    QCOMPARE(lines(run.err),
+             (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
+                          "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM number from 1 to 255",
+                          "kelvaro-cli: stored network adapter '192.168.0.11' left out: no port number (kept in the setting NetworkPorts)",
+                          "kelvaro-cli: stored network adapter '" + huge.left(64) + "...' (1048589 characters) left out: the port "
+                          "number is not from 1 to 65535 (kept in the setting NetworkPorts)",
+                          "kelvaro-cli: stored Bluetooth adapter 'AA:BB:CC:11:22 Short' left out: no Bluetooth address (six pairs "
+                          "of hex digits, AA:BB:CC:11:22:33) before its name (kept in the setting BlePorts)"}));
 
     QCOMPARE(runCli({"ports"}).out, QString()); // no ports: no lines, still success
 }
