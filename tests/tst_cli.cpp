@@ -196,8 +196,8 @@ private slots:
     void adapterWithoutHeaders();
     void codesInEveryLanguage_data();
     void codesInEveryLanguage();
-    void unreadableTableIsSaid_data();
-    void unreadableTableIsSaid();
+    void changedTableIsRefused_data();
+    void changedTableIsRefused();
     void clearRefusedDoneAndDeclined();
     void livePollsThroughTheFormulas();
     void liveEndsAfterItsSeconds();
@@ -709,30 +709,44 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
 }
 
-void tst_Cli::unreadableTableIsSaid_data()
+void tst_Cli::changedTableIsRefused_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<bool>("removed"); // else cut in half, as a broken copy leaves it
+    QTest::addColumn<QString>("change"); // removed; cut in half, as a broken copy leaves it; one byte more, still readable;
+                                         // or an English table under the name
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("code table missing") << "Codes.dbf" << true << QStringList{"codes"} << 0 << "the code table ";
-    QTest::newRow("code table damaged") << "Codes.dbf" << false << QStringList{"codes"} << 0 << "the code table ";
-    QTest::newRow("language table missing") << "German.dbf" << true << QStringList{"codes", "--language", "German"} << 4
-                                            << "no language table 'German'";
-    QTest::newRow("language table damaged") << "German.dbf" << false << QStringList{"codes", "--language", "German"} << 1
-                                            << "the language table ";
-    // The stored language, no option: the run goes on in English and says why.
-    QTest::newRow("stored language table missing") << "German.dbf" << true << QStringList{"codes"} << 0
-                                                   << "the stored language 'German' has no table";
-    QTest::newRow("stored language table damaged") << "German.dbf" << false << QStringList{"codes"} << 0
-                                                   << "the language table ";
+    QTest::addColumn<QString>("said"); // the error line after "kelvaro-cli: ", %1 the table's path; empty: none
+    const QString missing = QStringLiteral("the %2 %1 is missing: install Kelvaro again");
+    const QString changed = QStringLiteral("the %2 %1 is not the one delivered (it was changed or is damaged): install Kelvaro again");
+    const QString code = QStringLiteral("code table"), language = QStringLiteral("language table");
+    QTest::newRow("code table missing") << "Codes.dbf" << "removed" << QStringList{"codes"} << 3 << missing.arg("%1", code);
+    QTest::newRow("code table damaged") << "Codes.dbf" << "cut" << QStringList{"codes"} << 3 << changed.arg("%1", code);
+    QTest::newRow("code table with a byte more") << "Codes.dbf" << "byte" << QStringList{"codes"} << 3 << changed.arg("%1", code);
+    // A command that reads no code title does not need the table.
+    QTest::newRow("code table changed, info") << "Codes.dbf" << "byte" << QStringList{"info"} << 0 << "";
+    QTest::newRow("language table missing") << "German.dbf" << "removed" << QStringList{"codes", "--language", "German"} << 4
+                                            << "no language table 'German'; see kelvaro-cli --help";
+    QTest::newRow("language table damaged") << "German.dbf" << "cut" << QStringList{"codes", "--language", "German"} << 3
+                                            << changed.arg("%1", language);
+    QTest::newRow("language table with a byte more") << "German.dbf" << "byte" << QStringList{"info", "--language", "German"} << 3
+                                                     << changed.arg("%1", language);
+    // The stored language, no option: a missing table leaves the run in English and says so.
+    QTest::newRow("stored language table missing") << "German.dbf" << "removed" << QStringList{"codes"} << 0
+                                                   << "the stored language 'German' has no table; names and titles are in English";
+    QTest::newRow("stored language table damaged") << "German.dbf" << "cut" << QStringList{"codes"} << 3 << changed.arg("%1", language);
+    QTest::newRow("stored language table with a byte more, ports") << "German.dbf" << "byte" << QStringList{"ports"} << 3
+                                                                   << changed.arg("%1", language);
+    QTest::newRow("stored language Kelvaro delivers no table for") << "Spanish.dbf" << "English" << QStringList{"codes"} << 3
+                                                                   << "the language table %1 is none Kelvaro delivers: choose "
+                                                                      "English, German, Italiano, French, Czech or Rumanian";
 }
 
-void tst_Cli::unreadableTableIsSaid()
+// A table the windows' start refuses is refused here too, before the port is opened.
+void tst_Cli::changedTableIsRefused()
 {
     QFETCH(QString, table);
-    QFETCH(bool, removed);
+    QFETCH(QString, change);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, said);
@@ -740,34 +754,34 @@ void tst_Cli::unreadableTableIsSaid()
     env.ownDeliveredFiles({table});
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
     QVERIFY(adapter.started);
-    const QString path = env.file(table);
-    const bool stored = table == QLatin1String("German.dbf") && !arguments.contains(QStringLiteral("--language"));
+    const QString path = env.delivered(table);
+    const bool stored = !arguments.contains(QStringLiteral("--language")) && table != QLatin1String("Codes.dbf");
     if (stored)
-        Settings::save(QStringLiteral("Language"), QStringLiteral("German"));
-    if (removed) {
+        Settings::save(QStringLiteral("Language"), QFileInfo(table).completeBaseName());
+    if (change == QLatin1String("removed")) {
         QVERIFY(QFile::remove(path));
-    } else {
+    } else if (change == QLatin1String("cut")) {
         QFile file(path);
         QVERIFY(file.resize(file.size() / 2));
+    } else if (change == QLatin1String("byte")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append) && file.write("x") == 1);
+    } else {
+        QVERIFY(QFile::copy(env.delivered(QStringLiteral("English.dbf")), path));
     }
     const Run run = runCli(arguments);
     QCOMPARE(run.status, status);
-    QCOMPARE(lines(run.err).size(), 1);
-    QVERIFY2(run.err.startsWith("kelvaro-cli: " + said), qPrintable(run.err));
-    if (stored) {
+    QCOMPARE(run.err, said.isEmpty() ? QString() : "kelvaro-cli: " + (said.contains("%1") ? said.arg(path) : said) + '\n');
+    if (status == 3) {
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(adapter.sent(), QStringList{}); // refused before the port is opened
+    }
+    if (stored && status == 0) {
         // The codes with their English titles, and the stored choice left as it was.
         const QString english = GetDTCText("P0133", "GENERIC", "ENGLISH", "UNKNOWN");
         QVERIFY2(lines(run.out).contains("7E8\tstored\tP0133\t" + english), qPrintable(run.out));
         QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("German"));
     }
-    if (table == QLatin1String("German.dbf")) {
-        QCOMPARE(run.err.contains("damaged"), !removed);
-        return;
-    }
-    QVERIFY2(run.err.contains(path + " cannot be read"), qPrintable(run.err));
-    // The codes the car gave, without the title the table would have given them.
-    QVERIFY2(lines(run.out).contains("7E8\tstored\tP0133\t"), qPrintable(run.out));
-    QVERIFY(lines(run.out).contains("7E8\tpending\tP0300\t"));
 }
 
 void tst_Cli::clearRefusedDoneAndDeclined()

@@ -219,11 +219,9 @@ Parsed parse(const QStringList &arguments)
     if (parser.isSet(language)) {
         options.language = parser.value(language);
         const QString table = ProgramFolder::delivered(*options.language + QStringLiteral(".dbf"));
+        // A table that is there is checked as the stored language's is, before the command runs.
         if (!isPlainTableName(*options.language) || !QFileInfo(table).isFile())
             return bad(QStringLiteral("no language table %1").arg(shown(*options.language)));
-        // A table that is there but cannot be read is damaged, which no other argument mends.
-        if (!queryLanguageRows(*options.language, QStringLiteral("GENERAL")))
-            return ParseError{QStringLiteral("the language table %1 cannot be read: it is damaged; install Kelvaro again").arg(table), true};
     }
     if (parser.isSet(csv)) {
         options.csv = parser.value(csv);

@@ -32,7 +32,6 @@ struct Version {};
 struct ParseError
 {
     QString message;
-    bool fileUnreadable = false; // a file the line names is there but cannot be read: exit status 1, not 4
 };
 using Parsed = std::variant<Options, Help, Version, ParseError>;
 
