@@ -110,8 +110,15 @@ void tst_TextLoader::badNamesAreFailedQueries()
     Settings::save(QStringLiteral("Language"), language);
     QVERIFY(!LoadWindowTexts(QStringLiteral("Main"), 30));
     QVERIFY(LoadWindowTextsWithFallback(QStringLiteral("Main"), 30));
-    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
     QVERIFY(!Lang[30].isEmpty());
+    // English for the texts, the choice kept: the table may come back.
+    QCOMPARE(Settings::get(QStringLiteral("Language")), language);
+    // The start then runs in English without storing it.
+    QVERIFY(UseEnglishForThisRun());
+    QCOMPARE(Language, QStringLiteral("English"));
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
+    Settings::endSession();
+    QCOMPARE(Settings::get(QStringLiteral("Language")), language);
 }
 
 void tst_TextLoader::sliceStopsAtItsEnd()
