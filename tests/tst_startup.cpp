@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "support/DiscoveryDialogs.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "tools/frmUtil.h"
@@ -32,6 +33,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -122,6 +125,8 @@ private slots:
     void installedProgramWritesIntoTheUsersDataFolder();
     void installedProgramKeepsWhatItSavesOutOfThePrefix();
     void unwritableDataFolderIsReportedAsSuch();
+    void fullDiskIsReportedAsSuch_data();
+    void fullDiskIsReportedAsSuch();
     void idleProgramWakesAtMostOnceASecond();
 };
 
@@ -468,6 +473,46 @@ void tst_Startup::unwritableDataFolderIsReportedAsSuch()
         QVERIFY(!Lang[894].isEmpty() && !Lang[895].isEmpty());
     }
     leaveInstallation();
+}
+
+void tst_Startup::fullDiskIsReportedAsSuch_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("program folder") << false;
+    QTest::newRow("installed, the user's data folder") << true;
+}
+
+// The disk takes no byte from the start on: the copy the check reads cannot be made, which is
+// said with the system's reason, and neither it nor the picture is left behind empty.
+void tst_Startup::fullDiskIsReportedAsSuch()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    if (installed)
+        enterInstallation(root, root.filePath(QStringLiteral("home/.local/share")));
+    const auto left = qScopeGuard([installed] {
+        if (installed)
+            leaveInstallation();
+    });
+    TestEnvironment env;
+    {
+        const FileSizeLimit full(0);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+    }
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString folder = env.programFolder();
+    QCOMPARE(env.messages.first().text,
+             installed ? Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (Codes.bak): ") + reason + QStringLiteral(".\r\n")
+                             + Lang[671]
+                       : QStringLiteral("Kelvaro cannot write into its program folder %1 (Codes.bak could not be made: %2).\r\n"
+                                        "Free some space on its disk and start Kelvaro again.")
+                             .arg(folder, reason));
+    QVERIFY(!Lang[671].isEmpty());
+    for (const char *name : {"Default.jpg", "Codes.bak", "English.bak"})
+        QVERIFY2(!QFile::exists(env.file(QLatin1String(name))), name);
+    QCOMPARE(QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 void tst_Startup::exitWithPortClosedStoresPositions()

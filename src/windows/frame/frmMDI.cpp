@@ -58,18 +58,11 @@ constexpr PanelDesign kPanels[8] = {
 constexpr int kFrameWidthTwips = 12000;
 constexpr int kFrameHeightTwips = 9000;
 
-void copyReplacing(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    QFile::copy(from, to);
-}
-
 // The language table's backup copy, which the main window checks; only a plain table name is copied.
 void copyLanguageBackup()
 {
     if (isPlainTableName(Language))
-        copyReplacing(ProgramFolder::delivered(Language + QStringLiteral(".dbf")),
-                      ProgramFolder::file(Language + QStringLiteral(".bak")));
+        frmMain::makeBackupCopy(Language + QStringLiteral(".dbf"), Language + QStringLiteral(".bak"));
 }
 
 } // namespace
@@ -141,7 +134,7 @@ void frmMDI::MDIForm_Load()
     WriteLog(QStringLiteral("MDI: Copy Files !"));
     if (frmPrint::isLoaded())
         frmPrint::unload();
-    copyReplacing(ProgramFolder::delivered(QStringLiteral("Codes.dbf")), ProgramFolder::file(QStringLiteral("Codes.bak")));
+    frmMain::makeBackupCopy(QStringLiteral("Codes.dbf"), QStringLiteral("Codes.bak"));
     copyLanguageBackup();
 
     WriteLog(QStringLiteral("MDI: ") + GetIEVersionString());
