@@ -348,7 +348,9 @@ void tst_Cli::helpAndVersion()
         QVERIFY2(help.out.contains(QLatin1String(word)), word);
     const Run version = runCli({"--version"});
     QCOMPARE(version.status, 0);
-    QVERIFY(QRegularExpression("^kelvaro-cli \\d+\\.\\d+\\.\\d+\\n$").match(version.out).hasMatch());
+    // The package's version: a git checkout's numbered after its commit's time and hash.
+    QVERIFY2(QRegularExpression("^kelvaro-cli \\d+\\.\\d+\\.\\d+(\\+git\\d{8}\\.\\d{6}\\.[0-9a-f]{4,})?\\n$").match(version.out).hasMatch(),
+             qPrintable(version.out));
 }
 
 void tst_Cli::listsPortsAsThePortList()

@@ -1,4 +1,5 @@
 #include "CliOptions.h"
+#include "PackageVersion.h"
 
 #include "common/TextLoader.h"
 #include "platform/ComPortTable.h"
@@ -329,10 +330,7 @@ QString helpText()
 
 QString versionText()
 {
-    return QStringLiteral("kelvaro-cli %1.%2.%3")
-        .arg(KELVARO_VERSION_MAJOR)
-        .arg(KELVARO_VERSION_MINOR)
-        .arg(KELVARO_VERSION_PATCH);
+    return QStringLiteral("kelvaro-cli " KELVARO_PACKAGE_VERSION);
 }
 
 } // namespace Cli

@@ -48,7 +48,7 @@ inline constexpr int kShownMost = 64; // characters of a text shown whole
 // The text of --help.
 QString helpText();
 
-// "kelvaro-cli 1.2.3".
+// "kelvaro-cli" and the version of the package the build makes ("1.0.0+git20261216.154036.21bbb36").
 QString versionText();
 
 } // namespace Cli
