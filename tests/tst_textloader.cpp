@@ -143,7 +143,7 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce_data()
 {
     QTest::addColumn<bool>("switching");
     QTest::addColumn<bool>("englishPresent");
-    QTest::addColumn<QString>("storedAfter");
+    QTest::addColumn<QString>("storedAfter"); // the language of the run
     QTest::newRow("English for this window") << false << true << "Nowhere";
     QTest::newRow("English from then on") << true << true << "English";
     QTest::newRow("no English either") << false << false << "Nowhere";
@@ -167,6 +167,9 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce()
     QCOMPARE(Settings::get(QStringLiteral("Language")), storedAfter);
     QCOMPARE(Lang[295] != QLatin1String("kept"), englishPresent);
     QCOMPARE(Lang[315], QStringLiteral("kept"));
+    // English is for this run only: the stored choice stays.
+    Settings::endSession();
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("Nowhere"));
 }
 
 void tst_TextLoader::composedCaptions_data()

@@ -197,7 +197,8 @@ bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int 
     std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
     if (!rows && Language != QLatin1String("English")) {
         Language = QStringLiteral("English");
-        Settings::save(QStringLiteral("Language"), Language);
+        // For the rest of this run only: the table may come back, and the choice is the user's.
+        Settings::setSessionValue(QStringLiteral("Language"), Language);
         rows = queryLanguageRows(Language, windowKey);
     }
     return storeSlice(rows, first, last);

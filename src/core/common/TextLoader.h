@@ -66,6 +66,7 @@ QString readableText(const QString &stored);
 // Returns false when neither could be read (nothing written).
 bool LoadWindowSlice(const QString &windowKey, int first, int last);
 
-// The same, except that a chosen table which cannot be read makes "English" the stored language
-// from then on (the text report's rule); English is tried once, never again.
+// The same, except that a chosen table which cannot be read makes "English" the language of the
+// rest of the run (the text report's rule), the stored choice kept; English is tried once, never
+// again.
 bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int last);
