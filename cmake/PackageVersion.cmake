@@ -11,7 +11,8 @@
 # As a script: cmake -DSOURCE=dir -DBASE=1.0.0 -P PackageVersion.cmake prints "VERSION EPOCH";
 # with -DOUTPUT=file it writes the version into that header instead, as KELVARO_PACKAGE_VERSION,
 # leaving a file that already says so untouched, so that the build compiles again only what a new
-# commit changes.
+# commit changes; with -DRECORD=file as well, the version and time for cpack (KELVARO_BUILT_VERSION,
+# KELVARO_BUILT_EPOCH), so that the package is numbered after the commit its programs were built of.
 
 function(kelvaro_package_version source base version_var epoch_var)
     set(version ${base})
@@ -81,6 +82,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
         endif()
         if(NOT old STREQUAL text)
             file(WRITE "${OUTPUT}" "${text}")
+        endif()
+        if(DEFINED RECORD)
+            file(WRITE "${RECORD}" "set(KELVARO_BUILT_VERSION \"${version}\")\nset(KELVARO_BUILT_EPOCH \"${epoch}\")\n")
         endif()
     else()
         execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${version} ${epoch}")

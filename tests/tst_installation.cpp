@@ -641,9 +641,10 @@ void tst_Installation::packageVersionGrowsWithTheCommits()
     // The build's header says the same number, and is rewritten only when it changes.
     QTemporaryDir headerFolder;
     const QString header = headerFolder.filePath(QStringLiteral("PackageVersion.h"));
+    const QString record = headerFolder.filePath(QStringLiteral("PackageVersion.cmake"));
     const auto writeHeader = [&] {
         return run(QStringLiteral(KELVARO_CMAKE),
-                   {"-DSOURCE=" + checkout.path(), "-DBASE=" + kVersion, "-DOUTPUT=" + header, "-P",
+                   {"-DSOURCE=" + checkout.path(), "-DBASE=" + kVersion, "-DOUTPUT=" + header, "-DRECORD=" + record, "-P",
                     KELVARO_SOURCE_DIR "/cmake/PackageVersion.cmake"},
                    environment, false)
                    .status
@@ -655,6 +656,25 @@ void tst_Installation::packageVersionGrowsWithTheCommits()
     QTest::qWait(20);
     QVERIFY(writeHeader());
     QCOMPARE(QFileInfo(header).lastModified(), written);
+    // cpack numbers the package after the commit the build was made of, which kelvaro-cli names,
+    // also when a commit came since; without the build's record, after the commit of now.
+    QVERIFY(commit(QStringLiteral("@1797400120 +0000")));
+    QVERIFY(QDir().mkpath(checkout.filePath(QStringLiteral("cmake"))));
+    QVERIFY(QFile::copy(QStringLiteral(KELVARO_SOURCE_DIR "/cmake/PackageVersion.cmake"),
+                        checkout.filePath(QStringLiteral("cmake/PackageVersion.cmake"))));
+    const QString numbering = headerFolder.filePath(QStringLiteral("numbering.cmake"));
+    TestFiles::writeFile(numbering, "include(\"" KELVARO_SOURCE_DIR "/cmake/CPackProject.cmake\")\n"
+                                    "message(NOTICE \"${CPACK_PACKAGE_VERSION}\")\n");
+    const auto packaged = [&](const QString &recordFile) {
+        return run(QStringLiteral(KELVARO_CMAKE),
+                   {"-DCPACK_KELVARO_SOURCE_DIR=" + checkout.path(), "-DCPACK_KELVARO_BASE_VERSION=" + kVersion,
+                    "-DCPACK_KELVARO_VERSION_RECORD=" + recordFile, "-P", numbering},
+                   environment, false)
+            .err.trimmed();
+    };
+    QCOMPARE(packaged(record), second.value(0));
+    QCOMPARE(packaged(headerFolder.filePath(QStringLiteral("none.cmake"))), version().value(0));
+    QVERIFY(version().value(0) != second.value(0));
 }
 
 void tst_Installation::readmeCommandsInstallWhatThePackageNeeds()
