@@ -270,8 +270,8 @@ void tst_Startup::missingLanguageTableStartsInEnglish()
     QCOMPARE(frmControl::instance().cmdConnect->text(), readableText(queryLanguageRows(QStringLiteral("English"), QStringLiteral("Control")).value().value(1)));
     QCOMPARE(env.messages.size(), 1);
     QCOMPARE(env.messages.first().icon, MessageBox::Icon::Exclamation);
-    QCOMPARE(env.messages.first().text, Lang[672].arg(env.delivered(language + QStringLiteral(".dbf")), language));
-    QVERIFY2(Lang[672].startsWith(QStringLiteral("The language table %1 is missing")), qPrintable(Lang[672]));
+    QCOMPARE(env.messages.first().text, Lang[669].arg(env.delivered(language + QStringLiteral(".dbf")), language));
+    QVERIFY2(Lang[669].startsWith(QStringLiteral("The language table %1 is missing")), qPrintable(Lang[669]));
     // No backup copy is left behind, neither of English nor of the table that is missing.
     QVERIFY(!QFile::exists(env.file(QStringLiteral("English.bak"))));
     QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
@@ -505,11 +505,11 @@ void tst_Startup::fullDiskIsReportedAsSuch()
     const QString folder = env.programFolder();
     QCOMPARE(env.messages.first().text,
              installed ? Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (Codes.bak): ") + reason + QStringLiteral(".\r\n")
-                             + Lang[671]
+                             + Lang[668]
                        : QStringLiteral("Kelvaro cannot write into its program folder %1 (Codes.bak could not be made: %2).\r\n"
                                         "Free some space on its disk and start Kelvaro again.")
                              .arg(folder, reason));
-    QVERIFY(!Lang[671].isEmpty());
+    QVERIFY(!Lang[668].isEmpty());
     for (const char *name : {"Default.jpg", "Codes.bak", "English.bak"})
         QVERIFY2(!QFile::exists(env.file(QLatin1String(name))), name);
     QCOMPARE(QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList{});

@@ -137,7 +137,7 @@ void frmMain::FolderNotWritable(const QString &file, int errorCode, const QStrin
     const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
     if (isDiskFull(errorCode) && ProgramFolder::isUsersDataFolder())
         MessageBox::show(Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral("): ") + reason
-                             + QStringLiteral(".\r\n") + Lang[671],
+                             + QStringLiteral(".\r\n") + Lang[668],
                          MessageBox::Icon::Critical);
     else if (isDiskFull(errorCode))
         MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made: %3).\r\n"

@@ -185,7 +185,7 @@ void frmMDI::MDIForm_Load()
     frmControl::instance().showWindow();
     frmMain::instance().showWindow();
     if (chosenTableMissing)
-        MessageBox::show(ComposedText::fill(Lang[672], {QDir::toNativeSeparators(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))),
+        MessageBox::show(ComposedText::fill(Lang[669], {QDir::toNativeSeparators(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))),
                                                         chosen}),
                          MessageBox::Icon::Exclamation);
 
