@@ -74,10 +74,12 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvaro)
 set(CPACK_PACKAGE_VENDOR "The Kelvaro developers")
-# The version and file times are the commit's, decided when cpack runs (cmake/CPackProject.cmake).
+# The version and file times are those of the commit the build was made of, recorded by the build
+# and read when cpack runs (cmake/CPackProject.cmake).
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_KELVARO_BASE_VERSION ${PROJECT_VERSION})
 set(CPACK_KELVARO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+get_property(CPACK_KELVARO_VERSION_RECORD GLOBAL PROPERTY KELVARO_VERSION_RECORD)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake)
 set(CPACK_PACKAGE_CONTACT ${KELVARO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

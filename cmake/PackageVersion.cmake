@@ -2,12 +2,17 @@
 # a package of a later commit replaces an installed one and the same commit gives the same package.
 #
 # kelvaro_package_version(SOURCE BASE VERSION_VAR EPOCH_VAR): in a git checkout the version is
-# BASE+git<commits>.<commit date>.<short hash> (the count of commits up to HEAD grows with every
-# later commit, and Debian sorts it after BASE itself) and the time is the commit's; elsewhere
-# BASE and the date of the changelog's first entry. A SOURCE_DATE_EPOCH given by the caller wins,
-# as the reproducible-builds rules ask.
+# BASE+git<commit date>.<commit time>.<short hash>, the date and time UTC's (a later commit sorts
+# higher, Debian sorts it after BASE itself, and a shallow clone numbers a commit as a whole one
+# does, which a count of commits would not), and the time is the commit's; elsewhere BASE and the
+# date of the changelog's first entry. A SOURCE_DATE_EPOCH given by the caller wins, as the
+# reproducible-builds rules ask.
 #
-# As a script: cmake -DSOURCE=dir -DBASE=1.0.0 -P PackageVersion.cmake prints "VERSION EPOCH".
+# As a script: cmake -DSOURCE=dir -DBASE=1.0.0 -P PackageVersion.cmake prints "VERSION EPOCH";
+# with -DOUTPUT=file it writes the version into that header instead, as KELVARO_PACKAGE_VERSION,
+# leaving a file that already says so untouched, so that the build compiles again only what a new
+# commit changes; with -DRECORD=file as well, the version and time for cpack (KELVARO_BUILT_VERSION,
+# KELVARO_BUILT_EPOCH), so that the package is numbered after the commit its programs were built of.
 
 function(kelvaro_package_version source base version_var epoch_var)
     set(version ${base})
@@ -20,21 +25,18 @@ function(kelvaro_package_version source base version_var epoch_var)
             # safe.directory: root packs a checkout that another user owns, as the README's commands do.
             # The day is UTC's, so that every machine names the commit alike.
             execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC
-                                    "${KELVARO_GIT}" -c "safe.directory=${source}" -C "${source}" log -1 --format=%ct%n%cd%n%h --date=format-local:%Y%m%d
+                                    "${KELVARO_GIT}" -c "safe.directory=${source}" -C "${source}" log -1 --format=%ct%n%cd%n%h --date=format-local:%Y%m%d.%H%M%S
                             RESULT_VARIABLE failed OUTPUT_VARIABLE head ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE
                             ENCODING UTF-8)
-            execute_process(COMMAND "${KELVARO_GIT}" -c "safe.directory=${source}" -C "${source}" rev-list --count HEAD
-                            RESULT_VARIABLE failed_count OUTPUT_VARIABLE count ERROR_QUIET
-                            OUTPUT_STRIP_TRAILING_WHITESPACE)
             string(REPLACE "\n" ";" head "${head}")
             list(LENGTH head fields)
-            if(failed OR failed_count OR NOT fields EQUAL 3 OR NOT count MATCHES "^[0-9]+$")
+            if(failed OR NOT fields EQUAL 3)
                 message(WARNING "git cannot read the commit of ${source}: the package is numbered ${base}")
             else()
                 list(GET head 0 epoch)
-                list(GET head 1 day)
+                list(GET head 1 time)
                 list(GET head 2 hash)
-                set(version "${base}+git${count}.${day}.${hash}")
+                set(version "${base}+git${time}.${hash}")
             endif()
         endif()
     endif()
@@ -72,5 +74,19 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     kelvaro_package_version("${SOURCE}" "${BASE}" version epoch)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${version} ${epoch}")
+    if(DEFINED OUTPUT)
+        set(text "// Made by the build from the commit it builds: the version of its package.\n#pragma once\n#define KELVARO_PACKAGE_VERSION \"${version}\"\n")
+        set(old "")
+        if(EXISTS "${OUTPUT}")
+            file(READ "${OUTPUT}" old)
+        endif()
+        if(NOT old STREQUAL text)
+            file(WRITE "${OUTPUT}" "${text}")
+        endif()
+        if(DEFINED RECORD)
+            file(WRITE "${RECORD}" "set(KELVARO_BUILT_VERSION \"${version}\")\nset(KELVARO_BUILT_EPOCH \"${epoch}\")\n")
+        endif()
+    else()
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${version} ${epoch}")
+    endif()
 endif()

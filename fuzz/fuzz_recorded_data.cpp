@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Recording *again = new Recording;
     fuzz::writeFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
-    const bool ok = RecordedDataFile::read(path, *read);
+    const bool ok = RecordedDataFile::read(path, *read).ok;
     if (!ok) {
         if (read->sampleCount != 0 || read->header != kNoRecording)
             fault("a file that failed left a recording behind", *read);

@@ -17,6 +17,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
+#include "support/OtherUser.h"
 #include "support/TestParts.h"
 
 #include <QElapsedTimer>
@@ -25,8 +26,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +182,7 @@ private slots:
     void helpAndVersion();
     void listsPortsAsThePortList();
     void exportsARecordingRowByRow();
+    void exportOfARecordingCutShortSaysSo();
     void exportsInTheFilesUnitsAndTheChosenLanguage();
     void exportOfAFileThatIsNoRecordingFails_data();
     void exportOfAFileThatIsNoRecordingFails();
@@ -188,8 +196,8 @@ private slots:
     void adapterWithoutHeaders();
     void codesInEveryLanguage_data();
     void codesInEveryLanguage();
-    void unreadableTableIsSaid_data();
-    void unreadableTableIsSaid();
+    void changedTableIsRefused_data();
+    void changedTableIsRefused();
     void clearRefusedDoneAndDeclined();
     void livePollsThroughTheFormulas();
     void liveEndsAfterItsSeconds();
@@ -222,6 +230,9 @@ private slots:
     void liveWaitsOutAnAnswerThatIsNone();
     void liveEndsInTimeWhileARequestWaits();
     void liveCsvReplacesAnEarlierFileOnlyWithARow();
+    void csvIntoWhatIsNoFileWritesThrough_data();
+    void csvIntoWhatIsNoFileWritesThrough();
+    void csvOntoAFileTheUserMayNotWriteIsRefused();
     void liveCsvOnAFullDiskEndsTheRun_data();
     void liveCsvOnAFullDiskEndsTheRun();
     void stopSignalEndsTheRun_data();
@@ -252,7 +263,7 @@ void tst_Cli::badArgumentsExitFour_data()
     QTest::addColumn<QString>("message"); // the whole error line; empty: any one line
     QTest::newRow("nothing") << QStringList{} << "";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "";
-    QTest::newRow("unknown option") << QStringList{"ports", "--verbose"} << "";
+    QTest::newRow("unknown option") << QStringList{"ports", "--frobnicate"} << "";
     QTest::newRow("export without a file") << QStringList{"export"} << "";
     QTest::newRow("export of two files") << QStringList{"export", "a.obd2met", "b.obd2met"} << "";
     QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"} << "";
@@ -303,6 +314,13 @@ void tst_Cli::badArgumentsExitFour_data()
                                                 << "the argument '--unit=7E8\\n' holds a control character";
     QTest::newRow("csv name with an escape") << QStringList{"export", "a.obd2met", "--csv", "x\x1b[2J.csv"}
                                              << "the argument 'x\\x1B[2J.csv' holds a control character";
+    // A long argument is shown by its beginning, or around its fault, with its length.
+    QTest::newRow("huge unit") << QStringList{"tests", "--unit", QString(1 << 20, 'E')}
+                               << "--unit '" + QString(64, 'E')
+                                      + "...' (1048576 characters) is no control-unit address such as 7E8 or 10";
+    QTest::newRow("control character far into a request")
+        << QStringList{"raw", QString(100000, 'A') + "\rB%1"}
+        << "the argument '..." + QString(32, 'A') + "\\rB%1' (100004 characters) holds a control character";
 }
 
 void tst_Cli::badArgumentsExitFour()
@@ -325,11 +343,14 @@ void tst_Cli::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.isEmpty());
     for (const char *word : {"ports", "info", "codes", "clear --yes", "live", "raw", "export", "--port", "--interface", "--speed",
-                             "--csv", "--units", "--language", "--seconds", "--count", "--unit", "--protocol", "--help", "--version", "Exit status"})
+                             "--csv", "--units", "--language", "--seconds", "--count", "--unit", "--protocol", "--verbose", "--help",
+                             "--version", "Exit status"})
         QVERIFY2(help.out.contains(QLatin1String(word)), word);
     const Run version = runCli({"--version"});
     QCOMPARE(version.status, 0);
-    QVERIFY(QRegularExpression("^kelvaro-cli \\d+\\.\\d+\\.\\d+\\n$").match(version.out).hasMatch());
+    // The package's version: a git checkout's numbered after its commit's time and hash.
+    QVERIFY2(QRegularExpression("^kelvaro-cli \\d+\\.\\d+\\.\\d+(\\+git\\d{8}\\.\\d{6}\\.[0-9a-f]{4,})?\\n$").match(version.out).hasMatch(),
+             qPrintable(version.out));
 }
 
 void tst_Cli::listsPortsAsThePortList()
@@ -345,17 +366,38 @@ void tst_Cli::listsPortsAsThePortList()
                                                 "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1,39=%2,33=/nonexistent/tty")
                                      .arg(pty.slavePath(), high.slavePath())
                                      .toUtf8());
-    Settings::saveList(ComPortTable::kNetworkPortsKey, {QStringLiteral("[fe80::1%lo]:35002")});
+    // Stored adapters the table cannot take are said as the variable's are, and stay stored; a
+    // long one is shown by its beginning.
+    const QString huge = QStringLiteral("192.168.0.12:") + QString(1 << 20, QLatin1Char('9'));
+    const QStringList network{QStringLiteral("[fe80::1%lo]:35002"), QStringLiteral("192.168.0.11"), huge};
+    const QStringList ble{QStringLiteral("AA:BB:CC:11:22:33 OBDII"), QStringLiteral("AA:BB:CC:11:22 Short")};
+    Settings::saveList(ComPortTable::kNetworkPortsKey, network);
+    Settings::saveList(ComPortTable::kBlePortsKey, ble);
     const Run run = runCli({"ports"});
     qputenv("KELVARO_COM_PORTS", "");
+    QCOMPARE(Settings::getList(ComPortTable::kNetworkPortsKey), network);
+    QCOMPARE(Settings::getList(ComPortTable::kBlePortsKey), ble);
+    // The utilities window's Add keeps them too.
+    ComPortTable::setNetworkPorts(ComPortTable::networkPorts() << QStringLiteral("192.168.0.10:35000"));
+    ComPortTable::setBlePorts(ComPortTable::blePorts() << ComPortTable::BleAdapter{"AA:BB:CC:11:22:44", "Other"});
+    QCOMPARE(Settings::getList(ComPortTable::kNetworkPortsKey),
+             (QStringList{"[fe80::1%lo]:35002", "192.168.0.10:35000", "192.168.0.11", huge}));
+    QCOMPARE(Settings::getList(ComPortTable::kBlePortsKey),
+             (QStringList{"AA:BB:CC:11:22:33 OBDII", "AA:BB:CC:11:22:44 Other", "AA:BB:CC:11:22 Short"}));
     Settings::saveList(ComPortTable::kNetworkPortsKey, {});
+    Settings::saveList(ComPortTable::kBlePortsKey, {});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM39 = %2\nCOM40 = 127.0.0.1:35001\n"
-                                     "COM41 = [fe80::1%lo]:35002\n")
+                                     "COM41 = [fe80::1%lo]:35002\nCOM42 = BLE OBDII AA:BB:CC:11:22:33\n")
                           .arg(pty.slavePath(), high.slavePath()));
-    QCOMPARE(lines(run.err), (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
-                                          "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM "
-                                          "number from 1 to 255"}));
+    QCOMPARE(lines(run.err),
+             (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
+                          "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM number from 1 to 255",
+                          "kelvaro-cli: stored network adapter '192.168.0.11' left out: no port number (kept in the setting NetworkPorts)",
+                          "kelvaro-cli: stored network adapter '" + huge.left(64) + "...' (1048589 characters) left out: the port "
+                          "number is not from 1 to 65535 (kept in the setting NetworkPorts)",
+                          "kelvaro-cli: stored Bluetooth adapter 'AA:BB:CC:11:22 Short' left out: no Bluetooth address (six pairs "
+                          "of hex digits, AA:BB:CC:11:22:33) before its name (kept in the setting BlePorts)"}));
 
     QCOMPARE(runCli({"ports"}).out, QString()); // no ports: no lines, still success
 }
@@ -396,6 +438,23 @@ void tst_Cli::exportsARecordingRowByRow()
     QCOMPARE(full.err, "kelvaro-cli: " + csv + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n");
     QCOMPARE(QString::fromUtf8(contents(csv)), expected);
     QCOMPARE(QDir(env.programFolder()).entryList({"trip.csv?*"}, QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void tst_Cli::exportOfARecordingCutShortSaysSo()
+{
+    CoreTestEnvironment env;
+    const QString recording = env.file("Trip.obd2met");
+    writeExampleRecording(recording);
+    // Cut inside the last line of the last sample: its battery voltage "1234" became "12".
+    QFile file(recording);
+    QVERIFY(file.resize(file.size() - 4));
+    const Run run = runCli({"export", recording});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("time 1 (s),0C Engine RPM (U/min),time 3 (s),05 Engine coolant temperature (°C),"
+                                     "time 4 (s),FF Battery voltage (Volt)\n"
+                                     "0.10,751.25,0.30,80.5,0.40,12.34\n"
+                                     "0.60,752.25,0.80,,0.90,12.34\n"));
+    QCOMPARE(run.err, "kelvaro-cli: " + recording + ": the file ends early, cut short: its first 2 of 3 samples are exported\n");
 }
 
 void tst_Cli::exportsInTheFilesUnitsAndTheChosenLanguage()
@@ -652,30 +711,44 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
 }
 
-void tst_Cli::unreadableTableIsSaid_data()
+void tst_Cli::changedTableIsRefused_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<bool>("removed"); // else cut in half, as a broken copy leaves it
+    QTest::addColumn<QString>("change"); // removed; cut in half, as a broken copy leaves it; one byte more, still readable;
+                                         // or an English table under the name
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("code table missing") << "Codes.dbf" << true << QStringList{"codes"} << 0 << "the code table ";
-    QTest::newRow("code table damaged") << "Codes.dbf" << false << QStringList{"codes"} << 0 << "the code table ";
-    QTest::newRow("language table missing") << "German.dbf" << true << QStringList{"codes", "--language", "German"} << 4
-                                            << "no language table 'German'";
-    QTest::newRow("language table damaged") << "German.dbf" << false << QStringList{"codes", "--language", "German"} << 1
-                                            << "the language table ";
-    // The stored language, no option: the run goes on in English and says why.
-    QTest::newRow("stored language table missing") << "German.dbf" << true << QStringList{"codes"} << 0
-                                                   << "the stored language 'German' has no table";
-    QTest::newRow("stored language table damaged") << "German.dbf" << false << QStringList{"codes"} << 0
-                                                   << "the language table ";
+    QTest::addColumn<QString>("said"); // the error line after "kelvaro-cli: ", %1 the table's path; empty: none
+    const QString missing = QStringLiteral("the %2 %1 is missing: install Kelvaro again");
+    const QString changed = QStringLiteral("the %2 %1 is not the one delivered (it was changed or is damaged): install Kelvaro again");
+    const QString code = QStringLiteral("code table"), language = QStringLiteral("language table");
+    QTest::newRow("code table missing") << "Codes.dbf" << "removed" << QStringList{"codes"} << 3 << missing.arg("%1", code);
+    QTest::newRow("code table damaged") << "Codes.dbf" << "cut" << QStringList{"codes"} << 3 << changed.arg("%1", code);
+    QTest::newRow("code table with a byte more") << "Codes.dbf" << "byte" << QStringList{"codes"} << 3 << changed.arg("%1", code);
+    // A command that reads no code title does not need the table.
+    QTest::newRow("code table changed, info") << "Codes.dbf" << "byte" << QStringList{"info"} << 0 << "";
+    QTest::newRow("language table missing") << "German.dbf" << "removed" << QStringList{"codes", "--language", "German"} << 4
+                                            << "no language table 'German'; see kelvaro-cli --help";
+    QTest::newRow("language table damaged") << "German.dbf" << "cut" << QStringList{"codes", "--language", "German"} << 3
+                                            << changed.arg("%1", language);
+    QTest::newRow("language table with a byte more") << "German.dbf" << "byte" << QStringList{"info", "--language", "German"} << 3
+                                                     << changed.arg("%1", language);
+    // The stored language, no option: a missing table leaves the run in English and says so.
+    QTest::newRow("stored language table missing") << "German.dbf" << "removed" << QStringList{"codes"} << 0
+                                                   << "the stored language 'German' has no table; names and titles are in English";
+    QTest::newRow("stored language table damaged") << "German.dbf" << "cut" << QStringList{"codes"} << 3 << changed.arg("%1", language);
+    QTest::newRow("stored language table with a byte more, ports") << "German.dbf" << "byte" << QStringList{"ports"} << 3
+                                                                   << changed.arg("%1", language);
+    QTest::newRow("stored language Kelvaro delivers no table for") << "Spanish.dbf" << "English" << QStringList{"codes"} << 3
+                                                                   << "the language table %1 is none Kelvaro delivers: choose "
+                                                                      "English, German, Italiano, French, Czech or Rumanian";
 }
 
-void tst_Cli::unreadableTableIsSaid()
+// A table the windows' start refuses is refused here too, before the port is opened.
+void tst_Cli::changedTableIsRefused()
 {
     QFETCH(QString, table);
-    QFETCH(bool, removed);
+    QFETCH(QString, change);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, said);
@@ -683,34 +756,34 @@ void tst_Cli::unreadableTableIsSaid()
     env.ownDeliveredFiles({table});
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11WithCodes());
     QVERIFY(adapter.started);
-    const QString path = env.file(table);
-    const bool stored = table == QLatin1String("German.dbf") && !arguments.contains(QStringLiteral("--language"));
+    const QString path = env.delivered(table);
+    const bool stored = !arguments.contains(QStringLiteral("--language")) && table != QLatin1String("Codes.dbf");
     if (stored)
-        Settings::save(QStringLiteral("Language"), QStringLiteral("German"));
-    if (removed) {
+        Settings::save(QStringLiteral("Language"), QFileInfo(table).completeBaseName());
+    if (change == QLatin1String("removed")) {
         QVERIFY(QFile::remove(path));
-    } else {
+    } else if (change == QLatin1String("cut")) {
         QFile file(path);
         QVERIFY(file.resize(file.size() / 2));
+    } else if (change == QLatin1String("byte")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append) && file.write("x") == 1);
+    } else {
+        QVERIFY(QFile::copy(env.delivered(QStringLiteral("English.dbf")), path));
     }
     const Run run = runCli(arguments);
     QCOMPARE(run.status, status);
-    QCOMPARE(lines(run.err).size(), 1);
-    QVERIFY2(run.err.startsWith("kelvaro-cli: " + said), qPrintable(run.err));
-    if (stored) {
+    QCOMPARE(run.err, said.isEmpty() ? QString() : "kelvaro-cli: " + (said.contains("%1") ? said.arg(path) : said) + '\n');
+    if (status == 3) {
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(adapter.sent(), QStringList{}); // refused before the port is opened
+    }
+    if (stored && status == 0) {
         // The codes with their English titles, and the stored choice left as it was.
         const QString english = GetDTCText("P0133", "GENERIC", "ENGLISH", "UNKNOWN");
         QVERIFY2(lines(run.out).contains("7E8\tstored\tP0133\t" + english), qPrintable(run.out));
         QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("German"));
     }
-    if (table == QLatin1String("German.dbf")) {
-        QCOMPARE(run.err.contains("damaged"), !removed);
-        return;
-    }
-    QVERIFY2(run.err.contains(path + " cannot be read"), qPrintable(run.err));
-    // The codes the car gave, without the title the table would have given them.
-    QVERIFY2(lines(run.out).contains("7E8\tstored\tP0133\t"), qPrintable(run.out));
-    QVERIFY(lines(run.out).contains("7E8\tpending\tP0300\t"));
 }
 
 void tst_Cli::clearRefusedDoneAndDeclined()
@@ -1248,7 +1321,7 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
 
     const Run folderTarget = runCli({"live", "010C", "--count", "1", "--csv", folder});
     QCOMPARE(folderTarget.status, 1);
-    QCOMPARE(folderTarget.err, "kelvaro-cli: " + folder + ": is a folder\n");
+    QCOMPARE(folderTarget.err, "kelvaro-cli: " + folder + ": " + QString::fromLocal8Bit(std::strerror(EISDIR)) + "\n");
 
     // A link names the file replaced; the link stays.
     QVERIFY(QFile::link(csv, folder + "/link.csv"));
@@ -1256,6 +1329,128 @@ void tst_Cli::liveCsvReplacesAnEarlierFileOnlyWithARow()
     QVERIFY(QFileInfo(folder + "/link.csv").isSymLink());
     QVERIFY(lines(QString::fromUtf8(contents(csv))).value(0).startsWith("time (s),010D "));
     QCOMPARE(otherFiles(folder, {"live.csv", "link.csv"}), QStringList{});
+}
+
+void tst_Cli::csvIntoWhatIsNoFileWritesThrough_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // a FIFO, a link to one, a terminal, a full device
+    for (const char *command : {"live", "export"})
+        for (const char *target : {"fifo", "link to a fifo", "terminal", "full device"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 into a %2").arg(QLatin1String(command), QLatin1String(target))))
+                << command << target;
+}
+
+// A target that is no regular file takes the CSV as a shell's redirection would give it, and stays
+// what it was: no file takes its place.
+void tst_Cli::csvIntoWhatIsNoFileWritesThrough()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    CoreTestEnvironment env;
+    const QString recording = env.file("Trip.obd2met");
+    writeExampleRecording(recording);
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY(adapter.started);
+    const QString fifo = env.file("csv.fifo");
+    QString path = fifo;
+    mode_t kind = S_IFIFO;
+    sim::Pty terminal;
+    QByteArray heard; // what the terminal took
+    if (target.contains("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (target.startsWith("link")) {
+            path = env.file("csv-link");
+            QVERIFY(QFile::link(fifo, path));
+        }
+    } else if (target == "terminal") {
+        QVERIFY2(terminal.open(), qPrintable(terminal.errorText()));
+        path = terminal.slavePath();
+        kind = S_IFCHR;
+        connect(&terminal, &sim::Pty::received, this, [&heard](const QByteArray &bytes) { heard += bytes; });
+    } else {
+        // A device of its own that answers every write as a full disk does (the system's
+        // /dev/full), so that a run that replaced it would replace nothing of the system's.
+        path = env.file("full");
+        kind = S_IFCHR;
+        const QByteArray node = QFile::encodeName(path);
+        const int fd = ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0 ? ::open(node.constData(), O_WRONLY) : -1;
+        if (fd < 0)
+            QSKIP("no device can be made and opened here");
+        ::close(fd);
+    }
+    // The FIFO's reader, which ends when the writer closes it or after ten seconds.
+    QByteArray read;
+    std::thread reader;
+    if (kind == S_IFIFO)
+        reader = std::thread([&read, fifo] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            QElapsedTimer clock;
+            clock.start();
+            pollfd wait{fd, POLLIN, 0};
+            while (fd >= 0 && clock.elapsed() < 10000) {
+                if (::poll(&wait, 1, 50) <= 0)
+                    continue;
+                char bytes[4096];
+                const ssize_t n = ::read(fd, bytes, sizeof bytes);
+                if (n > 0)
+                    read.append(bytes, n);
+                else if (n == 0 && (wait.revents & POLLHUP))
+                    break;
+            }
+            ::close(fd);
+        });
+    const QStringList arguments = command == "live" ? QStringList{"live", "010D", "--count", "2", "--csv", path}
+                                                    : QStringList{"export", recording, "--csv", path};
+    const Run run = runCli(arguments);
+    if (reader.joinable())
+        reader.join();
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, kind);
+    if (target.startsWith("link"))
+        QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QDir(env.programFolder()).entryList({"*.part"}, QDir::AllEntries | QDir::Hidden | QDir::System), QStringList{});
+    if (target == "full device") {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "kelvaro-cli: " + path + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)) + "\n");
+        return;
+    }
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    if (kind == S_IFCHR)
+        QVERIFY(QTest::qWaitFor([&] { return heard.contains(command == "live" ? "010D" : "0C Engine RPM"); }, 5000));
+    const QByteArray csv = kind == S_IFIFO ? read : heard;
+    QVERIFY2(csv.startsWith(command == "live" ? "time (s),010D " : "time 1 (s),0C "), csv.constData());
+    if (command == "live" && kind == S_IFIFO)
+        QCOMPARE(lines(QString::fromUtf8(csv)).size(), 3);
+}
+
+// One rule for both commands, the redirection's: a file the user may not write is not replaced.
+void tst_Cli::csvOntoAFileTheUserMayNotWriteIsRefused()
+{
+    if (!OtherUser::available())
+        QSKIP("the tests run as a user who may not become another");
+    CoreTestEnvironment env;
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    const QString recording = folder.filePath("Trip.obd2met");
+    writeExampleRecording(recording);
+    const QString csv = folder.filePath("kept.csv");
+    QVERIFY(writeEarlierRun(csv));
+    QVERIFY(QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    for (const QStringList &arguments : {QStringList{"export", recording, "--csv", csv}, QStringList{"live", "010C", "--csv", csv}}) {
+        Run run;
+        {
+            const OtherUser::Scope user;
+            QVERIFY(user.active());
+            run = runCli(arguments);
+        }
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "kelvaro-cli: " + csv + ": " + denied + "\n");
+        QCOMPARE(contents(csv), QByteArray("earlier run\n"));
+        QCOMPARE(otherFiles(folder.path(), {"Trip.obd2met", "kept.csv"}), QStringList{});
+    }
 }
 
 void tst_Cli::liveCsvOnAFullDiskEndsTheRun_data()

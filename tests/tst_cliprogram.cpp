@@ -45,6 +45,7 @@ private slots:
     void stopSignalEndsLiveWithTheCsvWhole_data();
     void stopSignalEndsLiveWithTheCsvWhole();
     void secondSignalEndsTheProgramAtOnce();
+    void toolkitDiagnosticsOnlyWhenAskedFor();
 };
 
 void tst_CliProgram::helpNamesEveryCommandAndOption()
@@ -153,6 +154,31 @@ void tst_CliProgram::secondSignalEndsTheProgramAtOnce()
     QVERIFY(finished.wait(10000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit); // killed by the one the system delivered second
     QVERIFY2(process.exitCode() == SIGINT || process.exitCode() == SIGTERM, qPrintable(QString::number(process.exitCode())));
+}
+
+// Standard error holds the program's own lines, one a message; the toolkit's come only when asked
+// for, each on a line of its own.
+void tst_CliProgram::toolkitDiagnosticsOnlyWhenAskedFor()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    // A system bus that is not there, of which Qt Bluetooth speaks for itself.
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/system_bus_socket"));
+    const QString ours = QStringLiteral("kelvaro-cli: no Bluetooth LE search: ");
+    const Outcome quiet = runProgram({"ports", "--scan"}, environment);
+    QCOMPARE(quiet.status, 3);
+    QVERIFY2(quiet.err.startsWith(ours) && quiet.err.count('\n') == 1 && quiet.err.endsWith('\n'), qPrintable(quiet.err));
+
+    const auto toolkitSpoke = [&](const Outcome &run) {
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(run.status == 3 && lines.size() > 1 && lines.last().startsWith(ours), qPrintable(run.err));
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("kelvaro-cli: ")), qPrintable(line));
+        QVERIFY2(run.err.contains(QStringLiteral("Bluez"), Qt::CaseInsensitive), qPrintable(run.err));
+    };
+    toolkitSpoke(runProgram({"ports", "--scan", "--verbose"}, environment));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.bluetooth*=true"));
+    toolkitSpoke(runProgram({"ports", "--scan"}, environment));
 }
 
 QTEST_MAIN(tst_CliProgram)

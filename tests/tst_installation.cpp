@@ -457,7 +457,7 @@ void tst_Installation::completionOffersWhatEachCommandAccepts()
     const QList<QPair<QString, QString>> options{
         {"--port", "COM9"}, {"--interface", "elm327"}, {"--speed", "9600"}, {"--units", "metric"}, {"--language", "English"},
         {"--csv", "-"},     {"--seconds", "1"},        {"--count", "1"},    {"--yes", QString()},   {"--unit", "7E8"},
-        {"--protocol", "6"}, {"--scan", QString()},
+        {"--protocol", "6"}, {"--scan", QString()},    {"--verbose", QString()},
     };
     const QStringList commands = before ? kCommands.keys() : QStringList{command};
     QStringList accepted;
@@ -513,6 +513,10 @@ void tst_Installation::packageHoldsTheInstallation()
     const QString packaged = version.out.trimmed();
     const Run arch = run(tool("dpkg"), {"--print-architecture"}, environment, false);
     QCOMPARE(packages.first(), QStringLiteral("kelvaro_%1_%2.deb").arg(packaged, arch.out.trimmed()));
+    // kelvaro-cli names the package it came with, so that a report names the build and the
+    // README's install command the one file.
+    const Run cli = run(installed("bin/kelvaro-cli"), {"--version"}, userEnvironment(), true);
+    QCOMPARE(cli.out, QStringLiteral("kelvaro-cli %1\n").arg(packaged));
     const QString git = tool("git");
     if (QFileInfo::exists(QStringLiteral(KELVARO_SOURCE_DIR "/.git")) && !git.isEmpty()) {
         const Run commit = run(git, {"-C", KELVARO_SOURCE_DIR, "log", "-1", "--format=%ct %h"}, environment, false);
@@ -614,15 +618,63 @@ void tst_Installation::packageVersionGrowsWithTheCommits()
     const QStringList first = version();
     QCOMPARE(version(), first); // the same commit, the same package
     QCOMPARE(first.value(1), QStringLiteral("1797400000"));
+    const QString hash = run(git, {"-C", checkout.path(), "log", "-1", "--format=%h"}, environment, false).out.trimmed();
+    QCOMPARE(first.value(0), kVersion + QStringLiteral("+git20261216.054640.") + hash); // UTC's day and time
     QVERIFY2(later(first.value(0), kVersion), qPrintable(first.join(' ')));
-    // A later commit is numbered higher, even when its clock was behind.
-    QVERIFY(commit(QStringLiteral("@1797300000 +0100")));
+    // A later commit is numbered higher, by its time, whatever zone its clock was in.
+    QVERIFY(commit(QStringLiteral("@1797400060 +0100")));
     const QStringList second = version();
-    QCOMPARE(second.value(1), QStringLiteral("1797300000"));
+    QCOMPARE(second.value(1), QStringLiteral("1797400060"));
     QVERIFY2(later(second.value(0), first.value(0)), qPrintable(second.join(' ') + " / " + first.join(' ')));
+    // A shallow clone of it numbers its package as the whole clone does: above the first commit's,
+    // where a count of its one commit would put it below.
+    QTemporaryDir shallowParent;
+    const QString shallow = shallowParent.filePath(QStringLiteral("shallow"));
+    QCOMPARE(run(git, {"clone", "-q", "--depth", "1", "file://" + checkout.path(), shallow}, environment, false).status, 0);
+    const Run cloned = run(QStringLiteral(KELVARO_CMAKE),
+                           {"-DSOURCE=" + shallow, "-DBASE=" + kVersion, "-P", KELVARO_SOURCE_DIR "/cmake/PackageVersion.cmake"},
+                           environment, false);
+    QCOMPARE(cloned.out.trimmed().split(QLatin1Char(' ')), second);
     // A time the builder gives wins, as the reproducible-builds rules ask.
     environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
     QCOMPARE(version(), (QStringList{second.value(0), "1700000000"}));
+    // The build's header says the same number, and is rewritten only when it changes.
+    QTemporaryDir headerFolder;
+    const QString header = headerFolder.filePath(QStringLiteral("PackageVersion.h"));
+    const QString record = headerFolder.filePath(QStringLiteral("PackageVersion.cmake"));
+    const auto writeHeader = [&] {
+        return run(QStringLiteral(KELVARO_CMAKE),
+                   {"-DSOURCE=" + checkout.path(), "-DBASE=" + kVersion, "-DOUTPUT=" + header, "-DRECORD=" + record, "-P",
+                    KELVARO_SOURCE_DIR "/cmake/PackageVersion.cmake"},
+                   environment, false)
+                   .status
+            == 0;
+    };
+    QVERIFY(writeHeader());
+    QVERIFY(TestFiles::contents(header).contains("#define KELVARO_PACKAGE_VERSION \"" + second.value(0).toUtf8() + "\"\n"));
+    const QDateTime written = QFileInfo(header).lastModified();
+    QTest::qWait(20);
+    QVERIFY(writeHeader());
+    QCOMPARE(QFileInfo(header).lastModified(), written);
+    // cpack numbers the package after the commit the build was made of, which kelvaro-cli names,
+    // also when a commit came since; without the build's record, after the commit of now.
+    QVERIFY(commit(QStringLiteral("@1797400120 +0000")));
+    QVERIFY(QDir().mkpath(checkout.filePath(QStringLiteral("cmake"))));
+    QVERIFY(QFile::copy(QStringLiteral(KELVARO_SOURCE_DIR "/cmake/PackageVersion.cmake"),
+                        checkout.filePath(QStringLiteral("cmake/PackageVersion.cmake"))));
+    const QString numbering = headerFolder.filePath(QStringLiteral("numbering.cmake"));
+    TestFiles::writeFile(numbering, "include(\"" KELVARO_SOURCE_DIR "/cmake/CPackProject.cmake\")\n"
+                                    "message(NOTICE \"${CPACK_PACKAGE_VERSION}\")\n");
+    const auto packaged = [&](const QString &recordFile) {
+        return run(QStringLiteral(KELVARO_CMAKE),
+                   {"-DCPACK_KELVARO_SOURCE_DIR=" + checkout.path(), "-DCPACK_KELVARO_BASE_VERSION=" + kVersion,
+                    "-DCPACK_KELVARO_VERSION_RECORD=" + recordFile, "-P", numbering},
+                   environment, false)
+            .err.trimmed();
+    };
+    QCOMPARE(packaged(record), second.value(0));
+    QCOMPARE(packaged(headerFolder.filePath(QStringLiteral("none.cmake"))), version().value(0));
+    QVERIFY(version().value(0) != second.value(0));
 }
 
 void tst_Installation::readmeCommandsInstallWhatThePackageNeeds()

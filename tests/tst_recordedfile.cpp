@@ -365,6 +365,18 @@ void tst_RecordedFile::reads_data()
     // Cut off inside sample 3: the two complete samples, the count and header saying so.
     QTest::newRow("truncated") << fileOf("0CA0DA05A10A5", sampleLines(3).mid(0, 19)) << true << 2 << "0CA0DA05A10A2";
     QTest::newRow("header only, count 4") << fileOf("0CA0DA05A10A4", {}) << true << 0 << "0CA0DA05A10A0";
+    // Cut inside a line: the writer ends every line, so one without its end is no whole value
+    // ("3004" cut to "300"), nor a time that is no number yet; a cut before the line feed alone
+    // leaves the line whole.
+    QTest::newRow("cut inside the last value") << fileOf("0CA0DA05A10A3", sampleLines(3)).chopped(3) << true << 2
+                                               << "0CA0DA05A10A2";
+    QTest::newRow("cut inside the last value, LF") << fileOf("0CA0DA05A10A3", sampleLines(3)).replace("\r\n", "\n").chopped(2)
+                                                   << true << 2 << "0CA0DA05A10A2";
+    QTest::newRow("cut inside a time") << fileOf("0CA0DA05A10A3", sampleLines(2)) + "-" << true << 2 << "0CA0DA05A10A2";
+    QTest::newRow("cut before the last line feed") << fileOf("0CA0DA05A10A3", sampleLines(3)).chopped(1) << true << 3
+                                                   << "0CA0DA05A10A3";
+    QTest::newRow("cut inside the header's count") << QByteArray("0CA0DA05A10A3") << true << 0 << "0CA0DA05A10A0";
+    QTest::newRow("header of no samples, no line end") << QByteArray("0CA0DA05A10A0") << true << 0 << "0CA0DA05A10A0";
     // Lines read over 8, rounded to even, may not pass the count: line 20 of a two-sample file
     // still loads (2.5 rounds to 2), line 21 fails.
     QTest::newRow("line 20 of 2 samples") << fileOf("0CA0DA05A10A2", sampleLines(3).mid(0, 19)) << true << 2 << "0CA0DA05A10A2";
@@ -390,9 +402,13 @@ void tst_RecordedFile::reads()
     QFETCH(QString, header);
     writeFile(path("x.obd2met"), file);
     m_rec->sampleCount = 17;
-    QCOMPARE(RecordedDataFile::read(path("x.obd2met"), *m_rec), ok);
+    const RecordedDataFile::Loaded loaded = RecordedDataFile::read(path("x.obd2met"), *m_rec);
+    QCOMPARE(loaded.ok, ok);
     QCOMPARE(m_rec->sampleCount, samples);
     QCOMPARE(m_rec->header, header);
+    // What the header announced, against which the caller sees a file cut short.
+    if (ok)
+        QCOMPARE(loaded.announced, QString::fromLatin1(file).section(QRegularExpression("[\\r\\n]"), 0, 0).mid(12).toInt());
     if (ok && samples > 0) {
         QCOMPARE(m_rec->channel(4).time[samples], 100.0 * samples + 4);
         QCOMPARE(m_rec->channel(4).value[samples], std::optional<double>(1000.0 * samples + 4));
@@ -419,8 +435,9 @@ void tst_RecordedFile::linesLongerThanTheFormatHoldsFail_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("samples");
     // A line of 64 characters loads, one of 65 fails, whether it ends in CR LF, in LF alone or is
-    // the file's last line without a line end (as a file saved again would hold it).
+    // the file's last line without a line end (a line cut short, whose sample is not loaded).
     const QString blanks(RecordedDataFile::kLongestLine - 1, QLatin1Char(' '));
     auto with = [](int at, const QString &line) {
         QStringList lines = sampleLines(1);
@@ -432,29 +449,30 @@ void tst_RecordedFile::linesLongerThanTheFormatHoldsFail_data()
         lines.last() = line;
         return fileOf("0CA0DA05A10A1", lines).chopped(2);
     };
-    QTest::newRow("value of 64, CR LF") << with(1, "1" + blanks) << true;
-    QTest::newRow("value of 65, CR LF") << with(1, "1 " + blanks) << false;
-    QTest::newRow("value of 64, LF") << with(1, "1" + blanks).replace("\r\n", "\n") << true;
-    QTest::newRow("value of 65, LF") << with(1, "1 " + blanks).replace("\r\n", "\n") << false;
-    QTest::newRow("last value of 64, no line end") << withLast("1" + blanks) << true;
-    QTest::newRow("last value of 65, no line end") << withLast("1 " + blanks) << false;
-    QTest::newRow("last value of 64, CR alone") << withLast("1" + blanks).append('\r') << true;
-    QTest::newRow("time of 64 digits") << with(2, QString(63, '0') + "1") << true;
-    QTest::newRow("time of 80 digits") << with(2, QString(79, '0') + "1") << false;
-    QTest::newRow("header of 64") << fileOf("0CA0DA05A10A1" + QString(51, ' '), sampleLines(1)) << true;
-    QTest::newRow("header of 65") << fileOf("0CA0DA05A10A1" + QString(52, ' '), sampleLines(1)) << false;
+    QTest::newRow("value of 64, CR LF") << with(1, "1" + blanks) << true << 1;
+    QTest::newRow("value of 65, CR LF") << with(1, "1 " + blanks) << false << 0;
+    QTest::newRow("value of 64, LF") << with(1, "1" + blanks).replace("\r\n", "\n") << true << 1;
+    QTest::newRow("value of 65, LF") << with(1, "1 " + blanks).replace("\r\n", "\n") << false << 0;
+    QTest::newRow("last value of 64, no line end") << withLast("1" + blanks) << true << 0;
+    QTest::newRow("last value of 65, no line end") << withLast("1 " + blanks) << false << 0;
+    QTest::newRow("last value of 64, CR alone") << withLast("1" + blanks).append('\r') << true << 1;
+    QTest::newRow("time of 64 digits") << with(2, QString(63, '0') + "1") << true << 1;
+    QTest::newRow("time of 80 digits") << with(2, QString(79, '0') + "1") << false << 0;
+    QTest::newRow("header of 64") << fileOf("0CA0DA05A10A1" + QString(51, ' '), sampleLines(1)) << true << 1;
+    QTest::newRow("header of 65") << fileOf("0CA0DA05A10A1" + QString(52, ' '), sampleLines(1)) << false << 0;
     QTest::newRow("last line, no line end") << fileOf("0CA0DA05A10A1", sampleLines(1)).append(QByteArray(65, '1'))
-                                            << false;
-    QTest::newRow("one line of 8 MB") << QByteArray(8 << 20, '7') << false;
+                                            << false << 0;
+    QTest::newRow("one line of 8 MB") << QByteArray(8 << 20, '7') << false << 0;
 }
 
 void tst_RecordedFile::linesLongerThanTheFormatHoldsFail()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, ok);
+    QFETCH(int, samples);
     writeFile(path("x.obd2met"), file);
-    QCOMPARE(RecordedDataFile::read(path("x.obd2met"), *m_rec), ok);
-    QCOMPARE(m_rec->sampleCount, ok ? 1 : 0);
+    QCOMPARE(RecordedDataFile::read(path("x.obd2met"), *m_rec).ok, ok);
+    QCOMPARE(m_rec->sampleCount, samples);
     // The header line is handed on cut: no more than the longest line and one byte.
     QVERIFY(RecordedDataFile::firstLine(path("x.obd2met")).size() <= RecordedDataFile::kLongestLine + 1);
 }
@@ -479,7 +497,7 @@ void tst_RecordedFile::onlyRegularFilesAreOpened()
     };
     bool read = true;
     QString first;
-    fromFifo([&] { read = RecordedDataFile::read(QFile::decodeName(fifo), *m_rec); });
+    fromFifo([&] { read = RecordedDataFile::read(QFile::decodeName(fifo), *m_rec).ok; });
     fromFifo([&] { first = RecordedDataFile::firstLine(QFile::decodeName(fifo)); });
     QVERIFY(!read);
     QCOMPARE(first, kNoRecording);

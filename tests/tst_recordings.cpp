@@ -276,16 +276,19 @@ void tst_Recordings::loads_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("rows"); // of the table, the header row counted
     QTest::addColumn<bool>("failed");
-    QTest::newRow("two samples") << twoSamples() << 3 << false;
+    QTest::addColumn<QStringList>("cut"); // the samples loaded and announced of a file cut short
+    QTest::newRow("two samples") << twoSamples() << 3 << false << QStringList{};
     QStringList cut = QString::fromLatin1(twoSamples()).split("\r\n").mid(1, 13);
-    QTest::newRow("truncated") << fileOf("0CA05A0DAFFA5", cut) << 2 << false;
-    QTest::newRow("count abc") << fileOf("0CA05A0DAFFAabc", {"1", "2"}) << 1 << true;
-    QTest::newRow("count 99999") << fileOf("0CA05A0DAFFA99999", {"1", "2"}) << 1 << true;
-    QTest::newRow("count -1") << fileOf("0CA05A0DAFFA-1", {"1", "2"}) << 1 << true;
-    QTest::newRow("time not a number") << fileOf("0CA05A0DAFFA1", {"1,5s", "2"}) << 1 << true;
+    QTest::newRow("truncated") << fileOf("0CA05A0DAFFA5", cut) << 2 << false << QStringList{"1", "5"};
+    // Cut inside the last line: "1250" read as "125" would be a value the car never sent.
+    QTest::newRow("cut inside the last value") << twoSamples().chopped(3) << 2 << false << QStringList{"1", "2"};
+    QTest::newRow("count abc") << fileOf("0CA05A0DAFFAabc", {"1", "2"}) << 1 << true << QStringList{};
+    QTest::newRow("count 99999") << fileOf("0CA05A0DAFFA99999", {"1", "2"}) << 1 << true << QStringList{};
+    QTest::newRow("count -1") << fileOf("0CA05A0DAFFA-1", {"1", "2"}) << 1 << true << QStringList{};
+    QTest::newRow("time not a number") << fileOf("0CA05A0DAFFA1", {"1,5s", "2"}) << 1 << true << QStringList{};
     QStringList longLine = QString::fromLatin1(twoSamples()).split("\r\n").mid(1, 16);
     longLine[1] = QString(70, '0') + "85000"; // the same number, longer than a line may be
-    QTest::newRow("line too long") << fileOf("0CA05A0DAFFA2", longLine) << 1 << true;
+    QTest::newRow("line too long") << fileOf("0CA05A0DAFFA2", longLine) << 1 << true << QStringList{};
 }
 
 void tst_Recordings::loads()
@@ -293,6 +296,7 @@ void tst_Recordings::loads()
     QFETCH(QByteArray, file);
     QFETCH(int, rows);
     QFETCH(bool, failed);
+    QFETCH(QStringList, cut);
     // A recording shown before, so that a failed load must not leave it on the pages.
     writeFile(data("Before.obd2met"), twoSamples());
     Settings::save("DataFileMet", "Before.obd2met");
@@ -305,15 +309,21 @@ void tst_Recordings::loads()
     selectPage(frmRealtime::kTablePage);
     QCOMPARE(rt().MSFlexGrid1->rowCount(), rows);
     QCOMPARE(rt().lblRecordNumber->text(), failed ? range(0, 0) : range(1, 1));
-    QCOMPARE(env->messages.size(), failed ? 1 : 0);
+    const int said = failed || !cut.isEmpty() ? 1 : 0;
+    QCOMPARE(env->messages.size(), said);
     if (failed) {
         QCOMPARE(env->messages.first().text, Lang[782]); // information box 7
         QCOMPARE(Rec.header, kNoRecording);
     }
+    if (!cut.isEmpty()) {
+        QCOMPARE(env->messages.first().text, Lang[670].arg(cut[0], cut[1]));
+        QCOMPARE(env->messages.first().icon, MessageBox::Icon::Exclamation);
+        QVERIFY(!Lang[670].isEmpty());
+    }
     selectPage(frmRealtime::kChartPage);
     QCOMPARE(rt().chart->Text1[0]->text(), failed ? QStringLiteral("NoData") : QStringLiteral("1.50 s"));
     QCOMPARE(rt().chart->Label21[0]->text(), failed ? QStringLiteral("PID1") : Lang[490]);
-    QCOMPARE(env->messages.size(), failed ? 1 : 0); // the file was read once
+    QCOMPARE(env->messages.size(), said); // the file was read once
 }
 
 void tst_Recordings::refusedNameInTheSettingsOpensTheDefault()

@@ -177,8 +177,9 @@ void tst_SerialPort::tableSaysWhatItLeavesOut()
     refused.clear();
     const Table full = ComPortTable::withNetworkPorts({{254, "/dev/a"}}, {"10.0.0.1:1", "10.0.0.2:1", "10.0.0.3:1"}, &refused);
     QCOMPARE(full, (Table{{254, "/dev/a"}, {255, "tcp:10.0.0.1:1"}}));
-    QCOMPARE(refused, (QList<Refusal>{{"10.0.0.2:1", "no COM number left: they end at 255"},
-                                      {"10.0.0.3:1", "no COM number left: they end at 255"}}));
+    constexpr Refusal::Source network = Refusal::Source::NetworkPorts;
+    QCOMPARE(refused, (QList<Refusal>{{"10.0.0.2:1", "no COM number left: they end at 255", network},
+                                      {"10.0.0.3:1", "no COM number left: they end at 255", network}}));
 }
 
 void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
@@ -219,7 +220,7 @@ void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
     QList<Refusal> refused;
     const Table full = ComPortTable::withBlePorts({{255, "/dev/a"}}, {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
     QCOMPARE(full, (Table{{255, "/dev/a"}}));
-    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255", Refusal::Source::BlePorts}}));
 }
 
 void tst_SerialPort::deviceOrder()

@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "support/DiscoveryDialogs.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "tools/frmUtil.h"
@@ -27,10 +28,13 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -112,8 +116,8 @@ private slots:
     void interfaceTypeSetsSpeedAndCaption_data();
     void interfaceTypeSetsSpeedAndCaption();
     void unitsSelectTheOption();
-    void badLanguageFallsBackToEnglish_data();
-    void badLanguageFallsBackToEnglish();
+    void missingLanguageTableStartsInEnglish_data();
+    void missingLanguageTableStartsInEnglish();
     void alteredDataFileStopsTheStart_data();
     void alteredDataFileStopsTheStart();
     void exitWithPortClosedStoresPositions();
@@ -121,6 +125,8 @@ private slots:
     void installedProgramWritesIntoTheUsersDataFolder();
     void installedProgramKeepsWhatItSavesOutOfThePrefix();
     void unwritableDataFolderIsReportedAsSuch();
+    void fullDiskIsReportedAsSuch_data();
+    void fullDiskIsReportedAsSuch();
     void idleProgramWakesAtMostOnceASecond();
 };
 
@@ -239,32 +245,41 @@ void tst_Startup::unitsSelectTheOption()
     QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
 }
 
-void tst_Startup::badLanguageFallsBackToEnglish_data()
+void tst_Startup::missingLanguageTableStartsInEnglish_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("missing table") << "Klingon";
-    QTest::newRow("unreadable table") << "Broken";
+    QTest::newRow("delivered table removed") << "German";
+    QTest::newRow("never delivered") << "Klingon";
     QTest::newRow("a path") << "../English";
     QTest::newRow("a folder") << "sub/English";
 }
 
-void tst_Startup::badLanguageFallsBackToEnglish()
+// The run is in English and says which table it misses; the user's choice stays stored, and a
+// choice made in this run replaces it.
+void tst_Startup::missingLanguageTableStartsInEnglish()
 {
     QFETCH(QString, language);
     TestEnvironment env;
-    env.ownDeliveredFiles();
-    QFile broken(env.file(QStringLiteral("Broken.dbf")));
-    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a table") > 0);
-    broken.close();
+    env.ownDeliveredFiles({QStringLiteral("German.dbf")});
+    QVERIFY(QFile::remove(env.delivered(QStringLiteral("German.dbf"))));
     Settings::save(QStringLiteral("Language"), language);
     frmMDI::instance();
-    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English")); // for this run
     QCOMPARE(Language, QStringLiteral("English"));
-    QVERIFY(!Lang[752].isEmpty());
-    QVERIFY(env.messages.isEmpty());
-    // No backup copy is left behind, neither of English nor of the table that failed.
+    QCOMPARE(Lang[752], readableText(queryLanguageRows(QStringLiteral("English"), QStringLiteral("GENERAL")).value().value(0)));
+    QCOMPARE(frmControl::instance().cmdConnect->text(), readableText(queryLanguageRows(QStringLiteral("English"), QStringLiteral("Control")).value().value(1)));
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(env.messages.first().text, Lang[669].arg(env.delivered(language + QStringLiteral(".dbf")), language));
+    QVERIFY2(Lang[669].startsWith(QStringLiteral("The language table %1 is missing")), qPrintable(Lang[669]));
+    // No backup copy is left behind, neither of English nor of the table that is missing.
     QVERIFY(!QFile::exists(env.file(QStringLiteral("English.bak"))));
     QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
+
+    QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+    QCOMPARE(stored.value(QStringLiteral("Properties/Language")).toString(), language);
+    Settings::save(QStringLiteral("Language"), QStringLiteral("Italiano"));
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("Italiano"));
 }
 
 void tst_Startup::alteredDataFileStopsTheStart_data()
@@ -273,18 +288,22 @@ void tst_Startup::alteredDataFileStopsTheStart_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("installed"); // the tables in share/kelvaro, the copies in the user's data folder
-    QTest::newRow("vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf" << false;
-    QTest::newRow("vehicle table, German") << "Vehicles.dbf" << "German" << "Datei-Fehler : Vehicles.dbf" << false;
-    QTest::newRow("logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif" << false;
-    QTest::newRow("code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf" << false;
-    QTest::newRow("language table") << "English.dbf" << "English" << "File-ERROR : English.dbf" << false;
-    QTest::newRow("German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << false;
-    QTest::newRow("language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf" << false;
-    QTest::newRow("installed vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf" << true;
-    QTest::newRow("installed logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif" << true;
-    QTest::newRow("installed code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf" << true;
-    QTest::newRow("installed German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << true;
-    QTest::newRow("installed language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf" << true;
+    QTest::addColumn<bool>("cut");       // cut in half, unreadable, instead of one byte more
+    QTest::newRow("vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf" << false << false;
+    QTest::newRow("vehicle table, German") << "Vehicles.dbf" << "German" << "Datei-Fehler : Vehicles.dbf" << false << false;
+    QTest::newRow("logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif" << false << false;
+    QTest::newRow("code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf" << false << false;
+    QTest::newRow("language table") << "English.dbf" << "English" << "File-ERROR : English.dbf" << false << false;
+    QTest::newRow("German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << false << false;
+    QTest::newRow("language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf" << false << false;
+    QTest::newRow("installed vehicle table") << "Vehicles.dbf" << "English" << "File-ERROR : Vehicles.dbf" << true << false;
+    QTest::newRow("installed logo") << "kelvaro.gif" << "English" << "File-ERROR : kelvaro.gif" << true << false;
+    QTest::newRow("installed code table") << "Codes.dbf" << "English" << "File-ERROR : Codes.dbf" << true << false;
+    QTest::newRow("installed German language table") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << true << false;
+    QTest::newRow("installed language without a value") << "" << "Spanish" << "File-ERROR : Spanish.dbf" << true << false;
+    // A table that is there but cannot be read is a damaged one, not a missing one.
+    QTest::newRow("German language table cut") << "German.dbf" << "German" << "Datei-Fehler : German.dbf" << false << true;
+    QTest::newRow("unreadable language without a value") << "Broken.dbf" << "Broken" << "File-ERROR : Broken.dbf" << false << true;
 }
 
 void tst_Startup::alteredDataFileStopsTheStart()
@@ -293,6 +312,7 @@ void tst_Startup::alteredDataFileStopsTheStart()
     QFETCH(QString, language);
     QFETCH(QString, shown);
     QFETCH(bool, installed);
+    QFETCH(bool, cut);
     QTemporaryDir root;
     if (installed)
         enterInstallation(root, root.filePath(QStringLiteral("home/.local/share")));
@@ -312,8 +332,12 @@ void tst_Startup::alteredDataFileStopsTheStart()
         QVERIFY(QFile::exists(table) || QFile::copy(delivered(QStringLiteral("English.dbf")), table));
         Settings::save(QStringLiteral("Language"), language);
     }
-    if (!altered.isEmpty())
+    if (cut) {
+        QFile table(delivered(altered));
+        QVERIFY(table.resize(table.size() / 2));
+    } else if (!altered.isEmpty()) {
         appendByte(delivered(altered));
+    }
 
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
 
@@ -449,6 +473,46 @@ void tst_Startup::unwritableDataFolderIsReportedAsSuch()
         QVERIFY(!Lang[894].isEmpty() && !Lang[895].isEmpty());
     }
     leaveInstallation();
+}
+
+void tst_Startup::fullDiskIsReportedAsSuch_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("program folder") << false;
+    QTest::newRow("installed, the user's data folder") << true;
+}
+
+// The disk takes no byte from the start on: the copy the check reads cannot be made, which is
+// said with the system's reason, and neither it nor the picture is left behind empty.
+void tst_Startup::fullDiskIsReportedAsSuch()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    if (installed)
+        enterInstallation(root, root.filePath(QStringLiteral("home/.local/share")));
+    const auto left = qScopeGuard([installed] {
+        if (installed)
+            leaveInstallation();
+    });
+    TestEnvironment env;
+    {
+        const FileSizeLimit full(0);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+    }
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString folder = env.programFolder();
+    QCOMPARE(env.messages.first().text,
+             installed ? Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (Codes.bak): ") + reason + QStringLiteral(".\r\n")
+                             + Lang[668]
+                       : QStringLiteral("Kelvaro cannot write into its program folder %1 (Codes.bak could not be made: %2).\r\n"
+                                        "Free some space on its disk and start Kelvaro again.")
+                             .arg(folder, reason));
+    QVERIFY(!Lang[668].isEmpty());
+    for (const char *name : {"Default.jpg", "Codes.bak", "English.bak"})
+        QVERIFY2(!QFile::exists(env.file(QLatin1String(name))), name);
+    QCOMPARE(QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 void tst_Startup::exitWithPortClosedStoresPositions()

@@ -110,8 +110,15 @@ void tst_TextLoader::badNamesAreFailedQueries()
     Settings::save(QStringLiteral("Language"), language);
     QVERIFY(!LoadWindowTexts(QStringLiteral("Main"), 30));
     QVERIFY(LoadWindowTextsWithFallback(QStringLiteral("Main"), 30));
-    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
     QVERIFY(!Lang[30].isEmpty());
+    // English for the texts, the choice kept: the table may come back.
+    QCOMPARE(Settings::get(QStringLiteral("Language")), language);
+    // The start then runs in English without storing it.
+    QVERIFY(UseEnglishForThisRun());
+    QCOMPARE(Language, QStringLiteral("English"));
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("English"));
+    Settings::endSession();
+    QCOMPARE(Settings::get(QStringLiteral("Language")), language);
 }
 
 void tst_TextLoader::sliceStopsAtItsEnd()
@@ -136,7 +143,7 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce_data()
 {
     QTest::addColumn<bool>("switching");
     QTest::addColumn<bool>("englishPresent");
-    QTest::addColumn<QString>("storedAfter");
+    QTest::addColumn<QString>("storedAfter"); // the language of the run
     QTest::newRow("English for this window") << false << true << "Nowhere";
     QTest::newRow("English from then on") << true << true << "English";
     QTest::newRow("no English either") << false << false << "Nowhere";
@@ -160,6 +167,9 @@ void tst_TextLoader::sliceFallsBackToEnglishOnce()
     QCOMPARE(Settings::get(QStringLiteral("Language")), storedAfter);
     QCOMPARE(Lang[295] != QLatin1String("kept"), englishPresent);
     QCOMPARE(Lang[315], QStringLiteral("kept"));
+    // English is for this run only: the stored choice stays.
+    Settings::endSession();
+    QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("Nowhere"));
 }
 
 void tst_TextLoader::composedCaptions_data()

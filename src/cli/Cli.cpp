@@ -4,30 +4,47 @@
 #include "CliOptions.h"
 #include "CliSession.h"
 
-#include "common/TextLoader.h"
+#include "common/DeliveredTables.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 namespace Cli {
 
 namespace {
 
-// The stored language's table is read with the session's texts, which fall back to English
-// when it cannot be: that is said, as the option's check says it of a language named there.
-void sayUnreadableStoredLanguage(QTextStream &err)
+// A table the window program's start would refuse is refused here as well, naming the file and
+// what mends it; nothing is read from it.
+QString tableRefusal(const QString &what, const QString &file, DeliveredTables::State state)
 {
+    const QString path = ProgramFolder::delivered(file);
+    switch (state) {
+    case DeliveredTables::State::Delivered: break;
+    case DeliveredTables::State::Missing:
+        return QStringLiteral("the %1 %2 is missing: install Kelvaro again").arg(what, path);
+    case DeliveredTables::State::Changed:
+        return QStringLiteral("the %1 %2 is not the one delivered (it was changed or is damaged): install Kelvaro again")
+            .arg(what, path);
+    case DeliveredTables::State::NotDelivered:
+        return QStringLiteral("the %1 %2 is none Kelvaro delivers: choose %3").arg(what, path, DeliveredTables::deliveredLanguages());
+    }
+    return QString();
+}
+
+// The language the run reads its names and titles in: the option's, else the stored one, or
+// English for this run when the stored one has no table, which is said; the stored choice stays.
+QString languageOfTheRun(const Options &options, QTextStream &err)
+{
+    if (options.language)
+        return *options.language;
     const QString stored = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
-    if (stored.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0
-        || queryLanguageRows(stored, QStringLiteral("GENERAL")))
-        return;
-    const QString table = ProgramFolder::delivered(stored + QStringLiteral(".dbf"));
-    fail(err, QFileInfo(table).isFile()
-                  ? QStringLiteral("the language table %1 cannot be read: it is damaged; names and titles are in English")
-                        .arg(table)
-                  : QStringLiteral("the stored language '%1' has no table; names and titles are in English").arg(stored));
+    if (DeliveredTables::languageTable(stored) != DeliveredTables::State::Missing)
+        return stored;
+    const QString english = QStringLiteral("English");
+    if (stored != english)
+        fail(err, QStringLiteral("the stored language %1 has no table; names and titles are in English").arg(shown(stored)));
+    return english;
 }
 
 } // namespace
@@ -37,7 +54,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const Parsed parsed = parse(arguments);
     if (const auto *bad = std::get_if<ParseError>(&parsed)) {
         fail(err, bad->message);
-        return bad->fileUnreadable ? Failed : BadArguments;
+        return BadArguments;
     }
     if (std::holds_alternative<Help>(parsed)) {
         out << helpText();
@@ -47,9 +64,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         out << versionText() << '\n';
         return Success;
     }
-    const Options &options = std::get<Options>(parsed);
-    if (!options.language)
-        sayUnreadableStoredLanguage(err);
+    Options options = std::get<Options>(parsed);
+    options.language = languageOfTheRun(options, err);
+    QString refusal = tableRefusal(QStringLiteral("language table"), *options.language + QStringLiteral(".dbf"),
+                                   DeliveredTables::languageTable(*options.language));
+    if (refusal.isEmpty() && options.command == QLatin1String("codes"))
+        refusal = tableRefusal(QStringLiteral("code table"), QStringLiteral("Codes.dbf"), DeliveredTables::codeTable());
+    if (!refusal.isEmpty()) {
+        fail(err, refusal);
+        return PortNotOpened;
+    }
     const Session session(options);
     using Command = int (*)(const Options &, QTextStream &, QTextStream &);
     static const QHash<QString, Command> commands{

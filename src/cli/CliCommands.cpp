@@ -59,19 +59,19 @@ int listPorts(const Options &options, QTextStream &out, QTextStream &err)
     if (options.scan)
         return scanBluetooth(out, err);
     // What the table leaves out is said, so that a mistyped entry does not just go missing; one
-    // line each, escaped, as it may hold any character.
+    // line each, escaped, as it may hold any character. A stored adapter stays stored.
     QList<ComPortTable::Refusal> refused;
     ComPortTable::current(&refused);
-    // An entry of the variable without its "=" is no stored adapter either.
-    const QStringList stored = ComPortTable::networkPorts();
-    QStringList storedBle;
-    for (const ComPortTable::BleAdapter &adapter : ComPortTable::blePorts())
-        storedBle << adapter.address;
-    for (const ComPortTable::Refusal &r : std::as_const(refused))
-        fail(err, (stored.contains(r.entry)      ? QStringLiteral("network adapter %1").arg(shown(r.entry))
-                   : storedBle.contains(r.entry) ? QStringLiteral("Bluetooth adapter %1").arg(shown(r.entry))
-                       : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable), shown(r.entry)))
-                      + QStringLiteral(" left out: ") + r.reason);
+    for (const ComPortTable::Refusal &r : std::as_const(refused)) {
+        using Source = ComPortTable::Refusal::Source;
+        const QString entry = r.source == Source::NetworkPorts ? QStringLiteral("stored network adapter %1")
+                              : r.source == Source::BlePorts   ? QStringLiteral("stored Bluetooth adapter %1")
+                                                               : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable));
+        const QString key = r.source == Source::NetworkPorts ? QLatin1String(ComPortTable::kNetworkPortsKey)
+                                                             : QLatin1String(ComPortTable::kBlePortsKey);
+        fail(err, entry.arg(shown(r.entry)) + QStringLiteral(" left out: ") + r.reason
+                      + (r.source == Source::Variable ? QString() : QStringLiteral(" (kept in the setting %1)").arg(key)));
+    }
     SerialPortControl port;
     for (const PortProbe::Entry &entry : PortProbe::listedPorts(port))
         out << entry.text << '\n';
@@ -87,12 +87,19 @@ int exportRecording(const Options &options, QTextStream &out, QTextStream &err)
         return Failed;
     }
     auto rec = std::make_unique<Recording>();
-    if (!RecordedDataFile::read(path, *rec)) {
+    const RecordedDataFile::Loaded loaded = RecordedDataFile::read(path, *rec);
+    if (!loaded) {
         fail(err, QStringLiteral("%1: %2").arg(path, file.isFile() && file.isReadable()
                                                          ? QStringLiteral("not a recorded-data file")
                                                          : QStringLiteral("cannot be read")));
         return Failed;
     }
+    // The whole samples are written; a file that lost the rest says so.
+    if (rec->sampleCount < loaded.announced)
+        fail(err, QStringLiteral("%1: the file ends early, cut short: its first %2 of %3 samples are exported")
+                      .arg(path)
+                      .arg(rec->sampleCount)
+                      .arg(loaded.announced));
     // The file's ending names its unit system; any other file is read in the chosen one.
     const PIDCalcs::Units units = RecordingFiles::hasUnitEnding(path, true)    ? PIDCalcs::Units::Metric
                                   : RecordingFiles::hasUnitEnding(path, false) ? PIDCalcs::Units::US

@@ -15,24 +15,12 @@
 #include "platform/SerialPortControl.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTimer>
 #include <memory>
 
 namespace Cli {
 
 namespace {
-
-// Why the CSV file cannot be the target of a run, before anything is opened; empty when it can.
-QString csvTargetProblem(const QString &path)
-{
-    const QFileInfo file(path);
-    if (file.isDir())
-        return QStringLiteral("is a folder");
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("cannot be written");
-    return QString();
-}
 
 // One request of a cycle: its value, or empty. A request that got no answer at all before its
 // time-out (a prompt and nothing else) takes the time-out still, as a silent adapter's would: an
@@ -68,15 +56,11 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
     const bool csvToStdout = options.csv == QLatin1String("-");
     const LiveTable csv(headings, true);
     if (options.csv && !csvToStdout) {
-        QString problem = csvTargetProblem(*options.csv);
-        if (problem.isEmpty()) {
-            file = std::make_unique<ReplacingFile>(*options.csv);
-            // A disk already full fails here, before the car is asked.
-            if (!file->open() || !file->write(csv.header().toUtf8()))
-                problem = file->errorString();
-        }
-        if (!problem.isEmpty()) {
-            fail(err, QStringLiteral("%1: %2").arg(*options.csv, problem));
+        file = std::make_unique<ReplacingFile>(*options.csv);
+        // A folder, a file the user may not write and a disk already full fail here, before the
+        // car is asked.
+        if (!file->open() || !file->write(csv.header().toUtf8())) {
+            fail(err, QStringLiteral("%1: %2").arg(*options.csv, file->errorString()));
             return Failed;
         }
     }

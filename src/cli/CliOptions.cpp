@@ -1,4 +1,5 @@
 #include "CliOptions.h"
+#include "PackageVersion.h"
 
 #include "common/TextLoader.h"
 #include "platform/ComPortTable.h"
@@ -14,7 +15,10 @@ namespace Cli {
 
 namespace {
 
-// What each command accepts besides the global --units and --language.
+// The options every command takes.
+const QSet<QString> kEveryCommand{QStringLiteral("units"), QStringLiteral("language"), QStringLiteral("verbose")};
+
+// What each command accepts besides those.
 struct Command
 {
     const char *name;
@@ -80,17 +84,15 @@ bool isControl(QChar c)
     return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
 }
 
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), isControl);
-}
-
 } // namespace
 
-QString shown(const QString &argument)
+QString shown(const QString &argument, qsizetype fault)
 {
+    // A long text shows its beginning, or the stretch around the fault when that lies further on.
+    const qsizetype from = argument.size() <= kShownMost || fault < kShownMost * 3 / 4 ? 0 : fault - kShownMost / 2;
+    const QStringView window = QStringView(argument).mid(from, kShownMost);
     QString text;
-    for (QChar c : argument) {
+    for (QChar c : window) {
         if (c == u'\n')
             text += QStringLiteral("\\n");
         else if (c == u'\r')
@@ -104,7 +106,12 @@ QString shown(const QString &argument)
         else
             text += c;
     }
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    if (argument.size() <= kShownMost)
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    // Joined, not filled in: the text may hold a "%1" of its own.
+    const QString cut = QStringLiteral("...");
+    return QLatin1Char('\'') + (from > 0 ? cut : QString()) + text + (from + window.size() < argument.size() ? cut : QString())
+        + QStringLiteral("' (%1 characters)").arg(argument.size());
 }
 
 namespace {
@@ -128,8 +135,8 @@ Parsed parse(const QStringList &arguments)
     // No argument holds a line break or other control character: the checks below need not look
     // for one at an argument's end, and a request or file name stays what it shows.
     for (const QString &argument : arguments)
-        if (hasControlCharacter(argument))
-            return bad(QStringLiteral("the argument %1 holds a control character").arg(shown(argument)));
+        if (const auto c = std::find_if(argument.cbegin(), argument.cend(), isControl); c != argument.cend())
+            return bad(QStringLiteral("the argument %1 holds a control character").arg(shown(argument, c - argument.cbegin())));
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
@@ -145,7 +152,9 @@ Parsed parse(const QStringList &arguments)
     const QCommandLineOption scan(QStringLiteral("scan"));
     const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("address"));
     const QCommandLineOption protocol(QStringLiteral("protocol"), {}, QStringLiteral("number"));
-    parser.addOptions({help, version, port, interface, speed, protocol, units, language, csv, seconds, count, yes, unit, scan});
+    const QCommandLineOption verbose(QStringLiteral("verbose")); // main() reads it, for the toolkit's messages
+    parser.addOptions({help, version, port, interface, speed, protocol, units, language, csv, seconds, count, yes, unit, scan,
+                       verbose});
     if (!parser.parse(QStringList{QStringLiteral("kelvaro-cli")} + arguments))
         return bad(parser.errorText().remove(QRegularExpression(QStringLiteral("\\.$"))));
     if (parser.isSet(help))
@@ -161,14 +170,14 @@ Parsed parse(const QStringList &arguments)
     options.arguments = positional;
     const Command *command = commandNamed(options.command);
     if (!command)
-        return bad(QStringLiteral("unknown command '%1'").arg(options.command));
+        return bad(QStringLiteral("unknown command %1").arg(shown(options.command)));
 
     // Options given once each, and only where the command uses them.
     const QStringList found = parser.optionNames();
     for (const QString &key : found) {
         if (found.count(key) > 1)
             return bad(QStringLiteral("--%1 given twice").arg(key));
-        if (key != QLatin1String("units") && key != QLatin1String("language") && !command->options.contains(key))
+        if (!kEveryCommand.contains(key) && !command->options.contains(key))
             return bad(QStringLiteral("%1 takes no --%2").arg(options.command, key));
     }
     const int given = int(options.arguments.size());
@@ -176,12 +185,12 @@ Parsed parse(const QStringList &arguments)
         return bad(command->fewest == 1 && command->most == 1 ? QStringLiteral("%1 needs a file").arg(options.command)
                                                             : QStringLiteral("%1 needs arguments").arg(options.command));
     if (command->most >= 0 && given > command->most)
-        return bad(QStringLiteral("%1 takes no argument '%2'").arg(options.command, options.arguments.value(command->most)));
+        return bad(QStringLiteral("%1 takes no argument %2").arg(options.command, shown(options.arguments.value(command->most))));
 
     if (parser.isSet(port)) {
         options.port = parser.value(port);
         if (const std::optional<QString> problem = portProblem(*options.port))
-            return bad(QStringLiteral("--port '%1': %2").arg(*options.port, *problem));
+            return bad(QStringLiteral("--port %1: %2").arg(shown(*options.port), *problem));
     }
     const auto oneOf = [&](const QCommandLineOption &option, const QStringList &values,
                            std::optional<QString> &into) -> std::optional<ParseError> {
@@ -189,7 +198,7 @@ Parsed parse(const QStringList &arguments)
             return std::nullopt;
         const QString value = parser.value(option);
         if (!values.contains(value))
-            return bad(QStringLiteral("--%1 must be %2, not '%3'").arg(option.names().constFirst(), values.join(QLatin1Char('|')), value));
+            return bad(QStringLiteral("--%1 must be %2, not %3").arg(option.names().constFirst(), values.join(QLatin1Char('|')), shown(value)));
         into = value;
         return std::nullopt;
     };
@@ -203,7 +212,7 @@ Parsed parse(const QStringList &arguments)
                                                QRegularExpression::CaseInsensitiveOption);
         const QString value = parser.value(protocol);
         if (!number.match(value).hasMatch())
-            return bad(QStringLiteral("--protocol must be a protocol number from 1 to 9 or A to C, not '%1'").arg(value));
+            return bad(QStringLiteral("--protocol must be a protocol number from 1 to 9 or A to C, not %1").arg(shown(value)));
         options.protocol = value.toUpper();
     }
     if (auto e = oneOf(units, {QStringLiteral("metric"), QStringLiteral("us")}, options.units))
@@ -211,11 +220,9 @@ Parsed parse(const QStringList &arguments)
     if (parser.isSet(language)) {
         options.language = parser.value(language);
         const QString table = ProgramFolder::delivered(*options.language + QStringLiteral(".dbf"));
+        // A table that is there is checked as the stored language's is, before the command runs.
         if (!isPlainTableName(*options.language) || !QFileInfo(table).isFile())
-            return bad(QStringLiteral("no language table '%1'").arg(*options.language));
-        // A table that is there but cannot be read is damaged, which no other argument mends.
-        if (!queryLanguageRows(*options.language, QStringLiteral("GENERAL")))
-            return ParseError{QStringLiteral("the language table %1 cannot be read: it is damaged; install Kelvaro again").arg(table), true};
+            return bad(QStringLiteral("no language table %1").arg(shown(*options.language)));
     }
     if (parser.isSet(csv)) {
         options.csv = parser.value(csv);
@@ -227,8 +234,8 @@ Parsed parse(const QStringList &arguments)
             continue;
         *into = positiveNumber(parser.value(*option));
         if (!*into)
-            return bad(QStringLiteral("--%1 must be a whole number from 1 up, not '%2'")
-                           .arg(option->names().constFirst(), parser.value(*option)));
+            return bad(QStringLiteral("--%1 must be a whole number from 1 up, not %2")
+                           .arg(option->names().constFirst(), shown(parser.value(*option))));
     }
     if (parser.isSet(unit)) {
         // Two to eight hex digits: a NOCAN or CAN 29-bit sender byte, a CAN 11-bit identifier.
@@ -236,7 +243,7 @@ Parsed parse(const QStringList &arguments)
                                                 QRegularExpression::CaseInsensitiveOption);
         const QString value = parser.value(unit);
         if (!address.match(value).hasMatch())
-            return bad(QStringLiteral("--unit '%1' is no control-unit address such as 7E8 or 10").arg(value));
+            return bad(QStringLiteral("--unit %1 is no control-unit address such as 7E8 or 10").arg(shown(value)));
         options.unit = value.toUpper().remove(QStringLiteral("&H"));
     }
     if (options.seconds && options.count)
@@ -250,7 +257,7 @@ Parsed parse(const QStringList &arguments)
                                                 QRegularExpression::CaseInsensitiveOption);
         for (QString &r : options.arguments) {
             if (!request.match(r).hasMatch())
-                return bad(QStringLiteral("'%1' is no live request: 01 and a PID in hex, :B for its second value").arg(r));
+                return bad(QStringLiteral("%1 is no live request: 01 and a PID in hex, :B for its second value").arg(shown(r)));
             r = r.toUpper();
         }
     }
@@ -259,7 +266,7 @@ Parsed parse(const QStringList &arguments)
         static const QRegularExpression printable(QRegularExpression::anchoredPattern(QStringLiteral("[\\x20-\\x7E]+")));
         for (const QString &r : options.arguments)
             if (!printable.match(r).hasMatch())
-                return bad(QStringLiteral("'%1' is no request: printable ASCII characters only").arg(r));
+                return bad(QStringLiteral("%1 is no request: printable ASCII characters only").arg(shown(r)));
     }
     return options;
 }
@@ -304,6 +311,8 @@ QString helpText()
         "  --yes                       clear: confirm clearing the codes\n"
         "  --unit ADDRESS              codes, tests, live: the control unit of that address as info shows it\n"
         "                              (7E8, 10); codes and tests read all units without it\n"
+        "  --verbose                   also show the toolkit's own diagnostics (Qt's, such as qt.bluetooth),\n"
+        "                              which are left out otherwise unless QT_LOGGING_RULES is set\n"
         "  -h, --help                  show this text\n"
         "  --version                   show the program's version\n"
         "\n"
@@ -321,10 +330,7 @@ QString helpText()
 
 QString versionText()
 {
-    return QStringLiteral("kelvaro-cli %1.%2.%3")
-        .arg(KELVARO_VERSION_MAJOR)
-        .arg(KELVARO_VERSION_MINOR)
-        .arg(KELVARO_VERSION_PATCH);
+    return QStringLiteral("kelvaro-cli " KELVARO_PACKAGE_VERSION);
 }
 
 } // namespace Cli

@@ -32,7 +32,6 @@ struct Version {};
 struct ParseError
 {
     QString message;
-    bool fileUnreadable = false; // a file the line names is there but cannot be read: exit status 1, not 4
 };
 using Parsed = std::variant<Options, Help, Version, ParseError>;
 
@@ -40,13 +39,16 @@ using Parsed = std::variant<Options, Help, Version, ParseError>;
 Parsed parse(const QStringList &arguments);
 
 // Text from outside as an error line shows it: quoted, control characters written as escapes,
-// so that the line stays one line and the terminal takes no command from it.
-QString shown(const QString &text);
+// so that the line stays one line and the terminal takes no command from it; a long text cut to
+// its beginning, which names it, or to the stretch around fault (a position in it) where that
+// lies further on, with its length.
+QString shown(const QString &text, qsizetype fault = 0);
+inline constexpr int kShownMost = 64; // characters of a text shown whole
 
 // The text of --help.
 QString helpText();
 
-// "kelvaro-cli 1.2.3".
+// "kelvaro-cli" and the version of the package the build makes ("1.0.0+git20261216.154036.21bbb36").
 QString versionText();
 
 } // namespace Cli

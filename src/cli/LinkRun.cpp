@@ -176,7 +176,8 @@ QString LinkRun::openFailure() const
         QList<ComPortTable::Refusal> refused;
         ComPortTable::current(&refused);
         for (const ComPortTable::Refusal &r : std::as_const(refused))
-            if (r.entry.section(QLatin1Char('='), 0, 0).trimmed().toInt() == number)
+            if (r.source == ComPortTable::Refusal::Source::Variable
+                && r.entry.section(QLatin1Char('='), 0, 0).trimmed().toInt() == number)
                 return QStringLiteral("COM%1 is not in the port table: %2 was left out: %3").arg(number).arg(shown(r.entry), r.reason);
         return QStringLiteral("COM%1 is not in the port table").arg(number);
     }

@@ -105,10 +105,13 @@ void ReadChosenLanguage()
     Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
 }
 
-bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int continueAt)
+namespace {
+
+// The rows of windowKey in language's table into Lang from first on, jumping from continueFrom
+// to continueAt.
+bool storeRows(const QString &language, const QString &windowKey, int first, int continueFrom = -1, int continueAt = -1)
 {
-    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
-    const std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
+    const std::optional<QStringList> rows = queryLanguageRows(language, windowKey);
     LangIndex = first;
     if (!rows)
         return false;
@@ -122,13 +125,33 @@ bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int 
     return true;
 }
 
+} // namespace
+
+bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom, int continueAt)
+{
+    Language = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    return storeRows(Language, windowKey, first, continueFrom, continueAt);
+}
+
 bool LoadWindowTextsWithFallback(const QString &windowKey, int first)
 {
     if (LoadWindowTexts(windowKey, first))
         return true;
+    // The user's choice stays stored: the table may come back, and the start's check names a
+    // damaged one.
     Language = QStringLiteral("English");
-    Settings::save(QStringLiteral("Language"), Language);
-    return LoadWindowTexts(windowKey, first);
+    return storeRows(Language, windowKey, first);
+}
+
+bool UseEnglishForThisRun()
+{
+    const QString chosen = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    if (chosen == QLatin1String("English")
+        || (isPlainTableName(chosen) && QFileInfo(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))).isFile()))
+        return false;
+    Settings::setSessionValue(QStringLiteral("Language"), QStringLiteral("English"));
+    Language = QStringLiteral("English");
+    return true;
 }
 
 QString readableText(const QString &stored)
@@ -174,7 +197,8 @@ bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int 
     std::optional<QStringList> rows = queryLanguageRows(Language, windowKey);
     if (!rows && Language != QLatin1String("English")) {
         Language = QStringLiteral("English");
-        Settings::save(QStringLiteral("Language"), Language);
+        // For the rest of this run only: the table may come back, and the choice is the user's.
+        Settings::setSessionValue(QStringLiteral("Language"), Language);
         rows = queryLanguageRows(Language, windowKey);
     }
     return storeSlice(rows, first, last);

@@ -45,8 +45,14 @@ void ReadChosenLanguage();
 // Returns false when the query failed (nothing written).
 bool LoadWindowTexts(const QString &windowKey, int first, int continueFrom = -1, int continueAt = -1);
 
-// The same, falling back to English (stored under "Language") when the chosen table fails.
+// The same, falling back to English for this call when the chosen table fails; the stored
+// choice stays.
 bool LoadWindowTextsWithFallback(const QString &windowKey, int first);
+
+// When the chosen language has no table at all (none delivered, or a name that names no table),
+// every text of this run is English, and true is returned; the stored choice stays, so a table
+// put back is read at the next start, and a choice made in this run replaces it.
+bool UseEnglishForThisRun();
 
 // The rows of windowKey of the chosen language (Language is refreshed from the settings); when
 // that table cannot be read, once those of the English table. As stored: readableText() of each.
@@ -60,6 +66,7 @@ QString readableText(const QString &stored);
 // Returns false when neither could be read (nothing written).
 bool LoadWindowSlice(const QString &windowKey, int first, int last);
 
-// The same, except that a chosen table which cannot be read makes "English" the stored language
-// from then on (the text report's rule); English is tried once, never again.
+// The same, except that a chosen table which cannot be read makes "English" the language of the
+// rest of the run (the text report's rule), the stored choice kept; English is tried once, never
+// again.
 bool LoadWindowSliceSwitchingToEnglish(const QString &windowKey, int first, int last);

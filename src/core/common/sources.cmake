@@ -6,4 +6,5 @@ target_sources(kelvaro_core PRIVATE
     common/General.cpp common/General.h
     common/LogFile.cpp common/LogFile.h
     common/ExpectedChecksums.h
+    common/DeliveredTables.cpp common/DeliveredTables.h
 )

@@ -56,10 +56,11 @@ QString problemText(NetworkEndpoint::Problem problem)
     return QString();
 }
 
-void refuse(QList<Refusal> *refused, const QString &entry, const QString &reason)
+void refuse(QList<Refusal> *refused, const QString &entry, const QString &reason,
+            Refusal::Source source = Refusal::Source::Variable)
 {
     if (refused)
-        refused->append({entry, reason});
+        refused->append({entry, reason, source});
 }
 
 QString numberRange()
@@ -174,9 +175,46 @@ QStringList networkPorts()
     return endpoints;
 }
 
+namespace {
+
+// The stored network adapters that do not pass the check, as stored, each with its reason.
+QList<Refusal> malformedNetworkPorts()
+{
+    QList<Refusal> malformed;
+    for (const QString &stored : Settings::getList(QLatin1String(kNetworkPortsKey))) {
+        NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+        if (!NetworkEndpoint::parse(stored, &problem))
+            malformed.append({stored, problemText(problem), Refusal::Source::NetworkPorts});
+    }
+    return malformed;
+}
+
+// The address of a stored Bluetooth LE entry, "ADDRESS NAME"; nothing when it is none.
+std::optional<QString> storedBleAddress(const QString &stored)
+{
+    const QString entry = stored.trimmed();
+    const qsizetype space = entry.indexOf(QLatin1Char(' '));
+    return bleAddress(space < 0 ? entry : entry.left(space));
+}
+
+QList<Refusal> malformedBlePorts()
+{
+    QList<Refusal> malformed;
+    for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey)))
+        if (!storedBleAddress(stored))
+            malformed.append({stored, QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33) before its name"),
+                              Refusal::Source::BlePorts});
+    return malformed;
+}
+
+} // namespace
+
 void setNetworkPorts(const QStringList &endpoints)
 {
-    Settings::saveList(QLatin1String(kNetworkPortsKey), endpoints);
+    QStringList entries = endpoints;
+    for (const Refusal &kept : malformedNetworkPorts())
+        entries << kept.entry;
+    Settings::saveList(QLatin1String(kNetworkPortsKey), entries);
 }
 
 Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused)
@@ -190,7 +228,8 @@ Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal>
         if (std::find(table.cbegin(), table.cend(), path) != table.cend())
             continue;
         if (number > kHighestNumber) {
-            refuse(refused, endpoint->text(), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber));
+            refuse(refused, endpoint->text(), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
+                   Refusal::Source::NetworkPorts);
             continue;
         }
         table.insert(number++, path);
@@ -227,12 +266,12 @@ QList<BleAdapter> blePorts()
 {
     QList<BleAdapter> adapters;
     for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey))) {
-        const QString entry = stored.trimmed();
-        const qsizetype space = entry.indexOf(QLatin1Char(' '));
-        const std::optional<QString> address = bleAddress(space < 0 ? entry : entry.left(space));
+        const std::optional<QString> address = storedBleAddress(stored);
         if (!address || std::any_of(adapters.cbegin(), adapters.cend(),
                                     [&](const BleAdapter &a) { return a.address == *address; }))
             continue;
+        const QString entry = stored.trimmed();
+        const qsizetype space = entry.indexOf(QLatin1Char(' '));
         adapters.append({*address, space < 0 ? QString() : entry.mid(space + 1).trimmed()});
     }
     return adapters;
@@ -246,6 +285,8 @@ void setBlePorts(const QList<BleAdapter> &adapters)
         const QString name = adapter.name.simplified();
         entries << (name.isEmpty() ? adapter.address : adapter.address + QLatin1Char(' ') + name);
     }
+    for (const Refusal &kept : malformedBlePorts())
+        entries << kept.entry;
     Settings::saveList(QLatin1String(kBlePortsKey), entries);
 }
 
@@ -260,7 +301,8 @@ Table withBlePorts(Table table, const QList<BleAdapter> &adapters, QList<Refusal
         if (std::find(table.cbegin(), table.cend(), path) != table.cend())
             continue;
         if (number > kHighestNumber) {
-            refuse(refused, *address, QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber));
+            refuse(refused, *address, QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
+                   Refusal::Source::BlePorts);
             continue;
         }
         table.insert(number++, path);
@@ -337,6 +379,8 @@ Table current(QList<Refusal> *refused)
         return *held();
     const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable), refused)
                                                               : numbered(ordered(presentDevices()));
+    if (refused)
+        *refused += malformedNetworkPorts() + malformedBlePorts();
     return withBlePorts(withNetworkPorts(serial, networkPorts(), refused), blePorts(), refused);
 }
 

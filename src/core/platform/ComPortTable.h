@@ -29,8 +29,10 @@ inline constexpr int kHighestNumber = 255;
 // What the table leaves out of what the variable or the settings gave it, and why.
 struct Refusal
 {
-    QString entry;  // "4=tcp:192.168.0.11", or a stored adapter's address
+    enum class Source { Variable, NetworkPorts, BlePorts };
+    QString entry;  // "4=tcp:192.168.0.11", or a stored adapter's entry or address
     QString reason; // "no port number"
+    Source source = Source::Variable;
     bool operator==(const Refusal &) const = default;
 };
 
@@ -58,6 +60,8 @@ QString adapterName(const QString &path);
 
 // The stored endpoints that pass the check, each once, as host:port.
 QStringList networkPorts();
+// Stores the endpoints; a stored entry that does not pass the check stays stored after them, so
+// that the user may mend it by hand.
 void setNetworkPorts(const QStringList &endpoints);
 // The endpoints numbered on after the table's highest number; one already in it keeps its number.
 // One beyond the highest number is left out (into refused, when given).
@@ -81,6 +85,7 @@ bool isBle(const QString &path);
 
 // The stored adapters with a valid address, each address once (its first entry).
 QList<BleAdapter> blePorts();
+// Stores the adapters; a stored entry without a valid address stays stored after them.
 void setBlePorts(const QList<BleAdapter> &adapters);
 // The adapters numbered on after the table's highest number; one already in it keeps its number.
 // One beyond the highest number is left out (into refused, when given).
@@ -97,7 +102,9 @@ Table numbered(const QStringList &paths);
 QStringList presentDevices();
 
 // The table in force: the environment's when the variable is set, else the present devices;
-// then the user's network adapters, then the Bluetooth LE ones. What either gave that the table leaves out goes into refused.
+// then the user's network adapters, then the Bluetooth LE ones. What the variable or the settings
+// gave that the table leaves out goes into refused: a malformed entry as much as one beyond the
+// highest number.
 Table current(QList<Refusal> *refused = nullptr);
 
 // While one lives, every look-up without refusals answers from the table read when it was made: a

@@ -62,6 +62,8 @@ void save(const QString &key, const QString &value)
 {
     if (g_inMemory)
         return setInSession(key, value);
+    // What the disk now holds is read from then on, not the run's stand-in for it.
+    g_session.remove(key.toLower());
     QSettings &s = store();
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), value);
@@ -74,6 +76,7 @@ void remove(const QString &key)
 {
     if (g_inMemory)
         return setInSession(key, QVariant());
+    g_session.remove(key.toLower());
     QSettings &s = store();
     s.beginGroup(kSection);
     s.remove(storedKey(s, key));
@@ -101,6 +104,7 @@ void saveList(const QString &key, const QStringList &values)
     }
     if (g_inMemory)
         return setInSession(key, values);
+    g_session.remove(key.toLower());
     QSettings &s = store();
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), values);

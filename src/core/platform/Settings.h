@@ -23,7 +23,8 @@ quint64 generation();
 
 // A layer in front of the store for one run of a program that must leave the user's settings as
 // they are: a session value is read before the stored one, and while changes are kept in memory,
-// saves and removals go to the layer instead of the disk. Both rise the generation.
+// saves and removals go to the layer instead of the disk; otherwise a save or removal of a key
+// drops its session value, so that what the disk then holds is read. Both rise the generation.
 void setSessionValue(const QString &key, const QString &value);
 void keepChangesInMemory(bool inMemory);
 // Drops the layer: the store reads and writes the disk again. clearAll() drops it too.

@@ -7,10 +7,12 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 void removeBackupCopies(const QString &languageBackup)
@@ -41,7 +43,39 @@ bool copyMissing(const QString &table, const QString &backup)
 {
     return QFileInfo(ProgramFolder::delivered(table)).isFile() && !QFileInfo(ProgramFolder::file(backup)).isFile();
 }
+
+struct CopyFailure
+{
+    int errorCode = 0;
+    QString reason; // the system's; empty when the copy was made
+};
+
+CopyFailure copyOver(const QString &table, const QString &backup)
+{
+    QFile from(ProgramFolder::delivered(table));
+    if (!from.open(QIODevice::ReadOnly))
+        return {0, from.errorString()}; // no table to copy: the check names it
+    const QByteArray bytes = from.readAll();
+    const QString to = ProgramFolder::file(backup);
+    QFile::remove(to); // an earlier copy, whatever its rights
+    ReplacingFile copy(to);
+    if (copy.open() && copy.write(bytes) && copy.commit())
+        return {};
+    return {copy.errorCode(), copy.errorString()};
+}
+
+// A disk without room for the copy, which more rights would not mend.
+bool isDiskFull(int errorCode)
+{
+    return errorCode == ENOSPC || errorCode == EDQUOT || errorCode == EFBIG;
+}
+
 } // namespace
+
+void frmMain::makeBackupCopy(const QString &table, const QString &backup)
+{
+    copyOver(table, backup);
+}
 
 void frmMain::checkDataFiles()
 {
@@ -49,10 +83,17 @@ void frmMain::checkDataFiles()
     WriteLog(kLogSeparator);
     WriteLog(QStringLiteral("MAIN: Check files , start !"));
     LanguageBackupFile = Language + QStringLiteral(".bak");
-    if (copyMissing(QStringLiteral("Codes.dbf"), QStringLiteral("Codes.bak")))
-        FolderNotWritable(QStringLiteral("Codes.bak"));
-    if (isPlainTableName(Language) && copyMissing(Language + QStringLiteral(".dbf"), LanguageBackupFile))
-        FolderNotWritable(LanguageBackupFile);
+    // A copy the start-up could not make is tried again, for the system's reason.
+    const auto copyMade = [this](const QString &table, const QString &backup) {
+        if (!copyMissing(table, backup))
+            return;
+        const CopyFailure failure = copyOver(table, backup);
+        if (!failure.reason.isEmpty())
+            FolderNotWritable(backup, failure.errorCode, failure.reason);
+    };
+    copyMade(QStringLiteral("Codes.dbf"), QStringLiteral("Codes.bak"));
+    if (isPlainTableName(Language))
+        copyMade(Language + QStringLiteral(".dbf"), LanguageBackupFile);
 
     WriteLog(checkFile + QStringLiteral("kelvaro.gif !"));
     if (FileChecksum(ProgramFolder::delivered(QStringLiteral("kelvaro.gif"))) != ExpectedChecksums::logo())
@@ -91,10 +132,19 @@ void frmMain::CRCError(const QString &file)
     ProgramEnd::now();
 }
 
-void frmMain::FolderNotWritable(const QString &file)
+void frmMain::FolderNotWritable(const QString &file, int errorCode, const QString &reason)
 {
     const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
-    if (ProgramFolder::isUsersDataFolder())
+    if (isDiskFull(errorCode) && ProgramFolder::isUsersDataFolder())
+        MessageBox::show(Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral("): ") + reason
+                             + QStringLiteral(".\r\n") + Lang[668],
+                         MessageBox::Icon::Critical);
+    else if (isDiskFull(errorCode))
+        MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made: %3).\r\n"
+                                        "Free some space on its disk and start Kelvaro again.")
+                             .arg(folder, file, reason),
+                         MessageBox::Icon::Critical);
+    else if (ProgramFolder::isUsersDataFolder())
         MessageBox::show(Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral(").\r\n")
                              + Lang[895],
                          MessageBox::Icon::Critical);

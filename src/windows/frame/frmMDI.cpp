@@ -1,5 +1,6 @@
 #include "frame/frmMDI.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
@@ -12,6 +13,7 @@
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
@@ -23,6 +25,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -55,18 +58,11 @@ constexpr PanelDesign kPanels[8] = {
 constexpr int kFrameWidthTwips = 12000;
 constexpr int kFrameHeightTwips = 9000;
 
-void copyReplacing(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    QFile::copy(from, to);
-}
-
 // The language table's backup copy, which the main window checks; only a plain table name is copied.
 void copyLanguageBackup()
 {
     if (isPlainTableName(Language))
-        copyReplacing(ProgramFolder::delivered(Language + QStringLiteral(".dbf")),
-                      ProgramFolder::file(Language + QStringLiteral(".bak")));
+        frmMain::makeBackupCopy(Language + QStringLiteral(".dbf"), Language + QStringLiteral(".bak"));
 }
 
 } // namespace
@@ -127,6 +123,9 @@ void frmMDI::MDIForm_Load()
 {
     ReadLogSwitch();
 
+    // A chosen language without its table: English for this run, said once the windows are up.
+    const QString chosen = Settings::get(QStringLiteral("Language"), QStringLiteral("English"));
+    const bool chosenTableMissing = UseEnglishForThisRun();
     ReadChosenLanguage();
     if (logging()) {
         QFile::remove(ProgramFolder::file(QStringLiteral("Log/KelvaroLog.txt")));
@@ -135,20 +134,13 @@ void frmMDI::MDIForm_Load()
     WriteLog(QStringLiteral("MDI: Copy Files !"));
     if (frmPrint::isLoaded())
         frmPrint::unload();
-    copyReplacing(ProgramFolder::delivered(QStringLiteral("Codes.dbf")), ProgramFolder::file(QStringLiteral("Codes.bak")));
+    frmMain::makeBackupCopy(QStringLiteral("Codes.dbf"), QStringLiteral("Codes.bak"));
     copyLanguageBackup();
 
     WriteLog(QStringLiteral("MDI: ") + GetIEVersionString());
 
-    const QString chosen = Language;
+    // A table that is there but cannot be read shows English until the check names it.
     LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
-    if (Language != chosen) {
-        // The check tests the table in use, English after a fallback; the copy of the table that
-        // could not be read is not needed.
-        if (isPlainTableName(chosen))
-            QFile::remove(ProgramFolder::file(chosen + QStringLiteral(".bak")));
-        copyLanguageBackup();
-    }
     LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
     ToolkitTexts::useLanguage(Language);
 
@@ -192,6 +184,10 @@ void frmMDI::MDIForm_Load()
     show();
     frmControl::instance().showWindow();
     frmMain::instance().showWindow();
+    if (chosenTableMissing)
+        MessageBox::show(ComposedText::fill(Lang[669], {QDir::toNativeSeparators(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))),
+                                                        chosen}),
+                         MessageBox::Icon::Exclamation);
 
     WriteLog(QStringLiteral("Form MDI successfully loaded !"));
     WriteLog(kLogSeparator);

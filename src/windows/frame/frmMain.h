@@ -33,9 +33,13 @@ public:
     [[noreturn]] void CRCError(const QString &file);
     // "File-ERROR" in the chosen language, the heading of every box about a data file.
     static QString fileErrorHeading();
-    // The start-up could not write a backup copy beside its table: the program folder is not the
-    // user's to write (built by another user), which is said as such.
-    [[noreturn]] void FolderNotWritable(const QString &file);
+    // The start-up's copy of a delivered table (Codes.dbf) under the name the check reads
+    // (Codes.bak), put in place only once whole.
+    static void makeBackupCopy(const QString &table, const QString &backup);
+    // The start-up could not write a backup copy beside its table: the folder is not the user's
+    // to write (built by another user), or its disk is full, which is said with the system's
+    // reason (errorCode its number).
+    [[noreturn]] void FolderNotWritable(const QString &file, int errorCode, const QString &reason);
 
     // Vehicle data page.
     QGroupBox *fmeContMon = nullptr, *fmeNonContMon = nullptr, *fmeFuelStatus1 = nullptr,

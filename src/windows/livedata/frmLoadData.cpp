@@ -1,5 +1,6 @@
 #include "livedata/frmLoadData.h"
 
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/Hints.h"
 #include "livedata/channels/Recording.h"
@@ -7,6 +8,7 @@
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
 #include "platform/EventPump.h"
+#include "platform/MessageBox.h"
 #include "tools/frmUtil.h"
 
 #include <QLabel>
@@ -37,13 +39,14 @@ void frmLoadData::Form_Activate()
     auto show = [this](qint64 lines) {
         setProgress(qMin(DataProgress->maximum(), int(std::nearbyint(lines / 8.0))));
     };
-    m_loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [&](qint64 lines) {
+    const RecordedDataFile::Loaded loaded = RecordedDataFile::read(RecordingFiles::currentFile(metric), Rec, [&](qint64 lines) {
         read = lines;
         if (frameDue()) {
             show(lines);
             EventPump::doEvents(); // keeps the screen painted
         }
     }, kLinesPerLook);
+    m_loaded = loaded.ok;
     show(read);
     RecTableLoaded = false;
     RecChartLoaded = false;
@@ -52,5 +55,9 @@ void frmLoadData::Form_Activate()
     frmRealtime::instance().lblRecordNumber->setText(Lang[561] + first + Lang[562] + last);
     if (!m_loaded)
         ShowInfo(7);
+    else if (Rec.sampleCount < loaded.announced)
+        // Its whole samples are shown; what the file lost is said, not passed over.
+        MessageBox::show(ComposedText::fill(Lang[670], {QString::number(Rec.sampleCount), QString::number(loaded.announced)}),
+                         MessageBox::Icon::Exclamation);
     done(0);
 }

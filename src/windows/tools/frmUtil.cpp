@@ -13,6 +13,7 @@
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/calculator/frmCalculator.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,5 +445,11 @@ void frmUtil::setLineColour(quint32 bgr)
 
 bool frmUtil::saveDefaultPicture(const QString &path) const
 {
-    return Image1->pixmap().save(path, "JPG");
+    // Made in memory and put in place whole: a full disk leaves no empty picture behind.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !Image1->pixmap().save(&buffer, "JPG"))
+        return false;
+    ReplacingFile file(path);
+    return file.open() && file.write(jpeg) && file.commit();
 }

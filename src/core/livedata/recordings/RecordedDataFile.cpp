@@ -319,7 +319,15 @@ public:
             if (m_atEnd) {
                 if (available == 0)
                     return false;
-                m_complete = m_end; // the last line, without a line end
+                // The last line without its line end was cut short (the writer ends every line),
+                // unless only the line feed after its carriage return is missing.
+                if (m_buffer[m_end - 1] != '\r') {
+                    if (available > kLongestLine)
+                        return failed();
+                    m_cutLine = QByteArrayView(at(), available);
+                    return false;
+                }
+                m_complete = m_end;
                 return true;
             }
             std::memmove(m_buffer.data(), at(), size_t(available));
@@ -340,6 +348,8 @@ public:
     }
 
     bool hasFailed() const { return m_failed; }
+    // The file's last line when it ended inside it, not handed on by more(); empty otherwise.
+    QByteArrayView cutLine() const { return m_cutLine; }
 
 private:
     bool failed()
@@ -354,6 +364,7 @@ private:
     qsizetype m_at = 0, m_complete = 0, m_end = 0;
     bool m_atEnd = false;
     bool m_failed = false;
+    QByteArrayView m_cutLine;
 };
 
 // Powers of ten that a double holds exactly.
@@ -520,26 +531,31 @@ Outcome write(const QString &path, const Recording &rec, const QString &header, 
     return {};
 }
 
-bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress, qint64 every)
+Loaded read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress, qint64 every)
 {
     auto fail = [&rec] {
         rec.sampleCount = 0;
         rec.header = kNoRecording;
-        return false;
+        return Loaded{};
     };
     QFile file(path);
     if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail();
     LineBlocks blocks(file);
-    if (!blocks.more())
+    const bool headerWhole = blocks.more();
+    // A file that ends inside its header holds no sample: its count is taken as it stands, and
+    // any count but 0 makes the file one cut short.
+    if (!headerWhole && (blocks.hasFailed() || blocks.cutLine().isEmpty()))
         return fail();
-    const char *p = blocks.at();
-    const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(blocks.complete() - p)));
-    const char *const headerEnd = feed ? feed + 1 : blocks.complete();
+    const char *p = headerWhole ? blocks.at() : blocks.cutLine().begin();
+    const char *const readEnd = headerWhole ? blocks.complete() : blocks.cutLine().end();
+    const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(readEnd - p)));
+    const char *const headerEnd = feed ? feed + 1 : readEnd;
     if (textLength(p, feed ? feed : headerEnd) > kLongestLine)
         return fail();
     const QString header = QString::fromLatin1(withoutLineEnd(QByteArrayView(p, headerEnd)));
-    blocks.moveTo(headerEnd);
+    if (headerWhole)
+        blocks.moveTo(headerEnd);
     const std::optional<int> announced = RecHeader::sampleCount(header);
     if (!announced || *announced < 0 || *announced > kMaxCount)
         return fail();
@@ -555,7 +571,7 @@ bool read(const QString &path, Recording &rec, const std::function<void(qint64 l
     const qint64 tooMany = qint64(kFieldsPerSample) * *announced + (*announced % 2 == 1 ? 4 : 5);
 
     int sample = 1, field = 0; // field 0 to 7 of the sample: time and value of each channel
-    for (;;) {
+    for (bool more = headerWhole; more; more = blocks.more()) {
         p = blocks.at();
         const char *const complete = blocks.complete();
         while (p < complete) {
@@ -593,8 +609,6 @@ bool read(const QString &path, Recording &rec, const std::function<void(qint64 l
             }
         }
         blocks.moveTo(p);
-        if (!blocks.more())
-            break;
     }
     if (blocks.hasFailed())
         return fail();
@@ -605,7 +619,7 @@ bool read(const QString &path, Recording &rec, const std::function<void(qint64 l
     const int samples = qMin(complete, *announced);
     rec.sampleCount = samples;
     rec.header = samples == *announced ? header : header.left(12) + QString::number(samples);
-    return true;
+    return {true, *announced};
 }
 
 QString firstLine(const QString &path)

@@ -49,19 +49,29 @@ inline constexpr int kMaxCount = kMaxSamples;
 // has at most 17 characters, a number at most 23, so anything longer is not a recorded-data file.
 inline constexpr qsizetype kLongestLine = 64;
 
+// What a read came to: whether the file loaded, and the samples its header announced.
+struct Loaded
+{
+    bool ok = false;
+    int announced = 0;
+    explicit operator bool() const { return ok; }
+};
+
 // Reads the file at path into rec; only a regular file is opened, and a line longer than
 // kLongestLine fails the file without being read whole. The header's count must be a whole number from 0 to 32000, and
 // a file that runs longer than its count fails as soon as the lines read so far, divided by eight
-// and rounded to even, exceed the count. A file that ends early loads its complete samples, with
-// the count (in rec and in its header) set to them. An empty or non-numeric time line fails; a value
-// line that is not a number is an empty value.
+// and rounded to even, exceed the count. A file that ends early (before its count, or inside a
+// line: the writer ends every line, so a last line without its line end was cut) loads its whole
+// samples, with the count (in rec and in its header) set to them; the caller tells the user by
+// rec.sampleCount falling short of the announced count. An empty or non-numeric time line
+// fails; a value line that is not a number is an empty value.
 //
 // On success rec.header and rec.sampleCount describe what was read. On failure the samples read
 // stay in their slots but rec.sampleCount is 0 and rec.header kNoRecording, so nothing shows a
 // recording that was not read. progress(lines) follows the header, every `every` lines after it
 // and the last line, the header counted.
-bool read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress = {},
-          qint64 every = 1);
+Loaded read(const QString &path, Recording &rec, const std::function<void(qint64 lines)> &progress = {},
+            qint64 every = 1);
 
 // The first line of the file without its line end, cut after kLongestLine + 1 bytes; kNoRecording
 // when the file is not a regular file, cannot be read or is empty.
