@@ -327,14 +327,16 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
     // the chip is set up again; without them the answer is lost, and the request goes once more.
     // An identification is not asked again: the set-up's answers stand for it.
     const bool answered = ChipResetSeen && answer.dataLines > 0;
-    const bool again = !AnswerCheck::asksIdentification(request);
+    const auto again = [&request] { return !AnswerCheck::asksIdentification(request); };
     if (const std::optional<SetUp> setUp = setUpAfterReset()) {
         if (!setUp->open)
             answer = setUp->last; // closed under the set-up
         else if (!answered)
-            answer = again ? sendOnce(framed, request, timeoutMs) : setUp->last;
+            answer = again() ? sendOnce(framed, request, timeoutMs) : setUp->last;
     } else if (const std::optional<Answer> setUpThere = backAtBootSpeed(answer)) {
-        answer = again ? sendOnce(framed, request, timeoutMs) : *setUpThere;
+        answer = again() ? sendOnce(framed, request, timeoutMs) : *setUpThere;
+    } else if (!answer.timedOut) {
+        return answer; // no request of the link's own came after it: the view is this answer
     }
     showAnswer(answer);
     return answer;
