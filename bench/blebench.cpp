@@ -4,8 +4,10 @@
 // stand-in on a private system bus with the simulated ELM327 behind it, answering at once in
 // notifications of 20 bytes. The live-data window runs in fast mode with the live chart, as a user
 // has it, and SendCommand with PIDValue alone; each right after the minimal client in every round,
-// the program letting go of the adapter meanwhile. Printed: the best exchanges per second of each,
-// the ratio of the bests and the median of the pairs' ratios to the client. Run by hand:
+// the program letting go of the adapter meanwhile. Each is timed over its exchanges alone: the
+// client's connect and discovery, like the program's, come before its timing. Printed: the best
+// exchanges per second of each, the ratio of the bests and the median of the pairs' ratios to the
+// client. Run by hand:
 // ./build/bench/kelvaro-blebench [--seconds 2] [--rounds 5]
 #include "BenchFigures.h"
 #include "BenchHome.h"
@@ -62,10 +64,11 @@ bool waitFor(const std::function<bool()> &done, int ms)
 }
 
 // The least a program on Qt Bluetooth does: one controller and the FFF0 service, notifications on,
-// then the request written without response and the notifications read up to the prompt.
-RawExchanges runQtBluetooth(double seconds)
+// then the request written without response and the notifications read up to the prompt. Only the
+// exchanges are timed, as the program's are: the connect and the discovery come before, and the
+// disconnect after.
+Rate runQtBluetooth(double seconds, QString &error)
 {
-    RawExchanges result;
     std::unique_ptr<QLowEnergyController> controller(
         QLowEnergyController::createCentral(QBluetoothDeviceInfo(QBluetoothAddress(kAddress), QString(), 0)));
     controller->setRemoteAddressType(QLowEnergyController::PublicAddress);
@@ -74,19 +77,25 @@ RawExchanges runQtBluetooth(double seconds)
     QObject::connect(controller.get(), &QLowEnergyController::discoveryFinished, [&] { discovered = true; });
     controller->connectToDevice();
     const QBluetoothUuid serviceId(quint16(0xFFF0)), notifyId(quint16(0xFFF1)), writeId(quint16(0xFFF2));
+    const auto disconnect = [&] {
+        controller->disconnectFromDevice();
+        waitFor([&] { return controller->state() == QLowEnergyController::UnconnectedState; }, 3000);
+    };
     if (!waitFor([&] { return discovered; }, 15000)) {
-        result.error = QStringLiteral("no services");
-        return result;
+        error = QStringLiteral("no services");
+        return {};
     }
     std::unique_ptr<QLowEnergyService> service(controller->createServiceObject(serviceId));
     if (!service) {
-        result.error = QStringLiteral("no FFF0 service");
-        return result;
+        error = QStringLiteral("no FFF0 service");
+        disconnect();
+        return {};
     }
     service->discoverDetails(QLowEnergyService::SkipValueDiscovery);
     if (!waitFor([&] { return service->state() == QLowEnergyService::RemoteServiceDiscovered; }, 15000)) {
-        result.error = QStringLiteral("no characteristics");
-        return result;
+        error = QStringLiteral("no characteristics");
+        disconnect();
+        return {};
     }
     bool prompt = false, notifying = false;
     QObject::connect(service.get(), &QLowEnergyService::characteristicChanged,
@@ -97,23 +106,34 @@ RawExchanges runQtBluetooth(double seconds)
                                  QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration),
                              QByteArray::fromHex("0100"));
     if (!waitFor([&] { return notifying; }, 5000)) {
-        result.error = QStringLiteral("notifications not switched on");
-        return result;
+        error = QStringLiteral("notifications not switched on");
+        disconnect();
+        return {};
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (result.error.isEmpty() && clock.nsecsElapsed() < qint64(seconds * 1e9)) {
-        prompt = false;
-        service->writeCharacteristic(input, QByteArrayLiteral("010C\r"), QLowEnergyService::WriteWithoutResponse);
-        if (waitFor([&] { return prompt; }, 1000))
-            ++result.count;
-        else
-            result.error = QStringLiteral("no answer");
-    }
-    result.seconds = clock.nsecsElapsed() / 1e9;
-    controller->disconnectFromDevice();
-    waitFor([&] { return controller->state() == QLowEnergyController::UnconnectedState; }, 3000);
-    return result;
+    // One timer for the whole run wakes the loop now and then, so an answer that never comes ends
+    // it; the program's request time-out is one timer too.
+    QTimer tick;
+    tick.start(250);
+    QElapsedTimer clock, waiting;
+    const Rate rate = measure([&] {
+        qint64 count = 0;
+        clock.start();
+        while (error.isEmpty() && clock.nsecsElapsed() < qint64(seconds * 1e9)) {
+            prompt = false;
+            service->writeCharacteristic(input, QByteArrayLiteral("010C\r"), QLowEnergyService::WriteWithoutResponse);
+            waiting.start();
+            while (!prompt && error.isEmpty()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                if (!prompt && waiting.elapsed() > 1000)
+                    error = QStringLiteral("no answer");
+            }
+            if (prompt)
+                ++count;
+        }
+        return double(count);
+    });
+    disconnect();
+    return rate;
 }
 
 // The minimal client with the program's port closed meanwhile, opened again after it.
@@ -121,12 +141,7 @@ Rate runClient(double seconds, QString &error)
 {
     SerialPortControl *port = Link::instance().Comm1;
     port->close();
-    RawExchanges client;
-    const Rate r = measure([&] {
-        client = runQtBluetooth(seconds);
-        return double(client.count);
-    });
-    error = client.error;
+    const Rate r = runQtBluetooth(seconds, error);
     if (error.isEmpty() && port->open() != CommError::None)
         error = port->errorText();
     return r;

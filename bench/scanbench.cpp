@@ -4,6 +4,9 @@
 // after the client in every round, and the figures are the median over the rounds of the view's
 // rate over the client's, with the best round of each. Run by hand:
 // ./build/bench/kelvaro-scanbench [--seconds 2] [--rounds 5] [--only digits|graphs] [--moving]
+//                                [--base OTHER/bench/kelvaro-scanbench]
+// --base measures a second build's scan loop side by side: in every round, after this build's
+// views, the other build's bench runs one round of its own, each view right after its client.
 #include "BenchConnection.h"
 #include "BenchFigures.h"
 #include "BenchHome.h"
@@ -26,6 +29,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
@@ -95,6 +101,77 @@ struct ScanFigures
     double scansPerSecond = 0;
 };
 
+// A view over the rounds: its best round, with the least CPU of any, and each round's ratio to the
+// client measured right before it.
+struct ViewFigures
+{
+    ScanFigures best;
+    QList<double> ratios;
+    void add(const ScanFigures &f, double ratio)
+    {
+        if (f.rate.perSecond >= best.rate.perSecond)
+            best = {f.rate, f.scansPerSecond};
+        best.rate.cpuUsPerExchange = best.rate.cpuUsPerExchange == 0
+                                         ? f.rate.cpuUsPerExchange
+                                         : qMin(best.rate.cpuUsPerExchange, f.rate.cpuUsPerExchange);
+        ratios << ratio;
+    }
+};
+
+// One round of another build's bench, read from what it prints: its client and its two views, each
+// view's ratio that of its one pair.
+struct BaseRound
+{
+    Rate client;
+    ScanFigures digits, graphs;
+    double digitRatio = 0, graphRatio = 0;
+};
+bool runBase(const QString &program, double seconds, bool moving, BaseRound &round, QString &error)
+{
+    QStringList args{QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--rounds"),
+                     QStringLiteral("1")};
+    if (moving)
+        args << QStringLiteral("--moving");
+    QProcess bench;
+    bench.start(program, args);
+    // Its start and connect as well as its three measurements, on a loaded machine.
+    if (!bench.waitForFinished(int(seconds * 3 * 1000) + 120000) || bench.exitCode() != 0) {
+        bench.kill();
+        bench.waitForFinished();
+        error = program + QStringLiteral(": ") + QString::fromLocal8Bit(bench.readAllStandardError()).trimmed();
+        return false;
+    }
+    const QString text = QString::fromLocal8Bit(bench.readAllStandardOutput());
+    static const QRegularExpression clientLine(QStringLiteral(R"(^minimal client \(010C\)\s+(\S+)\s+(\S+))"),
+                                               QRegularExpression::MultilineOption);
+    static const QRegularExpression viewLine(
+        QStringLiteral(R"(^16 windows, (digits shown|large graphs)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch client = clientLine.match(text);
+    if (!client.hasMatch()) {
+        error = program + QStringLiteral(": no figures");
+        return false;
+    }
+    round.client = {client.captured(1).toDouble(), client.captured(2).toDouble()};
+    int views = 0;
+    for (QRegularExpressionMatchIterator it = viewLine.globalMatch(text); it.hasNext(); ++views) {
+        const QRegularExpressionMatch m = it.next();
+        const ScanFigures f{{m.captured(2).toDouble(), m.captured(5).toDouble()}, m.captured(3).toDouble()};
+        if (m.captured(1) == QLatin1String("digits shown")) {
+            round.digits = f;
+            round.digitRatio = m.captured(4).toDouble();
+        } else {
+            round.graphs = f;
+            round.graphRatio = m.captured(4).toDouble();
+        }
+    }
+    if (views != 2) {
+        error = program + QStringLiteral(": no figures of the two views");
+        return false;
+    }
+    return true;
+}
+
 // One Start All of the given length, every window at priority 1, with the digits or the large
 // graphs shown. The scan under way at Stop All is not counted: at most 16 exchanges.
 ScanFigures runScan(double seconds, bool largeGraphs)
@@ -135,6 +212,9 @@ int main(int argc, char **argv)
                       QStringLiteral("view")});
     parser.addOption({QStringLiteral("moving"),
                       QStringLiteral("Values that move at every request, in place of the same data every time.")});
+    parser.addOption({QStringLiteral("base"),
+                      QStringLiteral("A second build's kelvaro-scanbench, one round of it in each round."),
+                      QStringLiteral("program")});
     parser.process(app);
     const bool moving = parser.isSet(QStringLiteral("moving"));
     const QString only = parser.value(QStringLiteral("only"));
@@ -177,26 +257,32 @@ int main(int argc, char **argv)
             << " scans/s, " << fixed(f.rate.cpuUsPerExchange, 1, 0) << " us CPU each\n";
         return 0;
     }
+    const QString base =
+        parser.isSet(QStringLiteral("base")) ? QFileInfo(parser.value(QStringLiteral("base"))).absoluteFilePath() : QString();
     SerialPortControl *port = Link::instance().Comm1;
-    Rate client;
-    ScanFigures digits, graphs;
-    QList<double> digitRatios, graphRatios;
+    Rate client, baseClient;
+    ViewFigures digits, graphs, baseDigits, baseGraphs;
     QString error;
     // The view right after the client: the pair's ratio for the median.
-    auto paired = [&](bool largeGraphs, ScanFigures &best, QList<double> &ratios) {
+    auto paired = [&](bool largeGraphs, ViewFigures &view) {
         const Rate c = runClient(runRawExchanges, port, path, seconds, error);
         client.keepBest(c);
         const ScanFigures f = runScan(seconds, largeGraphs);
-        if (f.rate.perSecond >= best.rate.perSecond)
-            best = f;
-        best.rate.cpuUsPerExchange = best.rate.cpuUsPerExchange == 0
-                                         ? f.rate.cpuUsPerExchange
-                                         : qMin(best.rate.cpuUsPerExchange, f.rate.cpuUsPerExchange);
-        ratios << (c.perSecond > 0 ? f.rate.perSecond / c.perSecond : 0);
+        view.add(f, c.perSecond > 0 ? f.rate.perSecond / c.perSecond : 0);
     };
     for (int round = 1; round <= rounds && error.isEmpty(); ++round) {
-        paired(false, digits, digitRatios);
-        paired(true, graphs, graphRatios);
+        paired(false, digits);
+        paired(true, graphs);
+        if (!error.isEmpty() || base.isEmpty())
+            continue;
+        BaseRound other;
+        if (!runBase(base, seconds, moving, other, error)) {
+            QTextStream(stderr) << error << "\n";
+            return 1;
+        }
+        baseClient.keepBest(other.client);
+        baseDigits.add(other.digits, other.digitRatio);
+        baseGraphs.add(other.graphs, other.graphRatio);
     }
     if (!error.isEmpty()) {
         QTextStream(stderr) << "Minimal client: " << error << "\n";
@@ -206,12 +292,19 @@ int main(int argc, char **argv)
     out << "                             best exchanges/s  scans/s  ratio of pairs  CPU us/exchange  own CPU us/exchange\n";
     out << "minimal client (010C)        " << fixed(client.perSecond, 0, 16) << "                          "
         << fixed(client.cpuUsPerExchange, 1, 17) << "\n";
-    auto line = [&](const char *what, const ScanFigures &f, const QList<double> &ratios) {
-        out << what << fixed(f.rate.perSecond, 0, 16) << fixed(f.scansPerSecond, 1, 9) << fixed(median(ratios), 2, 16)
-            << fixed(f.rate.cpuUsPerExchange, 1, 17) << fixed(f.rate.cpuUsPerExchange - client.cpuUsPerExchange, 1, 21)
-            << "\n";
+    auto line = [&](const char *what, const ViewFigures &view, const Rate &itsClient) {
+        const ScanFigures &f = view.best;
+        out << what << fixed(f.rate.perSecond, 0, 16) << fixed(f.scansPerSecond, 1, 9)
+            << fixed(median(view.ratios), 2, 16) << fixed(f.rate.cpuUsPerExchange, 1, 17)
+            << fixed(f.rate.cpuUsPerExchange - itsClient.cpuUsPerExchange, 1, 21) << "\n";
     };
-    line("16 windows, digits shown     ", digits, digitRatios);
-    line("16 windows, large graphs     ", graphs, graphRatios);
+    line("16 windows, digits shown     ", digits, client);
+    line("16 windows, large graphs     ", graphs, client);
+    if (!base.isEmpty()) {
+        out << "base minimal client (010C)   " << fixed(baseClient.perSecond, 0, 16) << "                          "
+            << fixed(baseClient.cpuUsPerExchange, 1, 17) << "\n";
+        line("base 16 windows, digits      ", baseDigits, baseClient);
+        line("base 16 windows, graphs      ", baseGraphs, baseClient);
+    }
     return 0;
 }

@@ -5,7 +5,10 @@
 // processor time (steady on a loaded machine) and as wall time, beside a bare list view given the
 // same lines and doing the same work: a QListView with uniform item sizes over a string list model,
 // in a window of the list's size, that stamps each line with its time, gathers the lines of a
-// frame and at the frame's end inserts them at once, selects the newest and scrolls to it. Run
+// frame and at the frame's end inserts them at once, selects the newest and scrolls to it. Its
+// window paints at the pace of the screen as the program's windows do (the same pacer): a window
+// left to the toolkit paints on every pass of the event loop, and those paints, not the list,
+// would be what is measured. The paints of both views are printed beside their times. Run
 // offscreen:
 // QT_QPA_PLATFORM=offscreen ./build/bench/kelvaro-trafficbench
 #include "BenchHome.h"
@@ -16,6 +19,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/TrafficListBox.h"
+#include "livedata/channels/PaintPacer.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -75,8 +79,10 @@ public:
         m_view.setFont(like.font());
         m_view.setModel(&m_model);
         m_view.resize(like.size());
+        PaintPacer::pace(&m_view); // as frmMDI, the traffic list's window
         m_view.show();
     }
+    QWidget *viewport() const { return m_view.viewport(); }
     void fill(const QStringList &lines)
     {
         m_pending.clear();
@@ -103,6 +109,22 @@ private:
     QStringList m_pending;
 };
 
+// The paints a view's lines get.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 QString filler(int i)
 {
     return QStringLiteral("12:00:00> filler line %1 of the traffic list").arg(i);
@@ -121,9 +143,11 @@ int main(int argc, char **argv)
     TrafficListBox *list = frmMain::instance().lstDataTraffic;
 
     BareList bare(*list);
+    PaintCount listPaints(list->viewport());
+    PaintCount barePaints(bare.viewport());
 
-    std::printf("lines in the list   ms per line: processor   wall    bare list view: processor   wall   "
-                "processor ratio\n");
+    std::printf("lines in the list   ms per line: processor   wall   paints    bare list view: processor   wall   "
+                "paints   processor ratio\n");
     for (int size : {100, 1600, 6100, 30000}) {
         frmMain::instance().ClearEvents_Click();
         QStringList fill;
@@ -135,10 +159,13 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         const int lines = list->count();
         // The list's frame timer runs the same update; after a request's lines it is due.
+        listPaints.paints = 0;
         const Cost cost = perLine([](const QString &text) { AddTraffic(text); }, [list] { list->currentRow(); });
+        barePaints.paints = 0;
         const Cost bareCost = perLine([&](const QString &text) { bare.add(text); }, [&] { bare.frame(); });
-        std::printf("%19d   %22.3f   %.3f   %26.3f   %.3f   %15.2f\n", lines, cost.cpuMs, cost.wallMs,
-                    bareCost.cpuMs, bareCost.wallMs, cost.cpuMs / bareCost.cpuMs);
+        std::printf("%17d   %22.3f   %.3f   %6d   %26.3f   %.3f   %6d   %15.2f\n", lines, cost.cpuMs, cost.wallMs,
+                    listPaints.paints, bareCost.cpuMs, bareCost.wallMs, barePaints.paints,
+                    cost.cpuMs / bareCost.cpuMs);
     }
     return 0;
 }

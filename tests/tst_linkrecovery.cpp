@@ -24,6 +24,7 @@
 #include "sim/Presets.h"
 #include "support/HintAnswers.h"
 #include "support/LineOrder.h"
+#include "support/MemoryTransport.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
@@ -80,6 +81,7 @@ private slots:
     void closeAfterALatePromptStopsNothing();
     void requestAfterAStoppedOneWaitsForNothing();
     void closeAfterALiveRunIsQuick();
+    void strayLineBetweenLiveRequests();
 
 private:
     void start(const ChipConfig &chip, const Car &car, double timeoutScale = 0.05);
@@ -609,3 +611,29 @@ void tst_LinkRecovery::closeAfterALiveRunIsQuick()
 
 QTEST_MAIN(tst_LinkRecovery)
 #include "tst_linkrecovery.moc"
+
+// A live request that follows its answer at once goes out without clearing the line, as a live
+// run's requests do; one after a pause drops what came meanwhile, so that a stray line, even one
+// that reads as a unit's answer, is no part of its answer.
+void tst_LinkRecovery::strayLineBetweenLiveRequests()
+{
+    start(presets::elm327v21(), presets::can11());
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[10]);
+    const LiveRunScope live;
+    SendLiveRequest(QStringLiteral("010C"));
+    const qint64 clearsBefore = MemoryTransport::inputClears();
+    constexpr int kRequests = 50;
+    for (int i = 0; i < kRequests; ++i)
+        QVERIFY(!SendLiveRequest(QStringLiteral("010C")).timedOut);
+    // A request now and then may find its answer's end a while ago on a busy machine.
+    QVERIFY2(MemoryTransport::inputClears() - clearsBefore < kRequests / 5,
+             qPrintable(QString::number(MemoryTransport::inputClears() - clearsBefore)));
+
+    link.simulator().inject("7E8 03 41 0D 99\r");
+    QTest::qSleep(20); // no event runs: the line waits unread
+    const Answer answer = SendLiveRequest(QStringLiteral("010C"));
+    QVERIFY(!answer.timedOut);
+    QCOMPARE(answer.dataLines, 1);
+    QCOMPARE(answer.unitLines, (QList<Answer::UnitLine>{{QStringLiteral("7E8"), QStringLiteral("410C1AF8")}}));
+}

@@ -118,8 +118,20 @@ void MemoryTransport::pull()
         takeWaiting();
 }
 
+namespace {
+
+qint64 g_inputClears = 0;
+
+} // namespace
+
+qint64 MemoryTransport::inputClears()
+{
+    return g_inputClears;
+}
+
 void MemoryTransport::clearInput()
 {
+    ++g_inputClears;
     m_buffer.truncate(0);
     m_pos = 0;
     if (m_open && !m_lineGone)

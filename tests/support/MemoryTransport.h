@@ -33,6 +33,8 @@ public:
     void pull() override;
     void clearInput() override;
     void discardInput() override { clearInput(); }
+    // How often the program cleared the input of any such line, since the process started.
+    static qint64 inputClears();
     CommError write(QByteArrayView bytes) override;
 
 private:

@@ -33,7 +33,10 @@ quint8 HexToByte(const QString &text)
 
 QString ByteToHex(quint8 value)
 {
-    return QStringLiteral("%1").arg(int(value), 2, 16, QLatin1Char('0')).toUpper();
+    // Called for every answer line: two characters without a format pass.
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    const QChar text[2] = {QChar(kDigits[value >> 4]), QChar(kDigits[value & 0xF])};
+    return QString(text, 2);
 }
 
 QString ByteToBin(quint8 value)

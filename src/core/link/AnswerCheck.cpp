@@ -79,7 +79,9 @@ bool asksIdentification(const QString &command)
 
 bool isChipCommand(const QString &command)
 {
-    return command.startsWith(QLatin1String("AT")) || command.startsWith(QLatin1String("ST"));
+    // "AT" or "ST" first, told by two characters: every request and answer line asks.
+    return command.size() >= 2 && command[1] == QLatin1Char('T')
+           && (command[0] == QLatin1Char('A') || command[0] == QLatin1Char('S'));
 }
 
 } // namespace AnswerCheck

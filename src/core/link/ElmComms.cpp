@@ -14,6 +14,7 @@
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 
+#include <QStringBuilder>
 #include <QTimer>
 #include <algorithm>
 
@@ -498,18 +499,19 @@ void Link::interpretDataLine(QString &line)
         RecordUnitHeader(split->header1, split->header2, split->header3);
     }
     ++AnswerDataLines;
+    // The data bytes as text, made once for the unit's line and the answer.
+    const QString data = split ? split->data.toString() : received;
     if (split) {
         // The sender as the unit list names it: the NOCAN and CAN29 source byte, the CAN11 identifier.
         const bool can11Sender = ProtocolClass == QLatin1String("CAN11");
-        m_unitLines.append({can11Sender ? split->header1.toString().append(split->header2) : split->header3.toString(),
-                            split->data.toString()});
+        m_unitLines.append({can11Sender ? QString(split->header1 % split->header2) : split->header3.toString(), data});
     } else {
         m_unitLines.append({QString(), received});
     }
     if (ECUSearch) {
         RxString = received.left(received.size() - 1);
         ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
-        AnswerData = split ? split->data.toString() : received;
+        AnswerData = data;
         if (split)
             line = AnswerData;
         return;
@@ -521,7 +523,6 @@ void Link::interpretDataLine(QString &line)
     const bool chosen = !headerUse || ecuMatch(split ? split->data : QStringView());
     const bool can11 = ProtocolClass == QLatin1String("CAN11");
     if (split && !chosen) {
-        const QString data = split->data.toString();
         if (ProtocolClass == QLatin1String("NOCAN"))
             line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + data;
         else if (can11 || ProtocolClass == QLatin1String("CAN29"))
@@ -538,12 +539,9 @@ void Link::interpretDataLine(QString &line)
     // A CAN single frame's length byte says how many of its bytes are the answer.
     if (split && split->pci.size() == 2 && hexDigitValue(split->pci[0]) == 0)
         AnswerBytes = qMin(AnswerBytes, hexDigitValue(split->pci[1]));
-    if (split) {
-        line = split->data.toString();
-        AnswerData = line;
-    } else {
-        AnswerData = line;
-    }
+    if (split)
+        line = data;
+    AnswerData = line;
 
     if (ProtocolClass == QLatin1String("NOCAN")) {
         DecodeAnswer();
@@ -560,7 +558,7 @@ void Link::interpretDataLine(QString &line)
         }
         const QString pci = split ? split->pci.toString() : headerlessFrame->pci;
         const std::optional<QString> whole =
-            m_canFrames.add(sender, LastCommand, pci, split ? split->data.toString() : headerlessFrame->data);
+            m_canFrames.add(sender, LastCommand, pci, split ? data : headerlessFrame->data);
         if (!whole)
             return; // the answer goes on in the next frame
         RxString = *whole;

@@ -2,11 +2,13 @@
 
 #include "common/General.h"
 
+#include <algorithm>
+
 namespace ElmDataLines {
 
 namespace {
 
-bool isHex(const QString &text)
+bool isHex(QStringView text)
 {
     for (QChar c : text)
         if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('F'))
@@ -15,9 +17,18 @@ bool isHex(const QString &text)
     return !text.isEmpty();
 }
 
-int hexValue(const QString &text)
+int hexValue(QStringView text)
 {
-    return isHex(text) ? text.toInt(nullptr, 16) : -1;
+    if (!isHex(text))
+        return -1;
+    // The short fields of every answer line are summed here; the toolkit's conversion is for the
+    // rest, which also knows when a long one overflows.
+    if (text.size() > 7)
+        return text.toInt(nullptr, 16);
+    int value = 0;
+    for (QChar c : text)
+        value = value * 16 + qMax(0, hexDigitValue(c));
+    return value;
 }
 
 // "0:" to "F:" before hex digits: a frame of a CAN answer shown without headers.
@@ -38,16 +49,26 @@ bool headerless(const QString &line, const QString &protocolClass, const QString
     const bool can = protocolClass == QLatin1String("CAN11") || protocolClass == QLatin1String("CAN29");
     if (isNumberedFrame(line) || (can && isHeaderlessLengthLine(line)))
         return true;
-    const int service = hexValue(command.left(2));
+    const QStringView serviceDigits = QStringView(command).left(2);
+    const int service = hexValue(serviceDigits);
     if (service < 0 || service >= 0x40)
         return false;
-    const QString response = ByteToHex(quint8(service + 0x40));
-    const QString refusal = QStringLiteral("7F") + command.left(2);
+    // The texts looked for lie on the stack: this runs for every line of a car's answer.
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    const QChar responseText[2] = {QChar(kDigits[(service + 0x40) >> 4]), QChar(kDigits[(service + 0x40) & 0xF])};
+    const QStringView response(responseText, 2);
+    QChar refusalText[4] = {QLatin1Char('7'), QLatin1Char('F')};
+    std::copy(serviceDigits.begin(), serviceDigits.end(), refusalText + 2);
+    const QStringView refusal(refusalText, 2 + serviceDigits.size());
     // The PID, monitor or information type the request named comes back after the service byte.
-    const QString named = command.size() >= 4 && service != 0x03 && service != 0x04 && service != 0x07 && service != 0x0A
-                              ? command.mid(2, 2)
-                              : QString();
-    if (!line.startsWith(response + named) && !line.startsWith(refusal))
+    const QStringView named = command.size() >= 4 && service != 0x03 && service != 0x04 && service != 0x07 && service != 0x0A
+                                  ? QStringView(command).mid(2, 2)
+                                  : QStringView();
+    const auto startsWith = [](QStringView text, QStringView prefix) {
+        return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+    };
+    const bool answerFirst = startsWith(line, response) && startsWith(QStringView(line).sliced(2), named);
+    if (!answerFirst && !startsWith(line, refusal))
         return false;
     // The same line read with its header: where the answer begins after it, the header is there.
     const std::optional<Fields> f = fields(line, protocolClass);
@@ -151,6 +172,10 @@ bool CanAssembler::answerEnded()
 
 bool CanAssembler::isCollected(const QString &command)
 {
+    // Asked for every line of an answer: the live requests (service 01) are told at once.
+    if ((command.size() != 2 && command.size() != 4) || command.front() != QLatin1Char('0')
+        || command.at(1) == QLatin1Char('1'))
+        return false;
     // Service 06: "06" and a monitor or test ID; its answers often span several frames.
     const bool onBoardTest = command.size() == 4 && command.startsWith(QLatin1String("06"));
     // Service 09's VIN and lists: calibration IDs, verification numbers, in-use counters.

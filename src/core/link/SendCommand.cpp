@@ -14,6 +14,7 @@
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
@@ -29,6 +30,10 @@ bool g_unclean = false;
 using TimedOutAt = Answer::Place;
 std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
+// When the last request's wait ended, and how soon after it a live request counts as following it
+// at once.
+QElapsedTimer g_answerEnded;
+constexpr qint64 kJustAnsweredNs = 2'000'000;
 int g_silencesInRow = 0; // time-outs on a raised speed with nothing heard
 QString g_lastServiceRequest; // what a lone carriage return repeats
 // The link sent commands of its own since the caller's last request (a set-up after a reset, a
@@ -159,10 +164,15 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         link.dropLateAnswer(scaledTimeout(kInterruptWaitMs));
     }
     g_timedOutAt.reset();
-    // After a whole answer with its prompt nothing should wait: the cheap check stays.
+    // After a whole answer with its prompt nothing should wait: the cheap check stays. A live
+    // request that follows such an answer at once goes without it, as a system call is much of
+    // what a request costs: bytes that came so soon after the prompt would as well have come just
+    // after the request.
+    const bool cleanJustNow = !g_unclean && g_uncleanOpening == now.opening && g_answerEnded.isValid()
+                              && g_answerEnded.nsecsElapsed() < kJustAnsweredNs;
     if (g_unclean && g_uncleanOpening == now.opening)
         port->discardInput();
-    else
+    else if (!liveRequest || !cleanJustNow || port->bufferedCount() > 0)
         port->clearInput();
     link.dropPartialAnswer();
     AnswerDamaged = false;
@@ -262,6 +272,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         link.liveRequestEnded(TimeoutFlag);
     g_unclean = TimeoutFlag || AnswerDamaged || link.hasPartialAnswer();
     g_uncleanOpening = port->openings();
+    g_answerEnded.start();
     if (TimeoutFlag && port->isOpen())
         g_timedOutAt = TimedOutAt{port->openings(), port->settings()};
     return lastAnswer();
@@ -370,14 +381,16 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
     // the chip is set up again; without them the answer is lost, and the request goes once more.
     // An identification is not asked again: the set-up's answers stand for it.
     const bool answered = ChipResetSeen && answer.dataLines > 0;
-    const bool again = !AnswerCheck::asksIdentification(request);
+    const auto again = [&request] { return !AnswerCheck::asksIdentification(request); };
     if (const std::optional<SetUp> setUp = setUpAfterReset()) {
         if (!setUp->open)
             answer = setUp->last; // closed under the set-up
         else if (!answered)
-            answer = again ? sendOnce(framed, request, timeoutMs) : setUp->last;
+            answer = again() ? sendOnce(framed, request, timeoutMs) : setUp->last;
     } else if (const std::optional<Answer> setUpThere = backAtBootSpeed(answer)) {
-        answer = again ? sendOnce(framed, request, timeoutMs) : *setUpThere;
+        answer = again() ? sendOnce(framed, request, timeoutMs) : *setUpThere;
+    } else if (!answer.timedOut) {
+        return answer; // no request of the link's own came after it: the view is this answer
     }
     showAnswer(answer);
     return answer;

@@ -51,7 +51,7 @@ void RecordUnitHeader(QStringView header1View, QStringView header2View, QStringV
         // Some clones write their hex digits in lower case: the fields are kept in upper case, as
         // the unit list names the units.
         auto store = [](QString &field, QStringView header) {
-            if (field.compare(header, Qt::CaseInsensitive) != 0)
+            if (field != header && field.compare(header, Qt::CaseInsensitive) != 0)
                 field = header.toString().toUpper();
         };
         store(ECUHeader1[slot], header1View);
