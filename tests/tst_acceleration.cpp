@@ -2,10 +2,10 @@
 // time, 60 and 100 km/h, the quarter mile in metres and in feet), the false start, the invalid
 // run, the standstill, the time-out, a closed port, the simulated speed; and its displays.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
-#include "livedata/displays/LedReadout.h"
 #include "sim/Presets.h"
 #include "sim/SpeedRamp.h"
 #include "support/SimulatedLink.h"

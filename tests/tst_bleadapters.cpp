@@ -4,12 +4,12 @@
 // connect through the control panel on the kept adapter, live data, and a link lost in a recording.
 #include "bluez/PrivateBluez.h"
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"

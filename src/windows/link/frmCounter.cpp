@@ -1,10 +1,10 @@
 #include "link/frmCounter.h"
 
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmMain.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
-#include "livedata/displays/LedReadout.h"
 #include "platform/MousePointer.h"
 #include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"

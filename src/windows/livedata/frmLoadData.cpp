@@ -1,12 +1,12 @@
 #include "livedata/frmLoadData.h"
 
 #include "common/General.h"
-#include "frame/Hints.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
 #include "platform/EventPump.h"
+#include "platform/Hints.h"
 #include "tools/frmUtil.h"
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 // on the eight pages of one tab control.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <array>
 

@@ -3,11 +3,11 @@
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"
+#include "displays/StripGraph.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/frmCalibrate.h"
 #include "livedata/channels/LiveChannel.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"

@@ -1,7 +1,7 @@
 // Clicks on the supported-PID grids: a supported PID opens a live-value window for it, the master
 // window first, then the lowest free of windows 2 to 16.
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
 #include "frame/frmControl.h"

@@ -1,23 +1,23 @@
 // The live-data window's recordings: the end of a logged run, the header line of a file, the
 // choice of the file the logged-data pages show, opening it, the chart page with its legend, the
 // table page with its record marking, and the Lambda-Scope page.
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
 #include "common/LogFile.h"
-#include "frame/DateiAuswahlDialog.h"
+#include "displays/LambdaScope.h"
+#include "displays/RecordedChart.h"
+#include "displays/RecordedTable.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LambdaScope.h"
-#include "livedata/displays/RecordedChart.h"
-#include "livedata/displays/RecordedTable.h"
 #include "livedata/frmLoadData.h"
 #include "livedata/frmSaveData.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingCsv.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "tools/frmUtil.h"

@@ -1,11 +1,11 @@
 // The switches that shape the next run: data logging, fast mode, gauge mode, and the digital or
 // graphic view. Fast mode and logging are never on together; the graphic view implies fast mode.
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/StripGraph.h"
+#include "displays/LedReadout.h"
+#include "displays/StripGraph.h"
 #include "platform/MessageBox.h"
 #include "tools/simulation/frmDemo.h"
 

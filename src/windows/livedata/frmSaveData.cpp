@@ -2,11 +2,11 @@
 
 #include "common/General.h"
 #include "common/LogFile.h"
-#include "frame/DateiAuswahlDialog.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/MessageBox.h"
 #include "tools/frmUtil.h"
 

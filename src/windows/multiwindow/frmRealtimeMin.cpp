@@ -4,14 +4,14 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
+#include "displays/StripGraph.h"
 #include "frame/frmControl.h"
-#include "frame/Hints.h"
-#include "frame/MdiChild.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/MasterScanHost.h"
 #include "multiwindow/PriorityFrame.h"
 #include "multiwindow/WindowArrangement.h"
+#include "platform/Hints.h"
+#include "platform/MdiChild.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 

@@ -1,15 +1,15 @@
 // The master window's scanning: Start All with the host through which the scan loop reaches the
 // link and the windows, Stop All, and Close All.
-#include "frame/Hints.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
+#include "displays/StripGraph.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveAnswer.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "multiwindow/LiveValueWindow.h"

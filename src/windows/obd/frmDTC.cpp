@@ -4,11 +4,11 @@
 #include "common/TextLoader.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "frame/Hints.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
+#include "platform/Hints.h"
 #include "platform/MousePointer.h"
 #include "platform/WindowHelpers.h"
 

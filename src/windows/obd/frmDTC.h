@@ -2,10 +2,10 @@
 // frame number, the selectors the texts are looked up with, and the clear buttons.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <array>
 

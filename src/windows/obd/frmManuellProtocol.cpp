@@ -2,7 +2,7 @@
 
 #include "common/General.h"
 #include "frame/frmMain.h"
-#include "obd/DialogLook.h"
+#include "platform/DialogLook.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // the contact information.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 #include "tools/utilities/PictureRotation.h"
 
 #include <QElapsedTimer>

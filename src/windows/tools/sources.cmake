@@ -7,6 +7,8 @@ target_sources(kelvaro_windows PRIVATE
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilBle.cpp
     tools/frmUtilFinder.cpp
+    tools/InterfaceSearchWindow.cpp
+    tools/PortSelection.cpp
     tools/simulation/SimulationSwitch.cpp
     tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h
     tools/reports/HeaderFields.cpp tools/reports/HeaderFields.h

@@ -2,11 +2,11 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "livedata/displays/LedReadout.h"
 #include "obd/frmECU.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"

@@ -1,10 +1,10 @@
 #include "tools/calculator/frmCalculator.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
-#include "livedata/displays/LedReadout.h"
+#include "displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "platform/FlexGrid.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCheckBox>

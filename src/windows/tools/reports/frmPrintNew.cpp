@@ -2,11 +2,11 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/DateiAuswahlDialog.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "platform/CodePage.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "platform/ProgramFolder.h"

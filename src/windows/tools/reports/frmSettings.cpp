@@ -3,7 +3,7 @@
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "frame/frmMain.h"
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"

@@ -2,12 +2,12 @@
 // fed by the simulation tool window; off, everything goes back as it was before, units included.
 #include "common/General.h"
 #include "frame/frmMDI.h"
-#include "frame/Hints.h"
 #include "link/Connect.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
+#include "platform/Hints.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"

@@ -1,7 +1,7 @@
-#include "livedata/displays/LambdaScope.h"
+#include "displays/LambdaScope.h"
 
-#include "frame/MdiChild.h"
-#include "livedata/displays/LedShape.h"
+#include "displays/LedShape.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
 #include <QPainter>

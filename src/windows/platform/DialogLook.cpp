@@ -1,4 +1,4 @@
-#include "obd/DialogLook.h"
+#include "platform/DialogLook.h"
 
 #include "platform/WindowHelpers.h"
 

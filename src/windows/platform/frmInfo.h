@@ -2,8 +2,8 @@
 // or Yes and No. ShowHint lays it out and shows it; each way of closing it unloads it.
 #pragma once
 
-#include "frame/Hints.h"
 #include "platform/Forms.h"
+#include "platform/Hints.h"
 
 #include <QDialog>
 

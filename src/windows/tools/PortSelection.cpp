@@ -2,7 +2,6 @@
 // button and the interface and ELM327 speed options.
 #include "common/General.h"
 #include "frame/frmMDI.h"
-#include "frame/WaitBox.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/PortProbe.h"
@@ -12,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
+#include "platform/WaitBox.h"
 #include "tools/frmUtil.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 // than its design width the chart narrows to the page.
 #pragma once
 
-#include "livedata/displays/ChartPlot.h"
+#include "displays/ChartPlot.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "frame/frmInfo.h"
+#include "platform/frmInfo.h"
 
 #include "common/General.h"
-#include "frame/Hints.h"
+#include "platform/Hints.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "livedata/displays/NumberText.h"
+#include "displays/NumberText.h"
 
 #include <QLocale>
 

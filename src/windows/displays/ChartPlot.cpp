@@ -1,6 +1,6 @@
-#include "livedata/displays/ChartPlot.h"
+#include "displays/ChartPlot.h"
 
-#include "livedata/displays/NumberText.h"
+#include "displays/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

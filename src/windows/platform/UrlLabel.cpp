@@ -1,7 +1,7 @@
-#include "frame/UrlLabel.h"
+#include "platform/UrlLabel.h"
 
-#include "frame/MurlTimer.h"
 #include "platform/DesktopOpen.h"
+#include "platform/MurlTimer.h"
 #include "platform/PropertyBag.h"
 
 #include <QApplication>

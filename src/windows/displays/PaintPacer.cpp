@@ -1,4 +1,4 @@
-#include "livedata/channels/PaintPacer.h"
+#include "displays/PaintPacer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "livedata/displays/StripGraph.h"
+#include "displays/StripGraph.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "livedata/displays/RecordedChart.h"
+#include "displays/RecordedChart.h"
 
 #include "common/General.h"
-#include "frame/Hints.h"
-#include "frame/MdiChild.h"
-#include "livedata/displays/NumberText.h"
+#include "displays/NumberText.h"
+#include "platform/Hints.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "livedata/displays/AnalogGauges.h"
+#include "displays/AnalogGauges.h"
 
-#include "livedata/displays/GaugeGeometry.h"
+#include "displays/GaugeGeometry.h"
 #include "platform/WindowHelpers.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "frame/Hints.h"
+#include "platform/Hints.h"
 
 #include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "platform/frmInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"

@@ -1,4 +1,4 @@
-#include "frame/GetIEVersion.h"
+#include "platform/GetIEVersion.h"
 
 #include <QVersionNumber>
 #include <QtGlobal>

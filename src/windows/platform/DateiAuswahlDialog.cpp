@@ -1,4 +1,4 @@
-#include "frame/DateiAuswahlDialog.h"
+#include "platform/DateiAuswahlDialog.h"
 
 #include "common/General.h"
 #include "platform/FileDialog.h"

@@ -1,6 +1,6 @@
-#include "frame/MurlTimer.h"
+#include "platform/MurlTimer.h"
 
-#include "frame/UrlLabel.h"
+#include "platform/UrlLabel.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "frame/WaitBox.h"
+#include "platform/WaitBox.h"
 
 #include "common/General.h"
 #include "platform/WindowHelpers.h"

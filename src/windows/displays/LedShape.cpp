@@ -1,4 +1,4 @@
-#include "livedata/displays/LedShape.h"
+#include "displays/LedShape.h"
 
 #include "platform/WindowHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "livedata/displays/GaugeGeometry.h"
+#include "displays/GaugeGeometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "livedata/displays/LedReadout.h"
+#include "displays/LedReadout.h"
 
 #include "platform/WindowHelpers.h"
 

@@ -1,6 +1,6 @@
-#include "livedata/displays/RecordedTable.h"
+#include "displays/RecordedTable.h"
 
-#include "livedata/displays/NumberText.h"
+#include "displays/NumberText.h"
 #include "platform/WindowHelpers.h"
 
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
