@@ -251,7 +251,7 @@ void tst_Recordings::saveOverAnExistingFile()
 void tst_Recordings::cancelledSaveWritesNothing()
 {
     Settings::save("DataFileUS", "Old.obd2us");
-    frmUtil::instance().USOption->setChecked(true);
+    Settings::save("US_METRIC", "us");
     for (int c = 1; c <= 4; ++c) {
         Channel[c].pid = c == 1 ? "0C" : "0D";
         Channel[c].valueSel = "A";
@@ -635,7 +635,7 @@ void tst_Recordings::loadFileButton()
     QFETCH(bool, metric);
     QFETCH(QString, chosen);
     QFETCH(int, info);
-    (metric ? frmUtil::instance().MetricOption : frmUtil::instance().USOption)->setChecked(true);
+    Settings::save("US_METRIC", metric ? "metric" : "us");
     writeFile(data(chosen), twoSamples());
     selectPage(frmRealtime::kTablePage); // no file yet: nothing built
     QVERIFY(!RecTableLoaded);

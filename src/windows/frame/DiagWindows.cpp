@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "common/TrafficText.h"
+#include "frame/FrameShell.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
@@ -51,6 +52,7 @@ QTime lineTime()
 void DiagWindows::install()
 {
     Views::installRoles(&g_windows);
+    FrameShell::install();
 }
 
 void DiagWindows::statusFieldChanged(int index, const QString &text)

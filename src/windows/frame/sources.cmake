@@ -2,6 +2,7 @@ target_sources(kelvaro_windows PRIVATE
     frame/DataFileCheck.cpp
     frame/DiagWindows.cpp frame/DiagWindows.h
     frame/DiagWindowsDecoded.cpp
+    frame/FrameShell.cpp frame/FrameShell.h
     frame/TrafficLineDelegate.cpp frame/TrafficLineDelegate.h
     frame/TrafficLines.cpp frame/TrafficLines.h
     frame/TrafficListBox.cpp frame/TrafficListBox.h

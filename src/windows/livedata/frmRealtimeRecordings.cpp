@@ -17,17 +17,16 @@
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingCsv.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "obd/PIDCalcs.h"
 #include "platform/DateiAuswahlDialog.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "tools/frmUtil.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -35,7 +34,7 @@ namespace {
 
 bool metricUnits()
 {
-    return frmUtil::instance().MetricOption->isChecked();
+    return PIDCalcs::currentUnits() == PIDCalcs::Units::Metric;
 }
 
 // The copy of the recording that a page shows.
@@ -175,15 +174,17 @@ void frmRealtime::MSFlexGrid1_MouseDown(int row)
 void frmRealtime::MSFlexGrid1_MouseUp(int row)
 {
     const int s = RecordSelStart;
-    const auto range = [](int first, int last) {
-        return Lang[561] + QStringLiteral(" %1 ").arg(first) + Lang[562] + QStringLiteral(" %1").arg(last);
-    };
     if (row == 0)
-        lblRecordNumber->setText(range(1, s));
+        showMarkedRecords(1, s);
     else if (row > s)
-        lblRecordNumber->setText(range(s, row));
+        showMarkedRecords(s, row);
     else
-        lblRecordNumber->setText(range(row, s));
+        showMarkedRecords(row, s);
+}
+
+void frmRealtime::showMarkedRecords(int first, int last)
+{
+    lblRecordNumber->setText(Lang[561] + QStringLiteral(" %1 ").arg(first) + Lang[562] + QStringLiteral(" %1").arg(last));
 }
 
 void frmRealtime::ExportCsv_Click()

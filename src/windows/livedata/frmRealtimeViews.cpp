@@ -7,13 +7,12 @@
 #include "displays/LedReadout.h"
 #include "displays/StripGraph.h"
 #include "platform/MessageBox.h"
-#include "tools/simulation/frmDemo.h"
+#include "platform/Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -23,10 +22,7 @@ namespace {
 // The simulation tool's inputs of channels 2 to 4.
 void setSimulatedInputsEnabled(bool enabled)
 {
-    frmDemo &demo = frmDemo::instance();
-    for (QWidget *w : std::initializer_list<QWidget *>{demo.hscDisp2, demo.hscDisp3, demo.hscDisp4, demo.txtDisp2,
-                                                        demo.txtDisp3, demo.txtDisp4})
-        w->setEnabled(enabled);
+    Shell::instance().enableSimulatedInputs(enabled);
 }
 
 } // namespace

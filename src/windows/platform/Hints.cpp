@@ -2,13 +2,11 @@
 
 #include "common/ComposedText.h"
 #include "common/General.h"
-#include "frame/frmControl.h"
-#include "multiwindow/frmRealtimeMin.h"
 #include "platform/frmInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
-#include "tools/frmUtil.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,9 +37,9 @@ double numericValue(const QString &text)
 }
 
 // A caption of a loaded live-value window's control, or its design.
-QString masterCaption(QPushButton *frmRealtimeMin::*button, const char *design)
+QString masterCaption(Shell::Quote button, const char *design)
 {
-    return frmRealtimeMin::isLoaded() ? (frmRealtimeMin::instance().*button)->text() : QString::fromLatin1(design);
+    return Shell::instance().quoted(button).value_or(QString::fromLatin1(design));
 }
 
 // The caption of the button that shows a live-value window's panel.
@@ -66,13 +64,13 @@ std::optional<Hint> hint(int n)
         return Hint{general,
                     ComposedText::fill(LangOr(619, QStringLiteral("You can select up to 16 Pids !") + kCrLf
                                                        + QStringLiteral("Press \"%1\" or \"%2\" for more !")),
-                                       {masterCaption(&frmRealtimeMin::Command2, "Master"), menueCaption()}),
+                                       {masterCaption(Shell::Quote::MasterButton, "Master"), menueCaption()}),
                     true, 2};
     case 5:
         return Hint{about(LangOr(597, QStringLiteral("View"))),
                     LangOr(621, QStringLiteral("You can also click on the graph !")), true, 1};
     case 6: {
-        const QString label = frmRealtimeMin::isLoaded() ? frmRealtimeMin::instance().Label2->text() : QString();
+        const QString label = Shell::instance().quoted(Shell::Quote::SizeLabel).value_or(QString());
         return Hint{about(LangOr(595, QStringLiteral("Size"))),
                     ComposedText::fill(LangOr(622, QStringLiteral("You can also click on the label ,") + kCrLf
                                                        + QStringLiteral("\"%1\"")),
@@ -92,12 +90,12 @@ std::optional<Hint> hint(int n)
         return Hint{LangOr(624, QStringLiteral("Out of memory !")),
                     LangOr(625, QStringLiteral("Scanning automatically canceld !")), false, 1};
     case 13:
-        return Hint{about(masterCaption(&frmRealtimeMin::Command13, "Arrange")),
+        return Hint{about(masterCaption(Shell::Quote::ArrangeButton, "Arrange")),
                     ComposedText::fill(LangOr(626, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
                                                        + QStringLiteral("\"%2\" will arrange all other windows "
                                                                         "automatically !")),
-                                       {masterCaption(&frmRealtimeMin::Command2, "Master"),
-                                        masterCaption(&frmRealtimeMin::Command13, "Arrange")}),
+                                       {masterCaption(Shell::Quote::MasterButton, "Master"),
+                                        masterCaption(Shell::Quote::ArrangeButton, "Arrange")}),
                     true, 3};
     case 14:
         return Hint{LangOr(771, QStringLiteral("No valid protocol found !")),
@@ -105,10 +103,10 @@ std::optional<Hint> hint(int n)
                                                "or select the protocol manually !")),
                     true, 3};
     case 16:
-        return Hint{frmUtil::instance().lblFindPorts->text(),
+        return Hint{*Shell::instance().quoted(Shell::Quote::SearchStatus),
                     ComposedText::fill(LangOr(773, QStringLiteral("Settings saved !") + kCrLf
                                                        + QStringLiteral("Switch to \"%1\"")),
-                                       {frmControl::instance().cmdMainScreen->text()})
+                                       {*Shell::instance().quoted(Shell::Quote::MainScreenButton)})
                         + kCrLf + Lang[692] + QStringLiteral(" ") + kQuote + Lang[1] + kQuote,
                     false, 3};
     case 17:

@@ -1,7 +1,6 @@
 #include "platform/MdiChild.h"
 
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 
 #include <QMdiArea>
@@ -12,7 +11,7 @@ MdiChild::MdiChild()
     // The window paints its own background, as its sub-window would: a control repainted with
     // each value then repaints no title bar and frame of the sub-window beneath it.
     setAutoFillBackground(true);
-    QMdiArea *area = frmMDI::instance().mdiArea();
+    QMdiArea *area = Shell::instance().childArea();
     m_sub = new QMdiSubWindow(area, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_sub->setWidget(this);
     m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -28,7 +27,7 @@ void MdiChild::showWindow()
 {
     m_sub->show();
     m_sub->raise();
-    frmMDI::instance().mdiArea()->setActiveSubWindow(m_sub);
+    Shell::instance().childArea()->setActiveSubWindow(m_sub);
 }
 
 void MdiChild::hideWindow()
@@ -58,10 +57,8 @@ void MdiChild::setTwipsGeometry(int left, int top, int width, int height)
 
 void MdiChild::placeBesideControlPanel()
 {
-    const QSize client = frmMDI::instance().clientSizeTwips();
-    const int left = frmControl::isLoaded()
-                         ? frmControl::instance().leftTwips() + frmControl::instance().widthTwips()
-                         : frmControl::kPanelWidthTwips;
+    const QSize client = Shell::instance().clientSizeTwips();
+    const int left = Shell::instance().controlPanelRightTwips();
     setTwipsGeometry(left, 0, client.width() - left, client.height());
 }
 

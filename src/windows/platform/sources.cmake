@@ -15,6 +15,8 @@ target_sources(kelvaro_windows PRIVATE
     platform/MurlTimer.cpp platform/MurlTimer.h
     platform/Printing.cpp platform/Printing.h
     platform/PropertyBag.cpp platform/PropertyBag.h
+    platform/ReportTexts.h
+    platform/Shell.cpp platform/Shell.h
     platform/ToolkitTexts.cpp platform/ToolkitTexts.h
     platform/UrlLabel.cpp platform/UrlLabel.h
     platform/WaitBox.cpp platform/WaitBox.h

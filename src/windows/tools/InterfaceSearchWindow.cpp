@@ -1,10 +1,8 @@
 // The utilities window's side of the automatic interface search: its option buttons, port list
 // and label, and the control panel locked while the search runs.
-#include "frame/frmControl.h"
-#include "frame/frmMain.h"
-#include "frame/TrafficListBox.h"
 #include "link/InterfaceSearch.h"
 #include "link/LinkState.h"
+#include "platform/Shell.h"
 #include "tools/frmUtil.h"
 
 #include <QComboBox>
@@ -19,17 +17,17 @@ class UtilitiesSearchHost : public InterfaceSearch::Host
 {
 public:
     explicit UtilitiesSearchHost(frmUtil &util)
-        : m_util(util), m_control(frmControl::instance())
+        : m_util(util), m_shell(Shell::instance())
     {
     }
 
-    void searchStarted() override { frmMain::instance().lstDataTraffic->clear(); }
+    void searchStarted() override { m_shell.clearTrafficList(); }
 
     void passStarted() override
     {
-        m_control.cmdConnect->setEnabled(false);
+        m_shell.enableConnect(false);
         m_util.setEnabled(false);
-        m_control.setEnabled(false);
+        m_shell.enableControlPanel(false);
     }
 
     QStringList portsToSearch() override
@@ -69,21 +67,21 @@ public:
         m_util.cmdSelectPort->setEnabled(true);
         m_util.CMDAll->setEnabled(true);
         m_util.setEnabled(true);
-        m_control.setEnabled(true);
+        m_shell.enableControlPanel(true);
     }
 
     void statusChanged(const QString &text) override { m_util.lblFindPorts->setText(text); }
-    void connectDue() override { m_control.cmdConnect_Click(); }
+    void connectDue() override { m_shell.cmdConnect_Click(); }
 
     void searchEnded() override
     {
-        m_control.cmdConnect->setEnabled(true);
+        m_shell.enableConnect(true);
         m_util.cmdDebugON->setEnabled(true);
     }
 
 private:
     frmUtil &m_util;
-    frmControl &m_control;
+    Shell &m_shell;
 };
 
 } // namespace

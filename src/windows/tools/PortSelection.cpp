@@ -1,7 +1,7 @@
 // The utilities window's port and interface choice: the port probe, the port list, the set-port
 // button and the interface and ELM327 speed options.
 #include "common/General.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/PortProbe.h"
@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/WaitBox.h"
 #include "tools/frmUtil.h"
 
@@ -164,7 +165,6 @@ void frmUtil::CMDAll_Click()
 
 void frmUtil::cmdSelectPort_Click()
 {
-    frmMDI::instance();
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
     QString error;
@@ -226,7 +226,7 @@ void frmUtil::optInterface_Click(int index)
     }
     if (index == 1)
         OptionBaud[ELM327Baud == QLatin1String("9600") ? 3 : 4]->setChecked(true);
-    frmMDI::instance().FormMdiCaption(index == 1 ? ELM327Baud : QStringLiteral("9600"));
+    Shell::instance().FormMdiCaption(index == 1 ? ELM327Baud : QStringLiteral("9600"));
     if (optInterface[0]->isEnabled())
         frmRealtime::instance().InitRealTimeForm();
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
@@ -239,5 +239,5 @@ void frmUtil::OptionBaud_Click(int index)
     if (SelIF != 1)
         return;
     PortChoice::chooseElm327Speed(index == 3 ? QStringLiteral("9600") : QStringLiteral("38400"));
-    frmMDI::instance().FormMdiCaption(ELM327Baud);
+    Shell::instance().FormMdiCaption(ELM327Baud);
 }

@@ -1,8 +1,8 @@
 // The simulation switch of the utilities window: on, the program runs against a simulated car
 // fed by the simulation tool window; off, everything goes back as it was before, units included.
 #include "common/General.h"
-#include "frame/frmMDI.h"
 #include "link/Connect.h"
+#include "link/Link.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
