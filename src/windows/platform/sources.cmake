@@ -18,6 +18,7 @@ target_sources(kelvaro_windows PRIVATE
     platform/ReportTexts.h
     platform/Shell.cpp platform/Shell.h
     platform/ToolkitTexts.cpp platform/ToolkitTexts.h
+    platform/ToolWindow.cpp platform/ToolWindow.h
     platform/UrlLabel.cpp platform/UrlLabel.h
     platform/WaitBox.cpp platform/WaitBox.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h

@@ -1,4 +1,4 @@
-#include "tools/ToolWindow.h"
+#include "platform/ToolWindow.h"
 
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
