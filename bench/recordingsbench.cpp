@@ -14,11 +14,11 @@
 // for a profiler.
 #include "BenchHome.h"
 
+#include "displays/RecordedChart.h"
+#include "displays/RecordedTable.h"
 #include "frame/DiagWindows.h"
 #include "frame/frmMDI.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/RecordedChart.h"
-#include "livedata/displays/RecordedTable.h"
 #include "livedata/frmLoadData.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/frmSaveData.h"

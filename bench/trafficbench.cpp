@@ -19,7 +19,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "frame/TrafficListBox.h"
-#include "livedata/channels/PaintPacer.h"
+#include "displays/PaintPacer.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

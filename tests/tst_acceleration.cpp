@@ -2,10 +2,11 @@
 // time, 60 and 100 km/h, the quarter mile in metres and in feet), the false start, the invalid
 // run, the standstill, the time-out, a closed port, the simulated speed; and its displays.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
-#include "livedata/displays/LedReadout.h"
+#include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "sim/SpeedRamp.h"
 #include "support/SimulatedLink.h"
@@ -178,8 +179,7 @@ void tst_Acceleration::displays()
     QFETCH(QString, shown);
     env = std::make_unique<TestEnvironment>();
     frmMDI::instance();
-    frmUtil::instance().USOption->setChecked(us);
-    frmUtil::instance().MetricOption->setChecked(!us);
+    Settings::save("US_METRIC", us ? "us" : "metric");
     frmAcceleration &w = accel();
     w.Anzeige10(QStringLiteral("MMMM"));
     switch (display) {
@@ -209,7 +209,7 @@ void tst_Acceleration::fullRun()
     QuarterMile::TimeScale = kRunScale;
     // Standing 2.5 s after the go, 0 to 100 km/h in 5 s, then 8 km/h a second.
     connect({{0, 0}, {2500, 0}, {7500, 100}, {17500, 180}});
-    (us ? frmUtil::instance().USOption : frmUtil::instance().MetricOption)->setChecked(true);
+    Settings::save("US_METRIC", us ? "us" : "metric");
     frmAcceleration &w = accel();
     w.Form_Activate();
     QCOMPARE(w.Label1[0]->text(), us ? QStringLiteral("0 - 37 (mph)") : QStringLiteral("0 - 60 (km/h)"));

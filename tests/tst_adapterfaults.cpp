@@ -4,6 +4,7 @@
 // recording, a passing status word does not hide the codes, a hung-up line ends a run at once,
 // and the unit search makes no unit of a spoiled line.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "link/AnswerCheck.h"
@@ -11,7 +12,6 @@
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "obd/frmDTC.h"
 #include "platform/FileDialog.h"

@@ -1,10 +1,10 @@
 // The bit/hex calculator: its PID list, the evaluation on its own bytes and letter, and the
 // window's bit boxes, entries, readout and position.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
-#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"

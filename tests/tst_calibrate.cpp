@@ -1,11 +1,11 @@
 // The voltage calibration window: its pure helpers, the LED readout's drawing rule, and the
 // window end to end against the simulated ELM327 on a pty behind COM1.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/frmCalibrate.h"
 #include "link/LinkState.h"
-#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"

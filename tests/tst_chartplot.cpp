@@ -2,7 +2,7 @@
 // lines each chart type draws, gaps for empty values, zero lines and zero labels, the grid and
 // its second labels, the visible range and the cursor with its readouts, and a long recording
 // drawn with the extremes of each pixel column.
-#include "livedata/displays/ChartPlot.h"
+#include "displays/ChartPlot.h"
 
 #include <QtTest>
 #include <cmath>

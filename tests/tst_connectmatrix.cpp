@@ -2,12 +2,12 @@
 // what the user sees at its end: buttons, port, status bar, lamp box, VIN, units, traffic list.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
 #include "link/frmCounter.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
+#include "platform/frmInfo.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"
 #include "support/LineOrder.h"

@@ -1,8 +1,8 @@
 // The file dialog wrapper (filters, titles, default extension, folders, outputs) and the version text.
 #include "common/TextLoader.h"
-#include "frame/DateiAuswahlDialog.h"
-#include "frame/GetIEVersion.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/FileDialog.h"
+#include "platform/GetIEVersion.h"
 #include "platform/Settings.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // The analog gauges and the clock: needle and hand positions for given values, and the picture
 // the painters leave (each restores its dial, so no trace of an earlier needle stays).
-#include "livedata/displays/AnalogGauges.h"
-#include "livedata/displays/GaugeGeometry.h"
+#include "displays/AnalogGauges.h"
+#include "displays/GaugeGeometry.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // quote other windows) and numbered information boxes.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
-#include "frame/Hints.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "platform/frmInfo.h"
+#include "platform/Hints.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "support/TestEnvironment.h"

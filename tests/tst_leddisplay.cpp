@@ -1,7 +1,7 @@
 // The LED digit display: fitting a text to the places, the right-to-left drawing rule that keeps
 // places without a glyph, the segments the glyphs light, the mark between two places and the
 // large size.
-#include "livedata/displays/LedReadout.h"
+#include "displays/LedReadout.h"
 
 #include <QImage>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // bus inits that fail once, picky speed switches, the other boot speed, slow units, bus errors
 // during live data and Start All, and closes that stop what the chip still runs and end quickly.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
 #include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
@@ -13,11 +13,11 @@
 #include "link/SendCommand.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/LiveWindows.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "platform/FileDialog.h"
+#include "platform/frmInfo.h"
 #include "platform/SerialLineEvents.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"

@@ -2,20 +2,19 @@
 // live-value windows that open, and the value chooser of the two-value PIDs.
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
-#include "frame/Hints.h"
+#include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/SelectPIDValue.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveWindows.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
+#include "platform/frmInfo.h"
+#include "platform/Hints.h"
 #include "support/TestEnvironment.h"
 #include "tools/simulation/frmDemo.h"
 
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -113,7 +112,7 @@ void tst_LiveOpenings::init()
     LiveWinOpening = 0;
     frmRealtimeMin::HintShown = true; // the master's opening hint is not this test's
     SimulationMode = false;
-    frmControl::instance().cmdConnect->setText(Lang[1]);
+    LinkConnected = false;
     support({});
     answers = std::make_unique<ModalAnswers>();
 }
@@ -147,8 +146,7 @@ void tst_LiveOpenings::refusedRows()
     QFETCH(bool, connected);
     QFETCH(int, hint);
     support(supported ? std::initializer_list<int>{pid} : std::initializer_list<int>{});
-    if (connected)
-        frmControl::instance().cmdConnect->setText(Lang[10]);
+    LinkConnected = connected;
     click(quint8(pid));
     QCOMPARE(answers->hints, QList<int>{hint});
     QCOMPARE(LiveWinOpenCount, 0);
@@ -167,7 +165,7 @@ void tst_LiveOpenings::headerAndEmptyRowsAreRefused()
     }
     QCOMPARE(answers->hints, QList<int>(10, 9));
     QVERIFY(rt().Timer2->isActive());
-    frmControl::instance().cmdConnect->setText(Lang[10]);
+    LinkConnected = true;
     rt().fgdSupPID_Click(4, 15);
     QCOMPARE(answers->hints.last(), 8);
     QCOMPARE(LiveWinOpenCount, 0);

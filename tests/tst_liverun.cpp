@@ -3,13 +3,13 @@
 // length or by a pulled adapter; with the switches that shape a run, the window's reset and the
 // calculator that a start closes.
 #include "common/General.h"
+#include "displays/LedReadout.h"
+#include "displays/StripGraph.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "platform/FileDialog.h"

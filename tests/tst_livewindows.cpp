@@ -2,12 +2,10 @@
 // connect to the simulated car, scanned by their priorities, stopped, closed one by one and all
 // together, arranged, and run on the simulation ramp.
 #include "common/General.h"
+#include "displays/LedReadout.h"
+#include "displays/StripGraph.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
-#include "frame/Hints.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
@@ -17,6 +15,8 @@
 #include "multiwindow/WindowArrangement.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
+#include "platform/frmInfo.h"
+#include "platform/Hints.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"

@@ -3,7 +3,6 @@
 // connects that fail, refused or unanswered; the utilities window's address field; the search.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
@@ -15,6 +14,7 @@
 #include "multiwindow/LiveWindows.h"
 #include "obd/frmDTC.h"
 #include "platform/ComPortTable.h"
+#include "platform/frmInfo.h"
 #include "platform/SerialPortControl.h"
 #include "platform/transport/TcpTransport.h"
 #include "platform/Settings.h"

@@ -2,15 +2,15 @@
 // bitmap in the grids and selectors, a second discovery, closing the port, and a grid click.
 #include "common/General.h"
 #include "frame/frmControl.h"
-#include "frame/frmInfo.h"
 #include "frame/frmMDI.h"
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveWindows.h"
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
+#include "platform/frmInfo.h"
+#include "platform/Hints.h"
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
 

@@ -3,14 +3,14 @@
 // cursor and setup frame, how both pages fit their page, the table's record marking, and the
 // Lambda-Scope page.
 #include "common/General.h"
+#include "displays/LambdaScope.h"
+#include "displays/LedShape.h"
+#include "displays/RecordedChart.h"
+#include "displays/RecordedTable.h"
+#include "displays/StripGraph.h"
 #include "frame/frmMDI.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LambdaScope.h"
-#include "livedata/displays/LedShape.h"
-#include "livedata/displays/RecordedChart.h"
-#include "livedata/displays/RecordedTable.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "platform/FileDialog.h"
@@ -251,7 +251,7 @@ void tst_Recordings::saveOverAnExistingFile()
 void tst_Recordings::cancelledSaveWritesNothing()
 {
     Settings::save("DataFileUS", "Old.obd2us");
-    frmUtil::instance().USOption->setChecked(true);
+    Settings::save("US_METRIC", "us");
     for (int c = 1; c <= 4; ++c) {
         Channel[c].pid = c == 1 ? "0C" : "0D";
         Channel[c].valueSel = "A";
@@ -645,7 +645,7 @@ void tst_Recordings::loadFileButton()
     QFETCH(bool, metric);
     QFETCH(QString, chosen);
     QFETCH(int, info);
-    (metric ? frmUtil::instance().MetricOption : frmUtil::instance().USOption)->setChecked(true);
+    Settings::save("US_METRIC", metric ? "metric" : "us");
     writeFile(data(chosen), twoSamples());
     selectPage(frmRealtime::kTablePage); // no file yet: nothing built
     QVERIFY(!RecTableLoaded);

@@ -2,9 +2,9 @@
 // on locks and presets, what switching off gives back, the sliders, the inserted codes and the
 // two ways of leaving from the tool window.
 #include "common/General.h"
+#include "displays/LedReadout.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
-#include "livedata/displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCText.h"
 #include "obd/frmDTC.h"

@@ -1,8 +1,8 @@
 // The strip graph: the points it keeps, auto-move repeating the last value when none came, the
 // click it reports, and its paints at the screen's pace in a paced window, each of which leaves
 // on the screen what a whole paint would show.
-#include "livedata/channels/PaintPacer.h"
-#include "livedata/displays/StripGraph.h"
+#include "displays/PaintPacer.h"
+#include "displays/StripGraph.h"
 
 #include <QPushButton>
 #include <QScreen>

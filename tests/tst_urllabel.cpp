@@ -1,9 +1,9 @@
 // The hyperlink label: the shared list of labels that track hover and its slots, hover from the
 // cursor's enter, move and leave with no timer, clicks, stored properties.
-#include "frame/MurlTimer.h"
-#include "frame/UrlLabel.h"
 #include "platform/DesktopOpen.h"
+#include "platform/MurlTimer.h"
 #include "platform/PropertyBag.h"
+#include "platform/UrlLabel.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "support/DiscoveryDialogs.h"
 
 #include "common/General.h"
-#include "frame/frmInfo.h"
-#include "frame/Hints.h"
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
+#include "platform/frmInfo.h"
+#include "platform/Hints.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "support/HintAnswers.h"
 
-#include "frame/frmInfo.h"
-#include "frame/Hints.h"
+#include "platform/frmInfo.h"
+#include "platform/Hints.h"
 
 #include <QPushButton>
 

@@ -2,10 +2,10 @@
 
 #include "common/General.h"
 #include "common/TrafficText.h"
+#include "frame/FrameShell.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
-#include "frame/Hints.h"
 #include "link/frmClosePort.h"
 #include "link/frmCounter.h"
 #include "livedata/frmRealtime.h"
@@ -13,6 +13,7 @@
 #include "obd/frmECU.h"
 #include "obd/frmManuellProtocol.h"
 #include "platform/Forms.h"
+#include "platform/Hints.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "tools/frmUtil.h"
@@ -51,6 +52,7 @@ QTime lineTime()
 void DiagWindows::install()
 {
     Views::installRoles(&g_windows);
+    FrameShell::install();
 }
 
 void DiagWindows::statusFieldChanged(int index, const QString &text)

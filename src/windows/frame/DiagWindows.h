@@ -6,7 +6,8 @@
 class DiagWindows : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
 {
 public:
-    // The windows become the view of every role; the window program does this at its start.
+    // The windows become the view of every role, and the frame the shell the windows ask; the
+    // window program does this at its start.
     static void install();
 
     // ---- Presenter ----

@@ -1,8 +1,8 @@
 #include "frame/TrafficListBox.h"
 
+#include "displays/PaintPacer.h"
 #include "frame/TrafficLineDelegate.h"
 #include "frame/TrafficLines.h"
-#include "livedata/channels/PaintPacer.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // The control panel: connect and close-port buttons, the window buttons, exit and the lamp box.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 class QGroupBox;
 class QLabel;

@@ -2,8 +2,8 @@
 // on the right, and the tool and report buttons.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <array>
 

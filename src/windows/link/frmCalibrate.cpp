@@ -2,9 +2,9 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
+#include "displays/LedReadout.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "livedata/displays/LedReadout.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
 

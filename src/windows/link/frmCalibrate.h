@@ -3,7 +3,7 @@
 // chip ("ATCV" and four digits, hundredths of a volt).
 #pragma once
 
-#include "livedata/displays/LedReadout.h"
+#include "displays/LedReadout.h"
 #include "platform/Forms.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
 #include "link/frmCounter.h"
 
 #include "common/General.h"
-#include "frame/frmMain.h"
+#include "displays/LedReadout.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
-#include "livedata/displays/LedReadout.h"
 #include "platform/MousePointer.h"
+#include "platform/Shell.h"
 #include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"
 
@@ -83,7 +83,7 @@ void frmCounter::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
     MousePointer::setNormal();
-    setWindowIcon(frmMain::instance().windowIcon());
+    setWindowIcon(Shell::instance().windowIcon());
     Command1->setText(cancelWord());
     applyLayout();
     setWindowTitle(searching());

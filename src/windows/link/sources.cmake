@@ -1,6 +1,4 @@
 target_sources(kelvaro_windows PRIVATE
-    link/PortSelection.cpp
-    link/InterfaceSearchWindow.cpp
     link/frmCounter.cpp link/frmCounter.h
     link/frmClosePort.cpp link/frmClosePort.h
     link/frmCalibrate.cpp link/frmCalibrate.h

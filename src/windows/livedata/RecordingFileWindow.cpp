@@ -3,8 +3,8 @@
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportTexts.h"
 #include "platform/WindowHelpers.h"
-#include "tools/reports/HeaderFields.h"
 
 #include <QDir>
 
@@ -36,7 +36,7 @@ void RecordingFileWindow::showWriteError(const QString &path, const QString &rea
 {
     // The heading is the print window's text, loaded only with that window.
     if (Lang[434].isEmpty())
-        LoadWindowSlice(QStringLiteral("PRINT"), HeaderFields::kTextsFirst, HeaderFields::kTextsLast);
+        LoadWindowSlice(QStringLiteral("PRINT"), ReportTexts::kFirst, ReportTexts::kLast);
     MessageBox::show(LangOr(434, QStringLiteral("An error occurred")) + QStringLiteral(" : ") + QDir::toNativeSeparators(path)
                          + QStringLiteral(" : ") + reason,
                      MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));

@@ -2,11 +2,11 @@
 
 #include "common/ComposedText.h"
 #include "common/General.h"
-#include "frame/frmMain.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/LiveWindows.h"
 #include "platform/FlexGrid.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 
 #include <QStyle>
@@ -32,7 +32,7 @@ SelectPIDValue::SelectPIDValue()
 void SelectPIDValue::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    setWindowIcon(frmMain::instance().windowIcon());
+    setWindowIcon(Shell::instance().windowIcon());
     const int width = MSFlexGrid1->width(), height = MSFlexGrid1->height();
     for (int row = 0; row < 2; ++row)
         MSFlexGrid1->setRowHeight(row, scaled(height, 0.46));

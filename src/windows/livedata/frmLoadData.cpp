@@ -2,18 +2,16 @@
 
 #include "common/ComposedText.h"
 #include "common/General.h"
-#include "frame/Hints.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
+#include "platform/Hints.h"
 #include "platform/MessageBox.h"
-#include "tools/frmUtil.h"
 
-#include <QLabel>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <cmath>
 
 frmLoadData::frmLoadData()
@@ -33,7 +31,7 @@ bool frmLoadData::loadRecording()
 
 void frmLoadData::Form_Activate()
 {
-    const bool metric = frmUtil::instance().MetricOption->isChecked();
+    const bool metric = PIDCalcs::currentUnits() == PIDCalcs::Units::Metric;
     DataProgress->setRange(0, qMax(1, RecHeader::sampleCount(Rec.header).value_or(0)));
     qint64 read = 0;
     auto show = [this](qint64 lines) {
@@ -50,9 +48,7 @@ void frmLoadData::Form_Activate()
     show(read);
     RecTableLoaded = false;
     RecChartLoaded = false;
-    const QString first = m_loaded ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ");
-    const QString last = m_loaded ? QStringLiteral(" 1") : QStringLiteral(" 0");
-    frmRealtime::instance().lblRecordNumber->setText(Lang[561] + first + Lang[562] + last);
+    frmRealtime::instance().showMarkedRecords(m_loaded ? 1 : 0, m_loaded ? 1 : 0);
     if (!m_loaded)
         ShowInfo(7);
     else if (Rec.sampleCount < loaded.announced)

@@ -3,27 +3,26 @@
 #include "common/ComposedText.h"
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "displays/LedReadout.h"
+#include "displays/LedShape.h"
+#include "displays/RecordedChart.h"
+#include "displays/RecordedTable.h"
 #include "link/LinkState.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/LedShape.h"
-#include "livedata/displays/RecordedChart.h"
-#include "livedata/displays/RecordedTable.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
+#include "obd/PIDCalcs.h"
 #include "platform/FlexGrid.h"
-#include "platform/Settings.h"
-#include "tools/frmUtil.h"
+#include "platform/Shell.h"
+#include "platform/WindowHelpers.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -55,11 +54,7 @@ void frmRealtime::Form_Load()
     Rec.header = kNoRecording;
     RecChartLoaded = false;
 
-    frmUtil &util = frmUtil::instance();
-    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric"))
-        util.MetricOption->setChecked(true);
-    else
-        util.USOption->setChecked(true);
+    Shell::instance().showStoredUnits();
 
     GaugeInit();
     InitMINMAX();
@@ -140,8 +135,37 @@ void frmRealtime::layOutGrids()
 
 void frmRealtime::Form_Activate()
 {
-    const int width = frmMDI::instance().clientSizeTwips().width() - frmControl::instance().widthTwips();
+    const int width = Shell::instance().clientSizeTwips().width() - Shell::instance().controlPanelWidthTwips();
     setTwipsGeometry(leftTwips(), topTwips(), width, heightTwips());
+}
+
+QList<QRectF> frmRealtime::gridAreas() const
+{
+    const auto twips = [](const QRect &r) {
+        return QRectF(Twips::fromPx(r.x()), Twips::fromPx(r.y()), Twips::fromPx(r.width()), Twips::fromPx(r.height()));
+    };
+    const QTabBar *bar = tabRealTime->tabBar();
+    QList<QRectF> areas{twips(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()))};
+    // The grids' pages share the place of the page shown now.
+    const QWidget *page = tabRealTime->currentWidget();
+    if (!page)
+        return areas;
+    const QPoint origin = page->mapToGlobal(QPoint(0, 0));
+    for (const QWidget *grid : {fgdSupPID1Fa, fgdSupPID1Fb, fgdSupPID3Fa, fgdSupPID3Fb, fgdSupPID4Fa})
+        if (grid)
+            areas << twips(grid->geometry().translated(origin));
+    return areas;
+}
+
+void frmRealtime::enablePages(const QList<int> &pages, bool enabled)
+{
+    for (int page : pages)
+        tabRealTime->setTabEnabled(page, enabled);
+}
+
+QString frmRealtime::shownPidName(const GridCell &cell) const
+{
+    return m_grids[cell.grid]->text(cell.row, 2);
 }
 
 void frmRealtime::Timer2_Timer()
@@ -218,19 +242,11 @@ void frmRealtime::UpdatePIDSupported()
             m_grids[cell.grid]->setText(cell.row, 2, gridName(pid, layout));
         }
 
-    FlexGrid *freezeFrame = frmDTC::instance().fgdFFData;
-    // A lamp whose status could not be read is neither on nor off: its cells keep saying so.
-    const QString lamp = frmControl::instance().lblMIL->text();
-    if (lamp == Lang[165] || lamp == Lang[178]) {
-        const bool milOn = lamp == Lang[165];
-        freezeFrame->setText(1, 2, Lang[milOn ? 767 : 768]);
-        freezeFrame->setText(1, 3, Lang[milOn ? 165 : 178]);
-    }
+    frmDTC::instance().showFreezeFrameSupport();
 
     for (quint8 pid = 1; pid <= kLastPid; ++pid)
         if (const std::optional<GridCell> cell = cellOf(pid))
             m_grids[cell->grid]->setText(cell->row, 1, Lang[PIDSupported[pid] ? 467 : 468]);
-    freezeFrame->setText(3, 2, Lang[PIDSupported[0x03] ? 767 : 768]);
 
     // The entries of the last update go first, so that a second discovery lists nothing twice;
     // a chosen entry that is still offered stays chosen, one that is not gives way to the first.
@@ -259,5 +275,5 @@ void frmRealtime::Anzeige(int display, const QString &text)
 
 void frmRealtime::InitMINMAX()
 {
-    ::InitMINMAX(frmUtil::instance().MetricOption->isChecked() ? PIDCalcs::Units::Metric : PIDCalcs::Units::US);
+    ::InitMINMAX(PIDCalcs::currentUnits());
 }

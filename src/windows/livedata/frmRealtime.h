@@ -3,9 +3,9 @@
 // on the eight pages of one tab control.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <array>
 
@@ -58,6 +58,14 @@ public:
     void Form_Activate();
     void Timer2_Timer();
     void discard() { MdiChild::discard(); }
+
+    // Where the window shows its tab bar and its supported-PID grids, on the screen in twips: the
+    // places new live-value windows leave free.
+    QList<QRectF> gridAreas() const;
+    // The pages a live-value window holds while it is open.
+    void enablePages(const QList<int> &pages, bool enabled);
+    // The name of a PID of the grids as its row shows it.
+    QString shownPidName(const PidCatalogue::GridCell &cell) const;
 
     // The channel reset: selectors back to their first entries (or the simulated channels).
     void InitRealTimeForm();
@@ -123,6 +131,7 @@ public:
     // A mouse button down and up on a row of the recorded-data table: the marked record range.
     void MSFlexGrid1_MouseDown(int row);
     void MSFlexGrid1_MouseUp(int row);
+    void showMarkedRecords(int first, int last);
     // The table's context menu: the recording it lists written as a CSV file the user chooses.
     void ExportCsv_Click();
     // The logged-data pages emptied by the reset after a change of units or data source.

@@ -3,14 +3,14 @@
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "displays/StripGraph.h"
 #include "link/frmCalibrate.h"
+#include "link/Link.h"
 #include "livedata/channels/LiveChannel.h"
-#include "livedata/displays/StripGraph.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Shell.h"
 #include "vehicle/frmAcceleration.h"
 
 #include <QComboBox>
@@ -123,7 +123,7 @@ void ShowPortClosedMessage()
 {
     // Its texts belong to the acceleration test's and the control panel's slices.
     frmAcceleration::instance();
-    frmControl::instance();
+    Shell::instance().loadControlPanel();
     MessageBox::show(Lang[252] + QStringLiteral("\r\n") + Lang[253] + QLatin1Char('"') + Lang[1] + QLatin1Char('"'),
                      MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[254]);
 }

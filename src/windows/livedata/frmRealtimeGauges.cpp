@@ -3,17 +3,15 @@
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"
+#include "displays/AnalogGauges.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/AnalogGauges.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
-#include "tools/frmUtil.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTime>
 
@@ -23,7 +21,7 @@ constexpr int kGaugePage = 4;
 
 PIDCalcs::Units chosenUnits()
 {
-    return frmUtil::instance().MetricOption->isChecked() ? PIDCalcs::Units::Metric : PIDCalcs::Units::US;
+    return PIDCalcs::currentUnits();
 }
 
 // The unit texts of the coolant and air-flow dials, with DecodeFirstValue left as before.

@@ -1,19 +1,18 @@
 // Clicks on the supported-PID grids: a supported PID opens a live-value window for it, the master
 // window first, then the lowest free of windows 2 to 16.
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
 #include "livedata/SelectPIDValue.h"
 #include "multiwindow/LiveWindows.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "platform/SerialPortControl.h"
-#include "tools/simulation/frmDemo.h"
+#include "platform/Shell.h"
 
-#include <QPushButton>
 #include <QTimer>
 
 using namespace PidCatalogue;
@@ -23,7 +22,7 @@ namespace {
 // Connected to a car, a real one or the simulated one.
 bool connected()
 {
-    return Link::instance().Comm1->isOpen() || frmControl::instance().cmdConnect->text() == Lang[10];
+    return Link::instance().Comm1->isOpen() || LinkConnected;
 }
 
 } // namespace
@@ -49,8 +48,8 @@ void frmRealtime::fgdSupPID_Click(int grid, int row)
         ShowHint(10);
         return;
     }
-    if (SimulationMode && frmDemo::isLoaded())
-        frmDemo::instance().hide();
+    if (SimulationMode)
+        Shell::instance().showSimulationTool(false);
     openLiveWindow(grid, row);
 }
 

@@ -2,13 +2,13 @@
 // design captions that the load replaces with the language's texts.
 #include "livedata/frmRealtime.h"
 
-#include "livedata/displays/AnalogGauges.h"
-#include "livedata/displays/LambdaScope.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/LedShape.h"
-#include "livedata/displays/RecordedChart.h"
-#include "livedata/displays/RecordedTable.h"
-#include "livedata/displays/StripGraph.h"
+#include "displays/AnalogGauges.h"
+#include "displays/LambdaScope.h"
+#include "displays/LedReadout.h"
+#include "displays/LedShape.h"
+#include "displays/RecordedChart.h"
+#include "displays/RecordedTable.h"
+#include "displays/StripGraph.h"
 #include "platform/FlexGrid.h"
 #include "platform/WindowHelpers.h"
 

@@ -1,33 +1,32 @@
 // The live-data window's recordings: the end of a logged run, the header line of a file, the
 // choice of the file the logged-data pages show, opening it, the chart page with its legend, the
 // table page with its record marking, and the Lambda-Scope page.
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
 #include "common/LogFile.h"
-#include "frame/DateiAuswahlDialog.h"
+#include "displays/LambdaScope.h"
+#include "displays/RecordedChart.h"
+#include "displays/RecordedTable.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/LambdaScope.h"
-#include "livedata/displays/RecordedChart.h"
-#include "livedata/displays/RecordedTable.h"
 #include "livedata/frmLoadData.h"
 #include "livedata/frmSaveData.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingCsv.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "obd/PIDCalcs.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "tools/frmUtil.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -35,7 +34,7 @@ namespace {
 
 bool metricUnits()
 {
-    return frmUtil::instance().MetricOption->isChecked();
+    return PIDCalcs::currentUnits() == PIDCalcs::Units::Metric;
 }
 
 // The copy of the recording that a page shows.
@@ -175,15 +174,17 @@ void frmRealtime::MSFlexGrid1_MouseDown(int row)
 void frmRealtime::MSFlexGrid1_MouseUp(int row)
 {
     const int s = RecordSelStart;
-    const auto range = [](int first, int last) {
-        return Lang[561] + QStringLiteral(" %1 ").arg(first) + Lang[562] + QStringLiteral(" %1").arg(last);
-    };
     if (row == 0)
-        lblRecordNumber->setText(range(1, s));
+        showMarkedRecords(1, s);
     else if (row > s)
-        lblRecordNumber->setText(range(s, row));
+        showMarkedRecords(s, row);
     else
-        lblRecordNumber->setText(range(row, s));
+        showMarkedRecords(row, s);
+}
+
+void frmRealtime::showMarkedRecords(int first, int last)
+{
+    lblRecordNumber->setText(Lang[561] + QStringLiteral(" %1 ").arg(first) + Lang[562] + QStringLiteral(" %1").arg(last));
 }
 
 void frmRealtime::ExportCsv_Click()

@@ -3,8 +3,8 @@
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"
+#include "displays/AnalogGauges.h"
 #include "livedata/channels/Recording.h"
-#include "livedata/displays/AnalogGauges.h"
 
 #include <QLabel>
 #include <QTabWidget>

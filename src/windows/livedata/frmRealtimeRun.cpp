@@ -4,29 +4,26 @@
 #include "livedata/frmRealtime.h"
 
 #include "common/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "displays/LedReadout.h"
+#include "displays/LedShape.h"
+#include "displays/StripGraph.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveAnswer.h"
 #include "livedata/channels/LiveScan.h"
 #include "livedata/channels/RefreshPacer.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/LedShape.h"
-#include "livedata/displays/StripGraph.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/RegionalNumbers.h"
 #include "platform/SerialPortControl.h"
-#include "tools/calculator/frmCalculator.h"
-#include "tools/simulation/frmDemo.h"
+#include "platform/Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,9 +39,7 @@ constexpr int kLoggedPages[] = {5, 6};
 
 void setControlPanelEnabled(bool enabled)
 {
-    frmControl &c = frmControl::instance();
-    for (QPushButton *b : {c.cmdClosePort, c.cmdConnect, c.cmdMainScreen, c.cmdDTC, c.cmdMode5, c.cmdAccel, c.cmdUtil})
-        b->setEnabled(enabled);
+    Shell::instance().enableWindowButtons(enabled, Shell::PanelButton::RealData);
 }
 
 } // namespace
@@ -74,12 +69,10 @@ public:
 
     QString simulationInput(int channel) override
     {
-        frmDemo &demo = frmDemo::instance();
-        const QLineEdit *boxes[] = {nullptr, demo.txtDisp1, demo.txtDisp2, demo.txtDisp3, demo.txtDisp4};
-        return boxes[channel]->text();
+        return Shell::instance().simulatedInput(channel);
     }
 
-    int scanDelay() override { return ScanDelay; }
+    int scanDelay() override { return Shell::instance().simulatedScanDelay(); }
     void pause(int n) override { Delay(n); }
     void processEvents() override { EventPump::doEvents(); }
     void showValue(int channel, const QString &text) override { m_w.Anzeige(channel, text); }
@@ -231,7 +224,7 @@ void frmRealtime::cmdStart_Click()
 void frmRealtime::lockForRun(bool simulation, bool logging)
 {
     if (simulation)
-        frmDemo::instance().cmdExitDemo->setEnabled(false);
+        Shell::instance().enableSimulationExit(false);
     lblCount->setText(QStringLiteral("0"));
     lblFrequency->setText(QStringLiteral("0"));
     CheckGauge->setEnabled(false);
@@ -244,8 +237,7 @@ void frmRealtime::lockForRun(bool simulation, bool logging)
         HScroll6->setEnabled(false);
     }
     setControlPanelEnabled(false);
-    if (frmCalculator::isLoaded())
-        frmCalculator::unload(); // it shares channel 1's letter and the decoding flag
+    Shell::instance().unloadCalculator(); // it shares channel 1's letter and the decoding flag
     for (QWidget *w : std::initializer_list<QWidget *>{cboGen1, cboGen2, cboGen3, cboGen4, optDigital, optGraphic,
                                                         cmdStart, chkFastMode, Check1, chkLED})
         w->setEnabled(false);
@@ -273,14 +265,14 @@ void frmRealtime::restoreAfterRun(bool simulation)
 {
     Command7->setEnabled(true);
     Calibrate->setEnabled(true);
-    if (simulation && frmDemo::isLoaded())
-        frmDemo::instance().cmdExitDemo->setEnabled(true);
+    if (simulation && Shell::instance().simulationToolLoaded())
+        Shell::instance().enableSimulationExit(true);
     SuperGraph1->setAutoMove(false);
     setControlPanelEnabled(true);
     if (!Link::instance().Comm1->isOpen() && !SimulationMode) {
         // The link (or the simulation) ended under the run: the panel shows the idle state the
         // close left.
-        frmControl::instance().InitControlForm();
+        Shell::instance().InitControlForm();
     }
     cmdStart->setEnabled(true);
     cmdStop->setEnabled(false);

@@ -1,19 +1,18 @@
 // The switches that shape the next run: data logging, fast mode, gauge mode, and the digital or
 // graphic view. Fast mode and logging are never on together; the graphic view implies fast mode.
-#include "frame/Hints.h"
 #include "livedata/frmRealtime.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
-#include "livedata/displays/LedReadout.h"
-#include "livedata/displays/StripGraph.h"
+#include "displays/LedReadout.h"
+#include "displays/StripGraph.h"
 #include "platform/MessageBox.h"
-#include "tools/simulation/frmDemo.h"
+#include "platform/Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -23,10 +22,7 @@ namespace {
 // The simulation tool's inputs of channels 2 to 4.
 void setSimulatedInputsEnabled(bool enabled)
 {
-    frmDemo &demo = frmDemo::instance();
-    for (QWidget *w : std::initializer_list<QWidget *>{demo.hscDisp2, demo.hscDisp3, demo.hscDisp4, demo.txtDisp2,
-                                                        demo.txtDisp3, demo.txtDisp4})
-        w->setEnabled(enabled);
+    Shell::instance().enableSimulatedInputs(enabled);
 }
 
 } // namespace

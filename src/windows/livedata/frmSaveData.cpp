@@ -2,17 +2,16 @@
 
 #include "common/General.h"
 #include "common/LogFile.h"
-#include "frame/DateiAuswahlDialog.h"
 #include "livedata/channels/Recording.h"
 #include "livedata/frmRealtime.h"
 #include "livedata/recordings/RecordedDataFile.h"
 #include "livedata/recordings/RecordingFiles.h"
+#include "obd/PIDCalcs.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/MessageBox.h"
-#include "tools/frmUtil.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QRadioButton>
 
 frmSaveData::frmSaveData()
     : RecordingFileWindow(LangOr(579, QStringLiteral("Save Data")))
@@ -32,7 +31,7 @@ void frmSaveData::Form_Activate()
     SaveDataProgress->setRange(0, qMax(1, 8 * count));
     LogFile::Create_Directory(RecordingFiles::dataFolder() + QLatin1Char('/'));
 
-    const bool metric = frmUtil::instance().MetricOption->isChecked();
+    const bool metric = PIDCalcs::currentUnits() == PIDCalcs::Units::Metric;
     const QString pattern = RecordingFiles::pattern(metric);
     QString folder = RecordingFiles::dataFolder();
     bool readOnly = false;

@@ -1,10 +1,10 @@
 #include "multiwindow/LiveValueWindow.h"
 
-#include "frame/MdiChild.h"
-#include "livedata/displays/StripGraph.h"
+#include "displays/StripGraph.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/WindowArrangement.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCloseEvent>

@@ -1,14 +1,9 @@
 #include "multiwindow/LiveWindows.h"
 
-#include "livedata/frmRealtime.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
-#include "platform/FlexGrid.h"
 #include "platform/Settings.h"
-#include "platform/WindowHelpers.h"
-
-#include <QTabBar>
-#include <QTabWidget>
+#include "platform/Shell.h"
 
 int NextFreeLiveWindow()
 {
@@ -36,24 +31,7 @@ void ShowLiveWindow(int number)
 
 QList<QRectF> liveDataAreas()
 {
-    if (!frmRealtime::isLoaded() || !frmRealtime::instance().isVisible())
-        return {};
-    const frmRealtime &live = frmRealtime::instance();
-    const auto twips = [](const QRect &r) {
-        return QRectF(Twips::fromPx(r.x()), Twips::fromPx(r.y()), Twips::fromPx(r.width()), Twips::fromPx(r.height()));
-    };
-    const QTabBar *bar = live.tabRealTime->tabBar();
-    QList<QRectF> areas{twips(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()))};
-    // The grids' pages share the place of the page shown now.
-    const QWidget *page = live.tabRealTime->currentWidget();
-    if (!page)
-        return areas;
-    const QPoint origin = page->mapToGlobal(QPoint(0, 0));
-    for (const QWidget *grid : {live.fgdSupPID1Fa, live.fgdSupPID1Fb, live.fgdSupPID3Fa, live.fgdSupPID3Fb,
-                                live.fgdSupPID4Fa})
-        if (grid)
-            areas << twips(grid->geometry().translated(origin));
-    return areas;
+    return Shell::instance().liveDataAreas();
 }
 
 namespace LiveWindowKeys {

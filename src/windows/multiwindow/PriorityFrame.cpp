@@ -2,7 +2,7 @@
 
 #include "common/ComposedText.h"
 #include "common/General.h"
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
 #include <QButtonGroup>

@@ -4,15 +4,14 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/Hints.h"
-#include "frame/MdiChild.h"
-#include "livedata/displays/StripGraph.h"
-#include "livedata/frmRealtime.h"
+#include "displays/StripGraph.h"
 #include "multiwindow/MasterScanHost.h"
 #include "multiwindow/PriorityFrame.h"
 #include "multiwindow/WindowArrangement.h"
+#include "platform/Hints.h"
+#include "platform/MdiChild.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCloseEvent>
@@ -21,14 +20,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTimer>
 #include <tuple>
 
 namespace {
 
 // The pages of the live-data window that stay locked while the live-value windows are open.
-constexpr int kLockedPages[] = {3, 4, 5, 6};
+const QList<int> kLockedPages{3, 4, 5, 6};
 
 // The panel's two columns, wider than designed and reaching to the left over the digits, so that
 // longer words than the English ones read whole; the right column ends at the black area's edge.
@@ -126,13 +124,8 @@ void frmRealtimeMin::Form_Load()
                                                {Command6, 609, 610}, {Command8, 611, 612}, {Command10, 613, 614},
                                                {Command14, 615, 616}, {Command3, 617, 618}})
         setCaption(button, caption, tip);
-    frmControl &control = frmControl::instance();
-    for (QPushButton *b : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
-                           control.cmdMode5, control.cmdAccel, control.cmdUtil})
-        b->setEnabled(false);
-    QTabWidget *tabs = frmRealtime::instance().tabRealTime;
-    for (int page : kLockedPages)
-        tabs->setTabEnabled(page, false);
+    Shell::instance().enableWindowButtons(false, Shell::PanelButton::RealData);
+    Shell::instance().enableLiveDataPages(kLockedPages, false);
     LiveWinStop = false;
     SuperGraph1->setAutoMove(false);
     m_scan->restart();

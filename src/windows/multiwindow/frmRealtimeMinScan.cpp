@@ -1,16 +1,14 @@
 // The master window's scanning: Start All with the host through which the scan loop reaches the
 // link and the windows, Stop All, and Close All.
-#include "frame/Hints.h"
 #include "multiwindow/frmRealtimeMin.h"
+#include "platform/Hints.h"
 
 #include "common/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "displays/StripGraph.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
 #include "livedata/channels/LiveAnswer.h"
-#include "livedata/displays/StripGraph.h"
-#include "livedata/frmRealtime.h"
 #include "livedata/statistics/PIDMinMax.h"
 #include "multiwindow/LiveValueWindow.h"
 #include "multiwindow/MasterScanHost.h"
@@ -18,11 +16,10 @@
 #include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
-#include "tools/simulation/frmDemo.h"
+#include "platform/Shell.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 MasterScanHost::MasterScanHost(frmRealtimeMin &master) : m_master(master) {}
@@ -97,7 +94,7 @@ void frmRealtimeMin::Command5_Click()
     // A pulled adapter or a link that ended under the scanning: the windows keep their values,
     // and the user learns why they stopped.
     if (m_scan->linkLost() || (!SimulationMode && !m_host->linkOpen() && !Link::instance().endReason().isEmpty()))
-        ShowLinkEndedMessage();
+        Shell::instance().ShowLinkEndedMessage();
 }
 
 void frmRealtimeMin::Command6_Click()
@@ -133,11 +130,9 @@ void frmRealtimeMin::Command3_Click()
         w.open = false;
     LiveWinOpenCount = 0;
     restoreControlPanel();
-    QTabWidget *tabs = frmRealtime::instance().tabRealTime;
-    for (int page : {3, 4, 5, 6})
-        tabs->setTabEnabled(page, true);
+    Shell::instance().enableLiveDataPages({3, 4, 5, 6}, true);
     if (SimulationMode)
-        frmDemo::instance().show();
+        Shell::instance().showSimulationTool(true);
     unload();
 }
 
@@ -145,11 +140,9 @@ void frmRealtimeMin::restoreControlPanel()
 {
     // All seven back; Close Port only while there is a port or a simulated link to close (a link
     // lost under the windows has closed it).
-    frmControl &control = frmControl::instance();
-    for (QPushButton *b : {control.cmdConnect, control.cmdMainScreen, control.cmdDTC, control.cmdMode5,
-                           control.cmdAccel, control.cmdUtil})
-        b->setEnabled(true);
-    control.cmdClosePort->setEnabled(LinkConnected || Link::instance().Comm1->isOpen());
+    Shell &shell = Shell::instance();
+    shell.enableWindowButtons(true, Shell::PanelButton::RealData);
+    shell.enableClosePort(LinkConnected || Link::instance().Comm1->isOpen());
 }
 
 void frmRealtimeMin::closeEvent(QCloseEvent *event)

@@ -3,8 +3,7 @@
 #include "obd/frmDTC.h"
 
 #include "common/General.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h" // RequestWaiting
 #include "obd/CodeClear.h"
@@ -12,10 +11,9 @@
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
 #include "platform/MessageBox.h"
-#include "tools/simulation/frmDemo.h"
+#include "platform/Shell.h"
 #include "vehicle/frmMode6.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -52,10 +50,10 @@ void frmDTC::cmdClear_Click()
         }
         cleared = outcome == ClearOutcome::Cleared;
     } else {
-        frmControl &control = frmControl::instance();
-        control.lblMIL->setText(QStringLiteral("?"));
-        control.lblDTC->setText(QStringLiteral("?"));
-        frmDemo::instance().cmdExitDemo->setEnabled(true);
+        Shell &shell = Shell::instance();
+        shell.showMil(QStringLiteral("?"));
+        shell.showCodeCount(QStringLiteral("?"));
+        shell.enableSimulationExit(true);
     }
 
     if (!cleared) {

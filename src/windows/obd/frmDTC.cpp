@@ -2,14 +2,14 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/Hints.h"
+#include "link/Link.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
+#include "platform/Hints.h"
 #include "platform/MousePointer.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 
 #include <QApplication>
@@ -189,11 +189,11 @@ void frmDTC::Form_Load()
     InitDTCForm();
     WriteLog(QStringLiteral("DTC: Set database properties !"));
 
-    frmControl &control = frmControl::instance();
-    if (control.codeCount() > 0)
+    Shell &shell = Shell::instance();
+    if (shell.codeCount() > 0)
         cmdClear->setEnabled(true);
     setUpFreezeFrameGrid();
-    if (control.lblFFData->text() == Lang[172])
+    if (shell.freezeFrameShownStored())
         cmdClearFF->setEnabled(true);
 
     LanCombo->setEditText(DTCTextSelectors::languageKey(Language));
@@ -303,11 +303,44 @@ void frmDTC::InitDTCForm()
 
 void frmDTC::resetControlPanelReadout()
 {
-    frmControl &control = frmControl::instance();
-    control.lblMIL->setText(QStringLiteral("?"));
-    control.lblDTC->setText(QStringLiteral("?"));
-    control.lblFFData->setText(QStringLiteral("?"));
-    control.showLamp(false);
+    Shell::instance().resetLampBox();
+}
+
+void frmDTC::showFreezeFrameSupport()
+{
+    // A lamp whose status could not be read is neither on nor off: its cells keep saying so.
+    const QString lamp = Shell::instance().milShown();
+    if (lamp == Lang[165] || lamp == Lang[178]) {
+        const bool milOn = lamp == Lang[165];
+        fgdFFData->setText(1, 2, Lang[milOn ? 767 : 768]);
+        fgdFFData->setText(1, 3, Lang[milOn ? 165 : 178]);
+    }
+    fgdFFData->setText(3, 2, Lang[PIDSupported[0x03] ? 767 : 768]);
+}
+
+std::array<QString, 2> frmDTC::codeRow(bool pending, int row) const
+{
+    const FlexGrid *grid = pending ? fgdPDTC : fgdDTC;
+    return {grid->text(row, 0), grid->text(row, 1)};
+}
+
+std::array<QString, 5> frmDTC::freezeFrameRow(int row) const
+{
+    std::array<QString, 5> cells;
+    for (int column = 0; column < int(cells.size()); ++column)
+        cells[column] = fgdFFData->text(row, column);
+    return cells;
+}
+
+bool frmDTC::freezeFrameCodeShown() const
+{
+    const QString code = lblFF_DTC->text();
+    return !code.isEmpty() && code != noFreezeFrameText();
+}
+
+QString frmDTC::fuelSystemName(int system) const
+{
+    return (system == 1 ? Label1 : Label2)->text();
 }
 
 QString frmDTC::chosenFrame() const

@@ -2,10 +2,10 @@
 // frame number, the selectors the texts are looked up with, and the clear buttons.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "obd/ObdState.h"
 #include "platform/FlexGrid.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <array>
 
@@ -49,6 +49,16 @@ public:
     QString chosenFrame() const;
     // The code label and its heading when the frame holds no code (or did not answer).
     void showNoFreezeFrameCode();
+    // The freeze frame's marks of the lamp (as the control panel shows it) and of the fuel
+    // system's support (as the supported table has it).
+    void showFreezeFrameSupport();
+
+    // What the window shows, as the reports take it: a row of the stored or pending codes and of
+    // the freeze frame (from 1), whether a freeze-frame code is shown, a fuel system's name (1, 2).
+    std::array<QString, 2> codeRow(bool pending, int row) const;
+    std::array<QString, 5> freezeFrameRow(int row) const;
+    bool freezeFrameCodeShown() const;
+    QString fuelSystemName(int system) const;
 
     QTabWidget *SSTab1 = nullptr;
     QWidget *Picture1 = nullptr, *Picture2 = nullptr;

@@ -1,21 +1,16 @@
 #include "obd/frmECU.h"
 
-#include "common/ComposedText.h"
 #include "common/General.h"
-#include "frame/frmMain.h"
 #include "link/LinkState.h"
-#include "livedata/frmRealtime.h"
-#include "obd/DialogLook.h"
 #include "obd/EcuNames.h"
-#include "obd/frmDTC.h"
 #include "obd/ObdState.h"
+#include "platform/DialogLook.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmAcceleration.h"
-#include "vehicle/frmMode5.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -29,31 +24,6 @@ namespace {
 QString addManually()
 {
     return LangOr(838, QStringLiteral("Add ECU manually"));
-}
-
-// Every data view names the unit its data belongs to: text n, " - ", the short name (before a
-// final colon of the text).
-void nameUnitInCaptions(const QString &name)
-{
-    const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
-    frmMain &main = frmMain::instance();
-    main.fmeContMon->setTitle(named(Lang[39]));
-    main.fmeNonContMon->setTitle(named(Lang[46]));
-    main.fmeVehicle->setTitle(named(Lang[61]));
-    frmDTC &dtc = frmDTC::instance();
-    dtc.fmeDTC->setTitle(named(Lang[91]));
-    dtc.fmePDTC->setTitle(named(Lang[94]));
-    dtc.ffmeDTC->setTitle(named(Lang[99]));
-    dtc.fmeFF_StoredData->setTitle(named(Lang[100]));
-    frmRealtime &realtime = frmRealtime::instance();
-    realtime.Label7->setText(named(Lang[441]));
-    realtime.Label1->setText(named(Lang[463]));
-    realtime.Label2->setText(named(Lang[463]));
-    realtime.Label3->setText(named(Lang[463]));
-    realtime.setCaption(named(Lang[436]));
-    dtc.setCaption(named(Lang[85]));
-    frmAcceleration::instance().setCaption(named(Lang[250]));
-    frmMode5::instance().setCaption(named(Lang[902]));
 }
 
 } // namespace
@@ -91,7 +61,7 @@ frmECU::frmECU()
 void frmECU::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    setWindowIcon(frmMain::instance().windowIcon());
+    setWindowIcon(Shell::instance().windowIcon());
 }
 
 void frmECU::showEvent(QShowEvent *event)
@@ -140,7 +110,7 @@ void frmECU::Command1_Click()
     if (Combo1->currentIndex() < 0 && Combo1->count() > 0)
         Combo1->setCurrentIndex(0);
     if (Combo1->currentIndex() >= 0)
-        nameUnitInCaptions(entryShortName(Combo1->currentText()));
+        Shell::instance().nameUnitInCaptions(entryShortName(Combo1->currentText()));
     Timer1->stop();
     hide();
     QDialog::done(Accepted);

@@ -1,8 +1,8 @@
 #include "obd/frmManuellProtocol.h"
 
 #include "common/General.h"
-#include "frame/frmMain.h"
-#include "obd/DialogLook.h"
+#include "platform/DialogLook.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCloseEvent>
@@ -41,7 +41,7 @@ frmManuellProtocol::frmManuellProtocol()
 void frmManuellProtocol::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    setWindowIcon(frmMain::instance().windowIcon());
+    setWindowIcon(Shell::instance().windowIcon());
     // The list for the chip as the link identified it at this load; a later showing keeps it.
     Automatic->addItems(offeredProtocols());
     Automatic->setCurrentIndex(0);
@@ -62,7 +62,7 @@ void frmManuellProtocol::cmdOK_Click()
 
 void frmManuellProtocol::Form_Unload()
 {
-    if (frmMain::isLoaded())
+    if (Shell::instance().mainWindowLoaded())
         AddTraffic(QStringLiteral(">>> User canceld ! <<<"));
     m_choice.reset();
 }

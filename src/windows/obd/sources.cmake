@@ -2,7 +2,5 @@ target_sources(kelvaro_windows PRIVATE
     obd/frmDTC.cpp obd/frmDTC.h
     obd/DTCClear.cpp
     obd/frmECU.cpp obd/frmECU.h
-    obd/DialogLook.cpp obd/DialogLook.h
-    obd/DiagWindowsDecoded.cpp
     obd/frmManuellProtocol.cpp obd/frmManuellProtocol.h
 )

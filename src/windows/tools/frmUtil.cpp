@@ -2,19 +2,19 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/UrlLabel.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "livedata/frmRealtime.h"
 #include "obd/frmDTC.h"
+#include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
+#include "platform/UrlLabel.h"
 #include "platform/WindowHelpers.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/utilities/LanguageList.h"
@@ -214,7 +214,7 @@ void frmUtil::createContacts()
     Label8 = placedTwips<QLabel>(Frame9, 180, 1080, 2700, 540);
     Label4 = placedTwips<QLabel>(Frame5, 120, 4380, 2820, 540);
     Label4->setWordWrap(true);
-    Label4->setText(QStringLiteral("Kelvaro v") + frmMDI::versionText());
+    Label4->setText(QStringLiteral("Kelvaro v") + Shell::instance().versionText());
 }
 
 void frmUtil::Form_Load()
@@ -340,8 +340,8 @@ void frmUtil::LoadPropertySettings()
 
 void frmUtil::Form_Activate()
 {
-    const QSize client = frmMDI::instance().clientSizeTwips();
-    setTwipsGeometry(leftTwips(), topTwips(), client.width() - frmControl::instance().widthTwips(), heightTwips());
+    const QSize client = Shell::instance().clientSizeTwips();
+    setTwipsGeometry(leftTwips(), topTwips(), client.width() - Shell::instance().controlPanelWidthTwips(), heightTwips());
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(Lang[705]);
     lblDTC->setText(findPrompt());
@@ -386,7 +386,7 @@ void frmUtil::Combo1_Click(int position)
         return;
     }
     Settings::save(QStringLiteral("Language"), *table);
-    frmControl::instance().cmdExit_Click();
+    Shell::instance().cmdExit_Click();
 }
 
 void frmUtil::Combo1_KeyUp()
@@ -407,6 +407,11 @@ void frmUtil::MetricOption_Click()
 void frmUtil::USOption_Click()
 {
     storeUnits(QStringLiteral("us"));
+}
+
+void frmUtil::showStoredUnits()
+{
+    (PIDCalcs::currentUnits() == PIDCalcs::Units::Metric ? MetricOption : USOption)->setChecked(true);
 }
 
 void frmUtil::storeUnits(const QString &value)

@@ -3,8 +3,8 @@
 // the contact information.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 #include "tools/utilities/PictureRotation.h"
 
 #include <QElapsedTimer>
@@ -50,6 +50,8 @@ public:
     void cmdFindPorts_Click(); // the automatic interface search over all listed ports
     void GetPicture();
     void MetricOption_Click();
+    // The unit options show the stored units, without their click's reset.
+    void showStoredUnits();
     void optInterface_Click(int index);
     void cmdFindOnlyCOMPort();
     void USOption_Click();

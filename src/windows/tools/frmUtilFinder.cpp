@@ -3,11 +3,11 @@
 #include "tools/frmUtil.h"
 
 #include "common/General.h"
-#include "frame/frmControl.h"
 #include "obd/CodeFinder.h"
 #include "obd/DTCText.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 
 #include <QComboBox>
 #include <QAbstractItemView>
@@ -77,7 +77,7 @@ void frmUtil::fillCodeList()
     Combo2->addItems(CodeFinder::entriesFromTable(CodeFinder::kAllCodes));
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(Lang[705]);
-    frmControl::instance(); // its load fills texts 25 and 26
+    Shell::instance().loadControlPanel(); // its load fills texts 25 and 26
     Frame1->setTitle(Lang[25] + QStringLiteral(" ") + QString::number(Combo2->count()) + QStringLiteral(" ")
                      + Lang[26] + QStringLiteral(" :"));
 }

@@ -1,5 +1,4 @@
 target_sources(kelvaro_windows PRIVATE
-    tools/ToolWindow.cpp tools/ToolWindow.h
     tools/ascii/AsciiTable.cpp tools/ascii/AsciiTable.h
     tools/ascii/PrefencesBinary.cpp tools/ascii/PrefencesBinary.h
     tools/ascii/frmASCIITable.cpp tools/ascii/frmASCIITable.h
@@ -7,6 +6,9 @@ target_sources(kelvaro_windows PRIVATE
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilBle.cpp
     tools/frmUtilFinder.cpp
+    tools/InterfaceSearchWindow.cpp
+    tools/PortSelection.cpp
+    tools/UtilPictures.cpp
     tools/simulation/SimulationSwitch.cpp
     tools/simulation/frmDemo.cpp tools/simulation/frmDemo.h
     tools/reports/HeaderFields.cpp tools/reports/HeaderFields.h
@@ -20,5 +22,4 @@ target_sources(kelvaro_windows PRIVATE
     tools/utilities/PictureFetch.cpp tools/utilities/PictureFetch.h
     tools/utilities/PictureRotation.cpp tools/utilities/PictureRotation.h
     tools/utilities/StyleManifest.cpp tools/utilities/StyleManifest.h
-    tools/utilities/UtilPictures.cpp
 )

@@ -2,23 +2,19 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "displays/LedReadout.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "livedata/displays/LedReadout.h"
-#include "obd/frmECU.h"
+#include "obd/PIDCalcs.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
-#include "tools/frmUtil.h"
-#include "tools/simulation/frmDemo.h"
 #include "vehicle/QuarterMile.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <cmath>
 
@@ -66,7 +62,7 @@ void setBack(QWidget *w, const QColor &back)
 
 bool usUnits()
 {
-    return frmUtil::instance().USOption->isChecked();
+    return PIDCalcs::currentUnits() == PIDCalcs::Units::US;
 }
 
 QLabel *captionLabel(QWidget *parent, int left, int top, int width)
@@ -157,8 +153,8 @@ void frmAcceleration::Form_Load()
     setCaption(Lang[250]);
     placeBesideControlPanel();
 
-    if (!SimulationMode && !(frmECU::isLoaded() && frmECU::instance().isVisible()) && frmDemo::isLoaded())
-        frmDemo::instance().hide();
+    if (!SimulationMode && !Shell::instance().unitChoiceShown())
+        Shell::instance().showSimulationTool(false);
 
     Timer1->setInterval(QuarterMile::interval(1000));
     Timer2->setInterval(QuarterMile::interval(1000));
@@ -223,10 +219,7 @@ bool frmAcceleration::falseStartShown() const
 
 void frmAcceleration::enableControlPanel(bool enabled)
 {
-    frmControl &control = frmControl::instance();
-    for (QPushButton *button : {control.cmdClosePort, control.cmdConnect, control.cmdMainScreen, control.cmdDTC,
-                                control.cmdMode5, control.cmdRealData, control.cmdUtil})
-        button->setEnabled(enabled);
+    Shell::instance().enableWindowButtons(enabled, Shell::PanelButton::Accel);
 }
 
 void frmAcceleration::Form_Activate()
@@ -259,7 +252,7 @@ void frmAcceleration::StartAccel_Click()
         return;
     }
     if (SimulationMode)
-        frmDemo::instance().cmdExitDemo->setEnabled(false);
+        Shell::instance().enableSimulationExit(false);
     showIdleDisplays();
     setWindowColour(kRed);
     setColours(Label6, kGreen);
@@ -432,7 +425,7 @@ void frmAcceleration::Timer4_Timer()
 int frmAcceleration::getrealtimedata()
 {
     if (SimulationMode) {
-        m_speed = quint8(qBound(0, frmDemo::boxValue(frmDemo::instance().txtAccel), 255));
+        m_speed = quint8(qBound(0, Shell::instance().simulatedSpeed(), 255));
         return m_speed;
     }
     SendCommand(true, QStringLiteral("010D"));
@@ -511,6 +504,6 @@ void frmAcceleration::stopReset()
     Label4->setText(Lang[246] + QStringLiteral(" (s)"));
     setColours(Label4, kLightYellow);
     if (SimulationMode)
-        frmDemo::instance().cmdExitDemo->setEnabled(true);
+        Shell::instance().enableSimulationExit(true);
     enableControlPanel(true);
 }

@@ -3,8 +3,8 @@
 // polled or the simulated vehicle speed, on six LED displays.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmOBDInfo.h"

@@ -2,15 +2,15 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
-#include "frame/Hints.h"
+#include "link/Link.h"
 #include "link/SendCommand.h"
-#include "obd/DialogLook.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "obd/OxygenSensorTests.h"
+#include "platform/DialogLook.h"
+#include "platform/Hints.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/TestWindowLook.h"
 #include "vehicle/OxygenSensorDiagram.h"
@@ -75,7 +75,7 @@ frmMode5::frmMode5()
     connect(O2Sensor, &QComboBox::activated, this, &frmMode5::O2Sensor_Click);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
     connect(Timer1, &QTimer::timeout, this, &frmMode5::Timer1_Timer);
-    connect(cmdMode6, &QPushButton::clicked, this, [] { frmControl::instance().showMonitorTests(); });
+    connect(cmdMode6, &QPushButton::clicked, this, [] { Shell::instance().showMonitorTests(); });
     connect(this, &MdiChild::activated, this, &frmMode5::Form_Activate);
     O2Sensor->installEventFilter(this);
 }
@@ -194,7 +194,7 @@ void frmMode5::Form_Load()
     MSFlexGrid1->setToolTip(Lang[899]);
 
     const QString quote = QStringLiteral("\"");
-    frmControl::instance(); // text 1 is the control panel's
+    Shell::instance().loadControlPanel(); // text 1 is the control panel's
     O2Sensor->setEditText(Lang[900] + QStringLiteral(" ") + quote + Lang[1] + quote + QStringLiteral(" ") + Lang[901]);
     Label7[0]->setText(Lang[903]);
     Label7[0]->setToolTip(Lang[904]);
@@ -252,8 +252,8 @@ void frmMode5::paintEvent(QPaintEvent *)
 
 void frmMode5::Form_Activate()
 {
-    const int panelWidth = frmControl::instance().widthTwips();
-    setTwipsGeometry(leftTwips(), topTwips(), frmMDI::instance().clientSizeTwips().width() - panelWidth,
+    const int panelWidth = Shell::instance().controlPanelWidthTwips();
+    setTwipsGeometry(leftTwips(), topTwips(), Shell::instance().clientSizeTwips().width() - panelWidth,
                      heightTwips());
 }
 

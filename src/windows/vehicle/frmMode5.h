@@ -2,9 +2,9 @@
 // result fields on a drawn sensor-signal diagram; a grid click highlights a test's field.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/FlexGrid.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 #include <QPixmap>
 #include <array>

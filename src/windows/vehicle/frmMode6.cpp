@@ -2,16 +2,16 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "obd/DialogLook.h"
 #include "obd/Discovery.h"
 #include "obd/EcuNames.h"
 #include "obd/OnBoardTestReader.h"
 #include "obd/PIDCalcs.h"
+#include "platform/DialogLook.h"
 #include "platform/SerialPortControl.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/TestWindowLook.h"
 
@@ -107,8 +107,8 @@ void frmMode6::Form_Load()
 
 void frmMode6::Form_Activate()
 {
-    const int panelWidth = frmControl::instance().widthTwips();
-    setTwipsGeometry(leftTwips(), topTwips(), frmMDI::instance().clientSizeTwips().width() - panelWidth,
+    const int panelWidth = Shell::instance().controlPanelWidthTwips();
+    setTwipsGeometry(leftTwips(), topTwips(), Shell::instance().clientSizeTwips().width() - panelWidth,
                      heightTwips());
     cmdRead->setEnabled(!m_reading && linkReady());
 }

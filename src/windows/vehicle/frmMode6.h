@@ -3,9 +3,9 @@
 // place of the oxygen-sensor window, whose button opens it.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/FlexGrid.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 
 class QLabel;
 class QPushButton;

@@ -2,14 +2,14 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmMain.h"
-#include "frame/frmMDI.h"
-#include "frame/MdiChild.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
+#include "platform/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/frmEingabeManu.h"
 #include "vehicle/SupportTable.h"
@@ -238,7 +238,7 @@ void frmOBDInfo::Form_Load()
     RowSelected = false;
 
     // What the link stored about the connection, not the status panels' translated texts.
-    Text9->setText(frmMain::instance().lblOBD->text());
+    Text9->setText(Shell::instance().obdStandardShown());
     const QString protocolPanel = Link::instance().panelText(Link::stbLineFeed);
     if (const auto snapshot = connectionSnapshot(SelIF, ChipIdReply, MobyMode, MobyVersion, protocolPanel)) {
         Text8->setText(snapshot->interface);
@@ -475,7 +475,7 @@ void frmOBDInfo::Command1_Click()
                             Combo5->currentText(), Combo3->currentText(), Combo7->currentText(), Text11->text(),
                             Text8->text(), Text10->text(), Text9->text(), Text12->text()})) {
         // Nothing was stored: the entries stay for another try.
-        MessageBox::show(frmMain::fileErrorHeading() + QStringLiteral(" : ")
+        MessageBox::show(Shell::instance().fileErrorHeading() + QStringLiteral(" : ")
                              + QDir::toNativeSeparators(SupportTable::path()),
                          MessageBox::Icon::Critical);
         return;

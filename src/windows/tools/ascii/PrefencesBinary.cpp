@@ -1,7 +1,7 @@
 #include "tools/ascii/PrefencesBinary.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/frmASCIITable.h"
 

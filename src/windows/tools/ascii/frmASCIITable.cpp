@@ -1,8 +1,8 @@
 #include "tools/ascii/frmASCIITable.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
 #include "platform/FlexGrid.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/PrefencesBinary.h"

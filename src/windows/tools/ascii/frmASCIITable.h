@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Forms.h"
-#include "tools/ToolWindow.h"
+#include "platform/ToolWindow.h"
 
 class FlexGrid;
 class QTabBar;

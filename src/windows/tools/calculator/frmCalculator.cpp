@@ -1,10 +1,9 @@
 #include "tools/calculator/frmCalculator.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
-#include "livedata/displays/LedReadout.h"
+#include "displays/LedReadout.h"
 #include "livedata/frmRealtime.h"
-#include "platform/FlexGrid.h"
+#include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -165,7 +164,7 @@ void frmCalculator::InitCombo()
             return QString();
         if (!frmRealtime::isLoaded())
             return PidCatalogue::loadName(pid);
-        return frmRealtime::instance().supportGrid(cell->grid)->text(cell->row, 2);
+        return frmRealtime::instance().shownPidName(*cell);
     };
     for (const PidCatalogue::Entry &entry : CalculatorPids::entries(gridName))
         PID->addItem(entry.text);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/Forms.h"
+#include "platform/ToolWindow.h"
 #include "tools/calculator/CalculatorPids.h"
-#include "tools/ToolWindow.h"
 
 #include <array>
 

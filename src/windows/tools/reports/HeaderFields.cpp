@@ -1,7 +1,7 @@
 #include "tools/reports/HeaderFields.h"
 
 #include "common/General.h"
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,6 +2,7 @@
 // report window and the report header dialog, laid out at the top of their window.
 #pragma once
 
+#include "platform/ReportTexts.h"
 #include "tools/reports/ReportData.h"
 
 #include <array>
@@ -28,8 +29,8 @@ public:
     QLineEdit *txtShop = nullptr, *txtUser = nullptr, *txtCustName = nullptr, *txtBrand = nullptr,
               *txtModel = nullptr, *txtLicense = nullptr, *txtYear = nullptr, *txtEngine = nullptr;
 
-    // The "PRINT" texts of the report windows: positions 383 to 435, before the live-data slice.
-    static constexpr int kTextsFirst = 383, kTextsLast = 435;
+    // The "PRINT" texts of the report windows.
+    static constexpr int kTextsFirst = ReportTexts::kFirst, kTextsLast = ReportTexts::kLast;
 
     // Where the window's own controls may start, in twips from its top.
     static constexpr int kBottomTwips = 3960;

@@ -1,12 +1,10 @@
 #include "tools/reports/ReportData.h"
 
 #include "common/General.h"
-#include "frame/frmMain.h"
 #include "obd/OnBoardTestReader.h"
 #include "obd/frmDTC.h"
+#include "platform/Shell.h"
 
-#include <QComboBox>
-#include <QLabel>
 #include <QLocale>
 
 CodeRow Diagnosis::row(const QList<CodeRow> &rows, int r)
@@ -21,11 +19,13 @@ FreezeFrameRow Diagnosis::freezeFrameRow(int r) const
 
 namespace {
 
-QList<CodeRow> codeRows(const FlexGrid *grid)
+QList<CodeRow> codeRows(const frmDTC &dtc, bool pending)
 {
     QList<CodeRow> rows;
-    for (int r = 1; r <= Diagnosis::kRows; ++r)
-        rows.append({grid->text(r, 0), grid->text(r, 1)});
+    for (int r = 1; r <= Diagnosis::kRows; ++r) {
+        const auto [code, description] = dtc.codeRow(pending, r);
+        rows.append({code, description});
+    }
     return rows;
 }
 
@@ -45,25 +45,20 @@ QList<MonitorTestRow> monitorTestRows()
 
 Diagnosis currentDiagnosis()
 {
-    const frmMain &main = frmMain::instance();
-    const frmDTC &dtc = frmDTC::instance();
+    Shell &shell = Shell::instance();
     Diagnosis d;
-    d.obdStandard = main.lblOBD->text();
-    d.vin = main.lblVIN->text();
-    d.fuelStatus1 = main.lblFuelStatus1->text();
-    d.fuelStatus2 = main.lblFuelStatus2->text();
-    d.fuelSystem1Name = dtc.Label1->text();
-    d.fuelSystem2Name = dtc.Label2->text();
-    d.storedCodes = codeRows(dtc.fgdDTC);
-    d.pendingCodes = codeRows(dtc.fgdPDTC);
-    const QString code = dtc.lblFF_DTC->text();
-    d.freezeFrameStored = !code.isEmpty() && code != dtc.noFreezeFrameText();
-    for (int r = 1; r <= Diagnosis::kRows; ++r) {
-        FreezeFrameRow row;
-        for (int c = 0; c < int(row.size()); ++c)
-            row[c] = dtc.fgdFFData->text(r, c);
-        d.freezeFrame.append(row);
-    }
+    d.obdStandard = shell.obdStandardShown();
+    d.vin = shell.vinShown();
+    d.fuelStatus1 = shell.fuelStatusShown(1);
+    d.fuelStatus2 = shell.fuelStatusShown(2);
+    const frmDTC &dtc = frmDTC::instance();
+    d.fuelSystem1Name = dtc.fuelSystemName(1);
+    d.fuelSystem2Name = dtc.fuelSystemName(2);
+    d.storedCodes = codeRows(dtc, false);
+    d.pendingCodes = codeRows(dtc, true);
+    d.freezeFrameStored = dtc.freezeFrameCodeShown();
+    for (int r = 1; r <= Diagnosis::kRows; ++r)
+        d.freezeFrame.append(dtc.freezeFrameRow(r));
     d.monitorTestsRead = OnBoardTests::lastReading().read;
     d.monitorTests = monitorTestRows();
     return d;

@@ -2,8 +2,8 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/MdiChild.h"
 #include "platform/CodePage.h"
+#include "platform/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "platform/ProgramFolder.h"

@@ -2,15 +2,13 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/DateiAuswahlDialog.h"
-#include "frame/frmControl.h"
-#include "frame/frmMain.h"
-#include "frame/frmMDI.h"
 #include "platform/CodePage.h"
+#include "platform/DateiAuswahlDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/reports/ReportFileName.h"
 #include "tools/reports/ReportPage.h"
@@ -66,9 +64,9 @@ void frmPrintNew::Form_Load()
               setting("Year"),                setting("Engine")};
 
     // Over the frame's whole inner area, the control panel included.
-    const QSize client = frmMDI::instance().clientSizeTwips();
-    setTwipsGeometry(frmControl::instance().leftTwips(), 0, client.width(), client.height());
-    setWindowIcon(frmMain::instance().windowIcon());
+    const QSize client = Shell::instance().clientSizeTwips();
+    setTwipsGeometry(Shell::instance().controlPanelLeftTwips(), 0, client.width(), client.height());
+    setWindowIcon(Shell::instance().windowIcon());
 
     // The rich-text view builds its document at once: the load processes no events, so nothing
     // runs in between and the page is built exactly once.

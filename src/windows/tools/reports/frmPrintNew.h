@@ -2,8 +2,8 @@
 // as an .htm file in the report folder, and close.
 #pragma once
 
-#include "frame/MdiChild.h"
 #include "platform/Forms.h"
+#include "platform/MdiChild.h"
 #include "tools/reports/ReportData.h"
 
 class QLabel;

@@ -2,10 +2,10 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmMain.h"
-#include "frame/MdiChild.h"
+#include "platform/MdiChild.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 #include "tools/reports/frmPrintNew.h"
 
@@ -64,7 +64,7 @@ void frmSettings::Form_Load()
         const QString fallback = f.fallback ? QString::fromLatin1(f.fallback) : Lang[f.fallbackText];
         (this->*f.edit)->setText(Settings::get(QString::fromLatin1(f.key), fallback));
     }
-    setWindowIcon(frmMain::instance().windowIcon());
+    setWindowIcon(Shell::instance().windowIcon());
 }
 
 void frmSettings::showEvent(QShowEvent *event)

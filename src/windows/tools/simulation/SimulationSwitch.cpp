@@ -1,13 +1,13 @@
 // The simulation switch of the utilities window: on, the program runs against a simulated car
 // fed by the simulation tool window; off, everything goes back as it was before, units included.
 #include "common/General.h"
-#include "frame/frmMDI.h"
-#include "frame/Hints.h"
 #include "link/Connect.h"
+#include "link/Link.h"
 #include "livedata/frmRealtime.h"
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
+#include "platform/Hints.h"
 #include "platform/Settings.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"

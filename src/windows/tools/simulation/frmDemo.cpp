@@ -2,8 +2,6 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "frame/frmControl.h"
-#include "frame/frmMDI.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
@@ -11,6 +9,7 @@
 #include "obd/DTCTextSelectors.h"
 #include "obd/frmDTC.h"
 #include "platform/CaptionFit.h"
+#include "platform/Shell.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmMode6.h"
@@ -115,6 +114,28 @@ frmDemo::frmDemo()
     connect(cmdExitDemo, &QPushButton::clicked, this, &frmDemo::cmdExitDemo_Click);
 }
 
+QString frmDemo::channelInput(int channel) const
+{
+    const QLineEdit *boxes[] = {nullptr, txtDisp1, txtDisp2, txtDisp3, txtDisp4};
+    return boxes[channel]->text();
+}
+
+int frmDemo::simulatedSpeed() const
+{
+    return boxValue(txtAccel);
+}
+
+void frmDemo::enableExit(bool enabled)
+{
+    cmdExitDemo->setEnabled(enabled);
+}
+
+void frmDemo::enableChannelInputs(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{hscDisp2, hscDisp3, hscDisp4, txtDisp2, txtDisp3, txtDisp4})
+        w->setEnabled(enabled);
+}
+
 int frmDemo::boxValue(const QLineEdit *box)
 {
     return box->text().toInt();
@@ -159,7 +180,7 @@ void frmDemo::Form_Load()
     // window is shown by switching the simulation on, not by its first reference.
     resize(Twips::toPx(kWidthTwips), Twips::toPx(kHeightTwips));
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
-    const QRect frame = frmMDI::instance().frameGeometry();
+    const QRect frame = Shell::instance().frameGeometry();
     int left = frame.x() + frame.width() - width();
     if (frame.right() + width() <= screen.right())
         left = frame.right() + 1;
@@ -178,11 +199,8 @@ void frmDemo::showEvent(QShowEvent *event)
 // Once per showing, not on every repaint: the control panel shows the simulated connection.
 void frmDemo::Form_Shown()
 {
-    frmControl &control = frmControl::instance();
-    control.cmdConnect->setText(Lang[10]);
+    Shell::instance().showSimulationConnected();
     Link::connectionReady();
-    control.cmdConnect->setEnabled(true);
-    control.cmdClosePort->setEnabled(true);
     frmMode6::linkChangedIfLoaded();
     AddTraffic(Lang[797]);
 }
@@ -204,10 +222,10 @@ void frmDemo::closeEvent(QCloseEvent *event)
 
 void frmDemo::cmdInsDTC_Click()
 {
-    frmControl &control = frmControl::instance();
-    control.lblMIL->setText(Lang[172]);
-    control.showLamp(true);
-    control.lblDTC->setText(QStringLiteral("3"));
+    Shell &shell = Shell::instance();
+    shell.showMil(Lang[172]);
+    shell.showLamp(true);
+    shell.showCodeCount(QStringLiteral("3"));
     frmDTC &dtc = frmDTC::instance();
     dtc.LanCombo->setEditText(QStringLiteral("ENGLISH"));
     insertCodes(dtc.fgdDTC, kStoredCodes);
@@ -216,7 +234,7 @@ void frmDemo::cmdInsDTC_Click()
 
 void frmDemo::cmdInsPDTC_Click()
 {
-    frmControl::instance().showLamp(true);
+    Shell::instance().showLamp(true);
     frmDTC &dtc = frmDTC::instance();
     dtc.LanCombo->setEditText(QStringLiteral("ENGLISH"));
     insertCodes(dtc.fgdPDTC, kPendingCodes);
@@ -241,5 +259,5 @@ void frmDemo::cmdExitDemo_Click()
     realtime.CheckGauge->setChecked(false);
     realtime.Check1->setChecked(false);
     realtime.Check1->setEnabled(true);
-    realtime.CheckGauge->setEnabled(frmControl::instance().cmdConnect->text() != Lang[1]);
+    realtime.CheckGauge->setEnabled(LinkConnected);
 }

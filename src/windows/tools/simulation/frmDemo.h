@@ -1,10 +1,10 @@
 // The simulation tool window: sliders that stand in for the car's values while the simulation is
 // on, the buttons that insert fixed trouble codes, and the way out of the simulation. Other windows
-// read its value boxes and set its exit button and its visibility.
+// read its values and set its exit button, its inputs and its visibility through the shell.
 #pragma once
 
 #include "platform/Forms.h"
-#include "tools/ToolWindow.h"
+#include "platform/ToolWindow.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -27,6 +27,13 @@ public:
 
     // The whole-number value of a box's text (the boxes hold only what their sliders wrote).
     static int boxValue(const QLineEdit *box);
+
+    QString channelInput(int channel) const; // channels 1 to 4, as its box shows the value
+    int simulatedSpeed() const;              // the acceleration test's, km/h
+    // Exit, held while a simulated run or test reads this window.
+    void enableExit(bool enabled);
+    // The inputs of channels 2 to 4, held while the live data shows channel 1 alone.
+    void enableChannelInputs(bool enabled);
 
     QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr, *Frame4 = nullptr, *Frame5 = nullptr,
               *Frame6 = nullptr;

@@ -1,0 +1,37 @@
+#include "platform/WaitBox.h"
+
+#include "common/General.h"
+#include "platform/WindowHelpers.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+WaitBox::WaitBox()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Label1(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label1);
+    setFixedSize(320, 110);
+}
+
+void WaitBox::showStartUp()
+{
+    showWith(QStringLiteral("KELVARO - ") + Lang[230], 231, 232, 233);
+}
+
+void WaitBox::showExit()
+{
+    showWith(QStringLiteral("KELVARO - ") + Lang[28], 29, 663, 664);
+}
+
+void WaitBox::showWith(const QString &caption, int a, int b, int c)
+{
+    setWindowTitle(caption);
+    const QString dots = QStringLiteral("...");
+    const QString crlf = QStringLiteral("\r\n");
+    Label1->setText(Lang[a] + dots + crlf + Lang[b] + dots + crlf + Lang[c] + dots);
+    show();
+}

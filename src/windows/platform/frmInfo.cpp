@@ -1,0 +1,95 @@
+#include "platform/frmInfo.h"
+
+#include "common/General.h"
+#include "platform/Hints.h"
+#include "platform/Settings.h"
+#include "platform/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips::toPx(left), Twips::toPx(top), Twips::toPx(width), Twips::toPx(height));
+}
+
+QString settingKey()
+{
+    return QStringLiteral("InfoMessage") + QString::number(HintNumber);
+}
+
+} // namespace
+
+frmInfo::frmInfo()
+    : Label1(new QLabel(this))
+    , Check1(new QCheckBox(LangOr(865, QStringLiteral("Don't show this info again !")), this))
+    , Command1(new QPushButton(QStringLiteral("OK"), this))
+    , Command2(new QPushButton(LangOr(467, QStringLiteral("Yes")), this))
+    , Command3(new QPushButton(LangOr(468, QStringLiteral("No")), this))
+{
+    setWindowTitle(QStringLiteral("Information"));
+    // Design geometry; ShowHint sets the tops, the height and the left of Command1 per hint.
+    setFixedSize(Twips::toPx(5175), Twips::toPx(1665));
+    Label1->setGeometry(twipsRect(120, 120, 4935, 660));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Check1->setGeometry(twipsRect(120, 840, 3480, 375));
+    Command1->setGeometry(twipsRect(1920, 840, 1215, 375));
+    Command2->setGeometry(twipsRect(1200, 840, 1215, 375));
+    Command3->setGeometry(twipsRect(2760, 840, 1215, 375));
+    Command1->setDefault(true);
+
+    connect(Command1, &QPushButton::clicked, this, &frmInfo::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmInfo::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmInfo::Command3_Click);
+}
+
+void frmInfo::Form_Load()
+{
+    WindowHelpers::makeTopmost(this);
+    Command2->setText(Lang[767]);
+    Command3->setText(Lang[768]);
+}
+
+void frmInfo::Form_Activate()
+{
+    Check1->setChecked(Settings::get(settingKey(), QStringLiteral("0")).toInt() == 1);
+}
+
+void frmInfo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmInfo::Command1_Click()
+{
+    Settings::save(settingKey(), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    closeAndUnload(Accepted);
+}
+
+void frmInfo::Command2_Click()
+{
+    Settings::save(settingKey() + QStringLiteral("_YesNo"), QStringLiteral("1"));
+    closeAndUnload(Accepted);
+}
+
+void frmInfo::Command3_Click()
+{
+    Settings::save(settingKey() + QStringLiteral("_YesNo"), QStringLiteral("0"));
+    closeAndUnload(Accepted);
+}
+
+void frmInfo::reject()
+{
+    closeAndUnload(Rejected);
+}
+
+void frmInfo::closeAndUnload(int result)
+{
+    QDialog::done(result);
+    unload();
+}

@@ -1,0 +1,2 @@
+// A helper beneath the windows.
+#pragma once

@@ -1,0 +1,2 @@
+// Above the shell: it may name the shell's windows.
+#include "shell/frmTop.h"

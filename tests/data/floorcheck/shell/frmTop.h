@@ -1,0 +1,2 @@
+// A window of the shell.
+#pragma once

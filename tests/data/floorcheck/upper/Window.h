@@ -1,0 +1,4 @@
+// A window above the helpers.
+#pragma once
+
+#include "lower/Helper.h"
