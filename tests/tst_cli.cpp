@@ -8,6 +8,7 @@
 #include "obd/DTCText.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
@@ -1433,6 +1434,12 @@ void tst_Cli::csvOntoAFileTheUserMayNotWriteIsRefused()
     CoreTestEnvironment env;
     QTemporaryDir folder;
     QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    // The user reads the tables as from an installation, also when the build lies in root's home.
+    QTemporaryDir tables;
+    QVERIFY(QFile::setPermissions(tables.path(), QFileDevice::Permissions(0x7555)));
+    for (const QString &name : {QStringLiteral("English.dbf"), QStringLiteral("Codes.dbf")})
+        QVERIFY(QFile::copy(ProgramFolder::delivered(name), tables.filePath(name)));
+    ProgramFolder::setPath(env.programFolder(), tables.path());
     const QString recording = folder.filePath("Trip.obd2met");
     writeExampleRecording(recording);
     const QString csv = folder.filePath("kept.csv");
