@@ -229,6 +229,8 @@ void tst_Cli::badArgumentsExitFour_data()
                                                  << "--port 'tcp://127.0.0.1': no port number";
     QTest::newRow("zone that is no interface name") << QStringList{"info", "--port", "tcp:[fe80::1%e=1]:35000"}
                                                     << "--port 'tcp:[fe80::1%e=1]:35000': no valid host name or IP address";
+    QTest::newRow("blank before a zone") << QStringList{"info", "--port", "tcp:[fe80:: %eth0]:35000"}
+                                         << "--port 'tcp:[fe80:: %eth0]:35000': no valid host name or IP address";
     QTest::newRow("interface foo") << QStringList{"info", "--interface", "foo"} << "";
     QTest::newRow("speed 115200") << QStringList{"info", "--speed", "115200"} << "";
     QTest::newRow("protocol 0") << QStringList{"info", "--protocol", "0"} << "";
@@ -858,6 +860,12 @@ void tst_Cli::refusedTableEntryIsShownOnOneLine_data()
                                              std::tuple{"terminal escape", "1=/dev/\x1b[2Jtty", "'1=/dev/\\x1B[2Jtty'"}})
         QTest::newRow(name) << entry << QStringLiteral("KELVARO_COM_PORTS entry %1 %2").arg(QLatin1String(shown), reason)
                             << QStringLiteral("COM1 is not in the port table: %1 was %2").arg(QLatin1String(shown), reason);
+    // An address is kept whole or refused: never listed as what is left of it.
+    QTest::newRow("blank in an IPv6 address") << "1=tcp:[fe80:: %eth0]:35000"
+                                              << "KELVARO_COM_PORTS entry '1=tcp:[fe80:: %eth0]:35000' left out: no valid host "
+                                                 "name or IP address"
+                                              << "COM1 is not in the port table: '1=tcp:[fe80:: %eth0]:35000' was left out: no "
+                                                 "valid host name or IP address";
     // An entry without its "=" is the variable's, not a stored network adapter.
     QTest::newRow("no number") << "/dev/tty\x1b]0;x\x07"
                                << "KELVARO_COM_PORTS entry '/dev/tty\\x1B]0;x\\x07' left out: no \"=\" between the COM number and the path"

@@ -155,6 +155,14 @@ void tst_NetworkPort::endpoints_data()
     QTest::newRow("zone longer than a name") << "[fe80::1%abcdefghijklmnop]:35000" << "" << Problem::BadHost;
     QTest::newRow("line feed at the end") << "192.168.0.10:35000\n" << "" << Problem::BadHost;
     QTest::newRow("line feed in a host name") << "tcp:obd\n.local:35000" << "" << Problem::BadHost;
+    // Inside brackets the address is kept whole or refused, never read as an empty host.
+    QTest::newRow("blank before the zone") << "tcp:[fe80:: %eth0]:35000" << "" << Problem::BadHost;
+    QTest::newRow("blank inside the brackets") << "[ ::1]:35000" << "" << Problem::BadHost;
+    QTest::newRow("blank in the zone") << "[fe80::1%eth 0]:35000" << "" << Problem::BadHost;
+    QTest::newRow("no closing bracket") << "[fe80::1%eth0:35000" << "" << Problem::BadHost;
+    QTest::newRow("empty brackets") << "[]:35000" << "" << Problem::BadHost;
+    QTest::newRow("text after the brackets") << "[::1]x:35000" << "" << Problem::BadHost;
+    QTest::newRow("empty host") << "tcp::35000" << "" << Problem::BadHost;
 }
 
 void tst_NetworkPort::endpoints()

@@ -26,13 +26,17 @@ bool isInterfaceName(const QString &text)
     return name.match(text).hasMatch() && text != QLatin1String(".") && text != QLatin1String("..");
 }
 
-// An IPv6 address in brackets, with an optional zone after "%".
+// An IPv6 address in brackets, with an optional zone after "%". The address reader passes over
+// blanks around its text, and then the whole with its zone reads as no address: a blank has no
+// place in either.
 bool isBracketedHost(const QString &text)
 {
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return false;
     const qsizetype percent = text.indexOf(QLatin1Char('%'));
     if (percent >= 0 && !isInterfaceName(text.mid(percent + 1)))
         return false;
-    return isIpv6Address(text.left(percent));
+    return isIpv6Address(text.left(percent)) && !QHostAddress(text).isNull();
 }
 
 bool hasControlCharacter(const QString &text)
@@ -107,8 +111,10 @@ std::optional<NetworkEndpoint> NetworkEndpoint::parse(const QString &input, Prob
         const qsizetype close = text.indexOf(QLatin1Char(']'));
         if (close < 0 || !isBracketedHost(text.mid(1, close - 1)))
             return refuse(Problem::BadHost);
-        if (close + 1 >= text.size() || text[close + 1] != u':')
+        if (close + 1 >= text.size())
             return refuse(Problem::NoPort);
+        if (text[close + 1] != u':')
+            return refuse(Problem::BadHost);
         endpoint.host = QHostAddress(text.mid(1, close - 1)).toString();
         portText = text.mid(close + 2);
     } else {
