@@ -306,8 +306,9 @@ void tst_Cli::listsPortsAsThePortList()
     sim::Pty high;
     QVERIFY2(high.open(), qPrintable(high.errorText()));
     // Network adapters and serial ports beyond COM32 are listed as the serial ports before them;
-    // an entry the table leaves out is said, with its reason.
-    qputenv("KELVARO_COM_PORTS", QStringLiteral("1=%1,2=/nonexistent/tty,4=tcp:127.0.0.1:35000,40=tcp://127.0.0.1:35001,"
+    // an entry the table leaves out is said, with its reason. Of a number given twice the first
+    // entry is kept.
+    qputenv("KELVARO_COM_PORTS", QStringLiteral("1=%1,2=/nonexistent/tty,4=tcp:127.0.0.1:35000,4=tcp:127.0.0.1:9,40=tcp://127.0.0.1:35001,"
                                                 "5=tcp:127.0.0.1,2147483647=/dev/ttyUSB1,39=%2,33=/nonexistent/tty")
                                      .arg(pty.slavePath(), high.slavePath())
                                      .toUtf8());
@@ -336,7 +337,8 @@ void tst_Cli::listsPortsAsThePortList()
                                      "COM41 = [fe80::1%lo]:35002\nCOM42 = BLE OBDII AA:BB:CC:11:22:33\n")
                           .arg(pty.slavePath(), high.slavePath()));
     QCOMPARE(lines(run.err),
-             (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
+             (QStringList{"kelvaro-cli: KELVARO_COM_PORTS entry '4=tcp:127.0.0.1:9' left out: COM4 is taken by an earlier entry",
+                          "kelvaro-cli: KELVARO_COM_PORTS entry '5=tcp:127.0.0.1' left out: no port number",
                           "kelvaro-cli: KELVARO_COM_PORTS entry '2147483647=/dev/ttyUSB1' left out: no COM number from 1 to 255",
                           "kelvaro-cli: stored network adapter '192.168.0.11' left out: no port number (kept in the setting NetworkPorts)",
                           "kelvaro-cli: stored network adapter '" + huge.left(64) + "...' (1048589 characters) left out: the port "

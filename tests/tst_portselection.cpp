@@ -130,13 +130,14 @@ void tst_PortSelection::probeWithoutPorts()
 }
 
 // The table may number a serial port beyond the probe's COM1 to COM32: it is listed and chosen
-// as any other, a number without its device is not.
+// as any other, a number without its device is not. A number given twice is its first entry's,
+// as kelvaro-cli lists it.
 void tst_PortSelection::probeListsTableEntriesBeyondCom32()
 {
     sim::Pty one, forty;
     QVERIFY(one.open() && forty.open());
     link.startWithPorts({"1=" + one.slavePath(), "33=/nonexistent/tty", "40=" + forty.slavePath(),
-                         "255=" + forty.slavePath()});
+                         "40=/nonexistent/tty", "255=" + forty.slavePath()});
     frmUtil &util = frmUtil::instance();
     util.cmdFindOnlyCOMPort();
     QCOMPARE(util.cboPort->count(), 3);

@@ -138,7 +138,8 @@ void tst_SerialPort::tableParsing_data()
                                      << Table{{1, "/tmp/x/pty1"}, {3, "/dev/pts/7"}};
     QTest::newRow("bad entries skipped")
         << "x=/dev/a,0=/dev/b,-1=/dev/c,2=,=/dev/d,4,5=/dev/e" << Table{{5, "/dev/e"}};
-    QTest::newRow("number twice: last wins") << "1=/dev/a,1=/dev/b" << Table{{1, "/dev/b"}};
+    QTest::newRow("number twice: the first kept") << "1=/dev/a,1=/dev/b" << Table{{1, "/dev/a"}};
+    QTest::newRow("number twice, the first refused") << "1=tcp:127.0.0.1,1=/dev/b" << Table{{1, "/dev/b"}};
     QTest::newRow("network adapter, either form") << "1=tcp:127.0.0.1:35000,2=TCP://127.0.0.1:35001"
                                                   << Table{{1, "tcp:127.0.0.1:35000"}, {2, "tcp:127.0.0.1:35001"}};
     QTest::newRow("Bluetooth LE adapter, kept in upper case")

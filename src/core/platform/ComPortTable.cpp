@@ -121,10 +121,15 @@ Table parse(const QString &text, QList<Refusal> *refused)
             continue;
         }
         QString reason;
-        if (const std::optional<QString> path = tablePath(entry.mid(eq + 1), &reason))
-            table.insert(number, *path);
-        else
+        const std::optional<QString> path = tablePath(entry.mid(eq + 1), &reason);
+        if (!path)
             refuse(refused, entry.trimmed(), reason);
+        else if (table.contains(number))
+            // The first is the one the user wrote first and most likely tried: a later one that
+            // took its place would drop a working adapter without a word.
+            refuse(refused, entry.trimmed(), QStringLiteral("COM%1 is taken by an earlier entry").arg(number));
+        else
+            table.insert(number, *path);
     }
     return table;
 }

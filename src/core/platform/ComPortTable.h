@@ -43,8 +43,8 @@ struct Refusal
 std::optional<QString> tablePath(const QString &text, QString *reason = nullptr);
 
 // "1=/dev/a, 3=/dev/b" -> {1: /dev/a, 3: /dev/b}. An entry without a number from 1 to 255, an "="
-// and a path the table takes is left out (into refused, when given); a number given twice keeps
-// its last path.
+// and a path the table takes is left out (into refused, when given); so is a later entry of a
+// number the table has already.
 Table parse(const QString &text, QList<Refusal> *refused = nullptr);
 
 // The table path of a network endpoint ("tcp:192.168.0.10:35000"), and the endpoint of one.
