@@ -53,6 +53,7 @@ private slots:
     void storedAdapterReadsCodesAndLiveData();
     void keptAdapterReachedAfterRestarts();
     void storedChoiceFollowsTheAdapter();
+    void manyStoredAdaptersAreReadOnce();
     void failures_data();
     void failures();
     void windowsTextsNameTheAdapter_data();
@@ -219,6 +220,33 @@ void tst_BlePort::storedChoiceFollowsTheAdapter()
     ComPortTable::setBlePorts({{"11:22:33:44:55:66", ""}});
     QCOMPARE(PortChoice::storedCommPort(), 1);
     qputenv(ComPortTable::kVariable, "");
+}
+
+void tst_BlePort::manyStoredAdaptersAreReadOnce()
+{
+    // More adapters than COM numbers: the listing names each by its stored name, and reads the
+    // stored list as often for three hundred as for one.
+    const auto storedReadings = [](int adapters) {
+        QList<ComPortTable::BleAdapter> stored;
+        for (int i = 0; i < adapters; ++i) {
+            const QString low = QStringLiteral("%1").arg(i % 256, 2, 16, QLatin1Char('0')).toUpper();
+            stored.append({QStringLiteral("AA:BB:CC:DD:%1:").arg(i / 256, 2, 10, QLatin1Char('0')) + low,
+                           QStringLiteral("OBDII %1").arg(i)});
+        }
+        ComPortTable::setBlePorts(stored);
+        const quint64 before = ComPortTable::storedListReadings();
+        const CliRun run = runCli({"ports"});
+        const quint64 readings = ComPortTable::storedListReadings() - before;
+        return std::tuple{readings, run};
+    };
+    const auto [once, one] = storedReadings(1);
+    QCOMPARE(one.out, QStringLiteral("COM1 = BLE OBDII 0 AA:BB:CC:DD:00:00\n"));
+    const auto [many, run] = storedReadings(300);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(lines(run.out).size(), ComPortTable::kHighestNumber);
+    QCOMPARE(lines(run.out).constLast(), QStringLiteral("COM255 = BLE OBDII 254 AA:BB:CC:DD:00:FE"));
+    QCOMPARE(lines(run.err).size(), 300 - ComPortTable::kHighestNumber);
+    QVERIFY2(once > 0 && many == once, qPrintable(QStringLiteral("%1 readings for 300, %2 for 1").arg(many).arg(once)));
 }
 
 void tst_BlePort::failures_data()

@@ -3,7 +3,9 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSerialPortInfo>
 #include <algorithm>
 
@@ -152,6 +154,80 @@ std::optional<NetworkEndpoint> endpointOf(const QString &path)
     return NetworkEndpoint::parse(path);
 }
 
+namespace {
+
+// The address of a stored Bluetooth LE entry, "ADDRESS NAME"; nothing when it is none.
+std::optional<QString> storedBleAddress(const QString &stored)
+{
+    const QString entry = stored.trimmed();
+    const qsizetype space = entry.indexOf(QLatin1Char(' '));
+    return bleAddress(space < 0 ? entry : entry.left(space));
+}
+
+// The stored adapter lists as read at one generation of the settings.
+struct StoredLists
+{
+    QStringList endpoints; // the valid network adapters, each once, as host:port
+    QList<Refusal> malformedEndpoints;
+    QList<BleAdapter> bleAdapters; // with a valid address, each address once
+    QHash<QString, QString> bleNames; // address -> name, of those with a name
+    QList<Refusal> malformedBle;
+};
+
+quint64 g_storedReadings = 0;
+
+StoredLists readStoredLists()
+{
+    ++g_storedReadings;
+    StoredLists lists;
+    for (const QString &stored : Settings::getList(QLatin1String(kNetworkPortsKey))) {
+        NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+        if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(stored, &problem))
+            lists.endpoints << endpoint->text();
+        else
+            lists.malformedEndpoints.append({stored, problemText(problem), Refusal::Source::NetworkPorts});
+    }
+    lists.endpoints.removeDuplicates();
+    QSet<QString> seen;
+    for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey))) {
+        const std::optional<QString> address = storedBleAddress(stored);
+        if (!address) {
+            lists.malformedBle.append({stored, QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33) before its name"),
+                                       Refusal::Source::BlePorts});
+            continue;
+        }
+        if (seen.contains(*address))
+            continue;
+        seen.insert(*address);
+        const QString entry = stored.trimmed();
+        const qsizetype space = entry.indexOf(QLatin1Char(' '));
+        lists.bleAdapters.append({*address, space < 0 ? QString() : entry.mid(space + 1).trimmed()});
+        if (!lists.bleAdapters.constLast().name.isEmpty())
+            lists.bleNames.insert(*address, lists.bleAdapters.constLast().name);
+    }
+    return lists;
+}
+
+// A table that names hundreds of stored adapters asks for each one's name: the settings are read
+// again only after they changed.
+const StoredLists &storedLists()
+{
+    static std::optional<quint64> readAt;
+    static StoredLists lists;
+    if (readAt != Settings::generation()) {
+        lists = readStoredLists();
+        readAt = Settings::generation();
+    }
+    return lists;
+}
+
+} // namespace
+
+quint64 storedListReadings()
+{
+    return g_storedReadings;
+}
+
 QString shownPath(const QString &path)
 {
     if (isBle(path) && bleAddressOf(path))
@@ -162,62 +238,21 @@ QString shownPath(const QString &path)
 QString adapterName(const QString &path)
 {
     if (const std::optional<QString> address = bleAddressOf(path)) {
-        for (const BleAdapter &adapter : blePorts())
-            if (adapter.address == *address && !adapter.name.isEmpty())
-                return adapter.name + QLatin1Char(' ') + *address;
-        return *address;
+        const QString name = storedLists().bleNames.value(*address);
+        return name.isEmpty() ? *address : name + QLatin1Char(' ') + *address;
     }
     return shownPath(path);
 }
 
 QStringList networkPorts()
 {
-    QStringList endpoints;
-    for (const QString &stored : Settings::getList(QLatin1String(kNetworkPortsKey)))
-        if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(stored))
-            endpoints << endpoint->text();
-    endpoints.removeDuplicates();
-    return endpoints;
+    return storedLists().endpoints;
 }
-
-namespace {
-
-// The stored network adapters that do not pass the check, as stored, each with its reason.
-QList<Refusal> malformedNetworkPorts()
-{
-    QList<Refusal> malformed;
-    for (const QString &stored : Settings::getList(QLatin1String(kNetworkPortsKey))) {
-        NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
-        if (!NetworkEndpoint::parse(stored, &problem))
-            malformed.append({stored, problemText(problem), Refusal::Source::NetworkPorts});
-    }
-    return malformed;
-}
-
-// The address of a stored Bluetooth LE entry, "ADDRESS NAME"; nothing when it is none.
-std::optional<QString> storedBleAddress(const QString &stored)
-{
-    const QString entry = stored.trimmed();
-    const qsizetype space = entry.indexOf(QLatin1Char(' '));
-    return bleAddress(space < 0 ? entry : entry.left(space));
-}
-
-QList<Refusal> malformedBlePorts()
-{
-    QList<Refusal> malformed;
-    for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey)))
-        if (!storedBleAddress(stored))
-            malformed.append({stored, QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33) before its name"),
-                              Refusal::Source::BlePorts});
-    return malformed;
-}
-
-} // namespace
 
 void setNetworkPorts(const QStringList &endpoints)
 {
     QStringList entries = endpoints;
-    for (const Refusal &kept : malformedNetworkPorts())
+    for (const Refusal &kept : storedLists().malformedEndpoints)
         entries << kept.entry;
     Settings::saveList(QLatin1String(kNetworkPortsKey), entries);
 }
@@ -225,13 +260,15 @@ void setNetworkPorts(const QStringList &endpoints)
 Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused)
 {
     int number = table.isEmpty() ? 1 : table.lastKey() + 1;
+    QSet<QString> taken(table.cbegin(), table.cend());
     for (const QString &text : endpoints) {
         const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(text);
         if (!endpoint)
             continue;
         const QString path = networkPath(*endpoint);
-        if (std::find(table.cbegin(), table.cend(), path) != table.cend())
+        if (taken.contains(path))
             continue;
+        taken.insert(path);
         if (number > kHighestNumber) {
             refuse(refused, endpoint->text(), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
                    Refusal::Source::NetworkPorts);
@@ -269,17 +306,7 @@ std::optional<QString> bleAddressOf(const QString &path)
 
 QList<BleAdapter> blePorts()
 {
-    QList<BleAdapter> adapters;
-    for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey))) {
-        const std::optional<QString> address = storedBleAddress(stored);
-        if (!address || std::any_of(adapters.cbegin(), adapters.cend(),
-                                    [&](const BleAdapter &a) { return a.address == *address; }))
-            continue;
-        const QString entry = stored.trimmed();
-        const qsizetype space = entry.indexOf(QLatin1Char(' '));
-        adapters.append({*address, space < 0 ? QString() : entry.mid(space + 1).trimmed()});
-    }
-    return adapters;
+    return storedLists().bleAdapters;
 }
 
 void setBlePorts(const QList<BleAdapter> &adapters)
@@ -290,7 +317,7 @@ void setBlePorts(const QList<BleAdapter> &adapters)
         const QString name = adapter.name.simplified();
         entries << (name.isEmpty() ? adapter.address : adapter.address + QLatin1Char(' ') + name);
     }
-    for (const Refusal &kept : malformedBlePorts())
+    for (const Refusal &kept : storedLists().malformedBle)
         entries << kept.entry;
     Settings::saveList(QLatin1String(kBlePortsKey), entries);
 }
@@ -298,13 +325,15 @@ void setBlePorts(const QList<BleAdapter> &adapters)
 Table withBlePorts(Table table, const QList<BleAdapter> &adapters, QList<Refusal> *refused)
 {
     int number = table.isEmpty() ? 1 : table.lastKey() + 1;
+    QSet<QString> taken(table.cbegin(), table.cend());
     for (const BleAdapter &adapter : adapters) {
         const std::optional<QString> address = bleAddress(adapter.address);
         if (!address)
             continue;
         const QString path = blePath(*address);
-        if (std::find(table.cbegin(), table.cend(), path) != table.cend())
+        if (taken.contains(path))
             continue;
+        taken.insert(path);
         if (number > kHighestNumber) {
             refuse(refused, *address, QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
                    Refusal::Source::BlePorts);
@@ -384,9 +413,10 @@ Table current(QList<Refusal> *refused)
         return *held();
     const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable), refused)
                                                               : numbered(ordered(presentDevices()));
+    const StoredLists &stored = storedLists();
     if (refused)
-        *refused += malformedNetworkPorts() + malformedBlePorts();
-    return withBlePorts(withNetworkPorts(serial, networkPorts(), refused), blePorts(), refused);
+        *refused += stored.malformedEndpoints + stored.malformedBle;
+    return withBlePorts(withNetworkPorts(serial, stored.endpoints, refused), stored.bleAdapters, refused);
 }
 
 QString devicePath(int number)

@@ -58,6 +58,10 @@ QString shownPath(const QString &path);
 // ("OBDII AA:BB:CC:11:22:33"), any other as the port list shows its path.
 QString adapterName(const QString &path);
 
+// How often the stored adapter lists were read from the settings and checked: once after each
+// change of the settings, however many adapters a listing names.
+quint64 storedListReadings();
+
 // The stored endpoints that pass the check, each once, as host:port.
 QStringList networkPorts();
 // Stores the endpoints; a stored entry that does not pass the check stays stored after them, so
