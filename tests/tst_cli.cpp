@@ -829,6 +829,8 @@ void tst_Cli::portThatCannotBeOpenedExitsThree_data()
     QTest::newRow("COM number not in the table") << "COM7" << "COM7 is not in the port table";
     QTest::newRow("missing device") << "/nonexistent/ttyUSB9" << "no such device: /nonexistent/ttyUSB9";
     QTest::newRow("refusing adapter") << "tcp:127.0.0.1:1" << "COM1 (127.0.0.1:1) cannot be opened: ";
+    // The port's own reason names it already: the line names it once.
+    QTest::newRow("no serial device") << "/dev/null" << "COM1 (/dev/null) cannot be opened: it refused the settings \"";
 }
 
 void tst_Cli::portThatCannotBeOpenedExitsThree()

@@ -32,6 +32,23 @@ QString unitName(const QString &entry)
     return entryAddress(entry).mid(2) + QStringLiteral(" (") + entryShortName(entry) + QLatin1Char(')');
 }
 
+// The port's own texts begin with its name ("COM1 (/dev/null) refused the settings ..."), as the
+// network's with its address: after "COM1 (/dev/null) cannot be opened: " the name is not said again.
+QString reasonWithoutName(const QString &reason, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (name.isEmpty() || !reason.startsWith(name) || reason.size() == name.size())
+            continue;
+        const QString rest = reason.mid(name.size());
+        for (const QLatin1String lead : {QLatin1String(" could not be opened: "), QLatin1String(": ")})
+            if (rest.startsWith(lead))
+                return rest.mid(lead.size());
+        if (rest.startsWith(QLatin1Char(' ')))
+            return QStringLiteral("it") + rest;
+    }
+    return reason;
+}
+
 } // namespace
 
 LinkRun::LinkRun(const Options &options, QTextStream &err) : m_err(err), m_signals([this] { closeNow(); })
@@ -191,6 +208,7 @@ QString LinkRun::openFailure() const
         reason = QStringLiteral("this user may not open it; ") + SerialRights::advice(path);
     if (reason.isEmpty())
         reason = Link::instance().Comm1->errorText();
+    reason = reasonWithoutName(reason, {portName(), ComPortTable::shownPath(path)});
     return QStringLiteral("%1 cannot be opened").arg(portName()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
 }
 
