@@ -61,8 +61,8 @@ class tst_AnswerReading : public QObject
 {
     Q_OBJECT
 private slots:
-    void vinJoinedByMessageNumber_data();
-    void vinJoinedByMessageNumber();
+    void vinReadWholeOrNotAtAll_data();
+    void vinReadWholeOrNotAtAll();
     void calibrationIdsJoinedByMessageNumber();
     void noControlCharacterFromTheCar_data();
     void noControlCharacterFromTheCar();
@@ -85,7 +85,7 @@ private slots:
     void noiseNamesNoUnit();
 };
 
-void tst_AnswerReading::vinJoinedByMessageNumber_data()
+void tst_AnswerReading::vinReadWholeOrNotAtAll_data()
 {
     QTest::addColumn<Car>("car");
     QTest::addColumn<Fault>("fault");
@@ -104,11 +104,29 @@ void tst_AnswerReading::vinJoinedByMessageNumber_data()
     QTest::newRow("KWP, message 2 with a wrong check byte") << onProtocol(iso, KwpFast) << onLine(Fault::WrongCheckByte, 1)
                                                            << false;
     QTest::newRow("CAN 11 in numbered messages, one lost") << canNumbered << onLine(Fault::LineLost, 2) << false;
+    // Seventeen characters and no other count, on either side of it.
+    const auto vinAnswer = [](Car car, const QByteArray &vin) {
+        car.ecus[0].answers[QStringLiteral("0902")] = {hex("49 02 01") + vin};
+        return car;
+    };
+    const QByteArray vin = presets::kVin.toLatin1();
+    Car oneShort = presets::can11();
+    oneShort.ecus[0].firstFrameLengthOff = -1;
+    Car oneShort29 = presets::can29();
+    oneShort29.ecus[0].firstFrameLengthOff = -1;
+    Car sixteenAfterFill = iso;
+    sixteenAfterFill.ecus[0].answers[QStringLiteral("0902")] = presets::vinInNumberedMessages('\0' + vin.left(16));
+    QTest::newRow("CAN 11, first frame one short") << oneShort << Fault() << false;
+    QTest::newRow("CAN 29, first frame one short") << oneShort29 << Fault() << false;
+    QTest::newRow("CAN 11, 16 characters") << vinAnswer(presets::can11(), vin.left(16)) << Fault() << false;
+    QTest::newRow("CAN 11, 18 characters") << vinAnswer(presets::can11(), vin + 'X') << Fault() << false;
+    QTest::newRow("ISO 9141-2, 16 characters after four fill zeros") << sixteenAfterFill << Fault() << false;
 }
 
 // The VIN of five numbered messages is the messages joined by their number: one lost, doubled or
-// damaged on both tries makes no shorter or reordered VIN, but one that could not be read.
-void tst_AnswerReading::vinJoinedByMessageNumber()
+// damaged on both tries makes no shorter or reordered VIN, but one that could not be read; and on
+// any bus a VIN of another length than seventeen characters could not be read either.
+void tst_AnswerReading::vinReadWholeOrNotAtAll()
 {
     QFETCH(Car, car);
     QFETCH(Fault, fault);
