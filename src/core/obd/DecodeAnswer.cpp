@@ -292,8 +292,12 @@ bool refusesTheRequest()
 
 void negativeAnswer()
 {
-    if (!refusesTheRequest())
+    // Another service's refusal answers nothing here, but is said: dropped without a word, it
+    // would leave a value blank for no reason anyone sees.
+    if (!refusesTheRequest()) {
+        AnswerStrayRefusal = StrayRefusal{RxBuf[2], RxBuf[3]};
         return;
+    }
     // "Response pending" announces the answer: it is waited for and is none itself.
     if (RxBuf[3] == NegativeAnswers::kResponsePending) {
         AnswerPending = true;
