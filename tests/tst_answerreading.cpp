@@ -255,6 +255,14 @@ void tst_AnswerReading::aLineWithoutHeaderTellsNoUnit_data()
                                                          << 0 << leftOut;
     QTest::newRow("CAN 29, the gearbox without headers") << gearbox << int(Can29_500) << QStringList{"1726", "50", "83"}
                                                          << 0 << leftOut;
+    // The gearbox is the one unit found, and its values are read: said, and the engine's RPM,
+    // which came only without a header, is blank.
+    ChipConfig engine = presets::elm327v21();
+    engine.headerlessUnits << QStringLiteral("7E8") << QStringLiteral("10");
+    QTest::newRow("CAN 11, the engine without headers") << engine << int(Can11_500) << QStringList{"", "51", "84"} << 2
+                                                        << "1 control unit answered: reading 7E9 (TCM), not the engine unit (7E8)";
+    QTest::newRow("K-line, the engine without headers") << engine << int(Iso9141) << QStringList{"", "51", "84"} << 2
+                                                        << "1 control unit answered: reading 18 (TCM), not the engine unit (10)";
 }
 
 // Headers are judged line by line: the engine's values come from its lines with headers, a line
