@@ -80,6 +80,8 @@ private slots:
     void responsePendingIsWaitedFor();
     void refusedLiveValue_data();
     void refusedLiveValue();
+    void anotherServicesRefusalIsNoAnswer_data();
+    void anotherServicesRefusalIsNoAnswer();
     void refusedRawRequest();
 
     void echoOfTheCarsRequests_data();
@@ -496,6 +498,52 @@ void tst_AnswerReading::refusedLiveValue()
         QCOMPARE(rows[i].split(',').mid(1), (QStringList{column[i], "50"}));
     QCOMPARE(live.err, said.isEmpty() ? QString() : "kelvaro-cli: " + said + "\n");
     QCOMPARE(adapter.sent(QStringLiteral("010C")), asked);
+}
+
+void tst_AnswerReading::anotherServicesRefusalIsNoAnswer_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("times"); // the requests answered "7F 09 22"; -1: all
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said"); // on standard error; empty: nothing there
+    QTest::addColumn<int>("status");
+    QTest::newRow("codes, once") << "codes" << "03" << 1 << "7E8\tstored\tP0133\t" << "" << 0;
+    QTest::newRow("codes, twice") << "codes" << "03" << -1 << ""
+                                  << "the stored codes of 7E8 could not be read: the unit answered twice with a refusal of "
+                                     "service 09 (7F 09 22): conditions not correct, which is no answer to it"
+                                  << 2;
+    QTest::newRow("info, the lamp twice") << "info" << "0101" << -1 << "MIL: could not be read"
+                                          << "the monitor status (MIL and stored-code count) of 7E8 could not be read: the "
+                                             "unit answered twice with a refusal of service 09"
+                                          << 2;
+}
+
+// A refusal of service 09 in place of another request's answer (a late one of the VIN, say) is
+// no answer to it: the request is asked again, and what two of them leave could not be read.
+void tst_AnswerReading::anotherServicesRefusalIsNoAnswer()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, request);
+    QFETCH(int, times);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(presets::elm327v21(), presets::can11());
+    QVERIFY(adapter.started);
+    Fault fault(Fault::Raw);
+    fault.raw = "7E8 03 7F 09 22\r\r>";
+    fault.times = times;
+    adapter.simulator->chip().setFault(request, fault);
+    const CliRun run = runCli({command});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+    if (said.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.startsWith("kelvaro-cli: " + said) && run.err.count('\n') == 1, qPrintable(run.err));
+    QCOMPARE(adapter.sent(request), 2);
 }
 
 // Raw shows the refusal and says it.

@@ -154,8 +154,18 @@ bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::functio
     const QString notRead = QStringLiteral("the %1 of ") + address(unit.entry) + QStringLiteral(" could not be read: ");
     for (const QString &request : r.withoutHeader)
         tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"), true);
-    for (const QString &request : r.unreadable)
-        tell(request, notRead + QStringLiteral("the answer came damaged when asked again"), true);
+    for (const QString &request : r.unreadable) {
+        const auto other = r.otherServiceRefusals.constFind(request);
+        if (other == r.otherServiceRefusals.cend()) {
+            tell(request, notRead + QStringLiteral("the answer came damaged when asked again"), true);
+            continue;
+        }
+        const QString service = ByteToHex(other->first);
+        const QString reason = QStringLiteral("the unit answered twice with a refusal of service %1 (%2): %3, which is no answer to it")
+                                   .arg(service, NegativeAnswers::answerWords(service, other->second),
+                                        NegativeAnswers::englishReason(other->second));
+        tell(request, notRead + reason, true);
+    }
     return missing;
 }
 

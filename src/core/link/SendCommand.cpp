@@ -455,7 +455,10 @@ bool SendAskingAgain(const QString &request, const std::function<void()> &before
         return true;
     }
     AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
-    Views::results().answerUnreadable(request);
+    if (second.strayRefusal)
+        Views::results().answerOfAnotherService(request, second.strayRefusal->service, second.strayRefusal->code);
+    else
+        Views::results().answerUnreadable(request);
     return false;
 }
 
