@@ -1,8 +1,9 @@
 // What the car's units sent, read as they sent it, through kelvaro-cli against the simulated
 // adapters: the VIN and the lists of numbered messages joined by their number and refused when
-// one is missing, doubled or damaged, no control character in any output line, headers judged line
-// by line, negative answers said with their reason (and "response pending" waited out within its
-// bound), an echo that stays on for the car's requests, and no unit named by noise.
+// one is missing, doubled or damaged, a VIN of seventeen characters or none, no control character
+// in any output line, headers judged line by line, negative answers said with their reason (and
+// "response pending" waited out within its bound, "busy" asked again), another service's refusal
+// taken for no answer, an echo that stays on for the car's requests, and no unit named by noise.
 #include "Cli.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"

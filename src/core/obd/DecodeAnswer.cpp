@@ -29,9 +29,9 @@ std::array<QString, 3> g_infoItems;
 NumberedMessages g_numbered;
 // An answer of the request held text no VIN or calibration ID holds.
 bool g_unfit = false;
-// The chosen unit answered the request's own service (or refused it), and it refused another
-// service: a refusal of another one alone is no answer.
+// The chosen unit answered the request's service, or refused it.
 bool g_ownAnswer = false;
+// It refused another service: alone, that is no answer to the request.
 bool g_strayRefusal = false;
 
 void record()
@@ -294,12 +294,12 @@ bool refusesTheRequest()
     return LastCommand.size() < 2 || RxBuf[2] == HexToByte(LastCommand.left(2));
 }
 
-// An answer of the request's service, or its refusal (a lone carriage return repeats the last
-// request, whose service the answer names).
+// An answer of the request's service, or its refusal.
 bool answersTheRequest()
 {
-    const quint8 service = HexToByte(LastCommand.left(2));
-    return LastCommand.size() < 2 || RxBuf[1] == service + 0x40 || (RxBuf[1] == 0x7F && RxBuf[2] == service);
+    if (RxBuf[1] == 0x7F)
+        return refusesTheRequest();
+    return LastCommand.size() < 2 || RxBuf[1] == HexToByte(LastCommand.left(2)) + 0x40;
 }
 
 void negativeAnswer()
