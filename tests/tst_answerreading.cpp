@@ -1,8 +1,9 @@
 // What the car's units sent, read as they sent it, through kelvaro-cli against the simulated
 // adapters: the VIN and the lists of numbered messages joined by their number and refused when
-// one is missing, doubled or damaged, no control character in any output line, headers judged line
-// by line, negative answers said with their reason (and "response pending" waited out within its
-// bound), an echo that stays on for the car's requests, and no unit named by noise.
+// one is missing, doubled or damaged, a VIN of seventeen characters or none, no control character
+// in any output line, headers judged line by line, negative answers said with their reason (and
+// "response pending" waited out within its bound, "busy" asked again), another service's refusal
+// taken for no answer, an echo that stays on for the car's requests, and no unit named by noise.
 #include "Cli.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -61,8 +62,8 @@ class tst_AnswerReading : public QObject
 {
     Q_OBJECT
 private slots:
-    void vinJoinedByMessageNumber_data();
-    void vinJoinedByMessageNumber();
+    void vinReadWholeOrNotAtAll_data();
+    void vinReadWholeOrNotAtAll();
     void calibrationIdsJoinedByMessageNumber();
     void noControlCharacterFromTheCar_data();
     void noControlCharacterFromTheCar();
@@ -78,14 +79,18 @@ private slots:
     void refusalIsSaidWithItsReason();
     void responsePendingIsWaitedFor_data();
     void responsePendingIsWaitedFor();
-    void refusedLiveValueAndRawRequest();
+    void refusedLiveValue_data();
+    void refusedLiveValue();
+    void anotherServicesRefusalIsNoAnswer_data();
+    void anotherServicesRefusalIsNoAnswer();
+    void refusedRawRequest();
 
     void echoOfTheCarsRequests_data();
     void echoOfTheCarsRequests();
     void noiseNamesNoUnit();
 };
 
-void tst_AnswerReading::vinJoinedByMessageNumber_data()
+void tst_AnswerReading::vinReadWholeOrNotAtAll_data()
 {
     QTest::addColumn<Car>("car");
     QTest::addColumn<Fault>("fault");
@@ -104,11 +109,29 @@ void tst_AnswerReading::vinJoinedByMessageNumber_data()
     QTest::newRow("KWP, message 2 with a wrong check byte") << onProtocol(iso, KwpFast) << onLine(Fault::WrongCheckByte, 1)
                                                            << false;
     QTest::newRow("CAN 11 in numbered messages, one lost") << canNumbered << onLine(Fault::LineLost, 2) << false;
+    // Seventeen characters and no other count, on either side of it.
+    const auto vinAnswer = [](Car car, const QByteArray &vin) {
+        car.ecus[0].answers[QStringLiteral("0902")] = {hex("49 02 01") + vin};
+        return car;
+    };
+    const QByteArray vin = presets::kVin.toLatin1();
+    Car oneShort = presets::can11();
+    oneShort.ecus[0].firstFrameLengthOff = -1;
+    Car oneShort29 = presets::can29();
+    oneShort29.ecus[0].firstFrameLengthOff = -1;
+    Car sixteenAfterFill = iso;
+    sixteenAfterFill.ecus[0].answers[QStringLiteral("0902")] = presets::vinInNumberedMessages('\0' + vin.left(16));
+    QTest::newRow("CAN 11, first frame one short") << oneShort << Fault() << false;
+    QTest::newRow("CAN 29, first frame one short") << oneShort29 << Fault() << false;
+    QTest::newRow("CAN 11, 16 characters") << vinAnswer(presets::can11(), vin.left(16)) << Fault() << false;
+    QTest::newRow("CAN 11, 18 characters") << vinAnswer(presets::can11(), vin + 'X') << Fault() << false;
+    QTest::newRow("ISO 9141-2, 16 characters after four fill zeros") << sixteenAfterFill << Fault() << false;
 }
 
 // The VIN of five numbered messages is the messages joined by their number: one lost, doubled or
-// damaged on both tries makes no shorter or reordered VIN, but one that could not be read.
-void tst_AnswerReading::vinJoinedByMessageNumber()
+// damaged on both tries makes no shorter or reordered VIN, but one that could not be read; and on
+// any bus a VIN of another length than seventeen characters could not be read either.
+void tst_AnswerReading::vinReadWholeOrNotAtAll()
 {
     QFETCH(Car, car);
     QFETCH(Fault, fault);
@@ -235,6 +258,14 @@ void tst_AnswerReading::aLineWithoutHeaderTellsNoUnit_data()
                                                          << 0 << leftOut;
     QTest::newRow("CAN 29, the gearbox without headers") << gearbox << int(Can29_500) << QStringList{"1726", "50", "83"}
                                                          << 0 << leftOut;
+    // The gearbox is the one unit found, and its values are read: said, and the engine's RPM,
+    // which came only without a header, is blank.
+    ChipConfig engine = presets::elm327v21();
+    engine.headerlessUnits << QStringLiteral("7E8") << QStringLiteral("10");
+    QTest::newRow("CAN 11, the engine without headers") << engine << int(Can11_500) << QStringList{"", "51", "84"} << 2
+                                                        << "1 control unit answered: reading 7E9 (TCM), not the engine unit (7E8)";
+    QTest::newRow("K-line, the engine without headers") << engine << int(Iso9141) << QStringList{"", "51", "84"} << 2
+                                                        << "1 control unit answered: reading 18 (TCM), not the engine unit (10)";
 }
 
 // Headers are judged line by line: the engine's values come from its lines with headers, a line
@@ -291,46 +322,74 @@ void tst_AnswerReading::adapterWithoutAnyHeaderIsStillReadAsOneUnit()
 
 void tst_AnswerReading::refusalIsSaidWithItsReason_data()
 {
+    QTest::addColumn<Car>("car");
+    QTest::addColumn<int>("unit"); // of the car's units, the one that refuses
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("request");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("shown"); // a line of standard output, or none
     QTest::addColumn<QString>("said");
-    QTest::newRow("codes, 7F 03 22") << "codes" << "03" << 0x22 << ""
-                                     << "control unit 7E8 refused the stored codes (7F 03 22): conditions not correct";
-    QTest::newRow("codes, 7F 03 11") << "codes" << "03" << 0x11 << ""
-                                     << "control unit 7E8 refused the stored codes (7F 03 11): service not supported";
-    QTest::newRow("info, 7F 09 12") << "info" << "0902" << 0x12 << "VIN: refused: sub-function not supported or invalid format"
-                                    << "control unit 7E8 refused the VIN (7F 09 12): sub-function not supported or invalid format";
-    QTest::newRow("info, 7F 01 31") << "info" << "0101" << 0x31 << "MIL: refused: request out of range"
-                                    << "refused the monitor status (MIL and stored-code count) (7F 01 31): request out of range";
-    QTest::newRow("info, 7F 01 33") << "info" << "0101" << 0x33 << "Stored codes: refused: security access denied"
-                                    << "(7F 01 33): security access denied";
-    QTest::newRow("info, a code without a name") << "info" << "0902" << 0x5A << "VIN: refused: reason code 5A"
-                                                 << "(7F 09 5A): reason code 5A";
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("asked"); // how often the request went to the car
+    const Car can11 = presets::can11();
+    QTest::newRow("codes, 7F 03 22") << can11 << 0 << "codes" << "03" << 0x22 << ""
+                                     << "control unit 7E8 refused the stored codes (7F 03 22): conditions not correct" << 0 << 1;
+    QTest::newRow("codes, 7F 03 11") << can11 << 0 << "codes" << "03" << 0x11 << ""
+                                     << "control unit 7E8 refused the stored codes (7F 03 11): service not supported" << 0 << 1;
+    QTest::newRow("info, 7F 09 12") << can11 << 0 << "info" << "0902" << 0x12
+                                    << "VIN: refused: sub-function not supported or invalid format"
+                                    << "control unit 7E8 refused the VIN (7F 09 12): sub-function not supported or invalid format"
+                                    << 0 << 1;
+    QTest::newRow("info, 7F 01 31") << can11 << 0 << "info" << "0101" << 0x31 << "MIL: refused: request out of range"
+                                    << "refused the monitor status (MIL and stored-code count) (7F 01 31): request out of range"
+                                    << 0 << 1;
+    QTest::newRow("info, 7F 01 33") << can11 << 0 << "info" << "0101" << 0x33 << "Stored codes: refused: security access denied"
+                                    << "(7F 01 33): security access denied" << 0 << 1;
+    QTest::newRow("info, a code without a name") << can11 << 0 << "info" << "0902" << 0x5A << "VIN: refused: reason code 5A"
+                                                 << "(7F 09 5A): reason code 5A" << 0 << 1;
+    // Busy when asked again: the codes are there and did not come.
+    QTest::newRow("codes, 7F 03 21 twice") << can11 << 0 << "codes" << "03" << 0x21 << ""
+                                           << "control unit 7E8 refused the stored codes (7F 03 21): busy, repeat the request"
+                                           << 2 << 2;
+    // A second unit's refusal beside the engine's whole results; the request goes to each unit.
+    QTest::newRow("codes, the gearbox refuses its pending codes")
+        << presets::can11WithCodes() << 1 << "codes" << "07" << 0x11 << ""
+        << "control unit 7E9 refused the pending codes (7F 07 11): service not supported" << 0 << 2;
+    QTest::newRow("info, the gearbox refuses the verification numbers")
+        << presets::fullCan11() << 1 << "info" << "0906" << 0x31 << "Calibration verification numbers: refused: request out of range"
+        << "control unit 7E9 refused the calibration verification numbers (7F 09 31): request out of range" << 0 << 2;
+    QTest::newRow("info, the gearbox busy at the VIN twice")
+        << presets::fullCan11() << 1 << "info" << "0902" << 0x21 << "VIN: refused: busy, repeat the request"
+        << "control unit 7E9 refused the VIN (7F 09 21): busy, repeat the request" << 2 << 3;
 }
 
 // A refused request is no empty result: its reason in words on standard output where the result
-// would be, on standard error, and the run is no success.
+// would be, and on standard error. A unit that says no has answered; one that was busy when asked
+// again gave no result, and the run is no success.
 void tst_AnswerReading::refusalIsSaidWithItsReason()
 {
+    QFETCH(Car, car);
+    QFETCH(int, unit);
     QFETCH(QString, command);
     QFETCH(QString, request);
     QFETCH(int, code);
     QFETCH(QString, shown);
     QFETCH(QString, said);
+    QFETCH(int, status);
+    QFETCH(int, asked);
     CoreTestEnvironment env;
-    Car car = presets::can11();
-    car.ecus[0].answers[request] = {QByteArray(1, char(0x7F)) + char(request.left(2).toInt(nullptr, 16)) + char(code)};
+    car.ecus[unit].answers[request] = {QByteArray(1, char(0x7F)) + char(request.left(2).toInt(nullptr, 16)) + char(code)};
     SimulatedAdapter adapter(presets::elm327v21(), car);
     QVERIFY(adapter.started);
     const CliRun run = runCli({command});
-    QCOMPARE(run.status, 2);
-    QVERIFY2(!run.out.contains("stored\t"), qPrintable(run.out));
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    if (request == QLatin1String("03"))
+        QVERIFY2(!run.out.contains("stored\t"), qPrintable(run.out));
     if (!shown.isEmpty())
         QVERIFY2(lines(run.out).contains(shown), qPrintable(run.out));
     QVERIFY2(lines(run.err).filter(said).size() == 1, qPrintable(run.err));
-    QVERIFY2(adapter.sent(request) == 1, qPrintable(adapter.simulator->receivedLines().join(' ')));
+    QVERIFY2(lines(run.err).size() == 1, qPrintable(run.err));
+    QVERIFY2(adapter.sent(request) == asked, qPrintable(adapter.simulator->receivedLines().join(' ')));
 }
 
 void tst_AnswerReading::responsePendingIsWaitedFor_data()
@@ -382,23 +441,120 @@ void tst_AnswerReading::responsePendingIsWaitedFor()
     QVERIFY2(adapter.sent(QStringLiteral("07")) == 1, qPrintable(adapter.simulator->receivedLines().join(' ')));
 }
 
-// A live value the unit refuses is blank and said once; raw shows the refusal and says it.
-void tst_AnswerReading::refusedLiveValueAndRawRequest()
+void tst_AnswerReading::refusedLiveValue_data()
+{
+    QTest::addColumn<QByteArray>("always"); // the unit's answer to 010C all run; empty: its value
+    QTest::addColumn<QByteArray>("raw");    // the adapter's answer to the first 010C requests
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QStringList>("column"); // 010C's values, row by row
+    QTest::addColumn<QString>("said");       // on standard error, once; empty: nothing there
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("asked"); // 010C requests on the wire
+    const QString busy = "010C: refused by the unit (7F 01 21): busy, repeat the request; the value is left blank";
+    QTest::newRow("busy once") << QByteArray() << QByteArray("7E8 03 7F 01 21\r\r>") << 1
+                               << QStringList{"1726", "1726", "1726"} << QString() << 0 << 4;
+    QTest::newRow("busy when asked again") << QByteArray() << QByteArray("7E8 03 7F 01 21\r\r>") << 2
+                                           << QStringList{"", "1726", "1726"} << busy << 0 << 4;
+    QTest::newRow("busy all run") << hex("7F 01 21") << QByteArray() << 0 << QStringList{"", "", ""} << busy << 2 << 6;
+    QTest::newRow("refused all run") << hex("7F 01 12") << QByteArray() << 0 << QStringList{"", "", ""}
+                                     << "010C: refused by the unit (7F 01 12): sub-function not supported or invalid format; "
+                                        "the value is left blank"
+                                     << 0 << 3;
+    QTest::newRow("another service's refusal") << QByteArray() << QByteArray("7E8 03 7F 09 22\r\r>") << 1
+                                               << QStringList{"", "1726", "1726"}
+                                               << "010C: the unit answered with a refusal of service 09 (7F 09 22): conditions "
+                                                  "not correct, which is no answer to 010C; the value is left blank"
+                                               << 0 << 3;
+}
+
+// A live value the unit refuses is blank and said once: a unit that says no has answered, one
+// that is busy is asked again at once, and only a value it never gave, busy every time, is missing
+// from the run. Another service's refusal is no answer, and is said.
+void tst_AnswerReading::refusedLiveValue()
+{
+    QFETCH(QByteArray, always);
+    QFETCH(QByteArray, raw);
+    QFETCH(int, times);
+    QFETCH(QStringList, column);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+    QFETCH(int, asked);
+    CoreTestEnvironment env;
+    Car car = presets::can11();
+    if (!always.isEmpty())
+        car.ecus[0].answers[QStringLiteral("010C")] = {always};
+    SimulatedAdapter adapter(presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    if (!raw.isEmpty()) {
+        Fault fault(Fault::Raw);
+        fault.raw = raw;
+        fault.times = times;
+        adapter.simulator->chip().setFault(QStringLiteral("010C"), fault);
+    }
+    const CliRun live = runCli({"live", "010C", "010D", "--count", "3", "--csv", "-"});
+    QVERIFY2(live.status == status, qPrintable(QString::number(live.status) + ": " + live.err));
+    const QStringList rows = lines(live.out).filter(QRegularExpression("^[0-9.]+,"));
+    QCOMPARE(rows.size(), column.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows[i].split(',').mid(1), (QStringList{column[i], "50"}));
+    QCOMPARE(live.err, said.isEmpty() ? QString() : "kelvaro-cli: " + said + "\n");
+    QCOMPARE(adapter.sent(QStringLiteral("010C")), asked);
+}
+
+void tst_AnswerReading::anotherServicesRefusalIsNoAnswer_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("times"); // the requests answered "7F 09 22"; -1: all
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said"); // on standard error; empty: nothing there
+    QTest::addColumn<int>("status");
+    QTest::newRow("codes, once") << "codes" << "03" << 1 << "7E8\tstored\tP0133\t" << "" << 0;
+    QTest::newRow("codes, twice") << "codes" << "03" << -1 << ""
+                                  << "the stored codes of 7E8 could not be read: the unit answered twice with a refusal of "
+                                     "service 09 (7F 09 22): conditions not correct, which is no answer to it"
+                                  << 2;
+    QTest::newRow("info, the lamp twice") << "info" << "0101" << -1 << "MIL: could not be read"
+                                          << "the monitor status (MIL and stored-code count) of 7E8 could not be read: the "
+                                             "unit answered twice with a refusal of service 09"
+                                          << 2;
+}
+
+// A refusal of service 09 in place of another request's answer (a late one of the VIN, say) is
+// no answer to it: the request is asked again, and what two of them leave could not be read.
+void tst_AnswerReading::anotherServicesRefusalIsNoAnswer()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, request);
+    QFETCH(int, times);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(presets::elm327v21(), presets::can11());
+    QVERIFY(adapter.started);
+    Fault fault(Fault::Raw);
+    fault.raw = "7E8 03 7F 09 22\r\r>";
+    fault.times = times;
+    adapter.simulator->chip().setFault(request, fault);
+    const CliRun run = runCli({command});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+    if (said.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.startsWith("kelvaro-cli: " + said) && run.err.count('\n') == 1, qPrintable(run.err));
+    QCOMPARE(adapter.sent(request), 2);
+}
+
+// Raw shows the refusal and says it.
+void tst_AnswerReading::refusedRawRequest()
 {
     CoreTestEnvironment env;
     Car car = presets::can11();
     car.ecus[0].answers[QStringLiteral("0110")] = {hex("7F 01 12")};
     SimulatedAdapter adapter(presets::elm327v21(), car);
     QVERIFY(adapter.started);
-    const CliRun live = runCli({"live", "010C", "0110", "--count", "2", "--csv", "-"});
-    QCOMPARE(live.status, 2);
-    const QStringList rows = lines(live.out).filter(QRegularExpression("^[0-9.]+,"));
-    QCOMPARE(rows.size(), 2);
-    for (const QString &r : rows)
-        QCOMPARE(r.split(',').mid(1), (QStringList{"1726", ""}));
-    QVERIFY2(lines(live.err).filter("0110: refused by the unit (7F 01 12): sub-function not supported or invalid format").size() == 1,
-             qPrintable(live.err));
-
     const CliRun raw = runCli({"raw", "0110", "ATRV"});
     QCOMPARE(raw.status, 2);
     QVERIFY2(lines(raw.out).filter("7F 01 12").size() >= 1, qPrintable(raw.out));

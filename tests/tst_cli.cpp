@@ -1152,7 +1152,8 @@ void tst_Cli::codesOfEveryUnitOrTheOneAskedFor()
 }
 
 // The engine unit is read unless --unit names another, and standard error says which when
-// several answered: on CAN the engine's address, on J1850 the unit that answered first.
+// several answered: on CAN the engine's address, on J1850 the unit that answered first; and when
+// the one unit that answered is not the engine.
 void tst_Cli::liveReadsTheEngineUnitOrTheOneAskedFor()
 {
     struct Case
@@ -1164,10 +1165,15 @@ void tst_Cli::liveReadsTheEngineUnitOrTheOneAskedFor()
         std::reverse(car.ecus.begin(), car.ecus.end());
         return car;
     };
+    const auto gearboxAlone = [](sim::Car car) {
+        car.ecus.removeFirst();
+        return car;
+    };
     const QList<Case> cases{
-        {gearboxFirst(sim::presets::can11TwoUnits()), "&H7E8-ECM", "2 control units answered (7E8 (ECM), 7E9 (TCM)): reading 7E8 (ECM)"},
-        {gearboxFirst(sim::presets::can29TwoUnits()), "&H10-ECM", "2 control units answered (10 (ECM), 18 (TCM)): reading 10 (ECM)"},
-        {gearboxFirst(sim::presets::j1850PwmTwoUnits()), "&H18-TCM", "2 control units answered (10 (ECM), 18 (TCM)): reading 18 (TCM)"},
+        {gearboxFirst(sim::presets::can11TwoUnits()), "&H7E8-ECM", "2 control units answered (7E8 (ECM), 7E9 (TCM)): reading 7E8 (ECM); --unit chooses another"},
+        {gearboxFirst(sim::presets::can29TwoUnits()), "&H10-ECM", "2 control units answered (10 (ECM), 18 (TCM)): reading 10 (ECM); --unit chooses another"},
+        {gearboxFirst(sim::presets::j1850PwmTwoUnits()), "&H18-TCM", "2 control units answered (10 (ECM), 18 (TCM)): reading 18 (TCM); --unit chooses another"},
+        {gearboxAlone(sim::presets::can29TwoUnits()), "&H18-TCM", "1 control unit answered: reading 18 (TCM), not the engine unit (10)"},
     };
     for (const Case &c : cases) {
         CoreTestEnvironment env;
@@ -1175,7 +1181,7 @@ void tst_Cli::liveReadsTheEngineUnitOrTheOneAskedFor()
         QVERIFY(adapter.started);
         const CliRun run = runCli({"live", "010D", "--count", "1", "--csv", "-"});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QCOMPARE(run.err, "kelvaro-cli: " + c.named + "; --unit chooses another\n");
+        QCOMPARE(run.err, "kelvaro-cli: " + c.named + "\n");
         QCOMPARE(ECUChoice, c.chosen);
         if (c.chosen.endsWith("ECM"))
             QVERIFY2(lines(run.out).value(1).endsWith(",50"), qPrintable(run.out));

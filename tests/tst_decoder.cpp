@@ -401,6 +401,8 @@ void tst_Decoder::vinCan_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("CAN11, whole VIN") << "CAN11" << hex("49 02 01") + "WVWZZZ1KZAW123456" << "WVWZZZ1KZAW123456";
     QTest::newRow("CAN29, whole VIN") << "CAN29" << hex("49 02 01") + "WVWZZZ1KZAW123456" << "WVWZZZ1KZAW123456";
+    QTest::newRow("CAN11, 16 characters") << "CAN11" << hex("49 02 01") + "WVWZZZ1KZAW12345" << "";
+    QTest::newRow("CAN29, 18 characters") << "CAN29" << hex("49 02 01") + "WVWZZZ1KZAW1234567" << "";
     QTest::newRow("CAN11, no data bytes") << "CAN11" << hex("49 02 01") << "";
     QTest::newRow("CAN11, two bytes") << "CAN11" << hex("49 02") << "";
 }

@@ -64,6 +64,7 @@ private slots:
     void fastModeOnAMobyDicSendsTheFullRequest();
     void interfaceVoltage();
     void noDataAndTimeOutGiveNoValue();
+    void busyUnitAskedAgainAndAStrayRefusalSaid();
     void recordLengthEndsALoggingRun();
     void lostAdapterEndsTheRunAndKeepsTheSamples_data();
     void lostAdapterEndsTheRunAndKeepsTheSamples();
@@ -245,6 +246,30 @@ void tst_LiveRun::noDataAndTimeOutGiveNoValue()
     QVERIFY(Rec.channel(1).value[1] && Rec.channel(4).value[1]);
     QVERIFY(Rec.channel(2).value[2] && Rec.channel(3).value[2]); // the next cycle answers again
     QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+// A unit busy at 010C is asked again at once and its value recorded; another service's refusal
+// in place of 0105's answer leaves its value blank, said in the traffic list.
+void tst_LiveRun::busyUnitAskedAgainAndAStrayRefusalSaid()
+{
+    start();
+    pickFour();
+    const auto once = [](const char *raw) {
+        Fault f(Fault::Raw);
+        f.raw = raw;
+        f.times = 1;
+        return f;
+    };
+    link.simulator().chip().setFault(QStringLiteral("010C"), once("7E8 03 7F 01 21\r\r>"));
+    link.simulator().chip().setFault(QStringLiteral("0105"), once("7E8 03 7F 09 22\r\r>"));
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(1);
+    rt().cmdStart_Click();
+    QCOMPARE(sentSinceStart(), (QStringList{"010D", "010C", "010C", "0105", "0110"}));
+    QCOMPARE(Rec.sampleCount, 1);
+    QVERIFY(Rec.channel(2).value[1] && !Rec.channel(3).value[1]);
+    QVERIFY2(hasTraffic(QStringLiteral("0105 - Refused by the control unit (7F 09 22): conditions not correct")),
+             qPrintable(traffic().join('\n')));
 }
 
 void tst_LiveRun::recordLengthEndsALoggingRun()

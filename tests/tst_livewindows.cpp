@@ -130,6 +130,7 @@ private slots:
     void stopAllAndCloseAllAroundAScan();
     void pulledAdapterEndsTheScan();
     void silentAdapterEndsTheScan();
+    void busyUnitIsAskedAgainAtOnce();
     void storedPrioritiesAndPositions();
     void closingOneWindow();
     void commandsOnAllWindows();
@@ -470,6 +471,21 @@ void tst_LiveWindows::silentAdapterEndsTheScan()
     QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
     QVERIFY(master().Command5->isEnabled() && !master().Command6->isEnabled());
     QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin")); // the last value stays
+}
+
+// A unit busy at the engine speed is asked again within the same scan, which shows its value.
+void tst_LiveWindows::busyUnitIsAskedAgainAtOnce()
+{
+    connectToCar();
+    click(0x0C);
+    Fault busy(Fault::Raw);
+    busy.raw = "7E8 03 7F 01 21\r\r>";
+    busy.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("010C"), busy);
+    scanRequests(2);
+    QCOMPARE(requests(link.simulator()), (QStringList{"010C", "010C"}));
+    QCOMPARE(master().scan().scanCount(), quint64(1));
+    QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
 }
 
 void tst_LiveWindows::storedPrioritiesAndPositions()

@@ -127,32 +127,46 @@ QString answerName(const QString &request)
 }
 
 // A line for each of the unit's answers that came damaged when asked again, that it refused or
-// that came without a header, and that `counts` takes; true when there was one.
+// that came without a header, and that `counts` takes. True when one of them is a result missing:
+// one that could not be read, or that the unit only put off. A refusal that says no is the unit's
+// answer, not a result missing.
 bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::function<bool(const QString &)> &counts)
 {
-    bool told = false;
+    bool missing = false;
     QStringList said;
-    const auto tell = [&](const QString &request, const QString &line) {
+    const auto tell = [&](const QString &request, const QString &line, bool missed) {
         const QString name = answerName(request);
         if (!counts(request) || said.contains(name))
             return;
         said << name;
         fail(err, line.arg(name));
-        told = true;
+        missing = missing || missed;
     };
     const UnitReadings &r = unit.readings;
     const QString unitName = unit.entry.isEmpty() ? QStringLiteral("the control unit")
                                                   : QStringLiteral("control unit ") + address(unit.entry);
     for (auto it = r.refused.cbegin(); it != r.refused.cend(); ++it)
-        tell(it.key(), QStringLiteral("%1 refused the %2 (%3): %4")
-                           .arg(unitName, QStringLiteral("%1"), NegativeAnswers::answerWords(it.key(), quint8(it.value())),
-                                NegativeAnswers::englishReason(quint8(it.value()))));
+        tell(it.key(),
+             QStringLiteral("%1 refused the %2 (%3): %4")
+                 .arg(unitName, QStringLiteral("%1"), NegativeAnswers::answerWords(it.key(), quint8(it.value())),
+                      NegativeAnswers::englishReason(quint8(it.value()))),
+             NegativeAnswers::putsOff(it.value()));
     const QString notRead = QStringLiteral("the %1 of ") + address(unit.entry) + QStringLiteral(" could not be read: ");
     for (const QString &request : r.withoutHeader)
-        tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"));
-    for (const QString &request : r.unreadable)
-        tell(request, notRead + QStringLiteral("the answer came damaged when asked again"));
-    return told;
+        tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"), true);
+    for (const QString &request : r.unreadable) {
+        const auto other = r.otherServiceRefusals.constFind(request);
+        if (other == r.otherServiceRefusals.cend()) {
+            tell(request, notRead + QStringLiteral("the answer came damaged when asked again"), true);
+            continue;
+        }
+        const QString service = ByteToHex(other->first);
+        const QString reason = QStringLiteral("the unit answered twice with a refusal of service %1 (%2): %3, which is no answer to it")
+                                   .arg(service, NegativeAnswers::answerWords(service, other->second),
+                                        NegativeAnswers::englishReason(other->second));
+        tell(request, notRead + reason, true);
+    }
+    return missing;
 }
 
 // What an info line shows of a request's result: its value, or why there is none.
@@ -255,13 +269,13 @@ int showInfo(const Options &options, QTextStream &out, QTextStream &err)
             SendAskingAgain(QStringLiteral("0904"));
             SendAskingAgain(QStringLiteral("0906"));
         });
-        bool unreadable = false;
+        bool missing = false;
         for (const UnitResult &unit : units) {
             printUnitInfo(out, unit);
-            unreadable = tellUnreadable(err, unit, [](const QString &) { return true; }) || unreadable;
+            missing = tellUnreadable(err, unit, [](const QString &) { return true; }) || missing;
         }
         const int status = endStatus(run);
-        return status == Success && unreadable ? int(NoAnswer) : status;
+        return status == Success && missing ? int(NoAnswer) : status;
     });
 }
 
@@ -315,15 +329,16 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
                         << cells[3] << '\t' << cells[4] << '\n';
             }
         }
-        // Codes that could not be read are no codes: said, and the run is no success.
-        bool unreadable = false;
+        // Codes that could not be read are no codes: said, and the run is no success. A unit that
+        // refused them said so, which is said too.
+        bool missing = false;
         for (const UnitResult &unit : units)
-            unreadable = tellUnreadable(err, unit, [](const QString &request) {
-                             return request == QLatin1String("03") || request == QLatin1String("07")
-                                    || request.startsWith(QLatin1String("02"));
-                         }) || unreadable;
+            missing = tellUnreadable(err, unit, [](const QString &request) {
+                          return request == QLatin1String("03") || request == QLatin1String("07")
+                                 || request.startsWith(QLatin1String("02"));
+                      }) || missing;
         const int status = endStatus(run);
-        return status == Success && unreadable ? int(NoAnswer) : status;
+        return status == Success && missing ? int(NoAnswer) : status;
     });
 }
 

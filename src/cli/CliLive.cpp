@@ -4,6 +4,7 @@
 
 #include "LinkRun.h"
 #include "LiveTable.h"
+#include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -15,6 +16,7 @@
 #include "platform/SerialPortControl.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -99,7 +101,10 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         if (options.seconds)
             deadline.start(*options.seconds * 1000);
         int cycles = 0;
-        QStringList disagreementSaid, refusalSaid, headerlessSaid, leftOutSaid;
+        QStringList disagreementSaid, refusalSaid, straySaid, headerlessSaid, leftOutSaid;
+        // A request is missing from the run when no row holds its value and its unit did not say
+        // no: its answers came without a header, or the unit only put it off.
+        QSet<QString> valueRead, unreadOrPutOff;
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
@@ -114,14 +119,30 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                              "headers to tell them apart: the value is left blank")
                                   .arg(r.request));
                 }
+                if (!values.last().isEmpty())
+                    valueRead << r.request;
                 // A value the unit refused, or one that came only in lines that tell no unit: said
-                // once a request, and the run is no success.
+                // once a request.
                 if (AnswerRefusal >= 0 && !refusalSaid.contains(r.request)) {
                     refusalSaid << r.request;
                     fail(err, QStringLiteral("%1: refused by the unit (%2): %3; the value is left blank")
                                   .arg(r.request, NegativeAnswers::answerWords(r.request, quint8(AnswerRefusal)),
                                        NegativeAnswers::englishReason(quint8(AnswerRefusal))));
                 }
+                if (NegativeAnswers::putsOff(AnswerRefusal))
+                    unreadOrPutOff << r.request;
+                if (AnswerStrayRefusal && !straySaid.contains(r.request)) {
+                    straySaid << r.request;
+                    const QString service = ByteToHex(AnswerStrayRefusal->service);
+                    fail(err, QStringLiteral("%1: the unit answered with a refusal of service %2 (%3): %4, which is no "
+                                             "answer to %1; %5")
+                                  .arg(r.request, service, NegativeAnswers::answerWords(service, AnswerStrayRefusal->code),
+                                       NegativeAnswers::englishReason(AnswerStrayRefusal->code),
+                                       values.last().isEmpty() ? QStringLiteral("the value is left blank")
+                                                               : QStringLiteral("it is left out")));
+                }
+                if (AnswerHeaderlessLines > 0 && values.last().isEmpty())
+                    unreadOrPutOff << r.request;
                 if (AnswerHeaderlessLines > 0 && values.last().isEmpty() && !headerlessSaid.contains(r.request)) {
                     headerlessSaid << r.request;
                     fail(err, QStringLiteral("%1: the answer came without a header among lines with headers and tells no "
@@ -153,8 +174,8 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         if (run.linkGone())
             return run.linkGoneStatus();
         // A run stopped by a signal ends as it always does, whatever its values were.
-        const bool allRead = refusalSaid.isEmpty() && headerlessSaid.isEmpty();
-        return int(run.stopped() || allRead ? Success : NoAnswer);
+        const bool missing = !(unreadOrPutOff - valueRead).isEmpty();
+        return int(run.stopped() || !missing ? Success : NoAnswer);
     });
 }
 

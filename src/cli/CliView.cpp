@@ -85,6 +85,12 @@ void CliView::answerWithoutHeader(const QString &request)
     readings.withoutHeader << request;
 }
 
+void CliView::answerOfAnotherService(const QString &request, quint8 service, quint8 code)
+{
+    readings.otherServiceRefusals.insert(request, {service, code});
+    answerUnreadable(request);
+}
+
 void CliView::troubleCode(bool pending, int row, const QString &code)
 {
     (pending ? readings.pendingCodes : readings.storedCodes).insert(row, code);

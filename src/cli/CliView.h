@@ -29,6 +29,9 @@ struct UnitReadings
     QStringList unreadable; // requests whose answer came damaged when asked again
     QMap<QString, int> refused; // requests the unit refused, with the code of its negative answer
     QStringList withoutHeader;  // requests answered only by lines that tell no unit
+    // Requests answered only by a refusal of another service, which could not be read: the
+    // service and the code of that refusal.
+    QMap<QString, QPair<quint8, quint8>> otherServiceRefusals;
 };
 
 class CliView : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
@@ -85,6 +88,7 @@ public:
     void answerUnreadable(const QString &request) override;
     void answerRefused(const QString &request, int code) override { readings.refused.insert(request, code); }
     void answerWithoutHeader(const QString &request) override;
+    void answerOfAnotherService(const QString &request, quint8 service, quint8 code) override;
 };
 
 } // namespace Cli

@@ -318,8 +318,17 @@ bool LinkRun::rediscover(const QString &entry)
 
 void LinkRun::tellChosenUnit()
 {
-    if (ECUEntries.size() < 2 || view.chosenEntry.isEmpty())
+    if (view.chosenEntry.isEmpty())
         return;
+    // A lone unit that is not the engine (say, beside an engine whose lines come without headers,
+    // which no search can name) is read all the same: the rows do not say whose values they are.
+    if (ECUEntries.size() < 2) {
+        if (entryShortName(view.chosenEntry) != QLatin1String("ECM"))
+            fail(m_err, QStringLiteral("1 control unit answered: reading %1, not the engine unit (%2)")
+                            .arg(unitName(view.chosenEntry),
+                                 ProtocolClass == QLatin1String("CAN11") ? QStringLiteral("7E8") : QStringLiteral("10")));
+        return;
+    }
     QStringList units;
     for (const QString &entry : std::as_const(ECUEntries))
         units << unitName(entry);

@@ -46,7 +46,8 @@ public:
     // unit no longer answers, or the port closed meanwhile.
     bool rediscover(const QString &entry);
 
-    // Says on standard error which unit a discovery took when several answered.
+    // Says on standard error which unit a discovery took when several answered, or when the one
+    // that answered is not the engine unit.
     void tellChosenUnit();
 
     // A unit the command was asked for that did not answer: its line and exit status.

@@ -36,15 +36,17 @@ quint8 sumChecksum(const QByteArray &bytes)
     return sum;
 }
 
-// ISO-TP frames of one message: a single frame, or a first frame and consecutive frames.
-QList<QByteArray> canFrames(const QByteArray &message, quint8 padding)
+// ISO-TP frames of one message: a single frame, or a first frame and consecutive frames. The
+// first frame states the length plus lengthOff.
+QList<QByteArray> canFrames(const QByteArray &message, quint8 padding, int lengthOff)
 {
     const int length = int(message.size());
     if (length <= 7)
         return {QByteArray(1, char(length)) + message};
     QList<QByteArray> frames;
     QByteArray first;
-    first.append(char(0x10 | ((length >> 8) & 0x0F))).append(char(length & 0xFF)).append(message.left(6));
+    const int stated = length + lengthOff;
+    first.append(char(0x10 | ((stated >> 8) & 0x0F))).append(char(stated & 0xFF)).append(message.left(6));
     frames << first;
     int seq = 1;
     for (int pos = 6; pos < length; pos += 7, ++seq) {
@@ -56,13 +58,11 @@ QList<QByteArray> canFrames(const QByteArray &message, quint8 padding)
     return frames;
 }
 
-QStringList canLines(Bus bus, const QString &address, const QByteArray &message, bool headers,
-                     bool spaces, quint8 padding)
+QStringList canLines(Bus bus, const Ecu &ecu, const QByteArray &message, bool headers, bool spaces, quint8 padding)
 {
     const QString sep = spaces ? QStringLiteral(" ") : QString();
-    const QString id = bus == Bus::Can11 ? address
-                                         : QStringList{"18", "DA", "F1", address}.join(sep);
-    const QList<QByteArray> frames = canFrames(message, padding);
+    const QString id = bus == Bus::Can11 ? ecu.address : QStringList{"18", "DA", "F1", ecu.address}.join(sep);
+    const QList<QByteArray> frames = canFrames(message, padding, ecu.firstFrameLengthOff);
     QStringList lines;
     if (headers) {
         for (const QByteArray &frame : frames)
@@ -71,8 +71,9 @@ QStringList canLines(Bus bus, const QString &address, const QByteArray &message,
     }
     if (frames.size() == 1)
         return {hexText(message, spaces)};
-    // Without headers a long message shows its length, then its frames numbered 0, 1, ...
-    lines << QStringLiteral("%1").arg(message.size(), 3, 16, QLatin1Char('0')).toUpper();
+    // Without headers a long message shows the length its first frame states, then its frames
+    // numbered 0, 1, ...
+    lines << QStringLiteral("%1").arg(message.size() + ecu.firstFrameLengthOff, 3, 16, QLatin1Char('0')).toUpper();
     for (int i = 0; i < frames.size(); ++i) {
         const QByteArray data = frames[i].mid(i == 0 ? 2 : 1);
         lines << QStringLiteral("%1:").arg(i & 0x0F, 0, 16).toUpper() + sep + hexText(data, spaces);
@@ -190,9 +191,9 @@ QByteArray noCanFrame(int protocol, const QString &address, const QByteArray &da
     return frame;
 }
 
-QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding)
+QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding, int lengthOff)
 {
-    return canFrames(message, padding);
+    return canFrames(message, padding, lengthOff);
 }
 
 QStringList unitLines(const Car &car, const Ecu &ecu, int protocol, const QString &request, bool headers, bool spaces)
@@ -203,7 +204,7 @@ QStringList unitLines(const Car &car, const Ecu &ecu, int protocol, const QStrin
         if (bus == Bus::NoCan)
             lines << hexText(headers ? noCanFrame(protocol, ecu.address, message) : message, spaces);
         else
-            lines << canLines(bus, ecu.address, message, headers, spaces, car.canPadding);
+            lines << canLines(bus, ecu, message, headers, spaces, car.canPadding);
     }
     return lines;
 }

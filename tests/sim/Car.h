@@ -61,6 +61,9 @@ struct Ecu
     // this many ms later; kPendingForever: it never does, the "78" coming again every
     // kPendingRepeatMs.
     QMap<QString, int> pendingFirst;
+    // CAN: the length its first frames state, this many bytes off the message's own (-1: one
+    // short), as a unit that counts its message wrong; the frames still carry every byte.
+    int firstFrameLengthOff = 0;
     // The unit's answer to "04": 44 after forgetting its stored and pending codes, the lamp and
     // the freeze frame; or the refusal.
     void clearDiagnostics(Bus bus);
@@ -100,7 +103,8 @@ void serviceEffects(Car &car, int protocol, const QString &request);
 // The data of one NOCAN frame with its three header bytes and its checksum.
 QByteArray noCanFrame(int protocol, const QString &address, const QByteArray &data);
 
-// The ISO-TP frames of one CAN message, each starting with its PCI; a single frame unpadded.
-QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding);
+// The ISO-TP frames of one CAN message, each starting with its PCI; a single frame unpadded. A
+// first frame states the message's length plus lengthOff.
+QList<QByteArray> isoTpFrames(const QByteArray &message, quint8 padding, int lengthOff = 0);
 
 } // namespace sim

@@ -190,7 +190,7 @@ QByteArray MobyChip::frameFor(const QString &request) const
                 }
                 const QByteArray id = bus == Bus::Can11 ? word(ecu.address.toInt(nullptr, 16))
                                                         : QByteArray::fromHex("18DAF1") + char(source);
-                const QList<QByteArray> frames = isoTpFrames(message, m_car->canPadding);
+                const QList<QByteArray> frames = isoTpFrames(message, m_car->canPadding, ecu.firstFrameLengthOff);
                 data += id + padded(frames.value(0), m_car->canPadding);
                 for (int k = 1; k < frames.size(); ++k)
                     data += padded(frames[k], m_car->canPadding);

@@ -4,6 +4,8 @@
 // last answer a caller got, also after requests the link made of its own.
 #pragma once
 
+#include "link/AnswerCheck.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -44,6 +46,7 @@ struct Answer
     bool unitsDisagree = false;     // without headers, the units answered differently
     int checkByteDrops = 0;         // lines dropped for a wrong check byte
     int refusal = -1;               // the chosen unit's negative answer's code (AnswerRefusal)
+    std::optional<StrayRefusal> strayRefusal; // its refusal of another service (AnswerStrayRefusal)
     int headerlessLines = 0;        // lines without a header among headered ones (AnswerHeaderlessLines)
     bool noData = false;            // plain NO DATA (RequestNoData)
     bool busInitFailed = false;     // the bus did not answer the chip's init or search

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // ---- The answer of the request under way; cleared by the send routine -----------------------
 // A line was spoiled, cut, marked faulty or lost to a full buffer, or a message of several CAN
@@ -22,6 +23,16 @@ inline int AnswerCheckByteDrops = 0; // data lines dropped for a check byte that
 inline int AnswerRefusal = -1;
 // The chosen unit said "response pending": its answer is still to come, and is waited for.
 inline bool AnswerPending = false;
+// The chosen unit's negative answer to another service than the request's ("7F 09 22" to
+// "010C"): a late refusal of an earlier request, or a request the unit took for another. No
+// answer to this request, and no refusal of it either.
+struct StrayRefusal
+{
+    quint8 service = 0; // the service the answer refuses
+    quint8 code = 0;    // its response code
+    bool operator==(const StrayRefusal &) const = default;
+};
+inline std::optional<StrayRefusal> AnswerStrayRefusal;
 // Lines without a header on a link whose lines carry headers: they tell no unit, and none of
 // them is taken as the chosen unit's answer.
 inline int AnswerHeaderlessLines = 0;

@@ -45,17 +45,17 @@ constexpr int kMaxFramedDigits = 28;
 // The refusals the live run under way said: the same one comes every cycle.
 QSet<QString> g_refusalsSaid;
 
-// A negative answer is said in the traffic list with its reason; in a live run once for each
-// request, unit and reason.
-void sayRefusal(const QString &request)
+// A negative answer is said in the traffic list with its reason, as the unit worded it (the
+// service it refused first); in a live run once for each request, unit, service and reason.
+void sayRefusal(const QString &request, const QString &service, quint8 code)
 {
     if (!LiveRunActive)
         g_refusalsSaid.clear();
-    const QString said = request + QLatin1Char(' ') + ECUChoice + QLatin1Char(' ') + QString::number(AnswerRefusal);
+    const QString said = request + QLatin1Char(' ') + ECUChoice + QLatin1Char(' ') + service + QLatin1Char(' ') + QString::number(code);
     if (g_refusalsSaid.contains(said))
         return;
     g_refusalsSaid.insert(said);
-    AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(request, quint8(AnswerRefusal)));
+    AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(service, code));
 }
 
 // The last answer: what the receive side left for the request that just ended, or the view the
@@ -80,6 +80,7 @@ Answer lastAnswer()
     answer.unitsDisagree = AnswerUnitsDisagree;
     answer.checkByteDrops = AnswerCheckByteDrops;
     answer.refusal = AnswerRefusal;
+    answer.strayRefusal = AnswerStrayRefusal;
     answer.headerlessLines = AnswerHeaderlessLines;
     answer.noData = RequestNoData;
     answer.busInitFailed = RequestBusInitFailed;
@@ -107,6 +108,7 @@ void showAnswer(const Answer &answer)
     AnswerUnitsDisagree = answer.unitsDisagree;
     AnswerCheckByteDrops = answer.checkByteDrops;
     AnswerRefusal = answer.refusal;
+    AnswerStrayRefusal = answer.strayRefusal;
     AnswerHeaderlessLines = answer.headerlessLines;
     RequestNoData = answer.noData;
     RequestBusInitFailed = answer.busInitFailed;
@@ -182,6 +184,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     AnswerUnitsDisagree = false;
     AnswerCheckByteDrops = 0;
     AnswerRefusal = -1;
+    AnswerStrayRefusal.reset();
     AnswerPending = false;
     AnswerHeaderlessLines = 0;
     AnswerLines = 0;
@@ -262,7 +265,9 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         TimeoutFlag = false;
     }
     if (AnswerRefusal >= 0)
-        sayRefusal(tracked);
+        sayRefusal(tracked, tracked.left(2), quint8(AnswerRefusal));
+    if (AnswerStrayRefusal)
+        sayRefusal(tracked, ByteToHex(AnswerStrayRefusal->service), AnswerStrayRefusal->code);
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
@@ -368,9 +373,16 @@ Answer SendCommand(bool framed, const QString &request)
 
 Answer SendLiveRequest(const QString &request)
 {
-    RxString.clear();
-    LastReplyLine.clear();
-    return SendCommand(true, request);
+    const auto send = [&request] {
+        RxString.clear();
+        LastReplyLine.clear();
+        return SendCommand(true, request);
+    };
+    const Answer first = send();
+    // A unit busy for the moment asks for the request again: it gets it once more, as in the discovery.
+    if (first.refusal != NegativeAnswers::kBusyRepeat || first.timedOut || MobyChip || !Link::instance().Comm1->isOpen())
+        return first;
+    return send();
 }
 
 Answer SendCommand(bool framed, const QString &request, int timeoutMs)
@@ -443,7 +455,10 @@ bool SendAskingAgain(const QString &request, const std::function<void()> &before
         return true;
     }
     AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
-    Views::results().answerUnreadable(request);
+    if (second.strayRefusal)
+        Views::results().answerOfAnotherService(request, second.strayRefusal->service, second.strayRefusal->code);
+    else
+        Views::results().answerUnreadable(request);
     return false;
 }
 

@@ -14,6 +14,7 @@ Answer SendCommand(bool framed, const QString &request);
 // that should not wait the full time for a chip that is not there.
 Answer SendCommand(bool framed, const QString &request, int timeoutMs);
 // A live run's framed request: what the last one left (its text, its last line) is no answer to it.
+// A unit that answers "busy, repeat the request" is asked once more, as the discovery asks.
 Answer SendLiveRequest(const QString &request);
 
 // A discovery request: answered only by "STOPPED", "CAN ERROR", "BUS BUSY" or by the prompt

@@ -29,6 +29,10 @@ std::array<QString, 3> g_infoItems;
 NumberedMessages g_numbered;
 // An answer of the request held text no VIN or calibration ID holds.
 bool g_unfit = false;
+// The chosen unit answered the request's service, or refused it.
+bool g_ownAnswer = false;
+// It refused another service: alone, that is no answer to the request.
+bool g_strayRefusal = false;
 
 void record()
 {
@@ -290,10 +294,23 @@ bool refusesTheRequest()
     return LastCommand.size() < 2 || RxBuf[2] == HexToByte(LastCommand.left(2));
 }
 
+// An answer of the request's service, or its refusal.
+bool answersTheRequest()
+{
+    if (RxBuf[1] == 0x7F)
+        return refusesTheRequest();
+    return LastCommand.size() < 2 || RxBuf[1] == HexToByte(LastCommand.left(2)) + 0x40;
+}
+
 void negativeAnswer()
 {
-    if (!refusesTheRequest())
+    // Another service's refusal answers nothing here, but is said: dropped without a word, it
+    // would leave a value blank for no reason anyone sees.
+    if (!refusesTheRequest()) {
+        AnswerStrayRefusal = StrayRefusal{RxBuf[2], RxBuf[3]};
+        g_strayRefusal = true;
         return;
+    }
     // "Response pending" announces the answer: it is waited for and is none itself.
     if (RxBuf[3] == NegativeAnswers::kResponsePending) {
         AnswerPending = true;
@@ -319,6 +336,7 @@ void DecodingBegins()
     g_numbered.clear();
     g_unfit = false;
     g_pendingOnly = false;
+    g_ownAnswer = g_strayRefusal = false;
 }
 
 bool ResponsePendingUnanswered()
@@ -336,7 +354,9 @@ bool DecodingEnded()
             DTCClearRefusal = NegativeAnswers::kResponsePending;
         }
     }
-    const bool fit = !std::exchange(g_unfit, false);
+    // Another service's refusal in place of the request's answer: what came is no answer.
+    const bool strayAlone = std::exchange(g_strayRefusal, false) && !std::exchange(g_ownAnswer, false);
+    const bool fit = !std::exchange(g_unfit, false) && !strayAlone;
     if (g_numbered.isEmpty())
         return fit;
     return joinNumberedMessages() && fit;
@@ -355,6 +375,8 @@ void DecodeAnswer()
     record();
     if (RxBuf[1] != 0x7F)
         g_pendingOnly = false; // the answer "response pending" announced came
+    if (answersTheRequest())
+        g_ownAnswer = true;
     switch (RxBuf[1]) {
     case 0x41: service01(); break;
     case 0x42: DecodeFreezeFrame(); break;

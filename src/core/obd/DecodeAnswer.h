@@ -30,8 +30,8 @@ void DecodeAnswer();
 // A request begins: the numbered messages and the unfit text an earlier answer left go.
 void DecodingBegins();
 // Its answer is over: numbered messages are joined by their number and handed on. False when
-// what came is no answer: a message missing or twice, or text with a character that no VIN or
-// calibration ID holds.
+// what came is no answer: a message missing or twice, text with a character that no VIN or
+// calibration ID holds, or only a refusal of another service.
 bool DecodingEnded();
 
 // The chosen unit's last word to the request under way was "response pending": nothing has

@@ -22,5 +22,6 @@ void DecodedResults::oxygenTestResult(int, const QStringList &) {}
 void DecodedResults::answerUnreadable(const QString &) {}
 void DecodedResults::answerRefused(const QString &, int) {}
 void DecodedResults::answerWithoutHeader(const QString &) {}
+void DecodedResults::answerOfAnotherService(const QString &, quint8, quint8) {}
 void DecodedResults::supportedPidsChanged() {}
 void DecodedResults::supportedTestsChanged(bool) {}

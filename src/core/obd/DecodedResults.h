@@ -78,6 +78,9 @@ public:
     // Only lines without a header answered `request` on a link whose lines carry headers: they
     // tell no unit, so the chosen unit's answer is missing.
     virtual void answerWithoutHeader(const QString &request);
+    // The chosen unit answered `request` twice with a refusal of another service ("7F 09 22" to
+    // "03"): no answer to it, so its result is missing.
+    virtual void answerOfAnotherService(const QString &request, quint8 service, quint8 code);
 
     // The supported-PID or supported-test tables changed (`resetGrid`: emptied with the port).
     virtual void supportedPidsChanged();

@@ -47,6 +47,11 @@ const Reason *find(quint8 code)
 
 } // namespace
 
+bool putsOff(int code)
+{
+    return code == kBusyRepeat || code == kResponsePending;
+}
+
 QString reason(quint8 code)
 {
     const Reason *r = find(code);

@@ -10,6 +10,11 @@ inline constexpr quint8 kResponsePending = 0x78;
 // "Busy, repeat the request": the one refusal asked again.
 inline constexpr quint8 kBusyRepeat = 0x21;
 
+// A refusal that only puts the answer off, "busy" when asked again or "response pending" with no
+// answer after it, unlike one that says no: the unit has the result and did not give it. False
+// for -1, no refusal.
+bool putsOff(int code);
+
 // The reason as the language table words it ("conditions not correct"); one it does not name
 // reads "reason code 5A".
 QString reason(quint8 code);

@@ -26,6 +26,8 @@ std::optional<QString> vinText(QByteArrayView bytes)
     while (first < bytes.size() && bytes[first] == 0)
         ++first;
     const QByteArrayView vin = bytes.sliced(first);
+    if (vin.size() != kVinLength)
+        return std::nullopt;
     for (char byte : vin)
         if (!printable(byte))
             return std::nullopt;

@@ -13,8 +13,12 @@ using InfoFrame = std::array<quint8, 4>; // the four data bytes of one frame
 // The bytes as characters of those codes; zero bytes are left out when `dropZeros`.
 QString infoCharacters(QByteArrayView bytes, bool dropZeros);
 
-// The VIN of its bytes: the fill zeros before it left out, every other byte a printable
-// character; nothing when one is not (a control character would break any line it is shown in).
+// A VIN has this many characters, whatever bus carried it.
+inline constexpr int kVinLength = 17;
+
+// The VIN of its bytes: the fill zeros before it left out, the rest kVinLength printable
+// characters; nothing otherwise (a control character would break any line it is shown in, and a
+// message a byte short or long is no VIN of this car).
 std::optional<QString> vinText(QByteArrayView bytes);
 // Bytes of calibration IDs: printable characters and the zeros that fill an ID.
 bool printableOrFill(QByteArrayView bytes);

@@ -58,6 +58,7 @@ public:
     void answerUnreadable(const QString &request) override;
     void answerRefused(const QString &request, int code) override;
     void answerWithoutHeader(const QString &request) override;
+    void answerOfAnotherService(const QString &request, quint8 service, quint8 code) override;
     void freezeFrameCode(const std::optional<QString> &code) override;
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override;
     void freezeFrameClearable() override;

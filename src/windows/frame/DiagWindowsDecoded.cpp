@@ -193,6 +193,12 @@ void DiagWindows::answerWithoutHeader(const QString &request)
     answerUnreadable(request);
 }
 
+// The traffic list says which refusal came; in place of the result, that it could not be read.
+void DiagWindows::answerOfAnotherService(const QString &request, quint8, quint8)
+{
+    answerUnreadable(request);
+}
+
 void DiagWindows::codesClearable()
 {
     frmDTC::instance().cmdClear->setEnabled(true);

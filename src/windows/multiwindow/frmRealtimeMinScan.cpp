@@ -24,7 +24,7 @@
 
 MasterScanHost::MasterScanHost(frmRealtimeMin &master) : m_master(master) {}
 
-void MasterScanHost::send(const QString &request) { SendCommand(true, request); }
+void MasterScanHost::send(const QString &request) { SendLiveRequest(request); }
 
 QString MasterScanHost::value(const QString &request, bool firstValue)
 {
