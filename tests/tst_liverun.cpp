@@ -64,6 +64,7 @@ private slots:
     void fastModeOnAMobyDicSendsTheFullRequest();
     void interfaceVoltage();
     void noDataAndTimeOutGiveNoValue();
+    void refusedChannelSaysWhyOverItsDisplay();
     void recordLengthEndsALoggingRun();
     void lostAdapterEndsTheRunAndKeepsTheSamples_data();
     void lostAdapterEndsTheRunAndKeepsTheSamples();
@@ -245,6 +246,35 @@ void tst_LiveRun::noDataAndTimeOutGiveNoValue()
     QVERIFY(Rec.channel(1).value[1] && Rec.channel(4).value[1]);
     QVERIFY(Rec.channel(2).value[2] && Rec.channel(3).value[2]); // the next cycle answers again
     QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+// A channel the car refuses says so over its blank display, the reason in its tool tips, while the
+// others show their values; once the car answers it, its heading is the display's again.
+void tst_LiveRun::refusedChannelSaysWhyOverItsDisplay()
+{
+    Car car = presets::liveCan11();
+    car.ecus[0].answers[QStringLiteral("0105")] = {hex("7F 01 31")};
+    start(presets::elm327v21(), car);
+    pickFour();
+    const auto heading = [](int channel) { return rt().displayHeading(channel); };
+    QString shown, said, why, others;
+    afterLines(4, [&] {
+        shown = rt().display(3)->shown();
+        said = heading(3)->text();
+        why = heading(3)->toolTip() + QLatin1Char('|') + rt().display(3)->toolTip();
+        for (int channel : {1, 2, 4})
+            others += heading(channel)->text() + QLatin1Char('|') + heading(channel)->toolTip() + QLatin1Char(';');
+        link.simulator().car().ecus[0].answers.remove(QStringLiteral("0105"));
+        afterLines(8, [] { rt().cmdStop->click(); });
+    });
+    rt().cmdStart_Click();
+    QCOMPARE(shown, QStringLiteral("XXXXXX"));
+    QCOMPARE(said, QStringLiteral("Refused (7F 01 31)"));
+    const QString reason = QStringLiteral("Refused by the control unit (7F 01 31): request out of range");
+    QCOMPARE(why, reason + QLatin1Char('|') + reason);
+    QCOMPARE(others, QStringLiteral("%1 1|;%1 2|;%1 4|;").arg(Lang[444]));
+    QCOMPARE(heading(3)->text(), Lang[444] + QStringLiteral(" 3"));
+    QVERIFY(heading(3)->toolTip().isEmpty() && rt().display(3)->toolTip().isEmpty());
 }
 
 void tst_LiveRun::recordLengthEndsALoggingRun()

@@ -284,7 +284,10 @@ void DiagWindows::freezeFrameClearable()
 
 void DiagWindows::freezeFrameCodeMissing()
 {
-    frmDTC::instance().showNoFreezeFrameCode();
+    // A refusal of the frame's code says more than "no data": it stays.
+    frmDTC &dtc = frmDTC::instance();
+    if (!dtc.freezeFrameRefusalShown())
+        dtc.showNoFreezeFrameCode();
 }
 
 void DiagWindows::freezeFramesKnown()
