@@ -7,6 +7,7 @@
 #include "displays/StripGraph.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
@@ -68,6 +69,7 @@ private slots:
     void recordLengthEndsALoggingRun();
     void lostAdapterEndsTheRunAndKeepsTheSamples_data();
     void lostAdapterEndsTheRunAndKeepsTheSamples();
+    void adapterSilentFromTheStartOffersNothingToSave();
     void refusedStarts();
     void simulationShowsTheToolsInputs();
     void simulationToolClosesOnlyAfterStop();
@@ -358,6 +360,33 @@ void tst_LiveRun::lostAdapterEndsTheRunAndKeepsTheSamples()
     QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
     QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
     QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+    // The status bar claims no echo or line feeds of an adapter nobody talks to.
+    QCOMPARE(frmMDI::instance().panel(Link::stbEcho)->text(), QStringLiteral("Echo: ?"));
+    QCOMPARE(frmMDI::instance().panel(Link::stbLineFeed)->text(), QStringLiteral("LF: ?"));
+}
+
+// An adapter silent from before the start gave no value: the run ends with why, and no file of
+// empty samples is offered.
+void tst_LiveRun::adapterSilentFromTheStartOffersNothingToSave()
+{
+    start();
+    pickFour();
+    rt().Check1->setChecked(true);
+    LineQuirks quiet;
+    quiet.silentAfter = 0;
+    link.simulator().setLineQuirks(quiet);
+    int offers = 0;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        ++offers;
+        return FileDialog::Result{};
+    });
+    rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
+    QVERIFY(!Rec.holdsAValue());
+    QCOMPARE(offers, 0);
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().ProgressBar1->isVisible());
 }
 
 void tst_LiveRun::refusedStarts()

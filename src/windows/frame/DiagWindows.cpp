@@ -62,8 +62,7 @@ void DiagWindows::statusFieldChanged(int index, const QString &text)
 
 void DiagWindows::statusToolTipChanged(int index, const QString &tip)
 {
-    if (QLabel *label = frmMDI::instance().panel(index))
-        label->setToolTip(tip);
+    frmMDI::instance().showPanelToolTip(index, tip);
 }
 
 void DiagWindows::trafficLineAdded(const QString &text)
