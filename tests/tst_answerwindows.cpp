@@ -116,7 +116,14 @@ void tst_AnswerWindows::refusedCodesSayTheirReason()
     car.ecus[0].answers[QStringLiteral("0902")] = {hex("7F 09 12")};
     car.ecus[0].answers[QStringLiteral("020200")] = {hex("7F 02 31")};
     QVERIFY2(connect(presets::elm327v21(), car), qPrintable(traffic().join('\n')));
-    QCOMPARE(frmDTC::instance().fgdFFData->text(2, 3), QStringLiteral("7F 02 31")); // a narrow cell
+    // The freeze frame's narrow code cell holds the answer's words, its tool tip why, and so does
+    // the line above the grid in place of "no freeze frame data"; no code counts as shown.
+    const frmDTC &dtc = frmDTC::instance();
+    const QString outOfRange = QStringLiteral("Refused by the control unit (7F 02 31): request out of range");
+    QCOMPARE(dtc.fgdFFData->text(2, 3), QStringLiteral("7F 02 31"));
+    QCOMPARE(dtc.fgdFFData->cellToolTip(2, 3), outOfRange);
+    QCOMPARE(dtc.lblFF_DTC->text(), outOfRange);
+    QVERIFY(!dtc.freezeFrameCodeShown());
     QCOMPARE(frmMain::instance().lblVIN->text(), QStringLiteral("Refused (7F 09 12)"));
     QCOMPARE(frmMain::instance().lblVIN->toolTip(), NegativeAnswers::refusalText(QStringLiteral("0902"), 0x12));
     const QString refused = QStringLiteral("Refused by the control unit (7F 03 22): conditions not correct");

@@ -23,6 +23,7 @@
 #include "obd/FreezeFrame.h"
 #include "obd/ObdState.h"
 #include "obd/frmManuellProtocol.h"
+#include "obd/NegativeAnswers.h"
 #include "obd/OnBoardTests.h"
 #include "platform/CaptionFit.h"
 #include "platform/ComPortTable.h"
@@ -875,6 +876,17 @@ void tst_Captions::namesReadAtSevenPoints()
         if (!CaptionFit::fits(lamp) || lamp->font().pointSizeF() < design)
             found << QStringLiteral("lamp state \"%1\"").arg(Lang[n]);
     }
+    // A refusal said over a live display, and in place of the freeze frame's code above its grid.
+    const QString refused = NegativeAnswers::briefRefusalText(QStringLiteral("010D"), 0x31);
+    live.showChannelRefusal(2, refused, NegativeAnswers::refusalText(QStringLiteral("010D"), 0x31));
+    if (!readable(live.displayHeading(2)))
+        found << QStringLiteral("refused display \"%1\"").arg(refused);
+    frmDTC &dtc = frmDTC::instance();
+    dtc.showFreezeFrameRefused(NegativeAnswers::refusalText(QStringLiteral("020200"), 0x31));
+    if (!readable(dtc.lblFF_DTC))
+        found << QStringLiteral("refused freeze frame \"%1\"").arg(dtc.lblFF_DTC->text());
+    live.showChannelRefusal(2, QString(), QString());
+    dtc.showNoFreezeFrameCode();
     // The simulated values' names in the live-data window's display lists, as the other lists
     // name them.
     frmUtil::instance().cmdDebugON_Click();

@@ -1,7 +1,9 @@
 // Where the live-value windows open and where Arrange puts them, through the real windows on the
 // screen this run is given (CTest runs it on 1024 x 768 and 1280 x 1024, with the frames a window
-// manager draws and without them): a new window shows whole beside the others while the screen has
-// room, always wholly on the screen, and only then on the oldest; Arrange lays out all of them.
+// manager draws and without them; the tests add frames that grow once the window has shown, as a
+// window manager that tells its frame late draws them): a new window shows whole beside the others
+// while the screen has room, in Arrange's rows, always wholly on the screen, and only then on the
+// oldest; Arrange lays out all of them.
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "livedata/frmRealtime.h"
@@ -112,6 +114,9 @@ private:
     // all the others.
     QList<int> m_opened;
     int m_beside = 0;
+    QMap<int, QPoint> m_besidePlaces;
+    // Pixels the window manager's frame adds to a window once it has shown (0: none).
+    int m_frameAddsLater = 0;
 };
 
 void tst_LivePlaces::init()
@@ -122,6 +127,8 @@ void tst_LivePlaces::init()
     frmRealtimeMin::HintShown = true; // the greeting is not these tests' business
     m_opened.clear();
     m_beside = 0;
+    m_besidePlaces.clear();
+    m_frameAddsLater = 0;
 }
 
 void tst_LivePlaces::cleanup()
@@ -155,7 +162,10 @@ void tst_LivePlaces::openCheckingPlaces(int upTo)
     while (LiveWinOpenCount < upTo) {
         const QList<QRect> areas = gridsAndTabs();
         const int k = openNext();
-        QVERIFY(QTest::qWaitForWindowExposed(k == 1 ? static_cast<QWidget *>(&master()) : LiveValueWindow::loaded(k)));
+        QWidget *opened = k == 1 ? static_cast<QWidget *>(&master()) : LiveValueWindow::loaded(k);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        if (m_frameAddsLater > 0) // the window manager's frame, told after the show, adds to the fit
+            opened->setFixedHeight(opened->height() + m_frameAddsLater);
         const QRect frame = frameOf(k);
         QVERIFY2(desk().contains(frame), qPrintable(name(k) + " leaves the screen"));
         QList<QRect> others;
@@ -182,6 +192,7 @@ void tst_LivePlaces::openCheckingPlaces(int upTo)
             QCOMPARE(frame.topLeft(), frameOf(oldest).topLeft());
         } else {
             ++m_beside;
+            m_besidePlaces[k] = frame.topLeft();
         }
         m_opened << k;
     }
@@ -197,25 +208,42 @@ void tst_LivePlaces::openWindows(int upTo)
 void tst_LivePlaces::newWindowsShowWholeWhileThereIsRoom_data()
 {
     QTest::addColumn<bool>("showLiveData");
-    QTest::newRow("beside the live-data window") << true;
-    QTest::newRow("on an empty screen") << false;
+    QTest::addColumn<int>("frameAddsLater");
+    QTest::newRow("beside the live-data window") << true << 0;
+    QTest::newRow("on an empty screen") << false << 0;
+    // As xfwm4 frames them on 1024 x 768: 298 x 249 in place of the designed 239 pixels' height.
+    QTest::newRow("beside the live-data window, frames 10 px taller") << true << 10;
+    QTest::newRow("on an empty screen, frames 10 px taller") << false << 10;
 }
 
 void tst_LivePlaces::newWindowsShowWholeWhileThereIsRoom()
 {
     QFETCH(bool, showLiveData);
+    QFETCH(int, frameAddsLater);
+    m_frameAddsLater = frameAddsLater;
     connectToCar(showLiveData);
     openCheckingPlaces(kLiveWindows);
     if (QTest::currentTestFailed())
         return;
-
-    // As many show whole as the screen's columns and rows hold, beside the live-data window too.
-    const QSize cell = frameOf(2).size();
-    const int fit = (desk().width() / cell.width()) * (desk().height() / cell.height());
-    QCOMPARE(m_beside, qMin(fit, kLiveWindows));
     const QRect startAll(master().Command5->mapToGlobal(QPoint(0, 0)), master().Command5->size());
     for (int k = 2; k <= kLiveWindows; ++k)
         QVERIFY2(!frameOf(k).intersects(startAll), qPrintable(name(k) + " lies on Start All"));
+
+    // The new windows take Arrange's rows, whatever the frames add: as many show whole as the cells
+    // of Arrange's grid hold beside the master as it opened (placed before its frame was told);
+    // on an empty screen Arrange moves none of them.
+    const QRect masterOpened = frameOf(1);
+    master().Command13->click();
+    const QRect cell = frameOf(1);
+    const auto first = [](int from, int edge, int length) { return from - (from - edge) / length * length; };
+    int cells = 0;
+    for (int y = first(cell.y(), desk().top(), cell.height()); y + cell.height() <= desk().bottom() + 1; y += cell.height())
+        for (int x = first(cell.x(), desk().left(), cell.width()); x + cell.width() <= desk().right() + 1; x += cell.width())
+            cells += QRect(QPoint(x, y), cell.size()).intersects(masterOpened) ? 0 : 1;
+    QCOMPARE(m_beside, qMin(cells + 1, kLiveWindows));
+    if (!showLiveData)
+        for (auto it = m_besidePlaces.cbegin(); it != m_besidePlaces.cend(); ++it)
+            QVERIFY2(frameOf(it.key()).topLeft() == it.value(), qPrintable("Arrange moves " + name(it.key())));
 }
 
 void tst_LivePlaces::newWindowsLeaveArrangedOnesFree()

@@ -7,6 +7,7 @@
 #include "displays/StripGraph.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/Link.h"
 #include "link/LinkState.h"
 #include "livedata/channels/LiveChannel.h"
 #include "livedata/channels/Recording.h"
@@ -65,9 +66,11 @@ private slots:
     void interfaceVoltage();
     void noDataAndTimeOutGiveNoValue();
     void busyUnitAskedAgainAndAStrayRefusalSaid();
+    void refusedChannelSaysWhyOverItsDisplay();
     void recordLengthEndsALoggingRun();
     void lostAdapterEndsTheRunAndKeepsTheSamples_data();
     void lostAdapterEndsTheRunAndKeepsTheSamples();
+    void adapterSilentFromTheStartOffersNothingToSave();
     void refusedStarts();
     void simulationShowsTheToolsInputs();
     void simulationToolClosesOnlyAfterStop();
@@ -272,6 +275,35 @@ void tst_LiveRun::busyUnitAskedAgainAndAStrayRefusalSaid()
              qPrintable(traffic().join('\n')));
 }
 
+// A channel the car refuses says so over its blank display, the reason in its tool tips, while the
+// others show their values; once the car answers it, its heading is the display's again.
+void tst_LiveRun::refusedChannelSaysWhyOverItsDisplay()
+{
+    Car car = presets::liveCan11();
+    car.ecus[0].answers[QStringLiteral("0105")] = {hex("7F 01 31")};
+    start(presets::elm327v21(), car);
+    pickFour();
+    const auto heading = [](int channel) { return rt().displayHeading(channel); };
+    QString shown, said, why, others;
+    afterLines(4, [&] {
+        shown = rt().display(3)->shown();
+        said = heading(3)->text();
+        why = heading(3)->toolTip() + QLatin1Char('|') + rt().display(3)->toolTip();
+        for (int channel : {1, 2, 4})
+            others += heading(channel)->text() + QLatin1Char('|') + heading(channel)->toolTip() + QLatin1Char(';');
+        link.simulator().car().ecus[0].answers.remove(QStringLiteral("0105"));
+        afterLines(8, [] { rt().cmdStop->click(); });
+    });
+    rt().cmdStart_Click();
+    QCOMPARE(shown, QStringLiteral("XXXXXX"));
+    QCOMPARE(said, QStringLiteral("Refused (7F 01 31)"));
+    const QString reason = QStringLiteral("Refused by the control unit (7F 01 31): request out of range");
+    QCOMPARE(why, reason + QLatin1Char('|') + reason);
+    QCOMPARE(others, QStringLiteral("%1 1|;%1 2|;%1 4|;").arg(Lang[444]));
+    QCOMPARE(heading(3)->text(), Lang[444] + QStringLiteral(" 3"));
+    QVERIFY(heading(3)->toolTip().isEmpty() && rt().display(3)->toolTip().isEmpty());
+}
+
 void tst_LiveRun::recordLengthEndsALoggingRun()
 {
     start();
@@ -353,6 +385,33 @@ void tst_LiveRun::lostAdapterEndsTheRunAndKeepsTheSamples()
     QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
     QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
     QVERIFY(panel().cmdConnect->isEnabled() && !panel().cmdClosePort->isEnabled());
+    // The status bar claims no echo or line feeds of an adapter nobody talks to.
+    QCOMPARE(frmMDI::instance().panel(Link::stbEcho)->text(), QStringLiteral("Echo: ?"));
+    QCOMPARE(frmMDI::instance().panel(Link::stbLineFeed)->text(), QStringLiteral("LF: ?"));
+}
+
+// An adapter silent from before the start gave no value: the run ends with why, and no file of
+// empty samples is offered.
+void tst_LiveRun::adapterSilentFromTheStartOffersNothingToSave()
+{
+    start();
+    pickFour();
+    rt().Check1->setChecked(true);
+    LineQuirks quiet;
+    quiet.silentAfter = 0;
+    link.simulator().setLineQuirks(quiet);
+    int offers = 0;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        ++offers;
+        return FileDialog::Result{};
+    });
+    rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    QCOMPARE(link.env().messages.size(), 1);
+    QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
+    QVERIFY(!Rec.holdsAValue());
+    QCOMPARE(offers, 0);
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().ProgressBar1->isVisible());
 }
 
 void tst_LiveRun::refusedStarts()

@@ -332,6 +332,13 @@ void tst_Moby::connectByMode()
     QVERIFY(!hasTraffic(Lang[191]));
     QCOMPARE(ECUCount, 1);
     QCOMPARE(frmECU::instance().Combo1->currentText().left(5), QStringLiteral("&H7E8"));
+
+    // Closed, the fields name no firmware or protocol of an adapter nobody talks to.
+    Link::instance().ClosePort();
+    QCOMPARE(mdi.panel(Link::stbEcho)->text() + QLatin1Char('|') + mdi.panel(Link::stbEcho)->toolTip(),
+             QStringLiteral("Echo: ?|Interface Echo setting"));
+    QCOMPARE(mdi.panel(Link::stbLineFeed)->text() + QLatin1Char('|') + mdi.panel(Link::stbLineFeed)->toolTip(),
+             QStringLiteral("LF: ?|Interface LineFeed setting"));
 }
 
 void tst_Moby::commandTimeoutReturnsToIdle_data()

@@ -163,7 +163,7 @@ void tst_Startup::firstStartLogsAndShowsTheFrame()
     QCOMPARE(Lang[436], readableText(queryLanguageRowsOrEnglish(QStringLiteral("REALTIME")).value().value(0)));
     QVERIFY(!Lang[436].isEmpty());
     QCOMPARE(Link::instance().panelText(Link::stbPort), Lang[168] + QStringLiteral(": COM1- ") + Lang[164]);
-    QCOMPARE(Link::instance().panelText(Link::stbEcho), QStringLiteral("Echo: ") + Lang[165]);
+    QCOMPARE(Link::instance().panelText(Link::stbEcho), QStringLiteral("Echo: ?")); // no adapter talked to yet
     QCOMPARE(Link::instance().panelText(Link::stbTime).size(), 5);
     QVERIFY(!Lang[1].isEmpty());
     QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[1]);

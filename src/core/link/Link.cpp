@@ -119,8 +119,12 @@ void Link::InitMDIForm()
     setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
                               + QStringLiteral("- ") + Lang[164]);
     setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
-    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[165]);
-    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[165]);
+    // No adapter is talked to: its echo and line feeds are as unknown as its chip, and a
+    // mOByDic's firmware and protocol tips go with it.
+    setPanelText(stbEcho, QStringLiteral("Echo: ?"));
+    setPanelText(stbLineFeed, QStringLiteral("LF: ?"));
+    setPanelToolTip(stbEcho, QString());
+    setPanelToolTip(stbLineFeed, QString());
     setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
     setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
 }

@@ -41,6 +41,7 @@ public:
     enum Panel { stbPort = 1, stbChip, stbEcho, stbLineFeed, stbInterface, stbECU, stbTime };
     QString panelText(int index) const;
     void setPanelText(int index, const QString &text);
+    // An empty tip gives the field its own tool tip back.
     void setPanelToolTip(int index, const QString &tip);
     // The idle texts of fields 1 to 6.
     void InitMDIForm();

@@ -11,7 +11,7 @@ class Presenter
 public:
     virtual ~Presenter() = default;
 
-    // Status field `field` (Link::Panel) has a new text or tool tip.
+    // Status field `field` (Link::Panel) has a new text or tool tip (an empty one: the field's own).
     virtual void statusFieldChanged(int field, const QString &text);
     virtual void statusToolTipChanged(int field, const QString &tip);
     // One line of the traffic list (AddTraffic); the list emptied at the start of a connect.

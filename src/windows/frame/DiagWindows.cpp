@@ -62,8 +62,7 @@ void DiagWindows::statusFieldChanged(int index, const QString &text)
 
 void DiagWindows::statusToolTipChanged(int index, const QString &tip)
 {
-    if (QLabel *label = frmMDI::instance().panel(index))
-        label->setToolTip(tip);
+    frmMDI::instance().showPanelToolTip(index, tip);
 }
 
 void DiagWindows::trafficLineAdded(const QString &text)
@@ -284,7 +283,10 @@ void DiagWindows::freezeFrameClearable()
 
 void DiagWindows::freezeFrameCodeMissing()
 {
-    frmDTC::instance().showNoFreezeFrameCode();
+    // A refusal of the frame's code says more than "no data": it stays.
+    frmDTC &dtc = frmDTC::instance();
+    if (!dtc.freezeFrameRefusalShown())
+        dtc.showNoFreezeFrameCode();
 }
 
 void DiagWindows::freezeFramesKnown()

@@ -133,25 +133,31 @@ void DiagWindows::resultMissing(const QString &request, const QString &text, con
     frmDTC &dtc = frmDTC::instance();
     frmMain &main = frmMain::instance();
     // The narrow fields show the brief text and keep the whole one as their tool tip.
+    const QString tip = text == brief ? QString() : text;
     if (request == QLatin1String("0101")) {
         dtc.fgdFFData->setText(1, 3, brief); // the lamp's cell: neither on nor off
+        dtc.fgdFFData->setCellToolTip(1, 3, tip);
         return;
     }
     if (request == QLatin1String("0902") || request == QLatin1String("011C")) {
         QLabel *field = request == QLatin1String("0902") ? main.lblVIN : main.lblOBD;
         field->setText(brief);
-        field->setToolTip(text == brief ? QString() : text);
+        field->setToolTip(tip);
         return;
     }
     if (request == QLatin1String("0904") || request == QLatin1String("0906")) {
         QComboBox *list = request == QLatin1String("0904") ? main.CALIDCombo : main.CALVERNOCombo;
         list->clear();
         list->setEditText(brief);
-        list->setToolTip(text == brief ? QString() : text);
+        list->setToolTip(tip);
         return;
     }
     if (request.startsWith(QLatin1String("0202"))) {
-        dtc.fgdFFData->setText(2, 3, brief); // the freeze frame's code
+        // The freeze frame's code, and above the grid why there is none in place of "no data".
+        dtc.fgdFFData->setText(2, 3, brief);
+        dtc.fgdFFData->setCellToolTip(2, 3, tip);
+        if (!text.isEmpty())
+            dtc.showFreezeFrameRefused(text);
         return;
     }
     if (request != QLatin1String("03") && request != QLatin1String("07"))
@@ -181,7 +187,7 @@ void DiagWindows::answerUnreadable(const QString &request)
 
 void DiagWindows::answerRefused(const QString &request, int code)
 {
-    // The freeze-frame grid's value cells hold the answer's words alone; its traffic line says why.
+    // The freeze-frame grid's value cells hold the answer's words alone, their tool tips why.
     const bool valueCell = request == QLatin1String("0101") || request.startsWith(QLatin1String("0202"));
     resultMissing(request, NegativeAnswers::refusalText(request, quint8(code)),
                   valueCell ? NegativeAnswers::answerWords(request, quint8(code))

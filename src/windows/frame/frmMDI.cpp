@@ -114,6 +114,12 @@ void frmMDI::showPanelText(int index, const QString &text)
         p->setText(text);
 }
 
+void frmMDI::showPanelToolTip(int index, const QString &tip)
+{
+    if (QLabel *p = panel(index))
+        p->setToolTip(tip.isEmpty() ? QString::fromLatin1(kPanels[index].tooltip) : tip);
+}
+
 QString frmMDI::versionText()
 {
     return QStringLiteral("%1.%2%3").arg(KELVARO_VERSION_MAJOR).arg(KELVARO_VERSION_MINOR).arg(KELVARO_VERSION_PATCH);

@@ -20,6 +20,8 @@ public:
     // The label of status field `index` (Link::Panel); the fields' texts are the link's.
     QLabel *panel(int index) const;
     void showPanelText(int index, const QString &text);
+    // The field's tool tip; an empty one gives it its own back.
+    void showPanelToolTip(int index, const QString &tip);
 
     void Form_Load() { MDIForm_Load(); }
     void MDIForm_Load();

@@ -82,6 +82,10 @@ public:
 
     // Digit display 1 to 4: the text right-aligned on six places, "XXXERR" when it is longer.
     void Anzeige(int display, const QString &text);
+    // The car refused channel 1 to 4's request: the heading over its display says so briefly,
+    // the heading's and the display's tool tips why. An empty brief text gives the heading back.
+    void showChannelRefusal(int channel, const QString &brief, const QString &why);
+    QLabel *displayHeading(int channel) const { return m_heading[channel - 1]; }
     void GaugeInit();
     void InitMINMAX();
     void DrawGaugeSpeed(qint16 kmh);
@@ -244,6 +248,7 @@ private:
     std::array<QComboBox *, 4> m_cboGen{};
     std::array<QLabel *, 4> m_lblGen{};
     std::array<LedReadout *, 4> m_display{};
+    std::array<QLabel *, 4> m_heading{};
     std::array<FlexGrid *, 5> m_grids{};
 };
 

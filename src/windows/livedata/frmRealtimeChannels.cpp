@@ -54,6 +54,7 @@ void frmRealtime::cboGen_Click(int channel)
     QComboBox *list = cboGen(channel);
     const QString entry = list->currentText();
     LiveChannel &state = Channel[channel];
+    showChannelRefusal(channel, QString(), QString()); // a refusal of the request chosen before
     if (list->currentIndex() < 0 || entry == Lang[445]) {
         state.switchOff();
         lblGen(channel)->setText(kOff);

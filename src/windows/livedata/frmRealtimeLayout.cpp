@@ -2,6 +2,7 @@
 // design captions that the load replaces with the language's texts.
 #include "livedata/frmRealtime.h"
 
+#include "common/General.h"
 #include "displays/AnalogGauges.h"
 #include "displays/LambdaScope.h"
 #include "displays/LedReadout.h"
@@ -33,6 +34,7 @@ constexpr quint32 kGridFixed = 0xC0E0FF;   // light orange (255, 224, 192)
 constexpr quint32 kPanelGrey = 0x404040;   // the digit panel (64, 64, 64)
 constexpr quint32 kBoxGreen = 0xC0FFC0;    // the view options' box (192, 255, 192)
 constexpr quint32 kHeadingGreen = 0x00FF00; // the display headings
+constexpr quint32 kRefusalYellow = 0x00FFFF; // a heading that says the car refused the channel
 constexpr quint32 kLedDesign = 0x008000;   // the LEDs as designed: dark green
 
 using WindowHelpers::setColour;
@@ -156,6 +158,7 @@ void frmRealtime::createLivePage()
         m_lblGen[n] = unit;
         *leds[n] = led;
         *headings[n] = heading;
+        m_heading[n] = heading;
     }
     Picture1 = m_display[0];
     Picture2 = m_display[1];
@@ -288,4 +291,16 @@ void frmRealtime::createRecordingPages()
 
     Lambdapicture = at<LambdaScope>(tabRealTime->widget(7), 0, 0, 9885, 7800);
     connect(tabRealTime, &QTabWidget::currentChanged, this, &frmRealtime::recordingPageOpened);
+}
+
+void frmRealtime::showChannelRefusal(int channel, const QString &brief, const QString &why)
+{
+    QLabel *heading = displayHeading(channel);
+    const QString text = brief.isEmpty() ? Lang[444] + QStringLiteral(" %1").arg(channel) : brief;
+    if (heading->text() == text)
+        return; // a channel refused every cycle keeps what it shows
+    heading->setText(text);
+    setColour(heading, QPalette::WindowText, brief.isEmpty() ? kHeadingGreen : kRefusalYellow);
+    heading->setToolTip(why);
+    display(channel)->setToolTip(why);
 }

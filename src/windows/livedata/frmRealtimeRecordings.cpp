@@ -54,7 +54,10 @@ void frmRealtime::finishLoggedRun()
         letters[c - 1] = Channel[c].valueSel;
     }
     Rec.header = RecordedDataFile::header(codes, letters, Rec.sampleCount);
-    frmSaveData::saveRecording();
+    // A run in which no value came (an adapter silent from the start, a car that refused every
+    // channel) offers no file of empty samples.
+    if (Rec.holdsAValue())
+        frmSaveData::saveRecording();
 }
 
 QString frmRealtime::LoadINI(const QString &FileName, const QString &Folder)

@@ -13,6 +13,7 @@
 #include "livedata/channels/LiveAnswer.h"
 #include "livedata/channels/LiveScan.h"
 #include "livedata/channels/RefreshPacer.h"
+#include "obd/NegativeAnswers.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
@@ -59,7 +60,9 @@ public:
 
     void send(const QString &request) override
     {
-        SendLiveRequest(request);
+        m_refusal = SendLiveRequest(request).refusal;
+        if (!request.isEmpty()) // the bare carriage return repeats the last one
+            m_request = request;
     }
 
     QString value(const QString &request, bool firstValue) override { return LiveAnswer::value(request, firstValue); }
@@ -75,7 +78,17 @@ public:
     int scanDelay() override { return Shell::instance().simulatedScanDelay(); }
     void pause(int n) override { Delay(n); }
     void processEvents() override { EventPump::doEvents(); }
-    void showValue(int channel, const QString &text) override { m_w.Anzeige(channel, text); }
+    // A channel without a value because the car refused its request says why over its display,
+    // until a value comes.
+    void showValue(int channel, const QString &text) override
+    {
+        m_w.Anzeige(channel, text);
+        if (text.isEmpty() && m_refusal >= 0)
+            m_w.showChannelRefusal(channel, NegativeAnswers::briefRefusalText(m_request, quint8(m_refusal)),
+                                   NegativeAnswers::refusalText(m_request, quint8(m_refusal)));
+        else if (!text.isEmpty())
+            m_w.showChannelRefusal(channel, QString(), QString());
+    }
 
     void setBusy(int channel, bool busy) override
     {
@@ -135,6 +148,8 @@ private:
 
     frmRealtime &m_w;
     SerialPortControl *m_port;
+    QString m_request; // the last request sent, and the code of the car's refusal of it (-1: none)
+    int m_refusal = -1;
     std::optional<qint64> m_count;
     std::optional<double> m_perSecond;
     bool m_legendPending = false;
@@ -227,6 +242,8 @@ void frmRealtime::lockForRun(bool simulation, bool logging)
         Shell::instance().enableSimulationExit(false);
     lblCount->setText(QStringLiteral("0"));
     lblFrequency->setText(QStringLiteral("0"));
+    for (int channel = 1; channel <= 4; ++channel) // the refusals of an earlier run are not this one's
+        showChannelRefusal(channel, QString(), QString());
     CheckGauge->setEnabled(false);
     if (logging) {
         // The record length stays as the run started: the slider is covered and locked.

@@ -91,13 +91,19 @@ QPointF LiveValueWindow::firstPlace() const
 {
     // Where the windows open now lie, not where they opened: they may have been moved or arranged.
     QList<QRectF> windows;
-    for (const LiveWindowBase *w : openLiveWindowsByAge())
-        if (w != this)
-            windows << Twips::fromPx(w->frameGeometry());
-    const QSizeF size = Twips::fromPx(QRect(QPoint(0, 0), shownFrameSize(kTallHeight))).size();
+    QSize size = shownFrameSize(kTallHeight);
+    for (const LiveWindowBase *w : openLiveWindowsByAge()) {
+        if (w == this)
+            continue;
+        windows << Twips::fromPx(w->frameGeometry());
+        // The new window comes out as the last one opened that still has its opening height, with
+        // the frame the window manager drew for that one, also where it is taller than designed.
+        if (w->atOpeningHeight())
+            size = w->frameGeometry().size();
+    }
     const int toCome = kLiveWindows - int(windows.size());
-    return WindowArrangement::firstPlace(size, desktopTwips(),
-                                         windows, toCome, liveDataAreas());
+    return WindowArrangement::firstPlace(Twips::fromPx(QRect(QPoint(0, 0), size)).size(), desktopTwips(), windows,
+                                         toCome, liveDataAreas());
 }
 
 void LiveValueWindow::offerClose(bool offered)

@@ -284,6 +284,7 @@ int LiveWindowBase::outerHeight() const
 
 void LiveWindowBase::setOuterHeight(int twips)
 {
+    m_resizedSinceShown = m_resizedSinceShown || isVisible();
     m_outerHeight = twips;
     fitClientHeight();
 }

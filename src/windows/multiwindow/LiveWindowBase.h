@@ -67,6 +67,9 @@ public:
     // (a window not yet shown has none yet, and before the master shows, another shown window of
     // the program tells the frame's sides), in pixels.
     QSize shownFrameSize(int outerTwips) const;
+    // Shown at the tall height it opened with, not resized since: a window opened now gets the
+    // same frame.
+    bool atOpeningHeight() const { return isVisible() && !m_resizedSinceShown && m_outerHeight == kTallHeight; }
     // Windows made later have higher numbers: the order in which the windows opened.
     quint64 openingOrder() const { return m_openingOrder; }
 
@@ -129,6 +132,7 @@ private:
     int m_number;
     quint64 m_openingOrder;
     int m_outerHeight = kTallHeight;
+    bool m_resizedSinceShown = false;
     bool m_stale = false;
     QPushButton *m_hoverButton = nullptr;
     std::function<void()> m_hoverAction;

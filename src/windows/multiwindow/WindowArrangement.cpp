@@ -254,20 +254,23 @@ QPointF leastCovering(const QSizeF &size, const QRectF &screen, const QList<QRec
     return best;
 }
 
-} // namespace
-
-Arrangement arrange(const QRectF &master, const QRectF &screen, const QList<double> &heights, double step)
+// Arrange's grid: where the master goes for that many windows and the cells of its grid, the
+// master's own left out. The master stays where the rows right of it and below it hold them all,
+// or else goes where its grid holds the most, then the most in those rows.
+struct ArrangedGrid
 {
-    // The master stays where the rows right of it and below it hold all the windows, or else goes
-    // where its grid holds the most, then the most in those rows.
+    QRectF master;
+    QList<QPointF> cells;
+};
+
+ArrangedGrid arrangedGrid(const QRectF &master, const QRectF &screen, qsizetype wanted)
+{
     const QPointF onto = clampedOnto(master.topLeft(), master.size(), screen);
     QList<QPointF> origins;
     if (within(master, screen))
         origins << master.topLeft();
     origins << onto << QPointF(screen.left(), onto.y()) << QPointF(onto.x(), screen.top()) << screen.topLeft();
-    const qsizetype wanted = heights.size();
-    QRectF chosen;
-    QList<QPointF> cells;
+    ArrangedGrid chosen;
     std::pair<qsizetype, qsizetype> most{-1, -1};
     for (const QPointF &origin : origins) {
         const QRectF there(origin, master.size());
@@ -276,12 +279,21 @@ Arrangement arrange(const QRectF &master, const QRectF &screen, const QList<doub
         const std::pair<qsizetype, qsizetype> holds{qMin(grid.size(), wanted), qMin(inRows, wanted)};
         if (holds > most) {
             most = holds;
-            chosen = there;
-            cells = grid;
+            chosen = {there, grid};
         }
         if (origin == origins.first() && inRows >= wanted)
             break;
     }
+    return chosen;
+}
+
+} // namespace
+
+Arrangement arrange(const QRectF &master, const QRectF &screen, const QList<double> &heights, double step)
+{
+    const ArrangedGrid grid = arrangedGrid(master, screen, heights.size());
+    const QRectF &chosen = grid.master;
+    QList<QPointF> cells = grid.cells;
     if (cells.isEmpty()) // not one master width fits beside the master: still on the screen
         cells << clampedOnto(chosen.topLeft() + QPointF(chosen.width(), 0), chosen.size(), screen);
     Arrangement arrangement{chosen.topLeft(), {}};
@@ -299,12 +311,21 @@ Arrangement arrange(const QRectF &master, const QRectF &screen, const QList<doub
 QPointF firstPlace(const QSizeF &size, const QRectF &screen, const QList<QRectF> &windows, int toCome,
                    const QList<QRectF> &keepFree)
 {
-    // Three plans for this window and those still to come. While some plan has room off the
-    // areas, the one of those with room for the most windows (then the most off the areas); the
-    // areas are covered only where no plan leaves them free, and windows only where none has room.
+    // Plans for this window and those still to come. While some plan has room off the areas, the
+    // one of those with room for the most windows (then the most off the areas, then the first);
+    // the areas are covered only where no plan leaves them free, and windows only where none has
+    // room. The first plan takes the cells Arrange would lay all the windows out in, its master's
+    // cell too where the master does not lie there; the second the cells of the grid through the
+    // master as it lies. Both have the master's frame as drawn for their cell, whatever the window
+    // manager's frame adds to the designed height, so that new windows take Arrange's rows.
     QList<QList<QPointF>> grids;
-    if (!windows.isEmpty())
-        grids << masterGrid(QRectF(windows.first().topLeft(), size), screen);
+    if (!windows.isEmpty()) {
+        const QRectF &master = windows.first();
+        ArrangedGrid arranged = arrangedGrid(master, screen, windows.size() - 1 + qMax(1, toCome));
+        if (arranged.master.topLeft() != master.topLeft())
+            arranged.cells.prepend(arranged.master.topLeft());
+        grids << arranged.cells << masterGrid(master, screen);
+    }
     grids << gridCells(screen.topLeft(), size, screen) << QList<QPointF>{};
     std::optional<Plan> best;
     for (const QList<QPointF> &cells : grids) {

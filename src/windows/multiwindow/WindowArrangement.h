@@ -30,8 +30,10 @@ Arrangement arrange(const QRectF &master, const QRectF &screen, const QList<doub
 // live-data window's PID grids and its tabs) while such room is left; else where it covers no
 // window and least of keepFree; else on the oldest window besides the master that no later one
 // lies on yet (the oldest of all when each has one on it). Of the free places, the first of the
-// plan that leaves room for the most of the windows still to come (this one included): the
-// master's grid, the screen's grid, or the topmost place and the leftmost of those each time.
+// plan that leaves room for the most of the windows still to come (this one included): Arrange's
+// grid for all of them (through where Arrange would put the master, its cell the master's frame),
+// the grid through the master as it lies, the screen's grid, or the topmost place and the leftmost
+// of those each time. The windows are their frames as drawn, the master's first.
 QPointF firstPlace(const QSizeF &size, const QRectF &screen, const QList<QRectF> &windows, int toCome,
                    const QList<QRectF> &keepFree = {});
 

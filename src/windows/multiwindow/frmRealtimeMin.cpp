@@ -268,11 +268,13 @@ bool frmRealtimeMin::graphMoves() const
 
 void frmRealtimeMin::Command13_Click()
 {
-    const QRectF master(leftTwips(), topTwips(), Twips::fromPx(frameGeometry().width()), outerHeight());
+    // The cells are the master's frame as the window manager draws it, which may be taller than
+    // designed: the rows hold the windows whole whatever their frames add.
+    const QRectF master = Twips::fromPx(frameGeometry());
     const QList<LiveWindowBase *> windows = openWindows();
     QList<double> heights;
     for (const LiveWindowBase *w : windows)
-        heights << w->outerHeight();
+        heights << Twips::fromPx(w->frameGeometry()).height();
     const WindowArrangement::Arrangement places = WindowArrangement::arrange(master, desktopTwips(), heights, frameTwips());
     moveTwips(places.master.x(), places.master.y());
     for (int i = 0; i < windows.size(); ++i)

@@ -335,7 +335,7 @@ std::array<QString, 5> frmDTC::freezeFrameRow(int row) const
 bool frmDTC::freezeFrameCodeShown() const
 {
     const QString code = lblFF_DTC->text();
-    return !code.isEmpty() && code != noFreezeFrameText();
+    return !code.isEmpty() && code != noFreezeFrameText() && code != m_refusalShown;
 }
 
 QString frmDTC::fuelSystemName(int system) const
@@ -355,8 +355,16 @@ QString frmDTC::noFreezeFrameText() const
 
 void frmDTC::showNoFreezeFrameCode()
 {
+    m_refusalShown.clear();
     lblFF_DTC->setText(noFreezeFrameText());
     Label4->setText(Lang[88] + QStringLiteral(":"));
+}
+
+void frmDTC::showFreezeFrameRefused(const QString &why)
+{
+    showNoFreezeFrameCode();
+    m_refusalShown = why;
+    lblFF_DTC->setText(why);
 }
 
 QString frmDTC::codeText(const QString &code) const
@@ -366,6 +374,7 @@ QString frmDTC::codeText(const QString &code) const
 
 void frmDTC::showFreezeFrameCode(const QString &code)
 {
+    m_refusalShown.clear();
     lblFF_DTC->setText(code + QStringLiteral("   ") + codeText(code));
     showLookupKeys();
 }

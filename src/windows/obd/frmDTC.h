@@ -49,6 +49,9 @@ public:
     QString chosenFrame() const;
     // The code label and its heading when the frame holds no code (or did not answer).
     void showNoFreezeFrameCode();
+    // The code label when the unit refused the frame's code: why, in place of "no data".
+    void showFreezeFrameRefused(const QString &why);
+    bool freezeFrameRefusalShown() const { return !m_refusalShown.isEmpty(); }
     // The freeze frame's marks of the lamp (as the control panel shows it) and of the fuel
     // system's support (as the supported table has it).
     void showFreezeFrameSupport();
@@ -107,4 +110,6 @@ private:
     void setUpFreezeFrameGrid();
     void writeFreezeFrameHeaders();
     void showLookupKeys();
+
+    QString m_refusalShown; // the code label's refusal text, while it shows one
 };

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kAlignmentRole = Qt::UserRole + 1;
+constexpr int kGivenTipRole = Qt::UserRole + 2; // the tool tip a caller gave the cell
 constexpr double kSmallestPoints = 6.0;
 
 // Aligns each cell by its column and draws row 0 as a fixed header row.
@@ -113,11 +114,32 @@ void FlexGrid::setText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
-    if (QTableWidgetItem *cell = item(row, column))
+    if (QTableWidgetItem *cell = item(row, column)) {
         cell->setText(text);
-    else
+        cell->setData(kGivenTipRole, QVariant());
+    } else {
         setItem(row, column, new QTableWidgetItem(text));
+    }
     fitCell(row, column);
+}
+
+void FlexGrid::setCellToolTip(int row, int column, const QString &tip)
+{
+    QTableWidgetItem *cell = item(row, column);
+    if (!cell) {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+            return;
+        cell = new QTableWidgetItem;
+        setItem(row, column, cell);
+    }
+    cell->setData(kGivenTipRole, tip.isEmpty() ? QVariant() : QVariant(tip));
+    fitCell(row, column);
+}
+
+QString FlexGrid::cellToolTip(int row, int column) const
+{
+    const QTableWidgetItem *cell = item(row, column);
+    return cell ? cell->data(Qt::ToolTipRole).toString() : QString();
 }
 
 void FlexGrid::clearCells()
@@ -207,23 +229,22 @@ qreal FlexGrid::fitRowAt(int row, int lines)
         setRowHeight(row, lines * Twips::toPx(240));
     qreal smallest = font().pointSizeF();
     for (int column = 0; column < columnCount(); ++column) {
-        fitCellFont(row, column);
+        if (!fitCellFont(row, column))
+            return 0; // elided
         const QTableWidgetItem *cell = item(row, column);
         if (!cell)
             continue;
-        if (cell->data(Qt::ToolTipRole).isValid())
-            return 0; // elided
         if (cell->data(Qt::FontRole).isValid())
             smallest = qMin(smallest, cell->font().pointSizeF());
     }
     return smallest;
 }
 
-void FlexGrid::fitCellFont(int row, int column)
+bool FlexGrid::fitCellFont(int row, int column)
 {
     QTableWidgetItem *cell = item(row, column);
     if (!cell)
-        return;
+        return true;
     QFont font = this->font();
     if (cell->data(Qt::FontRole).isValid())
         cell->setData(Qt::FontRole, QVariant());
@@ -231,10 +252,16 @@ void FlexGrid::fitCellFont(int row, int column)
         font.setPointSizeF(font.pointSizeF() - 0.5);
         cell->setData(Qt::FontRole, font);
     }
-    // What no font fits is elided in the cell and read whole in its tool tip.
-    const QVariant tip = CaptionFit::cellFits(this, row, column) ? QVariant() : QVariant(cell->text());
+    // What no font fits is elided in the cell and read whole in its tool tip, above the tip the
+    // cell was given.
+    const bool fits = CaptionFit::cellFits(this, row, column);
+    const QVariant given = cell->data(kGivenTipRole);
+    QVariant tip = given;
+    if (!fits)
+        tip = given.isValid() ? cell->text() + QLatin1Char('\n') + given.toString() : cell->text();
     if (cell->data(Qt::ToolTipRole) != tip)
         cell->setData(Qt::ToolTipRole, tip);
+    return fits;
 }
 
 void FlexGrid::fitAll()

@@ -33,8 +33,12 @@ public:
 
     // "" for an empty cell or one outside the grid.
     QString text(int row, int column) const;
-    // Cells outside the grid are not written.
+    // Cells outside the grid are not written; a tool tip given for the cell's old text goes.
     void setText(int row, int column, const QString &text);
+    // The cell's tool tip, for what its text is too short to say (an empty tip: none); a text that
+    // no font fits shows whole above it.
+    void setCellToolTip(int row, int column, const QString &tip);
+    QString cellToolTip(int row, int column) const;
     // Empties every cell, the header row too; rows, columns, widths and alignments stay.
     void clearCells();
 
@@ -55,7 +59,8 @@ protected:
 
 private:
     void fitCell(int row, int column);
-    void fitCellFont(int row, int column);
+    // The cell's font fitted; false when no font fits and the text is elided.
+    bool fitCellFont(int row, int column);
     void fitRow(int row);
     // The row fitted at its height of lines: the smallest font its cells take, 0 for a text elided.
     qreal fitRowAt(int row, int lines);

@@ -1,5 +1,16 @@
 #include "livedata/channels/Recording.h"
 
+#include <algorithm>
+
+bool Recording::holdsAValue() const
+{
+    const int count = qBound(0, sampleCount, kMaxSamples);
+    return std::any_of(channels.cbegin(), channels.cend(), [count](const RecordedChannel &c) {
+        return std::any_of(c.value.cbegin() + 1, c.value.cbegin() + 1 + count,
+                           [](const std::optional<double> &v) { return v.has_value(); });
+    });
+}
+
 namespace RecHeader {
 
 QString pidCode(const QString &header, int c)

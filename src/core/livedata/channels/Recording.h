@@ -33,6 +33,8 @@ struct Recording
 
     RecordedChannel &channel(int c) { return channels[c - 1]; }
     const RecordedChannel &channel(int c) const { return channels[c - 1]; }
+    // Some valid sample of some channel holds a value: a run that got none recorded nothing.
+    bool holdsAValue() const;
 };
 
 // The program's one recording.
