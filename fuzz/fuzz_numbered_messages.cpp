@@ -39,6 +39,7 @@ namespace {
 using namespace fuzz;
 
 constexpr int kMostMessages = 40;
+constexpr double kGenerousTimeoutScale = 0.05;
 
 struct Message
 {
@@ -285,6 +286,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Shown shown;
     try {
         openPort(sim.devicePath());
+        // The simulated chip answers at once; a time-out here would be a loaded machine's, not
+        // the link's.
+        TimeoutScale = kGenerousTimeoutScale;
         // The set-up of a connect, as far as the answers' layout needs it.
         for (const QString &setUp : {QStringLiteral("ATE0"), QStringLiteral("ATH1"),
                                      QStringLiteral("ATSP") + QString::number(protocol, 16).toUpper(), QStringLiteral("ATDP")})

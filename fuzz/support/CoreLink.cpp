@@ -23,6 +23,13 @@ namespace {
 // 12 s become 4.8 ms; a "SEARCHING..." wait 12 ms, a response-pending wait 2 ms.
 constexpr double kTimeoutScale = 0.0004;
 
+// The program folder and settings store of the process, made under TMPDIR, in the scratch folder.
+CoreTestEnvironment &environment()
+{
+    static CoreTestEnvironment *env = new CoreTestEnvironment();
+    return *env;
+}
+
 } // namespace
 
 void startCoreLink()
@@ -38,7 +45,7 @@ void startCoreLink()
     if (!QCoreApplication::instance()) // the seed maker has its own
         new QCoreApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kelvaro"));
-    new CoreTestEnvironment(); // made under TMPDIR, in the scratch folder
+    environment();
     MemoryTransport::install();
     LoadCoreTexts(); // as kelvaro-cli loads them
     FillSpeedTables();
