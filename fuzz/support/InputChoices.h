@@ -87,8 +87,8 @@ enum class RequestWay : uint8_t { Send, Live, AskingAgain };
 inline constexpr int kRequestWays = 3;
 inline constexpr const char *kRequests[] = {
     "ATZ",  "ATWS", "ATE0", "ATL0", "ATH1", "ATDP", "ATSP0", "ATI",  "STI",  "ATRV", "0100", "0101",
-    "0103", "0105", "010C", "010D", "0113", "011C", "0120", "0200", "0202", "03",   "04",   "07",   "0600",
-    "0902", "0904", "0906", "0908", ""};
+    "0103", "0105", "010C", "010D", "0113", "011C", "0120",  "0200", "0202", "03",   "04",   "07",
+    "0600", "0902", "0904", "0906", "0908", ""};
 // The records after the first request's choice: kNextRequest and a choice (the request
 // choice % count, the way choice / count % kRequestWays) starts the next request and its answer;
 // kOwnWrite starts the answer to a write the link makes of its own; any other byte n is a chunk
@@ -100,8 +100,8 @@ inline constexpr uint8_t kChunkLength = 0x7F;
 
 // ---- Service 09 answers in numbered messages
 enum NumberedFlag : uint8_t {
-    NumberedBus = 3,         // the bus: kNumberedProtocols
-    NumberedNoHeaders = 4    // a chip that shows no headers though asked to
+    NumberedBus = 3,      // the bus: kNumberedProtocols
+    NumberedNoHeaders = 4 // a chip that shows no headers though asked to
 };
 // ISO 9141-2, SAE J1850 PWM, CAN 11/500, CAN 29/500, as "ATSP" takes them.
 inline constexpr int kNumberedProtocols[] = {3, 1, 6, 7};
