@@ -3,8 +3,9 @@
 // vehicle information and negative answers, written into the windows that show them.
 //
 // Input: the protocol class, a flag byte (DecoderFlag), then answers: the request, a length n and
-// n reply bytes from position 1 on, decoded one after the other; the choices are those of
-// InputChoices.h.
+// n reply bytes from position 1 on, decoded one after the other (with OneRequestEach, answers to
+// the same request in a row as one request's, its numbered messages joined at its end); the
+// choices are those of InputChoices.h.
 #include "common/General.h"
 #include "frame/frmMain.h"
 #include "link/LinkState.h"
@@ -46,9 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         resetDecodedState();
         ProtocolClass = QString::fromLatin1(kDecoderClasses[input.choice(countOf(kDecoderClasses))]);
-        const bool oddText = input.byte() & OddText;
+        const uint8_t flags = input.byte();
+        const bool oddText = flags & OddText;
+        const bool oneRequestEach = flags & OneRequestEach;
+        bool requestOpen = false;
         while (!input.atEnd()) {
-            LastCommand = QString::fromLatin1(kDecoderCommands[input.choice(countOf(kDecoderCommands))]);
+            const QString request = QString::fromLatin1(kDecoderCommands[input.choice(countOf(kDecoderCommands))]);
+            if (oneRequestEach && (!requestOpen || request != LastCommand)) {
+                if (requestOpen)
+                    DecodingEnded();
+                DecodingBegins();
+                requestOpen = true;
+            }
+            LastCommand = request;
             const QByteArray reply = input.take(input.byte());
             for (int i = 1; i <= 256; ++i)
                 RxBuf[i] = i <= reply.size() ? quint8(reply[i - 1]) : 0;
@@ -57,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 RxString.chop(1);
             DecodeAnswer();
         }
+        if (requestOpen)
+            DecodingEnded();
     } catch (const ProgramEnded &) {
     }
     return 0;

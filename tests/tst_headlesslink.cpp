@@ -57,6 +57,7 @@ private slots:
     void discoveryCountsItsStepsOfTheTotal();
     void removingAViewKeepsOneInstalledAfterIt();
     void answerIsTheCallersAfterTheChipResetItself();
+    void requestThatLosesASilentAdapterIsItsTimeOut();
     void connectOutcomeWithAViewOfNothing_data();
     void connectOutcomeWithAViewOfNothing();
 
@@ -230,6 +231,32 @@ void tst_HeadlessLink::answerIsTheCallersAfterTheChipResetItself()
     QCOMPARE(AnswerData, answer.data);
     QCOMPARE(TimeoutFlag, false);
     QCOMPARE(DecodedAnswers.last().lastCommand, QStringLiteral("010C"));
+}
+
+void tst_HeadlessLink::requestThatLosesASilentAdapterIsItsTimeOut()
+{
+    // At its boot speed: a silence on a raised one would end the run in the link's own probe.
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    chip.refused << QStringLiteral("ATBRD");
+    connect(sim::presets::fullCan11(), QStringLiteral("1"), chip);
+    QVERIFY(LinkConnected);
+    TimeoutScale = 0.01;
+    sim::LineQuirks quiet;
+    quiet.silentAfter = 0;
+    m_link.simulator().setLineQuirks(quiet);
+    // The close that ends the run after the last silent request sends its own reset: the caller
+    // still gets, and the view still shows, that request's time-out. (The supply voltage a run
+    // reads goes without the answer wait's own requests, which would be the last ones.)
+    const LiveRunScope live;
+    Answer answer;
+    for (int k = 0; k < kSilentRequestsEndingARun && Link::instance().Comm1->isOpen(); ++k)
+        answer = SendCommand(true, QStringLiteral("ATRV"));
+    QVERIFY(Link::instance().endedSilent());
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QVERIFY(answer.timedOut);
+    QCOMPARE(answer.command, QStringLiteral("ATRV"));
+    QVERIFY(TimeoutFlag);
+    QCOMPARE(LastCommand, answer.command);
 }
 
 void tst_HeadlessLink::connectOutcomeWithAViewOfNothing_data()

@@ -2,11 +2,16 @@
 //   kelvaro-fuzz-seeds PROGRAM_FOLDER CORPUS_FOLDER
 // Seeds it writes are named "sim-..." or "cut-..."; the seeds kept for faults found are not touched.
 // The input layouts are those described at the top of each fuzz_<name>.cpp.
+#include "link/Link.h"
+#include "link/LinkState.h"
 #include "platform/DbfTable.h"
 #include "sim/Car.h"
 #include "sim/Chip.h"
+#include "sim/LiveData.h"
 #include "sim/MobyChip.h"
 #include "sim/Presets.h"
+#include "sim/Simulator.h"
+#include "support/CoreLink.h"
 #include "support/InputChoices.h"
 
 #include <QBuffer>
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -248,11 +254,11 @@ void mobySeeds()
 }
 
 // ---- Decoder -------------------------------------------------------------------------------
-void decoderSeed(const QString &name, const sim::Car &car, const QString &protocolClass, bool oddText)
+void decoderSeed(const QString &name, const sim::Car &car, const QString &protocolClass, quint8 flags)
 {
     QByteArray bytes;
     bytes += char(indexOf(fuzz::kDecoderClasses, protocolClass));
-    bytes += char(oddText ? fuzz::OddText : 0);
+    bytes += char(flags);
     const sim::Ecu &ecu = car.ecus.first();
     for (const char *command : fuzz::kDecoderCommands) {
         for (const QByteArray &message : ecu.answers.value(QString::fromLatin1(command))) {
@@ -270,11 +276,269 @@ void decoderSeed(const QString &name, const sim::Car &car, const QString &protoc
 void decoderSeeds()
 {
     using namespace sim::presets;
-    decoderSeed("can11-full", fullCan11(), "CAN11", false);
-    decoderSeed("can29-full", fullCan29(), "CAN29", false);
-    decoderSeed("iso9141-full", fullIso9141(), "NOCAN", true);
-    decoderSeed("can11-codes", can11WithCodes(), "CAN11", false);
-    decoderSeed("iso9141-codes", iso9141WithCodes(), "NOCAN", true);
+    using fuzz::OddText, fuzz::OneRequestEach;
+    decoderSeed("can11-full", fullCan11(), "CAN11", 0);
+    decoderSeed("can29-full", fullCan29(), "CAN29", 0);
+    decoderSeed("iso9141-full", fullIso9141(), "NOCAN", OddText);
+    decoderSeed("can11-codes", can11WithCodes(), "CAN11", 0);
+    decoderSeed("iso9141-codes", iso9141WithCodes(), "NOCAN", OddText);
+    decoderSeed("iso9141-joined", fullIso9141(), "NOCAN", OddText | OneRequestEach);
+    decoderSeed("can11-joined", fullCan11(), "CAN11", OneRequestEach);
+}
+
+// ---- Whole requests ------------------------------------------------------------------------
+// The program's link sends the requests to the simulator on an in-memory line, as the target
+// does; what the chip sent after each write of the program is that write's answer in the seed.
+struct Asked
+{
+    QString request;
+    fuzz::RequestWay way = fuzz::RequestWay::Send;
+};
+
+struct RequestRun
+{
+    sim::ChipConfig chip = sim::presets::elm327v21();
+    sim::Car car;
+    quint8 flags = fuzz::RequestHeaders;
+    QString protocolClass;
+    QList<Asked> requests;
+    // Set on the simulator before the requests: faults, the line's quirks.
+    std::function<void(sim::Simulator &)> prepare;
+    // Bytes ahead of the first answer, as bridge firmware sends them when the line wakes.
+    QByteArray greeting;
+};
+
+int requestChoice(const Asked &asked)
+{
+    constexpr int count = fuzz::countOf(fuzz::kRequests);
+    return indexOf(fuzz::kRequests, asked.request) + int(asked.way) * count;
+}
+
+// Chunks of at most kChunkLength bytes, each a read of its own.
+QByteArray chunks(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); i += fuzz::kChunkLength) {
+        const QByteArray part = bytes.mid(i, fuzz::kChunkLength);
+        out += char(part.size());
+        out += part;
+    }
+    return out;
+}
+
+void requestSeed(const QString &name, const RequestRun &run)
+{
+    using namespace fuzz;
+    sim::Simulator sim(run.chip, run.car);
+    sim.startInMemory();
+    if (run.prepare)
+        run.prepare(sim);
+    QByteArray bytes;
+    bytes += char(run.flags);
+    bytes += char(indexOf(kRequestClasses, run.protocolClass));
+    bytes += char(requestChoice(run.requests.first()));
+    bool firstWrite = true;
+    std::optional<int> callerChoice; // the caller's request whose write comes next
+    QObject::connect(&sim, &sim::Simulator::traffic, [&](const QByteArray &b, bool fromProgram, qint32) {
+        if (!fromProgram) {
+            bytes += chunks(b);
+            return;
+        }
+        if (firstWrite) {
+            firstWrite = false;
+            callerChoice.reset();
+            bytes += chunks(run.greeting);
+        } else if (callerChoice) {
+            bytes += char(kNextRequest);
+            bytes += char(*callerChoice);
+            callerChoice.reset();
+        } else {
+            bytes += char(kOwnWrite);
+        }
+    });
+    openPort(sim.devicePath());
+    // Long enough for every answer of the chip to come within its request's wait.
+    TimeoutScale = 0.05;
+    setUpRequests(run.flags, run.protocolClass);
+    {
+        std::optional<LiveRunScope> live;
+        if (run.flags & RequestLiveRun)
+            live.emplace();
+        for (qsizetype i = 0; i < run.requests.size(); ++i) {
+            if (i > 0)
+                callerChoice = requestChoice(run.requests[i]);
+            sendRequest(run.requests[i].request, run.requests[i].way);
+            if (callerChoice) { // nothing was written for it: a closed port
+                bytes += char(kNextRequest);
+                bytes += char(*callerChoice);
+                callerChoice.reset();
+            }
+        }
+    }
+    QObject::disconnect(&sim, &sim::Simulator::traffic, nullptr, nullptr);
+    closePort();
+    writeSeed(QStringLiteral("requests"), QStringLiteral("sim-") + name, bytes);
+}
+
+QList<Asked> asked(const QStringList &requests, fuzz::RequestWay way = fuzz::RequestWay::Send)
+{
+    QList<Asked> list;
+    for (const QString &r : requests)
+        list << Asked{r, way};
+    return list;
+}
+
+void requestSeeds()
+{
+    using namespace sim::presets;
+    using namespace fuzz;
+    using Way = RequestWay;
+    const QList<Asked> live = asked({"010C", "010D", "0105", "010C", "010D", "0105"}, Way::Live);
+    // The chip set up as the connect leaves it: no echo, no line feeds, headers on.
+    const QList<Asked> chipSetUp = asked({"ATE0", "ATL0", "ATH1"});
+    const QStringList setUp = {"ATZ", "ATE0", "ATL0", "ATH1", "ATSP0", "0100", "ATDP"};
+    const QStringList discovery = {"0100", "0120", "0101", "0103", "0113", "011C", "03", "07", "0902"};
+    auto fault = [](const QString &request, sim::Fault f, int times = -1) {
+        f.times = times;
+        return [request, f](sim::Simulator &s) { s.chip().setFault(request, f); };
+    };
+
+    requestSeed("can11-connect", {.car = fullCan11(), .protocolClass = "", .requests = asked(setUp + discovery, Way::AskingAgain)});
+    requestSeed("iso9141-connect", {.car = fullIso9141(), .protocolClass = "",
+                                    .requests = asked(setUp + discovery + QStringList{"0904", "0906", "0908"})});
+    requestSeed("can29-discovery", {.car = fullCan29(), .protocolClass = "CAN29",
+                                    .requests = chipSetUp + asked(discovery + QStringList{"0904", "0906", "0908"}, Way::AskingAgain)});
+    requestSeed("can11-live", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun | RequestUnitChosen,
+                               .protocolClass = "CAN11", .requests = chipSetUp + live + asked({"ATRV"})});
+    requestSeed("iso9141-live-shown", {.car = liveIso9141(), .flags = RequestHeaders | RequestLiveRun | RequestShowAllData | RequestUnitChosen,
+                                       .protocolClass = "NOCAN", .requests = chipSetUp + live});
+    // A live run whose adapter falls silent: three requests without a byte end it.
+    requestSeed("live-falls-silent", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11",
+                                      .requests = chipSetUp + live, .prepare = [](sim::Simulator &s) {
+                                          sim::Fault silence(sim::Fault::Silence);
+                                          silence.after = 2;
+                                          s.chip().setServiceFault(silence);
+                                      }});
+    // "Response pending" before the answer, and one that is never followed.
+    requestSeed("response-pending", {.car = [] {
+                                         sim::Car c = liveCan11();
+                                         c.ecus[0].pendingFirst.insert(QStringLiteral("010C"), 5);
+                                         c.ecus[0].pendingFirst.insert(QStringLiteral("010D"), sim::kPendingForever);
+                                         return c;
+                                     }(),
+                                     .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11", .requests = chipSetUp + live});
+    // A unit busy for the moment ("7F 01 21"), asked again.
+    sim::Fault busy(sim::Fault::Raw);
+    busy.raw = "7E8 03 7F 01 21 \r\r>";
+    requestSeed("busy-asked-again", {.car = fullCan11(), .protocolClass = "CAN11",
+                                     .requests = chipSetUp + asked({"0101", "0101", "010C"}, Way::AskingAgain),
+                                     .prepare = fault("0101", busy, 1)});
+    // A line longer than any answer right before the prompt.
+    sim::Fault overlong(sim::Fault::Raw);
+    overlong.raw = QByteArray(600, '4') + "\r\r>";
+    requestSeed("overlong-line", {.car = fullCan11(), .protocolClass = "CAN11", .requests = chipSetUp + asked({"0100", "0101"}),
+                                  .prepare = fault("0100", overlong, 1)});
+    // Bridge firmware's bytes before the echo of the first command, and a clone that never echoes.
+    requestSeed("greeting-before-echo", {.car = fullCan11(), .protocolClass = "", .requests = asked(setUp),
+                                         .greeting = QByteArray("\xFF\x00\r\r> OK\r\r>", 10)});
+    sim::ChipConfig neverEchoes = elm327v21();
+    neverEchoes.neverEchoes = true;
+    requestSeed("never-echoes", {.chip = neverEchoes, .car = fullCan11(), .protocolClass = "", .requests = asked(setUp)});
+    // The chip resets itself in a live run and is set up again; bus errors in a row end the run.
+    requestSeed("self-reset-live", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11",
+                                    .requests = chipSetUp + asked({"ATSP0", "0100"}) + live,
+                                    .prepare = fault("010D", sim::Fault::SelfReset, 1)});
+    requestSeed("bus-errors-live", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11",
+                                    .requests = chipSetUp + live + live, .prepare = fault("010C", sim::Fault::CanError)});
+    // Damaged answers, each asked again.
+    int k = 0;
+    for (const sim::Fault::Kind kind : {sim::Fault::NoData, sim::Fault::Stopped, sim::Fault::BufferFull, sim::Fault::LineTwice,
+                                        sim::Fault::LinesSwapped, sim::Fault::CutLine, sim::Fault::WrongCheckByte, sim::Fault::Garbage}) {
+        requestSeed(QStringLiteral("damaged-%1").arg(++k), {.car = fullIso9141(), .protocolClass = "NOCAN",
+                                                            .requests = chipSetUp + asked({"0902", "03", "0101"}, Way::AskingAgain),
+                                                            .prepare = fault("0902", kind, 1)});
+    }
+    // Two units without headers: their answers differ.
+    sim::ChipConfig noHeaders = elm327v21();
+    noHeaders.headersIgnored = true;
+    requestSeed("two-units-no-headers", {.chip = noHeaders, .car = fullCan11(), .flags = RequestNoHeaders, .protocolClass = "CAN11",
+                                         .requests = chipSetUp + asked({"0100", "0101", "03", "0902"})});
+}
+
+// ---- Service 09 answers in numbered messages -----------------------------------------------
+// The messages of the simulator's cars, and their faults: one missing, one twice, another info
+// type among them, out of order, a VIN that is not text.
+void numberedSeed(const QString &name, quint8 flags, quint8 infoType, const QList<QByteArray> &messages)
+{
+    QByteArray bytes;
+    bytes += char(flags);
+    bytes += char(std::find(std::begin(fuzz::kNumberedInfoTypes), std::end(fuzz::kNumberedInfoTypes), infoType)
+                  - std::begin(fuzz::kNumberedInfoTypes));
+    for (const QByteArray &message : messages)
+        bytes += message.mid(1, fuzz::kNumberedMessageBytes); // without the service's 49
+    writeSeed(QStringLiteral("numbered_messages"), QStringLiteral("sim-") + name, bytes);
+}
+
+void numberedSeeds()
+{
+    using namespace fuzz;
+    const sim::Ecu engine = sim::presets::fullIso9141().ecus.first();
+    const QList<QByteArray> vin = engine.answers.value(QStringLiteral("0902"));
+    const QList<QByteArray> calIds = engine.answers.value(QStringLiteral("0904"));
+    // Bus choices: ISO 9141-2, J1850 PWM, CAN 11, CAN 29; each with headers and without.
+    for (quint8 bus = 0; bus < 4; ++bus) {
+        numberedSeed(QStringLiteral("vin-bus%1").arg(bus), bus, 0x02, vin);
+        numberedSeed(QStringLiteral("calibration-ids-bus%1-no-headers").arg(bus), bus | NumberedNoHeaders, 0x04, calIds);
+    }
+    numberedSeed("cvns", 0, 0x06, engine.answers.value(QStringLiteral("0906")));
+    numberedSeed("in-use", 2, 0x08, engine.answers.value(QStringLiteral("0908")));
+    numberedSeed("vin-out-of-order", 2, 0x02, {vin[3], vin[0], vin[4], vin[2], vin[1]});
+    numberedSeed("vin-one-missing", 0, 0x02, vin.mid(0, 4));
+    numberedSeed("vin-one-twice", 3, 0x02, vin + vin.mid(2, 1));
+    numberedSeed("vin-among-calibration-ids", 0, 0x02, vin + calIds.mid(0, 1));
+    QList<QByteArray> notText = vin;
+    notText[2][4] = '\x07';
+    numberedSeed("vin-not-text", 1, 0x02, notText);
+    numberedSeed("calibration-ids-cut", 2, 0x04, calIds.mid(0, 6));
+    numberedSeed("vin-beside-another-info-type", 0, 0x02, QList<QByteArray>{sim::hex("49 0A 01 41 42 43 44")} + vin);
+}
+
+// ---- CSV onto devices ----------------------------------------------------------------------
+// kelvaro-cli live's values of the simulator's live engine (rpm, speed, coolant, throttle),
+// written into each kind of target.
+void csvSeed(const QString &name, quint8 target, quint8 leaveAfter, const QList<QStringList> &rows)
+{
+    QByteArray bytes;
+    bytes += char(target);
+    bytes += char(leaveAfter);
+    bytes += char(rows.isEmpty() ? 0 : rows.first().size() - 1);
+    for (const QStringList &row : rows)
+        for (const QString &value : row) {
+            const QByteArray latin = value.toLatin1().left(255);
+            bytes += char(latin.size());
+            bytes += latin;
+        }
+    writeSeed(QStringLiteral("csv_device"), QStringLiteral("sim-") + name, bytes);
+}
+
+void csvSeeds()
+{
+    QList<QStringList> live;
+    for (quint32 step = 0; step < 40; ++step) {
+        const QByteArray rpm = sim::liveData(0x0C, step), speed = sim::liveData(0x0D, step);
+        const QByteArray coolant = sim::liveData(0x05, step), throttle = sim::liveData(0x11, step);
+        live << QStringList{QString::number((quint8(rpm[0]) * 256 + quint8(rpm[1])) / 4.0),
+                            step % 7 == 3 ? QString() : QString::number(quint8(speed[0])),
+                            QString::number(quint8(coolant[0]) - 40), QString::number(quint8(throttle[0]) * 100 / 255.0, 'f', 1)};
+    }
+    const char *const targets[] = {"null", "full", "fifo", "fifo-reader-leaves", "link-to-null", "links-to-fifo", "file", "dangling-link"};
+    for (quint8 t = 0; t < 8; ++t)
+        csvSeed(QStringLiteral("live-") + QLatin1String(targets[t]), t, 20, live);
+    // Values a spreadsheet must read back whole: a comma, a quote, line ends, a Latin-1 letter.
+    const QList<QStringList> awkward = {{"1,5", "\"quoted\"", "two\nlines", "caf\u00E9"}, {"", "\r", ",\"", "0"}};
+    csvSeed("awkward-fifo", 2, 0, awkward);
+    csvSeed("awkward-file", 6, 0, awkward);
+    csvSeed("no-rows-file", 6, 0, {});
 }
 
 // ---- Tables --------------------------------------------------------------------------------
@@ -426,6 +690,9 @@ int main(int argc, char **argv)
     }
     g_corpus = QString::fromLocal8Bit(argv[2]);
     elmSeeds();
+    requestSeeds();
+    numberedSeeds();
+    csvSeeds();
     onBoardSeeds();
     mobySeeds();
     decoderSeeds();

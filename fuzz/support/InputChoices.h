@@ -62,11 +62,51 @@ inline constexpr const char *kOnBoardClasses[] = {"CAN11", "CAN29", "NOCAN"};
 
 // ---- Answer decoder
 enum DecoderFlag : uint8_t {
-    OddText = 1 // the answer text lacks its last digit, as the ELM path hands over a plain line
+    OddText = 1, // the answer text lacks its last digit, as the ELM path hands over a plain line
+    // Answers to the same request in a row are one request's lines: begun and ended as the send
+    // routine does, so that its numbered messages are joined at the end.
+    OneRequestEach = 2
 };
 inline constexpr const char *kDecoderClasses[] = {"NOCAN", "CAN11", "CAN29", ""};
 inline constexpr const char *kDecoderCommands[] = {"0100", "0101", "0103", "0113", "011C", "011D",
                                                    "0120", "0200", "0202", "0203", "020C", "03",
                                                    "04",   "07",   "0902", "0904", "0906", "0908"};
+
+// ---- Whole requests through the send routine
+enum RequestFlag : uint8_t {
+    RequestLiveRun = 1,     // the requests are a live run's
+    RequestHeaders = 2,     // headers on, as the connect leaves them
+    RequestNoHeaders = 4,   // ... on a chip found to show none
+    RequestShowAllData = 8, // "Show all COM data" ticked
+    RequestUnitChosen = 16  // the engine's answers count, not every unit's
+};
+inline constexpr const char *kRequestClasses[] = {"NOCAN", "CAN11", "CAN29", "J1939", ""};
+// How a request is sent: as a request of its own, as a live run's, or asked again when its answer
+// passes or is damaged (the discovery's way).
+enum class RequestWay : uint8_t { Send, Live, AskingAgain };
+inline constexpr int kRequestWays = 3;
+inline constexpr const char *kRequests[] = {
+    "ATZ",  "ATWS", "ATE0", "ATL0", "ATH1", "ATDP", "ATSP0", "ATI",  "STI",  "ATRV", "0100", "0101",
+    "0103", "0105", "010C", "010D", "0113", "011C", "0120",  "0200", "0202", "03",   "04",   "07",
+    "0600", "0902", "0904", "0906", "0908", ""};
+// The records after the first request's choice: kNextRequest and a choice (the request
+// choice % count, the way choice / count % kRequestWays) starts the next request and its answer;
+// kOwnWrite starts the answer to a write the link makes of its own; any other byte n is a chunk
+// of n & kChunkLength bytes, late when n has kLateChunk.
+inline constexpr uint8_t kNextRequest = 0x00;
+inline constexpr uint8_t kOwnWrite = 0x80;
+inline constexpr uint8_t kLateChunk = 0x80;
+inline constexpr uint8_t kChunkLength = 0x7F;
+
+// ---- Service 09 answers in numbered messages
+enum NumberedFlag : uint8_t {
+    NumberedBus = 3,      // the bus: kNumberedProtocols
+    NumberedNoHeaders = 4 // a chip that shows no headers though asked to
+};
+// ISO 9141-2, SAE J1850 PWM, CAN 11/500, CAN 29/500, as "ATSP" takes them.
+inline constexpr int kNumberedProtocols[] = {3, 1, 6, 7};
+inline constexpr uint8_t kNumberedInfoTypes[] = {0x02, 0x04, 0x06, 0x08};
+// Each message: its info type, its number and its four data bytes.
+inline constexpr int kNumberedMessageBytes = 6;
 
 } // namespace fuzz

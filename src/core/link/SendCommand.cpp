@@ -121,6 +121,16 @@ struct ReturnedRequest
     ~ReturnedRequest() { ShowDecodedMessages(); }
 };
 
+// A live run's request ended: the silence it counts may lose the adapter. The close that follows
+// sends its own reset, whose view would take this request's place: the caller still gets its
+// request's time-out.
+void countSilence()
+{
+    const Answer silent = lastAnswer();
+    if (Link::instance().countSilence(TimeoutFlag))
+        showAnswer(silent);
+}
+
 } // namespace
 
 bool RequestWaiting() { return g_waiting; }
@@ -220,7 +230,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
             TimeoutFlag = true;
             // No acknowledge is the adapter's silence as much as no answer.
             if (LiveRunActive && !ClosingReset)
-                link.countSilence(true);
+                countSilence();
             return lastAnswer();
         }
         // The request bytes get a time-out of their own: a tick that came with the acknowledge
@@ -279,7 +289,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     }
     // An adapter gone silent under a live run is lost: the run ends as for a pulled one.
     if (LiveRunActive && !ClosingReset)
-        link.countSilence(TimeoutFlag);
+        countSilence();
     g_unclean = TimeoutFlag || AnswerDamaged || stillRunning || link.hasPartialAnswer();
     g_uncleanOpening = port->openings();
     g_answerEnded.start();
