@@ -93,7 +93,7 @@ std::optional<QByteArray> inNumberOrder(const QList<Message> &messages)
 
 std::optional<QString> vinOf(const QByteArray &bytes)
 {
-    // The fill before the VIN is left out; what follows is the VIN, every character printable.
+    // The fill before the VIN is left out; what follows is the VIN: 17 characters, each printable.
     const qsizetype first = std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return c != 0; }) - bytes.cbegin();
     QString vin;
     for (qsizetype i = first; i < bytes.size(); ++i) {
@@ -101,6 +101,8 @@ std::optional<QString> vinOf(const QByteArray &bytes)
             return std::nullopt;
         vin += QLatin1Char(bytes[i]);
     }
+    if (vin.size() != 17)
+        return std::nullopt;
     return vin;
 }
 
