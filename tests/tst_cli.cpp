@@ -657,17 +657,26 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
 void tst_Cli::changedTableIsRefused_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("change"); // removed; cut in half, as a broken copy leaves it; one byte more, still readable;
-                                         // or an English table under the name
+    // removed; cut in half, as a broken copy leaves it; one byte more, still readable; a FIFO or a
+    // link to /dev/zero in its place; or an English table under the name
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said"); // the error line after "kelvaro-cli: ", %1 the table's path; empty: none
     const QString missing = QStringLiteral("the %2 %1 is missing: install Kelvaro again");
     const QString changed = QStringLiteral("the %2 %1 is not the one delivered (it was changed or is damaged): install Kelvaro again");
+    const QString noFile = QStringLiteral("the %2 %1 is not a regular file: install Kelvaro again");
     const QString code = QStringLiteral("code table"), language = QStringLiteral("language table");
     QTest::newRow("code table missing") << "Codes.dbf" << "removed" << QStringList{"codes"} << 3 << missing.arg("%1", code);
     QTest::newRow("code table damaged") << "Codes.dbf" << "cut" << QStringList{"codes"} << 3 << changed.arg("%1", code);
     QTest::newRow("code table with a byte more") << "Codes.dbf" << "byte" << QStringList{"codes"} << 3 << changed.arg("%1", code);
+    // Nothing is read from what is no file: a FIFO would hold the run, /dev/zero never end it.
+    QTest::newRow("code table a FIFO") << "Codes.dbf" << "fifo" << QStringList{"codes"} << 3 << noFile.arg("%1", code);
+    QTest::newRow("code table a link to /dev/zero") << "Codes.dbf" << "zero" << QStringList{"codes"} << 3 << noFile.arg("%1", code);
+    QTest::newRow("language table a FIFO") << "German.dbf" << "fifo" << QStringList{"info", "--language", "German"} << 3
+                                           << noFile.arg("%1", language);
+    QTest::newRow("stored language table a link to /dev/zero") << "German.dbf" << "zero" << QStringList{"codes"} << 3
+                                                                << noFile.arg("%1", language);
     // A command that reads no code title does not need the table.
     QTest::newRow("code table changed, info") << "Codes.dbf" << "byte" << QStringList{"info"} << 0 << "";
     QTest::newRow("language table missing") << "German.dbf" << "removed" << QStringList{"codes", "--language", "German"} << 4
@@ -711,6 +720,12 @@ void tst_Cli::changedTableIsRefused()
     } else if (change == QLatin1String("byte")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append) && file.write("x") == 1);
+    } else if (change == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (change == QLatin1String("zero")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else {
         QVERIFY(QFile::copy(env.delivered(QStringLiteral("English.dbf")), path));
     }

@@ -35,6 +35,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +121,8 @@ private slots:
     void missingLanguageTableStartsInEnglish();
     void alteredDataFileStopsTheStart_data();
     void alteredDataFileStopsTheStart();
+    void tableThatIsNoFileStopsTheStartAtOnce_data();
+    void tableThatIsNoFileStopsTheStartAtOnce();
     void exitWithPortClosedStoresPositions();
     void unwritableFolderIsReportedAsSuch();
     void installedProgramWritesIntoTheUsersDataFolder();
@@ -350,6 +353,42 @@ void tst_Startup::alteredDataFileStopsTheStart()
     QCOMPARE(env.messages.first().text, shown + QStringLiteral("\r\n") + explanation);
     QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
     QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
+}
+
+void tst_Startup::tableThatIsNoFileStopsTheStartAtOnce_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind"); // "fifo" or "zero", a link to /dev/zero
+    QTest::newRow("code table a FIFO") << "Codes.dbf" << "fifo";
+    QTest::newRow("code table a link to /dev/zero") << "Codes.dbf" << "zero";
+    QTest::newRow("vehicle table a FIFO") << "Vehicles.dbf" << "fifo";
+    QTest::newRow("logo a link to /dev/zero") << "kelvaro.gif" << "zero";
+}
+
+// What stands in a data file's place without being a file is not read: a FIFO would hold the
+// start until some program wrote into it, /dev/zero never end it. It is a file that does not
+// match, and the start ends naming it.
+void tst_Startup::tableThatIsNoFileStopsTheStartAtOnce()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    env.ownDeliveredFiles({table});
+    const QString path = env.delivered(table);
+    QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+    QCOMPARE(env.messages.first().text, QStringLiteral("File-ERROR : ") + table
+                                             + QStringLiteral("\r\nThe file has been changed or is damaged. Please install the program again !"));
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
 }
 
 void tst_Startup::unwritableFolderIsReportedAsSuch()

@@ -23,6 +23,8 @@ QString tableRefusal(const QString &what, const QString &file, DeliveredTables::
     case DeliveredTables::State::Delivered: break;
     case DeliveredTables::State::Missing:
         return QStringLiteral("the %1 %2 is missing: install Kelvaro again").arg(what, path);
+    case DeliveredTables::State::NotRegular:
+        return QStringLiteral("the %1 %2 is not a regular file: install Kelvaro again").arg(what, path);
     case DeliveredTables::State::Changed:
         return QStringLiteral("the %1 %2 is not the one delivered (it was changed or is damaged): install Kelvaro again")
             .arg(what, path);

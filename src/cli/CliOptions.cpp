@@ -220,8 +220,9 @@ Parsed parse(const QStringList &arguments)
     if (parser.isSet(language)) {
         options.language = parser.value(language);
         const QString table = ProgramFolder::delivered(*options.language + QStringLiteral(".dbf"));
-        // A table that is there is checked as the stored language's is, before the command runs.
-        if (!isPlainTableName(*options.language) || !QFileInfo(table).isFile())
+        // A table that is there, whatever it is, is checked as the stored language's is, before the
+        // command runs.
+        if (!isPlainTableName(*options.language) || !QFileInfo::exists(table))
             return bad(QStringLiteral("no language table %1").arg(shown(*options.language)));
     }
     if (parser.isSet(csv)) {
