@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -130,6 +131,8 @@ private slots:
     void exportOfAFileThatIsNoRecordingFails_data();
     void exportOfAFileThatIsNoRecordingFails();
     void leavesTheStoredSettingsAsTheyWere();
+    void settingsThatCannotBeStoredAreSaid_data();
+    void settingsThatCannotBeStoredAreSaid();
     void portOptionChoosesATableEntry_data();
     void portOptionChoosesATableEntry();
 
@@ -452,6 +455,59 @@ void tst_Cli::leavesTheStoredSettingsAsTheyWere()
     QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("Gone"));
     QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
     QCOMPARE(QLocale().decimalPoint(), QLocale::system().decimalPoint()); // the run's C locale is undone
+}
+
+void tst_Cli::settingsThatCannotBeStoredAreSaid_data()
+{
+    // The settings are root's and the run another user's; else their folder is a file.
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("their folder is a file") << false << int(ENOTDIR);
+    QTest::newRow("another user's settings") << true << int(EACCES);
+}
+
+// What the windows choose would be lost: said once, on standard error, with the system's reason;
+// the run goes on as ever, and nothing is written to find that out.
+void tst_Cli::settingsThatCannotBeStoredAreSaid()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(int, reason);
+    CoreTestEnvironment env;
+    Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("metric"));
+    const QString file = Settings::fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto mended = qScopeGuard([&] {
+        if (QFileInfo(folder).isFile())
+            QFile::remove(folder);
+    });
+    QTemporaryDir tables;
+    if (otherUser) {
+        if (!OtherUser::available())
+            QSKIP("the tests run as a user who may not become another");
+        // The user reads the tables as from an installation, also when the build lies in root's home.
+        QVERIFY(QFile::setPermissions(tables.path(), QFileDevice::Permissions(0x7555)));
+        QVERIFY(QFile::copy(ProgramFolder::delivered(QStringLiteral("English.dbf")), tables.filePath("English.dbf")));
+        ProgramFolder::setPath(env.programFolder(), tables.path());
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const QByteArray before = contents(otherUser ? file : folder);
+    CliRun run;
+    {
+        std::optional<OtherUser::Scope> user;
+        if (otherUser)
+            user.emplace();
+        run = runCli({"ports"});
+    }
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("kelvaro-cli: the settings cannot be stored in %1 (%2): what the windows choose lasts only "
+                                     "until they end\n")
+                          .arg(file, QString::fromLocal8Bit(std::strerror(reason))));
+    QCOMPARE(contents(otherUser ? file : folder), before);
+    QCOMPARE(QDir(otherUser ? folder : QFileInfo(folder).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QFileInfo(otherUser ? file : folder).fileName()});
 }
 
 void tst_Cli::portOptionChoosesATableEntry_data()
@@ -1402,6 +1458,7 @@ void tst_Cli::csvOntoAFileTheUserMayNotWriteIsRefused()
     const QString csv = folder.filePath("kept.csv");
     QVERIFY(writeEarlierRun(csv));
     QVERIFY(QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const OtherUser::OwnSettings settings; // theirs is not the refusal tested
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
     for (const QStringList &arguments : {QStringList{"export", recording, "--csv", csv}, QStringList{"live", "010C", "--csv", csv}}) {
         CliRun run;

@@ -67,6 +67,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return Success;
     }
     Options options = std::get<Options>(parsed);
+    // This program stores nothing, but what the windows store would be lost: said once a run.
+    if (const std::optional<QString> why = Settings::whyNotStorable())
+        fail(err, QStringLiteral("the settings cannot be stored in %1 (%2): what the windows choose lasts only until they end")
+                      .arg(Settings::fileName(), *why));
     options.language = languageOfTheRun(options, err);
     QString refusal = tableRefusal(QStringLiteral("language table"), *options.language + QStringLiteral(".dbf"),
                                    DeliveredTables::languageTable(*options.language));
