@@ -363,6 +363,10 @@ void tst_Cli::exportsARecordingRowByRow()
     const CliRun toOut = runCli({"export", recording});
     QCOMPARE(toOut.status, 0);
     QCOMPARE(toOut.out, expected);
+    // Standard output by its name, whatever it holds (a pipe, whose link names no file).
+    const CliRun toStdout = runCli({"export", recording, "--csv", "/dev/stdout"});
+    QCOMPARE(toStdout.status, 0);
+    QCOMPARE(toStdout.out, expected);
 
     const QString csv = env.file("trip.csv");
     const CliRun toFile = runCli({"export", recording, "--csv", csv});
@@ -1537,10 +1541,14 @@ void tst_Cli::stopSignalEndsTheRun_data()
     QTest::newRow("SIGTERM while polling") << int(SIGTERM) << "010D" << 0;
     QTest::newRow("Ctrl+C while connecting") << int(SIGINT) << "ATE0" << 130;
     QTest::newRow("SIGTERM while connecting") << int(SIGTERM) << "0100" << 143;
+    // The terminal closed: as SIGTERM.
+    QTest::newRow("SIGHUP while polling") << int(SIGHUP) << "010D" << 0;
+    QTest::newRow("SIGHUP while connecting") << int(SIGHUP) << "0100" << 129;
 }
 
 // A stop ends the run within the close's time, with the port closed, every row of the CSV
-// whole and an earlier file kept when no row came.
+// whole and an earlier file kept when no row came; until the first row no new file stands beside
+// it, which a program ended by a signal it does not take would leave behind.
 void tst_Cli::stopSignalEndsTheRun()
 {
     QFETCH(int, signal);
@@ -1554,10 +1562,12 @@ void tst_Cli::stopSignalEndsTheRun()
     QVERIFY(writeEarlierRun(csv));
     int seen = 0;
     QElapsedTimer sinceSignal;
+    QStringList besideAtTheSignal;
     QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, adapter.simulator.get(),
                      [&](const QByteArray &bytes, bool fromProgram) {
                          // The third time while polling: rows have been written.
                          if (fromProgram && bytes.startsWith(when.toLatin1()) && ++seen == (when == "010D" ? 3 : 1)) {
+                             besideAtTheSignal = otherFiles(QFileInfo(csv).path(), {"live.csv"});
                              sinceSignal.start();
                              ::raise(signal);
                          }
@@ -1574,9 +1584,11 @@ void tst_Cli::stopSignalEndsTheRun()
         for (const QString &row : rows.mid(1))
             QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,1726,50$").match(row).hasMatch(), qPrintable(row));
     } else {
-        QCOMPARE(run.err, signal == SIGINT ? QStringLiteral("kelvaro-cli: stopped by Ctrl+C\n") : QStringLiteral("kelvaro-cli: stopped by SIGTERM\n"));
+        const QString by = signal == SIGINT ? QStringLiteral("Ctrl+C") : signal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGHUP");
+        QCOMPARE(run.err, "kelvaro-cli: stopped by " + by + "\n");
         QCOMPARE(rows, QStringList{"earlier run"});
     }
+    QCOMPARE(besideAtTheSignal, QStringList{});
     QCOMPARE(otherFiles(QFileInfo(csv).path(), {"live.csv"}), QStringList{});
 }
 
