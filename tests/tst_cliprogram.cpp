@@ -2,6 +2,7 @@
 #include "sim/Presets.h"
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
+#include "support/FullPipe.h"
 
 #include <QDir>
 #include <QProcess>
@@ -34,20 +35,6 @@ Outcome runProgram(const QStringList &arguments, const QProcessEnvironment &envi
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-// Fills a pipe of one page with line ends until it takes no more; its write end then waits, as a
-// shell's does for a reader that takes nothing.
-void fillPipe(int fd)
-{
-    ::fcntl(fd, F_SETPIPE_SZ, 4096);
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    const QByteArray ends(4096, '\n');
-    for (const qsizetype size : {qsizetype(4096), qsizetype(1)})
-        while (::write(fd, ends.constData(), size_t(size)) > 0) {
-        }
-    ::fcntl(fd, F_SETFL, flags);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sim/Simulator.h"
 #include "support/CliAdapter.h"
 #include "support/CoreTestEnvironment.h"
+#include "support/FullPipe.h"
 
 #include <QFile>
 #include <QtTest>
@@ -27,19 +28,6 @@
 using Cli::OutputQueue;
 
 namespace {
-
-// Fills a pipe or FIFO through fd with line ends until it takes no more, so that its reader's
-// next bytes are the program's; the descriptor's flags are left as they were.
-void fill(int fd)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    const QByteArray ends(4096, '\n');
-    for (const qsizetype size : {qsizetype(4096), qsizetype(1)})
-        while (::write(fd, ends.constData(), size_t(size)) > 0) {
-        }
-    ::fcntl(fd, F_SETFL, flags);
-}
 
 // A pipe of one page, the least the system makes, its write end waiting as a shell's does.
 struct Pipe
@@ -162,10 +150,9 @@ struct FilledFifo
         if (::mkfifo(name.constData(), 0600) != 0)
             return;
         read = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ::fcntl(read, F_SETPIPE_SZ, 4096);
         // A writer of the test's own holds the FIFO open: its reader sees no end before the run's.
         write = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        fill(write);
+        fillPipe(write);
     }
     ~FilledFifo() { closeWrite(); }
     void closeWrite()
@@ -207,7 +194,7 @@ void tst_LiveOutput::queueKeepsRowsUpToItsBound()
 {
     Pipe pipe;
     QVERIFY(pipe.read >= 0);
-    fill(pipe.write);
+    fillPipe(pipe.write);
     const auto row = [](int k) { return QByteArray::number(k).rightJustified(63, '0') + '\n'; };
     const int fit = int(OutputQueue::kWaitingMostBytes / row(0).size());
     QByteArray taken;
@@ -292,7 +279,7 @@ void tst_LiveOutput::boundsHoldWhileTheReaderPauses()
         run = runCli(live + QStringList{"--csv", fifo->path});
         fifo->closeWrite();
     } else {
-        fill(pipe.write);
+        fillPipe(pipe.write);
         reader = std::make_unique<Reader>(pipe.takeRead(), pauseMs);
         run = runCliOnto(pipe.write, live, output == "stdout" ? -1 : pipe.write);
         pipe.closeWrite();
@@ -354,7 +341,7 @@ void tst_LiveOutput::stopWhileOutputWaitsEndsTheRun()
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
     QVERIFY(adapter.started);
     Pipe pipe;
-    fill(pipe.write);
+    fillPipe(pipe.write);
     Reader reader(pipe.takeRead(), 30000);
     // From another thread, as a terminal's signal comes: the run may be held in a write.
     std::atomic<qint64> sentAt = -1;
