@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -130,6 +131,8 @@ private slots:
     void exportOfAFileThatIsNoRecordingFails_data();
     void exportOfAFileThatIsNoRecordingFails();
     void leavesTheStoredSettingsAsTheyWere();
+    void settingsThatCannotBeStoredAreSaid_data();
+    void settingsThatCannotBeStoredAreSaid();
     void portOptionChoosesATableEntry_data();
     void portOptionChoosesATableEntry();
 
@@ -364,6 +367,10 @@ void tst_Cli::exportsARecordingRowByRow()
     const CliRun toOut = runCli({"export", recording});
     QCOMPARE(toOut.status, 0);
     QCOMPARE(toOut.out, expected);
+    // Standard output by its name, whatever it holds (a pipe, whose link names no file).
+    const CliRun toStdout = runCli({"export", recording, "--csv", "/dev/stdout"});
+    QCOMPARE(toStdout.status, 0);
+    QCOMPARE(toStdout.out, expected);
 
     const QString csv = env.file("trip.csv");
     const CliRun toFile = runCli({"export", recording, "--csv", csv});
@@ -456,6 +463,59 @@ void tst_Cli::leavesTheStoredSettingsAsTheyWere()
     QCOMPARE(Settings::get(QStringLiteral("Language")), QStringLiteral("Gone"));
     QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
     QCOMPARE(QLocale().decimalPoint(), QLocale::system().decimalPoint()); // the run's C locale is undone
+}
+
+void tst_Cli::settingsThatCannotBeStoredAreSaid_data()
+{
+    // The settings are root's and the run another user's; else their folder is a file.
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("their folder is a file") << false << int(ENOTDIR);
+    QTest::newRow("another user's settings") << true << int(EACCES);
+}
+
+// What the windows choose would be lost: said once, on standard error, with the system's reason;
+// the run goes on as ever, and nothing is written to find that out.
+void tst_Cli::settingsThatCannotBeStoredAreSaid()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(int, reason);
+    CoreTestEnvironment env;
+    Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("metric"));
+    const QString file = Settings::fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto mended = qScopeGuard([&] {
+        if (QFileInfo(folder).isFile())
+            QFile::remove(folder);
+    });
+    QTemporaryDir tables;
+    if (otherUser) {
+        if (!OtherUser::available())
+            QSKIP("the tests run as a user who may not become another");
+        // The user reads the tables as from an installation, also when the build lies in root's home.
+        QVERIFY(QFile::setPermissions(tables.path(), QFileDevice::Permissions(0x7555)));
+        QVERIFY(QFile::copy(ProgramFolder::delivered(QStringLiteral("English.dbf")), tables.filePath("English.dbf")));
+        ProgramFolder::setPath(env.programFolder(), tables.path());
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const QByteArray before = contents(otherUser ? file : folder);
+    CliRun run;
+    {
+        std::optional<OtherUser::Scope> user;
+        if (otherUser)
+            user.emplace();
+        run = runCli({"ports"});
+    }
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("kelvaro-cli: the settings cannot be stored in %1 (%2): what the windows choose lasts only "
+                                     "until they end\n")
+                          .arg(file, QString::fromLocal8Bit(std::strerror(reason))));
+    QCOMPARE(contents(otherUser ? file : folder), before);
+    QCOMPARE(QDir(otherUser ? folder : QFileInfo(folder).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QFileInfo(otherUser ? file : folder).fileName()});
 }
 
 void tst_Cli::portOptionChoosesATableEntry_data()
@@ -661,17 +721,26 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
 void tst_Cli::changedTableIsRefused_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("change"); // removed; cut in half, as a broken copy leaves it; one byte more, still readable;
-                                         // or an English table under the name
+    // removed; cut in half, as a broken copy leaves it; one byte more, still readable; a FIFO or a
+    // link to /dev/zero in its place; or an English table under the name
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said"); // the error line after "kelvaro-cli: ", %1 the table's path; empty: none
     const QString missing = QStringLiteral("the %2 %1 is missing: install Kelvaro again");
     const QString changed = QStringLiteral("the %2 %1 is not the one delivered (it was changed or is damaged): install Kelvaro again");
+    const QString noFile = QStringLiteral("the %2 %1 is not a regular file: install Kelvaro again");
     const QString code = QStringLiteral("code table"), language = QStringLiteral("language table");
     QTest::newRow("code table missing") << "Codes.dbf" << "removed" << QStringList{"codes"} << 3 << missing.arg("%1", code);
     QTest::newRow("code table damaged") << "Codes.dbf" << "cut" << QStringList{"codes"} << 3 << changed.arg("%1", code);
     QTest::newRow("code table with a byte more") << "Codes.dbf" << "byte" << QStringList{"codes"} << 3 << changed.arg("%1", code);
+    // Nothing is read from what is no file: a FIFO would hold the run, /dev/zero never end it.
+    QTest::newRow("code table a FIFO") << "Codes.dbf" << "fifo" << QStringList{"codes"} << 3 << noFile.arg("%1", code);
+    QTest::newRow("code table a link to /dev/zero") << "Codes.dbf" << "zero" << QStringList{"codes"} << 3 << noFile.arg("%1", code);
+    QTest::newRow("language table a FIFO") << "German.dbf" << "fifo" << QStringList{"info", "--language", "German"} << 3
+                                           << noFile.arg("%1", language);
+    QTest::newRow("stored language table a link to /dev/zero") << "German.dbf" << "zero" << QStringList{"codes"} << 3
+                                                                << noFile.arg("%1", language);
     // A command that reads no code title does not need the table.
     QTest::newRow("code table changed, info") << "Codes.dbf" << "byte" << QStringList{"info"} << 0 << "";
     QTest::newRow("language table missing") << "German.dbf" << "removed" << QStringList{"codes", "--language", "German"} << 4
@@ -715,6 +784,12 @@ void tst_Cli::changedTableIsRefused()
     } else if (change == QLatin1String("byte")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append) && file.write("x") == 1);
+    } else if (change == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (change == QLatin1String("zero")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else {
         QVERIFY(QFile::copy(env.delivered(QStringLiteral("English.dbf")), path));
     }
@@ -1405,6 +1480,7 @@ void tst_Cli::csvOntoAFileTheUserMayNotWriteIsRefused()
     const QString csv = folder.filePath("kept.csv");
     QVERIFY(writeEarlierRun(csv));
     QVERIFY(QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const OtherUser::OwnSettings settings; // theirs is not the refusal tested
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
     for (const QStringList &arguments : {QStringList{"export", recording, "--csv", csv}, QStringList{"live", "010C", "--csv", csv}}) {
         CliRun run;
@@ -1483,10 +1559,14 @@ void tst_Cli::stopSignalEndsTheRun_data()
     QTest::newRow("SIGTERM while polling") << int(SIGTERM) << "010D" << 0;
     QTest::newRow("Ctrl+C while connecting") << int(SIGINT) << "ATE0" << 130;
     QTest::newRow("SIGTERM while connecting") << int(SIGTERM) << "0100" << 143;
+    // The terminal closed: as SIGTERM.
+    QTest::newRow("SIGHUP while polling") << int(SIGHUP) << "010D" << 0;
+    QTest::newRow("SIGHUP while connecting") << int(SIGHUP) << "0100" << 129;
 }
 
 // A stop ends the run within the close's time, with the port closed, every row of the CSV
-// whole and an earlier file kept when no row came.
+// whole and an earlier file kept when no row came; until the first row no new file stands beside
+// it, which a program ended by a signal it does not take would leave behind.
 void tst_Cli::stopSignalEndsTheRun()
 {
     QFETCH(int, signal);
@@ -1500,10 +1580,12 @@ void tst_Cli::stopSignalEndsTheRun()
     QVERIFY(writeEarlierRun(csv));
     int seen = 0;
     QElapsedTimer sinceSignal;
+    QStringList besideAtTheSignal;
     QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, adapter.simulator.get(),
                      [&](const QByteArray &bytes, bool fromProgram) {
                          // The third time while polling: rows have been written.
                          if (fromProgram && bytes.startsWith(when.toLatin1()) && ++seen == (when == "010D" ? 3 : 1)) {
+                             besideAtTheSignal = otherFiles(QFileInfo(csv).path(), {"live.csv"});
                              sinceSignal.start();
                              ::raise(signal);
                          }
@@ -1520,9 +1602,11 @@ void tst_Cli::stopSignalEndsTheRun()
         for (const QString &row : rows.mid(1))
             QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,1726,50$").match(row).hasMatch(), qPrintable(row));
     } else {
-        QCOMPARE(run.err, signal == SIGINT ? QStringLiteral("kelvaro-cli: stopped by Ctrl+C\n") : QStringLiteral("kelvaro-cli: stopped by SIGTERM\n"));
+        const QString by = signal == SIGINT ? QStringLiteral("Ctrl+C") : signal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGHUP");
+        QCOMPARE(run.err, "kelvaro-cli: stopped by " + by + "\n");
         QCOMPARE(rows, QStringList{"earlier run"});
     }
+    QCOMPARE(besideAtTheSignal, QStringList{});
     QCOMPARE(otherFiles(QFileInfo(csv).path(), {"live.csv"}), QStringList{});
 }
 

@@ -2,10 +2,15 @@
 #include "sim/Presets.h"
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
+#include "support/FullPipe.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <QSignalSpy>
 #include <QtTest>
 #include <algorithm>
@@ -44,6 +49,9 @@ private slots:
     void infoOfASimulatedCar();
     void stopSignalEndsLiveWithTheCsvWhole_data();
     void stopSignalEndsLiveWithTheCsvWhole();
+    void hangUpWhileConnectingLeavesNoFileBehind();
+    void readerThatLeavesEndsLiveWithALine();
+    void csvOntoStandardOutputByItsName();
     void secondSignalEndsTheProgramAtOnce();
     void toolkitDiagnosticsOnlyWhenAskedFor();
 };
@@ -92,20 +100,36 @@ void tst_CliProgram::infoOfASimulatedCar()
 void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("Ctrl+C") << int(SIGINT);
-    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::addColumn<bool>("outputHeld"); // standard output into a pipe that nobody reads, full
+    QTest::newRow("Ctrl+C") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("Ctrl+C, standard output held") << int(SIGINT) << true;
+    QTest::newRow("SIGTERM, standard output held") << int(SIGTERM) << true;
 }
 
 // The signal a terminal or a service manager sends: the program closes the port and ends within
-// two seconds, its CSV whole.
+// two seconds, its CSV whole, also while its standard output takes nothing (a pager left on its
+// first page), whose rows are then said as not written.
 void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole()
 {
     QFETCH(int, signal);
+    QFETCH(bool, outputHeld);
     sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
     QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("live.csv"));
     QProcess process;
+    int held[2] = {-1, -1};
+    const auto closeHeld = qScopeGuard([&held] {
+        for (const int fd : held)
+            if (fd >= 0)
+                ::close(fd);
+    });
+    if (outputHeld) {
+        QCOMPARE(::pipe2(held, O_CLOEXEC), 0);
+        fillPipe(held[1]);
+        process.setChildProcessModifier([fd = held[1]] { ::dup2(fd, STDOUT_FILENO); });
+    }
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"),
                   {"live", "010C", "010D", "--port", simulator.devicePath(), "--interface", "elm327", "--csv", csv});
@@ -118,7 +142,12 @@ void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole()
     QVERIFY(finished.wait(10000));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.exitCode(), outputHeld ? 1 : 0);
+    if (outputHeld)
+        QVERIFY2(QRegularExpression("^kelvaro-cli: standard output: \\d+ rows? not written: its reader did not take them in time\n$")
+                     .match(QString::fromUtf8(process.readAllStandardError()))
+                     .hasMatch(),
+                 "the rows held are said");
     // The close's reset; the chip ignores blanks, such as the one that stops a request it runs.
     const QStringList heard = simulator.receivedLines();
     const auto isReset = [](const QString &line) { return QString(line).remove(QLatin1Char(' ')) == QLatin1String("ATZ"); };
@@ -130,6 +159,89 @@ void tst_CliProgram::stopSignalEndsLiveWithTheCsvWhole()
     QVERIFY2(rows.size() >= 3, qPrintable(rows.join('|')));
     for (const QString &row : rows.mid(1, rows.size() - 2))
         QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,1726,50$").match(row).hasMatch(), qPrintable(row));
+}
+
+// The terminal closed while the program connects: it ends as for SIGTERM, and the earlier CSV
+// stays as it was, with nothing beside it.
+void tst_CliProgram::hangUpWhileConnectingLeavesNoFileBehind()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    sim::Fault slow;
+    slow.delayMs = 3000; // the discovery's first request: the signal comes while it waits
+    simulator.chip().setFault(QStringLiteral("0100"), slow);
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("live.csv"));
+    {
+        QFile earlier(csv);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier run\n") == 12);
+    }
+    QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"),
+                  {"live", "010C", "--port", simulator.devicePath(), "--interface", "elm327", "--csv", csv});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return simulator.receivedLines().contains(QStringLiteral("0100")); }, 30000));
+    ::kill(pid_t(process.processId()), SIGHUP);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGHUP);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("kelvaro-cli: stopped by SIGHUP\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("live.csv")});
+    QFile kept(csv);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier run\n"));
+}
+
+// A reader that leaves after the first line (| head -1): the next row ends the run with exit
+// status 1 and a line, the port closed with its reset, and no death by SIGPIPE.
+void tst_CliProgram::readerThatLeavesEndsLiveWithALine()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    int reader[2] = {-1, -1};
+    QCOMPARE(::pipe2(reader, O_CLOEXEC), 0);
+    QProcess process;
+    process.setChildProcessModifier([fd = reader[1]] { ::dup2(fd, STDOUT_FILENO); });
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"),
+                  {"live", "010D", "--port", simulator.devicePath(), "--interface", "elm327"});
+    QVERIFY(process.waitForStarted());
+    ::close(reader[1]);
+    QByteArray first;
+    pollfd wait{reader[0], POLLIN, 0};
+    QElapsedTimer clock;
+    clock.start();
+    while (!first.contains('\n') && clock.elapsed() < 30000) {
+        QTest::qWait(10); // the simulator answers in this thread's event loop
+        char byte = 0;
+        if (::poll(&wait, 1, 0) == 1 && ::read(reader[0], &byte, 1) == 1)
+            first += byte;
+    }
+    ::close(reader[0]);
+    QVERIFY2(first.startsWith("time (s)  010D "), first.constData());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("kelvaro-cli: standard output: its reader went away: 1 row not written\n"));
+    const QStringList heard = simulator.receivedLines();
+    QVERIFY(std::any_of(heard.cbegin(), heard.cend(), [](const QString &line) { return QString(line).remove(' ') == "ATZ"; }));
+}
+
+// --csv /dev/stdout with standard output into a pipe: the CSV on standard output, as "-" gives it.
+void tst_CliProgram::csvOntoStandardOutputByItsName()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    const Outcome run = runProgram({"live", "010D", "--count", "2", "--csv", "/dev/stdout", "--port", simulator.devicePath(),
+                                    "--interface", "elm327"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList rows = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows.first().startsWith("time (s),010D "), qPrintable(rows.first()));
+    for (const QString &row : rows.mid(1))
+        QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d,50$").match(row).hasMatch(), qPrintable(row));
 }
 
 // Two signals that come before the program took the first, and a Ctrl+C that the program's

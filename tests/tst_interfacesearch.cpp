@@ -429,6 +429,7 @@ void tst_InterfaceSearch::portTheUserMayNotOpenIsExplained()
     start({entry(1, denied.slavePath()), entry(2, silent.slavePath())});
     Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
     Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
+    const OtherUser::OwnSettings settings; // the search stores its port as the user
     std::optional<OtherUser::Scope> asOther;
     if (OtherUser::available())
         QVERIFY(asOther.emplace().active());
@@ -475,6 +476,7 @@ void tst_InterfaceSearch::groupJoinedSinceLoggingInAsksOnlyForANewLogin()
     start({entry(1, denied.slavePath()), entry(2, joined.slavePath()), entry(3, silent.slavePath())});
     Link::instance().setPanelText(Link::stbChip, QStringLiteral("chip before"));
     Link::instance().setPanelText(Link::stbECU, QStringLiteral("ECU before"));
+    const OtherUser::OwnSettings settings; // the search stores its port as the user
     std::optional<OtherUser::Scope> asOther;
     QVERIFY(asOther.emplace(OtherUser::kStaleGid).active());
     const QString join = QStringLiteral("sudo usermod -aG dialout ") + SerialRights::userName();

@@ -35,6 +35,8 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +122,10 @@ private slots:
     void missingLanguageTableStartsInEnglish();
     void alteredDataFileStopsTheStart_data();
     void alteredDataFileStopsTheStart();
+    void tableThatIsNoFileStopsTheStartAtOnce_data();
+    void tableThatIsNoFileStopsTheStartAtOnce();
+    void settingsThatCannotBeStoredAreSaidOnce_data();
+    void settingsThatCannotBeStoredAreSaidOnce();
     void exitWithPortClosedStoresPositions();
     void unwritableFolderIsReportedAsSuch();
     void installedProgramWritesIntoTheUsersDataFolder();
@@ -350,6 +356,85 @@ void tst_Startup::alteredDataFileStopsTheStart()
     QCOMPARE(env.messages.first().text, shown + QStringLiteral("\r\n") + explanation);
     QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
     QVERIFY(!QFile::exists(env.file(language + QStringLiteral(".bak"))));
+}
+
+void tst_Startup::tableThatIsNoFileStopsTheStartAtOnce_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind"); // "fifo" or "zero", a link to /dev/zero
+    QTest::newRow("code table a FIFO") << "Codes.dbf" << "fifo";
+    QTest::newRow("code table a link to /dev/zero") << "Codes.dbf" << "zero";
+    QTest::newRow("vehicle table a FIFO") << "Vehicles.dbf" << "fifo";
+    QTest::newRow("logo a link to /dev/zero") << "kelvaro.gif" << "zero";
+}
+
+// What stands in a data file's place without being a file is not read: a FIFO would hold the
+// start until some program wrote into it, /dev/zero never end it. It is a file that does not
+// match, and the start ends naming it.
+void tst_Startup::tableThatIsNoFileStopsTheStartAtOnce()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    env.ownDeliveredFiles({table});
+    const QString path = env.delivered(table);
+    QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmMDI::instance());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Critical);
+    QCOMPARE(env.messages.first().text, QStringLiteral("File-ERROR : ") + table
+                                             + QStringLiteral("\r\nThe file has been changed or is damaged. Please install the program again !"));
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("Codes.bak"))));
+}
+
+void tst_Startup::settingsThatCannotBeStoredAreSaidOnce_data()
+{
+    QTest::addColumn<bool>("atStart"); // the store refuses from the start on, else from a later choice
+    QTest::newRow("at the start, the settings folder a file") << true;
+    QTest::newRow("later, the disk full") << false;
+}
+
+// The user's choices hold for the session when the settings cannot be written, and the window
+// says once why: the start's own save, or the first choice that fails.
+void tst_Startup::settingsThatCannotBeStoredAreSaidOnce()
+{
+    QFETCH(bool, atStart);
+    TestEnvironment env;
+    const QString folder = QFileInfo(Settings::fileName()).absolutePath();
+    const auto mended = qScopeGuard([&] {
+        if (QFileInfo(folder).isFile())
+            QFile::remove(folder);
+    });
+    if (atStart) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    frmMDI::instance();
+    std::optional<FileSizeLimit> full;
+    if (!atStart) {
+        QVERIFY(env.messages.isEmpty());
+        full.emplace(0);
+    }
+    frmUtil::instance().USOption->click();
+    QTRY_COMPARE(env.messages.size(), 1);
+    const QString reason = QString::fromLocal8Bit(std::strerror(atStart ? ENOTDIR : EFBIG));
+    QCOMPARE(env.messages.first().icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(env.messages.first().text, Lang[665].arg(Settings::fileName(), reason));
+    QVERIFY2(Lang[665].startsWith(QStringLiteral("Kelvaro cannot store its settings in %1 (%2).")), qPrintable(Lang[665]));
+    frmUtil::instance().MetricOption->click();
+    frmUtil::instance().USOption->click();
+    QTest::qWait(50);
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
+    full.reset();
 }
 
 void tst_Startup::unwritableFolderIsReportedAsSuch()

@@ -23,6 +23,8 @@ QString tableRefusal(const QString &what, const QString &file, DeliveredTables::
     case DeliveredTables::State::Delivered: break;
     case DeliveredTables::State::Missing:
         return QStringLiteral("the %1 %2 is missing: install Kelvaro again").arg(what, path);
+    case DeliveredTables::State::NotRegular:
+        return QStringLiteral("the %1 %2 is not a regular file: install Kelvaro again").arg(what, path);
     case DeliveredTables::State::Changed:
         return QStringLiteral("the %1 %2 is not the one delivered (it was changed or is damaged): install Kelvaro again")
             .arg(what, path);
@@ -65,6 +67,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return Success;
     }
     Options options = std::get<Options>(parsed);
+    // This program stores nothing, but what the windows store would be lost: said once a run.
+    if (const std::optional<QString> why = Settings::whyNotStorable())
+        fail(err, QStringLiteral("the settings cannot be stored in %1 (%2): what the windows choose lasts only until they end")
+                      .arg(Settings::fileName(), *why));
     options.language = languageOfTheRun(options, err);
     QString refusal = tableRefusal(QStringLiteral("language table"), *options.language + QStringLiteral(".dbf"),
                                    DeliveredTables::languageTable(*options.language));

@@ -4,6 +4,7 @@
 
 #include "LinkRun.h"
 #include "LiveTable.h"
+#include "OutputQueue.h"
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/Link.h"
@@ -18,11 +19,16 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace Cli {
 
 namespace {
+
+// How long the end of a run gives the readers of its outputs to take what still waits for them.
+constexpr int kOutputDrainMs = 1000;
 
 // One request of a cycle: its value, or empty. A request that got no answer at all before its
 // time-out (a prompt and nothing else) takes the time-out still, as a silent adapter's would: an
@@ -42,6 +48,40 @@ QString requestValue(const LiveRequest &r, const std::function<bool()> &ended)
     return value;
 }
 
+// An output of the run's rows: standard output, or a CSV that is no regular file.
+struct RowOutput
+{
+    OutputQueue *queue;
+    QString name; // "standard output", or the file's name
+};
+
+bool anyWaiting(const QList<RowOutput> &outputs)
+{
+    return std::any_of(outputs.cbegin(), outputs.cend(), [](const RowOutput &o) { return o.queue->waiting(); });
+}
+
+// Says of each output what it could not write, giving up what still waits: false when a row
+// did not go out whole, or an output failed.
+bool allWritten(const QList<RowOutput> &outputs, QTextStream &err)
+{
+    bool all = true;
+    for (const RowOutput &output : outputs) {
+        output.queue->abandon();
+        const qsizetype lost = output.queue->rowsNotWritten();
+        if (lost == 0 && !output.queue->failed())
+            continue;
+        all = false;
+        const QString rows = lost == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(lost);
+        if (!output.queue->failed()) {
+            fail(err, QStringLiteral("%1: %2 not written: its reader did not take them in time").arg(output.name, rows));
+            continue;
+        }
+        const QString why = output.queue->errorCode() == EPIPE ? QStringLiteral("its reader went away") : output.queue->errorString();
+        fail(err, QStringLiteral("%1: %2").arg(output.name, why) + (lost > 0 ? QStringLiteral(": %1 not written").arg(rows) : QString()));
+    }
+    return all;
+}
+
 } // namespace
 
 int pollLive(const Options &options, QTextStream &out, QTextStream &err)
@@ -52,36 +92,76 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         requests << liveRequest(argument);
         headings << liveHeading(requests.last());
     }
-    // The file is written beside the one it replaces, which it takes the place of once its first
-    // row is written whole: a run that gives none leaves an earlier file as it was.
+    // Standard error waits as the rows do: a message into a pipe nobody reads holds nothing up.
+    OutputQueue messages(err);
+    OutputQueueDevice messageDevice(messages);
+    QTextStream said(&messageDevice);
+    bool stopped = false;
+    // What waits for standard error when the run is over: given as long as rows are, unless a
+    // signal stopped the run, which ends the program at once.
+    const auto ending = [&](int status) {
+        said.flush();
+        if (!stopped && status < 128)
+            EventPump::waitUntil([&] { return !messages.waiting() || messages.failed(); }, kOutputDrainMs);
+        return status;
+    };
+
+    // A file is written beside the one it replaces, which it takes the place of once its first
+    // row is written whole: a run that gives none leaves an earlier file as it was, and no other.
+    // A FIFO or a device takes the rows as its reader does.
     std::unique_ptr<ReplacingFile> file;
+    std::unique_ptr<OutputQueue> csvInPlace;
     const bool csvToStdout = options.csv == QLatin1String("-");
     const LiveTable csv(headings, true);
     if (options.csv && !csvToStdout) {
         file = std::make_unique<ReplacingFile>(*options.csv);
         // A folder, a file the user may not write and a disk already full fail here, before the
         // car is asked.
-        if (!file->open() || !file->write(csv.header().toUtf8())) {
-            fail(err, QStringLiteral("%1: %2").arg(*options.csv, file->errorString()));
-            return Failed;
+        if (!file->open(ReplacingFile::InPlace::WritesNeverWait)) {
+            fail(said, QStringLiteral("%1: %2").arg(*options.csv, file->errorString()));
+            return ending(Failed);
+        }
+        if (file->inPlaceHandle() >= 0) {
+            csvInPlace = std::make_unique<OutputQueue>(file->inPlaceHandle());
+            csvInPlace->put(csv.header().toUtf8(), false);
+            if (csvInPlace->failed()) {
+                fail(said, QStringLiteral("%1: %2").arg(*options.csv, csvInPlace->errorString()));
+                return ending(Failed);
+            }
         }
     }
-    // A row that cannot be written ends the run: the file then ends with the last whole row, or,
-    // before the first, an earlier file stays as it was.
+    // A row that cannot be written into the file ends the run: the file then ends with the last
+    // whole row, or, before the first, an earlier file stays as it was. The first row brings the
+    // header with it.
     const auto writeRow = [&](const QString &row) {
-        if (file->write(row.toUtf8()) && file->commit())
+        const QByteArray bytes = (file->committed() ? QByteArray() : csv.header().toUtf8()) + row.toUtf8();
+        if (file->write(bytes) && file->commit())
             return true;
-        fail(err, QStringLiteral("%1: %2; the run ends, the file %3").arg(*options.csv, file->errorString(),
-                                                                      file->committed() ? QStringLiteral("keeps the rows before this one")
-                                                                                       : QStringLiteral("is left as it was")));
+        fail(said, QStringLiteral("%1: %2; the run ends, the file %3").arg(*options.csv, file->errorString(),
+                                                                       file->committed() ? QStringLiteral("keeps the rows before this one")
+                                                                                        : QStringLiteral("is left as it was")));
         return false;
     };
-    return connected(options, err, Reach::Car, [&](LinkRun &run) {
+    OutputQueue shownRows(out);
+    QList<RowOutput> rowOutputs{{&shownRows, QStringLiteral("standard output")}};
+    if (csvInPlace)
+        rowOutputs.append({csvInPlace.get(), *options.csv});
+
+    const int status = connected(options, said, Reach::Car, [&](LinkRun &run) {
+        // An output that fails (its reader went away) ends the run as the time's end does; one
+        // that failed while the run connected ends it before it begins.
+        bool outputFailed = false;
+        for (const RowOutput &output : std::as_const(rowOutputs))
+            outputFailed = outputFailed || output.queue->failed();
+        for (const RowOutput &output : std::as_const(rowOutputs))
+            output.queue->onFailure([&] {
+                outputFailed = true;
+                run.closeNow();
+            });
         if (!options.unit)
             run.tellChosenUnit();
         const LiveTable shown(headings, csvToStdout);
-        out << shown.header();
-        out.flush();
+        shownRows.put(shown.header().toUtf8(), false);
 
         // The time is up at its second even while a request waits: the close ends the wait.
         bool timeUp = false;
@@ -92,7 +172,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             timeUp = true;
             run.closeNow();
         });
-        const auto ended = [&] { return timeUp || run.stopped() || !Link::instance().Comm1->isOpen(); };
+        const auto ended = [&] { return timeUp || outputFailed || run.stopped() || !Link::instance().Comm1->isOpen(); };
         // A bus error blanks its one value and only several in a row end the run; a unit that
         // turns slow gets a longer answer wait.
         const LiveRunScope live;
@@ -101,6 +181,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         if (options.seconds)
             deadline.start(*options.seconds * 1000);
         int cycles = 0;
+        bool fileFailed = false;
         QStringList disagreementSaid, refusalSaid, straySaid, headerlessSaid, leftOutSaid;
         // A request is missing from the run when no row holds its value and its unit did not say
         // no: its answers came without a header, or the unit only put it off.
@@ -115,9 +196,9 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 // Without headers the units' answers differ: the blank is said once a request.
                 if (AnswerUnitsDisagree && !disagreementSaid.contains(r.request)) {
                     disagreementSaid << r.request;
-                    fail(err, QStringLiteral("%1: the control units answer differently and the adapter shows no "
-                                             "headers to tell them apart: the value is left blank")
-                                  .arg(r.request));
+                    fail(said, QStringLiteral("%1: the control units answer differently and the adapter shows no "
+                                              "headers to tell them apart: the value is left blank")
+                                   .arg(r.request));
                 }
                 if (!values.last().isEmpty())
                     valueRead << r.request;
@@ -125,36 +206,36 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 // once a request.
                 if (AnswerRefusal >= 0 && !refusalSaid.contains(r.request)) {
                     refusalSaid << r.request;
-                    fail(err, QStringLiteral("%1: refused by the unit (%2): %3; the value is left blank")
-                                  .arg(r.request, NegativeAnswers::answerWords(r.request, quint8(AnswerRefusal)),
-                                       NegativeAnswers::englishReason(quint8(AnswerRefusal))));
+                    fail(said, QStringLiteral("%1: refused by the unit (%2): %3; the value is left blank")
+                                   .arg(r.request, NegativeAnswers::answerWords(r.request, quint8(AnswerRefusal)),
+                                        NegativeAnswers::englishReason(quint8(AnswerRefusal))));
                 }
                 if (NegativeAnswers::putsOff(AnswerRefusal))
                     unreadOrPutOff << r.request;
                 if (AnswerStrayRefusal && !straySaid.contains(r.request)) {
                     straySaid << r.request;
                     const QString service = ByteToHex(AnswerStrayRefusal->service);
-                    fail(err, QStringLiteral("%1: the unit answered with a refusal of service %2 (%3): %4, which is no "
-                                             "answer to %1; %5")
-                                  .arg(r.request, service, NegativeAnswers::answerWords(service, AnswerStrayRefusal->code),
-                                       NegativeAnswers::englishReason(AnswerStrayRefusal->code),
-                                       values.last().isEmpty() ? QStringLiteral("the value is left blank")
-                                                               : QStringLiteral("it is left out")));
+                    fail(said, QStringLiteral("%1: the unit answered with a refusal of service %2 (%3): %4, which is no "
+                                              "answer to %1; %5")
+                                   .arg(r.request, service, NegativeAnswers::answerWords(service, AnswerStrayRefusal->code),
+                                        NegativeAnswers::englishReason(AnswerStrayRefusal->code),
+                                        values.last().isEmpty() ? QStringLiteral("the value is left blank")
+                                                                : QStringLiteral("it is left out")));
                 }
                 if (AnswerHeaderlessLines > 0 && values.last().isEmpty())
                     unreadOrPutOff << r.request;
                 if (AnswerHeaderlessLines > 0 && values.last().isEmpty() && !headerlessSaid.contains(r.request)) {
                     headerlessSaid << r.request;
-                    fail(err, QStringLiteral("%1: the answer came without a header among lines with headers and tells no "
-                                             "control unit: the value is left blank")
-                                  .arg(r.request));
+                    fail(said, QStringLiteral("%1: the answer came without a header among lines with headers and tells no "
+                                              "control unit: the value is left blank")
+                                   .arg(r.request));
                 }
                 // Beside the chosen unit's value a line that tells no unit is left out, not read.
                 if (AnswerHeaderlessLines > 0 && !values.last().isEmpty() && !leftOutSaid.contains(r.request)) {
                     leftOutSaid << r.request;
-                    fail(err, QStringLiteral("%1: a line without a header among lines with headers tells no control unit "
-                                             "and is left out")
-                                  .arg(r.request));
+                    fail(said, QStringLiteral("%1: a line without a header among lines with headers tells no control unit "
+                                              "and is left out")
+                                   .arg(r.request));
                 }
                 if (ended())
                     break;
@@ -163,20 +244,41 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             if (ended() || values.size() < requests.size())
                 break;
             // The file first: a row shown is one the file holds.
-            if (file && !writeRow(csv.row(at, values)))
-                return int(Failed);
-            out << shown.row(at, values);
-            out.flush();
+            if (file && !csvInPlace && !writeRow(csv.row(at, values))) {
+                fileFailed = true;
+                break;
+            }
+            if (csvInPlace)
+                csvInPlace->put(csv.row(at, values).toUtf8());
+            shownRows.put(shown.row(at, values).toUtf8());
             ++cycles;
             if (options.count && cycles >= *options.count)
                 break;
         }
-        if (run.linkGone())
-            return run.linkGoneStatus();
-        // A run stopped by a signal ends as it always does, whatever its values were.
-        const bool missing = !(unreadOrPutOff - valueRead).isEmpty();
-        return int(run.stopped() || !missing ? Success : NoAnswer);
+        stopped = run.stopped();
+        int runStatus = Success;
+        if (fileFailed) {
+            runStatus = Failed;
+        } else if (run.linkGone() && !outputFailed) {
+            runStatus = run.linkGoneStatus();
+        } else {
+            // A run stopped by a signal ends as it always does, whatever its values were.
+            const bool missing = !(unreadOrPutOff - valueRead).isEmpty();
+            runStatus = run.stopped() || !missing ? Success : NoAnswer;
+        }
+        // The port closes at the run's end whatever the outputs do; their readers then have a
+        // bounded time to take what waits.
+        if (anyWaiting(rowOutputs) && !stopped) {
+            run.closeNow();
+            EventPump::waitUntil([&] { return !anyWaiting(rowOutputs) || run.stopped(); }, kOutputDrainMs);
+            stopped = run.stopped();
+        }
+        // A row that did not go out whole is said, and the run is no success.
+        if (!allWritten(rowOutputs, said) && runStatus == Success)
+            runStatus = Failed;
+        return runStatus;
     });
+    return ending(status);
 }
 
 } // namespace Cli

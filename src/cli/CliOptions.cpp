@@ -6,6 +6,8 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -123,6 +125,29 @@ std::optional<int> positiveNumber(const QString &text)
     return ok && n > 0 ? std::optional<int>(n) : std::nullopt;
 }
 
+// A path that names this program's standard output, itself or through links (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/1): the CSV goes to the descriptor as "-" sends it, whatever it holds,
+// a pipe included, whose link names no file.
+bool namesStandardOutput(QString path)
+{
+    const QStringList names{QStringLiteral("/dev/stdout"), QStringLiteral("/dev/fd/1"), QStringLiteral("/proc/self/fd/1"),
+                            QStringLiteral("/proc/%1/fd/1").arg(QCoreApplication::applicationPid())};
+    constexpr int kMostLinks = 40; // the system's own bound on a chain
+    for (int k = 0; k <= kMostLinks; ++k) {
+        path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+        if (names.contains(path))
+            return true;
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return false;
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty())
+            return false;
+        path = target;
+    }
+    return false;
+}
+
 ParseError bad(const QString &message)
 {
     return {message + QStringLiteral("; see kelvaro-cli --help")};
@@ -220,14 +245,17 @@ Parsed parse(const QStringList &arguments)
     if (parser.isSet(language)) {
         options.language = parser.value(language);
         const QString table = ProgramFolder::delivered(*options.language + QStringLiteral(".dbf"));
-        // A table that is there is checked as the stored language's is, before the command runs.
-        if (!isPlainTableName(*options.language) || !QFileInfo(table).isFile())
+        // A table that is there, whatever it is, is checked as the stored language's is, before the
+        // command runs.
+        if (!isPlainTableName(*options.language) || !QFileInfo::exists(table))
             return bad(QStringLiteral("no language table %1").arg(shown(*options.language)));
     }
     if (parser.isSet(csv)) {
         options.csv = parser.value(csv);
         if (options.csv->isEmpty())
             return bad(QStringLiteral("--csv needs a file name, or - for standard output"));
+        if (namesStandardOutput(*options.csv))
+            options.csv = QStringLiteral("-");
     }
     for (const auto &[option, into] : {std::pair{&seconds, &options.seconds}, std::pair{&count, &options.count}}) {
         if (!parser.isSet(*option))

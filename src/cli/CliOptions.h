@@ -19,7 +19,7 @@ struct Options
     std::optional<QString> protocol;  // the ELM327's protocol number instead of its search: "1" to "9", "A" to "C"
     std::optional<QString> units;     // "metric" or "us"
     std::optional<QString> language;  // the name of a language table
-    std::optional<QString> csv;       // a file, "-" for standard output
+    std::optional<QString> csv;       // a file, "-" for standard output (also when a path names it)
     std::optional<QString> unit;      // a control unit's address as info lists it ("7E8", "10")
     std::optional<int> seconds;
     std::optional<int> count;

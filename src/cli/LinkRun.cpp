@@ -86,7 +86,8 @@ void LinkRun::closeNow()
 int LinkRun::stoppedStatus()
 {
     const int number = m_signals.received();
-    fail(m_err, QStringLiteral("stopped by %1").arg(number == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("Ctrl+C")));
+    const QString by = number == SIGTERM ? QStringLiteral("SIGTERM") : number == SIGHUP ? QStringLiteral("SIGHUP") : QStringLiteral("Ctrl+C");
+    fail(m_err, QStringLiteral("stopped by %1").arg(by));
     return 128 + number;
 }
 

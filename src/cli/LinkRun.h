@@ -1,6 +1,6 @@
 // One command's time on the link: the control panel's Connect with the CLI's view installed, the
-// line and exit status of a connect that failed or a link that broke, Ctrl+C and SIGTERM, and the
-// close at the end.
+// line and exit status of a connect that failed or a link that broke, Ctrl+C, SIGTERM and SIGHUP,
+// and the close at the end.
 #pragma once
 
 #include "CliOptions.h"
@@ -29,7 +29,7 @@ public:
 
     CliView view;
 
-    // Ctrl+C or SIGTERM came: the port was closed at once. The exit status of a command it
+    // Ctrl+C, SIGTERM or SIGHUP came: the port was closed at once. The exit status of a command it
     // stopped: 128 and the signal's number, as a shell reports it.
     bool stopped() const { return m_signals.received() != 0; }
     int stoppedStatus();

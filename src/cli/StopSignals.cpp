@@ -48,6 +48,7 @@ StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
     g_signals = 0;
     sigaction(SIGINT, &action, &m_previousInt);
     sigaction(SIGTERM, &action, &m_previousTerm);
+    sigaction(SIGHUP, &action, &m_previousHup);
     m_installed = true;
 }
 
@@ -64,6 +65,7 @@ void StopSignals::restore()
         return;
     sigaction(SIGINT, &m_previousInt, nullptr);
     sigaction(SIGTERM, &m_previousTerm, nullptr);
+    sigaction(SIGHUP, &m_previousHup, nullptr);
     m_installed = false;
 }
 

@@ -1,6 +1,7 @@
-// Ctrl+C and SIGTERM while kelvaro-cli talks to the car. The handler only writes the signal's
-// number into a pipe; the event loop, in which every wait of the link blocks, reads it there and
-// calls the run's stop. A second signal ends the program at once by its default action.
+// Ctrl+C, SIGTERM and SIGHUP (the terminal closed) while kelvaro-cli talks to the car. The
+// handler only writes the signal's number into a pipe; the event loop, in which every wait of the
+// link blocks, reads it there and calls the run's stop. A second signal ends the program at once
+// by its default action.
 #pragma once
 
 #include <QObject>
@@ -19,7 +20,7 @@ public:
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;
 
-    // The signal that came (SIGINT or SIGTERM), 0 while none did.
+    // The signal that came (SIGINT, SIGTERM or SIGHUP), 0 while none did.
     int received() const { return m_received; }
 
 private:
@@ -30,6 +31,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     struct sigaction m_previousInt {};
     struct sigaction m_previousTerm {};
+    struct sigaction m_previousHup {};
     bool m_installed = false;
     int m_received = 0;
 };

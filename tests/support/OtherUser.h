@@ -2,6 +2,11 @@
 // open a device of root's): nobody, by its numbers, whether or not the system names it.
 #pragma once
 
+#include "platform/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <grp.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -67,6 +72,34 @@ public:
 private:
     bool m_active = false;
     std::vector<gid_t> m_groups;
+};
+
+// For the length of a scope the settings store's folder and file are the user's, as in a home of
+// the user's own, so that a test of something else run as the user is not refused them. The
+// store's file is made first when it is not there.
+class OwnSettings
+{
+public:
+    OwnSettings()
+    {
+        if (!available())
+            return;
+        if (!QFileInfo::exists(Settings::fileName()))
+            Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
+        m_paths = {QFileInfo(Settings::fileName()).absolutePath(), Settings::fileName()};
+        own(kUid, kGid);
+    }
+    ~OwnSettings() { own(0, 0); }
+    OwnSettings(const OwnSettings &) = delete;
+    OwnSettings &operator=(const OwnSettings &) = delete;
+
+private:
+    void own(uid_t uid, gid_t gid)
+    {
+        for (const QString &path : m_paths)
+            [[maybe_unused]] const int done = ::chown(QFile::encodeName(path).constData(), uid, gid);
+    }
+    QStringList m_paths;
 };
 
 } // namespace OtherUser

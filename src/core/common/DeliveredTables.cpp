@@ -14,8 +14,11 @@ namespace {
 
 State stateOf(const QString &path, const QString &expected)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists())
         return State::Missing;
+    if (!info.isFile())
+        return State::NotRegular;
     if (expected.isEmpty())
         return State::NotDelivered;
     return FileChecksum(path) == expected ? State::Delivered : State::Changed;

@@ -6,7 +6,8 @@
 
 namespace DeliveredTables {
 
-enum class State { Delivered, Missing, Changed, NotDelivered };
+// NotRegular: something is there that is no regular file (a FIFO, a link to a device), not read.
+enum class State { Delivered, Missing, NotRegular, Changed, NotDelivered };
 
 // The code table Codes.dbf where the program reads it.
 State codeTable();

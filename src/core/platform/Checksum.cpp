@@ -1,5 +1,6 @@
 // File checksums with zlib's CRC-32, read in blocks.
 #include "platform/Checksum.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -7,8 +8,8 @@
 
 QString FileChecksum(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::openForReading(file, path))
         return QString();
     uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {

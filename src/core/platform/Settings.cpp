@@ -1,8 +1,15 @@
 #include "platform/Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QVariant>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,10 +33,65 @@ void setInSession(const QString &key, const QVariant &value)
     ++g_generation;
 }
 
+// The store's first write that did not reach the disk: why, and whether that was said.
+std::optional<QString> g_failure;
+bool g_failureTold = false;
+std::function<void()> g_onFailure;
+
+std::unique_ptr<QSettings> &storeObject()
+{
+    static std::unique_ptr<QSettings> settings;
+    return settings;
+}
+
 QSettings &store()
 {
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication);
-    return settings;
+    std::unique_ptr<QSettings> &settings = storeObject();
+    if (!settings)
+        settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication);
+    return *settings;
+}
+
+QString systemReason(int errorCode)
+{
+    return qt_error_string(errorCode);
+}
+
+// A file like the store's, made beside it, written and flushed: the disk's own reason for what it
+// refused (a full disk, a quota, a file-size limit), the file removed again.
+std::optional<QString> writeRefusal(const QString &folder, qint64 size)
+{
+    QByteArray name = QFile::encodeName(folder) + "/.Kelvaro.ini.XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return systemReason(errno);
+    ::unlink(name.constData());
+    const QByteArray bytes(qsizetype(qBound(qint64(1), size, qint64(1) << 20)), '\n');
+    const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    int reason = n < 0 ? errno : n < bytes.size() ? ENOSPC : 0;
+    if (reason == 0 && ::fdatasync(fd) != 0)
+        reason = errno;
+    ::close(fd);
+    return reason == 0 ? std::nullopt : std::optional<QString>(systemReason(reason));
+}
+
+// Syncs the store; the first write that does not reach the disk is kept with its reason. A read
+// of the file that failed sets the same status, and is as much a store that keeps nothing.
+void sync(QSettings &s)
+{
+    s.sync();
+    if (s.status() != QSettings::AccessError || g_failure)
+        return;
+    std::optional<QString> why = Settings::whyNotStorable();
+    if (!why) {
+        const QFileInfo file(s.fileName());
+        QDir().mkpath(file.absolutePath());
+        why = writeRefusal(file.absolutePath(), file.size() + 1024);
+    }
+    g_failure = why.value_or(QStringLiteral("it could not be written"));
+    g_failureTold = false;
+    if (g_onFailure)
+        g_onFailure();
 }
 
 // The stored spelling of key, found without regard to case; key itself when it is not stored yet.
@@ -68,7 +130,7 @@ void save(const QString &key, const QString &value)
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), value);
     s.endGroup();
-    s.sync();
+    sync(s);
     ++g_generation;
 }
 
@@ -81,7 +143,7 @@ void remove(const QString &key)
     s.beginGroup(kSection);
     s.remove(storedKey(s, key));
     s.endGroup();
-    s.sync();
+    sync(s);
     ++g_generation;
 }
 
@@ -109,7 +171,7 @@ void saveList(const QString &key, const QStringList &values)
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), values);
     s.endGroup();
-    s.sync();
+    sync(s);
     ++g_generation;
 }
 
@@ -119,7 +181,54 @@ void clearAll()
     QSettings &s = store();
     s.remove(QLatin1String(kSection));
     s.sync();
+    // A fresh store: a failure of an earlier one, whose status would stay, is forgotten with it.
+    storeObject().reset();
+    g_failure.reset();
+    g_failureTold = false;
     ++g_generation;
+}
+
+QString fileName()
+{
+    return store().fileName();
+}
+
+std::optional<QString> whyNotStorable()
+{
+    const QByteArray file = QFile::encodeName(fileName());
+    const QFileInfo info(fileName());
+    if (info.exists() && !info.isFile())
+        return systemReason(EISDIR);
+    if (info.exists() && ::access(file.constData(), R_OK | W_OK) != 0)
+        return systemReason(errno);
+    // The file is written anew beside itself, with a lock file: its folder, or the nearest folder
+    // above it that is there, for the folders still to be made, must take files.
+    QString folder = info.absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return systemReason(ENOTDIR);
+    const QByteArray path = QFile::encodeName(folder);
+    if (::access(path.constData(), W_OK | X_OK) != 0)
+        return systemReason(errno);
+    struct statvfs disk {};
+    // The blocks kept for the system are the administrator's to use.
+    if (::statvfs(path.constData(), &disk) == 0 && (::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) == 0)
+        return systemReason(ENOSPC);
+    return std::nullopt;
+}
+
+std::optional<QString> storeFailureToTell()
+{
+    if (!g_failure || g_failureTold)
+        return std::nullopt;
+    g_failureTold = true;
+    return g_failure;
+}
+
+void onStoreFailure(std::function<void()> f)
+{
+    g_onFailure = std::move(f);
 }
 
 quint64 generation()

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace Settings {
 
@@ -15,8 +17,19 @@ void remove(const QString &key);
 // list removes the key.
 QStringList getList(const QString &key);
 void saveList(const QString &key, const QStringList &values);
-// Removes every key of the section (a fresh store).
+// Removes every key of the section (a fresh store, whose earlier failure is forgotten).
 void clearAll();
+
+// The store's file ("~/.config/Kelvaro/Kelvaro.ini").
+QString fileName();
+// Why the store's file cannot keep what is saved, as far as the rights and the disk's room tell
+// without writing anything (the system's words: "Permission denied"); nothing when it can.
+std::optional<QString> whyNotStorable();
+// A save or removal that did not reach the disk is kept for the session all the same, and its
+// reason said once: the first ask after it gives the reason, every later one nothing.
+std::optional<QString> storeFailureToTell();
+// Called at the first save or removal that does not reach the disk.
+void onStoreFailure(std::function<void()> f);
 // Rises with every save, removal and clearing through this store: a reader that asks on every
 // answer may keep what it read while the number stays the same.
 quint64 generation();

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDir>
@@ -52,9 +53,10 @@ struct CopyFailure
 
 CopyFailure copyOver(const QString &table, const QString &backup)
 {
-    QFile from(ProgramFolder::delivered(table));
-    if (!from.open(QIODevice::ReadOnly))
-        return {0, from.errorString()}; // no table to copy: the check names it
+    // A FIFO or a device in the table's place is no table either: it would hold the start.
+    QFile from;
+    if (!RegularFile::openForReading(from, ProgramFolder::delivered(table)))
+        return {0, QStringLiteral("no table to copy")}; // the check names it
     const QByteArray bytes = from.readAll();
     const QString to = ProgramFolder::file(backup);
     QFile::remove(to); // an earlier copy, whatever its rights

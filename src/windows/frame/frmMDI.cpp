@@ -58,6 +58,15 @@ constexpr PanelDesign kPanels[8] = {
 constexpr int kFrameWidthTwips = 12000;
 constexpr int kFrameHeightTwips = 9000;
 
+// Settings that did not reach the disk are said once, by the frame's texts, which are loaded
+// from the start's end on: then for the start's own, later as soon as one fails.
+void tellSettingsNotStored()
+{
+    if (const std::optional<QString> why = Settings::storeFailureToTell())
+        MessageBox::show(ComposedText::fill(Lang[665], {QDir::toNativeSeparators(Settings::fileName()), *why}),
+                         MessageBox::Icon::Exclamation);
+}
+
 // The language table's backup copy, which the main window checks; only a plain table name is copied.
 void copyLanguageBackup()
 {
@@ -95,6 +104,11 @@ frmMDI::frmMDI()
 
     WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
+}
+
+frmMDI::~frmMDI()
+{
+    Settings::onStoreFailure({}); // a failure after the frame's run has no window to be said in
 }
 
 QSize frmMDI::clientSizeTwips() const
@@ -194,6 +208,9 @@ void frmMDI::MDIForm_Load()
         MessageBox::show(ComposedText::fill(Lang[669], {QDir::toNativeSeparators(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))),
                                                         chosen}),
                          MessageBox::Icon::Exclamation);
+    tellSettingsNotStored();
+    // Out of the save that failed: the box waits for the event loop.
+    Settings::onStoreFailure([] { QTimer::singleShot(0, qApp, tellSettingsNotStored); });
 
     WriteLog(QStringLiteral("Form MDI successfully loaded !"));
     WriteLog(kLogSeparator);

@@ -16,6 +16,7 @@ class frmMDI : public QMainWindow, public FirstUse<frmMDI>
     Q_OBJECT
 public:
     frmMDI();
+    ~frmMDI() override;
 
     // The label of status field `index` (Link::Panel); the fields' texts are the link's.
     QLabel *panel(int index) const;
