@@ -57,6 +57,8 @@ private slots:
     void failures();
     void windowsTextsNameTheAdapter_data();
     void windowsTextsNameTheAdapter();
+    void namesFromTheAirPrintedSafely_data();
+    void namesFromTheAirPrintedSafely();
 
 private:
     // The stand-in with these switches; false (and a warning) when it did not start.
@@ -317,6 +319,47 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     if (!endReason.isEmpty())
         QCOMPARE(Link::instance().endReason(), endReason);
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::namesFromTheAirPrintedSafely_data()
+{
+    QTest::addColumn<QString>("name");  // as the settings keep it, and as the adapter advertises it
+    QTest::addColumn<QString>("shown"); // as kelvaro-cli prints it
+    QTest::addColumn<bool>("searched"); // the search, of 8 s, too
+    QTest::newRow("a line end and a second adapter")
+        << "Car\nAA:BB:CC:66:66:66 OBDII -30 dBm" << "Car\\nAA:BB:CC:66:66:66 OBDII -30 dBm" << true;
+    QTest::newRow("terminal escapes: a title, a cleared screen")
+        << QString::fromUtf8("\x1b]0;owned\x07\x1b[2J\u009b") << "\\x1B]0;owned\\x07\\x1B[2J\\x9B" << false;
+    QTest::newRow("bidirectional overrides and isolates") << QString::fromUtf8("OBD\u202E33:22:11\u2028\u2066x\u2069")
+                                                         << "OBD\\u202E33:22:11\\u2028\\u2066x\\u2069" << false;
+    // On both sides of the bound.
+    QTest::newRow("64 characters") << QString(64, u'O') << QString(64, u'O') << false;
+    QTest::newRow("65 characters") << QString(65, u'O') << QString(64, u'O') + "... (65 characters)" << false;
+    QTest::newRow("100,000 characters") << QString(100000, u'O') << QString(64, u'O') + "... (100000 characters)" << true;
+}
+
+void tst_BlePort::namesFromTheAirPrintedSafely()
+{
+    // A name is whatever a device nearby advertises, and a stored one whatever the settings file
+    // holds: each line of the search, of the port list and of a message holds one entry, escaped
+    // and bounded, which no script takes for two.
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(bool, searched);
+    if (searched) {
+        QVERIFY(bluez({"--name", name}));
+        const CliRun scan = runCli({"ports", "--scan"});
+        QCOMPARE(scan.status, 0);
+        QCOMPARE(lines(scan.out),
+                 (QStringList{kAdapter + " " + shown + " -70 dBm", "C0:FF:EE:00:00:01 C0-FF-EE-00-00-01 -60 dBm"}));
+    }
+    Settings::saveList(QLatin1String(ComPortTable::kBlePortsKey), {kAdapter + " " + name});
+    const CliRun ports = runCli({"ports"});
+    QCOMPARE(ports.out, "COM1 = BLE " + shown + " " + kAdapter + "\n");
+    QVERIFY(bluez({"--powered-off"}));
+    const CliRun info = runCli({"info", "--port", "COM1"});
+    QCOMPARE(info.status, 3);
+    QCOMPARE(info.err, "kelvaro-cli: COM1 (BLE " + shown + " " + kAdapter + ") cannot be opened: Bluetooth is switched off\n");
 }
 
 QTEST_MAIN(tst_BlePort)

@@ -1,5 +1,6 @@
 #include "platform/ComPortTable.h"
 
+#include "platform/OutsideText.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -159,7 +160,7 @@ QString adapterName(const QString &path)
     if (const std::optional<QString> address = bleAddressOf(path)) {
         for (const BleAdapter &adapter : blePorts())
             if (adapter.address == *address && !adapter.name.isEmpty())
-                return adapter.name + QLatin1Char(' ') + *address;
+                return OutsideText::shown(adapter.name) + QLatin1Char(' ') + *address;
         return *address;
     }
     return shownPath(path);
