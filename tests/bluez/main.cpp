@@ -750,7 +750,7 @@ int main(int argc, char **argv)
                       QStringLiteral("Milliseconds into a search until the adapter's name comes (its address until then)."),
                       QStringLiteral("ms")});
     parser.addOption({QStringLiteral("power-off-after"),
-                      QStringLiteral("Milliseconds into a search until Bluetooth is switched off."), QStringLiteral("ms")});
+                      QStringLiteral("Milliseconds into a search until Bluetooth, every controller, is switched off."), QStringLiteral("ms")});
     parser.addOption({QStringLiteral("piece"), QStringLiteral("Bytes per notification."), QStringLiteral("n"),
                       QStringLiteral("20")});
     parser.addOption({QStringLiteral("burst"), QStringLiteral("An answer's notifications all at once.")});
@@ -767,7 +767,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("refuse-writes"), QStringLiteral("Every write is refused.")});
     parser.addOption({QStringLiteral("refuse-search"), QStringLiteral("Every search is refused.")});
     parser.addOption({QStringLiteral("unresolved"), QStringLiteral("Connects, the services are never resolved.")});
-    parser.addOption({QStringLiteral("powered-off"), QStringLiteral("Bluetooth switched off.")});
+    parser.addOption({QStringLiteral("powered-off"), QStringLiteral("The controller hci0 switched off.")});
     parser.addOption({QStringLiteral("no-adapter"), QStringLiteral("No controller hci0.")});
     parser.addOption({QStringLiteral("second-controller"),
                       QStringLiteral("A second controller hci1, switched on or off."), QStringLiteral("on|off")});

@@ -11,8 +11,7 @@ namespace {
 const QString kDeviceInterface = QStringLiteral("org.bluez.Device1");
 const QString kCharacteristicInterface = QStringLiteral("org.bluez.GattCharacteristic1");
 
-// What a refusal of BlueZ's means; a connect broken off, or met by another program's, is tried
-// again while the step has time for it.
+// What a refusal of BlueZ's means.
 BleLink::Failure failureOf(const bluez::Refusal &refusal)
 {
     const QString kind = refusal.kind();
@@ -37,6 +36,7 @@ BleLink::Failure failureOf(const bluez::Refusal &refusal)
     return BleLink::Failure::NotConnected;
 }
 
+// A connect broken off, or met by another program's, is tried again while its step has time.
 bool triedAgain(BleLink::Failure failure)
 {
     return failure == BleLink::Failure::ConnectAborted || failure == BleLink::Failure::ConnectBusy;
@@ -353,8 +353,8 @@ void BleLink::askNotify()
 
 void BleLink::askWrite()
 {
-    // Nothing written in the way the line writes: the refusal alone, if it holds, and no byte for
-    // the chip.
+    // An empty write of the line's own kind: its refusal, if it holds, says why, and the chip gets
+    // no byte.
     m_askingWrite = true;
     m_timer.start(m_stepLimitMs > 0 ? m_stepLimitMs : kNotifyMs);
     const QVariantMap options{{QStringLiteral("type"), m_pair.withoutResponse ? QStringLiteral("command") : QStringLiteral("request")}};
