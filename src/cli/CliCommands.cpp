@@ -48,7 +48,8 @@ int scanBluetooth(QTextStream &out, QTextStream &err)
     }
     const QList<BleScan::Device> devices = scan.devices();
     for (const BleScan::Device &device : devices)
-        out << device.address.toString() << ' ' << (device.name.isEmpty() ? QStringLiteral("-") : OutsideText::shown(device.name)) << ' '
+        out << device.address.toString() << ' '
+            << (device.name.isEmpty() ? QStringLiteral("-") : OutsideText::shown(device.name)) << ' '
             << (device.rssi != 0 ? QString::number(device.rssi) + QStringLiteral(" dBm") : QStringLiteral("?")) << '\n';
     if (devices.isEmpty())
         fail(err, QStringLiteral("no Bluetooth LE adapter found within %1 s: is it plugged in and the ignition on?")

@@ -20,7 +20,8 @@ void handle(QtMsgType type, const QMessageLogContext &context, const QString &me
         return;
     // The toolkit's words may hold what came from outside, such as a device's name.
     QString line = message;
-    line = OutsideText::escaped(line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line = OutsideText::escaped(line);
     const char *category = context.category ? context.category : "default";
     if (qstrcmp(category, "default") != 0)
         line = QLatin1String(category) + QStringLiteral(": ") + line;

@@ -12,7 +12,8 @@
 namespace OutsideText {
 
 inline constexpr qsizetype kNameMost = 64;  // characters of a name shown whole
-inline constexpr qsizetype kLineMost = 1024; // of a line: an adapter's, which the link cuts at 512, with the words before it
+// Of a line: an adapter's, which the link cuts at 512 characters, with the words put before it.
+inline constexpr qsizetype kLineMost = 1024;
 
 // Whether the character is written out.
 inline bool isUnsafe(QChar c)

@@ -202,7 +202,7 @@ void frmUtil::setWholeBleEntry(int index, const QString &whole)
 {
     if (index < 0)
         return;
-    // The item's own roles are set once; the closed list takes the chosen one's.
+    // The item's own roles where they change; the closed list takes the chosen one's.
     if (cboBle->itemData(index, Qt::ToolTipRole).toString() != whole) {
         cboBle->setItemData(index, whole, Qt::ToolTipRole);
         cboBle->setItemData(index, whole, Qt::AccessibleTextRole);
