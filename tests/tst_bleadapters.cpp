@@ -60,15 +60,24 @@ const QString kAdapterEntry = QStringLiteral("OBDII  AA:BB:CC:11:22:33  -70 dBm"
 const QString kNamelessEntry = QStringLiteral("C0-FF-EE-00-00-01  C0:FF:EE:00:00:01  -60 dBm");
 const QString kAdapterName = QStringLiteral("OBDII AA:BB:CC:11:22:33");
 
-// Whether the closed list shows its text whole, without the style cutting it, and ends in the
-// whole address and signal strength.
-bool shownWhole(const QComboBox *box, const QString &tail)
+// Whether the closed list shows its text whole, without the style cutting it, beginning with the
+// name's first characters (not an ellipsis alone) and ending in the whole address.
+bool shownWhole(const QComboBox *box, const QString &head, const QString &tail)
 {
     QStyleOptionComboBox option;
     option.initFrom(box);
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     return box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width() - 2
-        && box->currentText().endsWith(tail);
+        && box->currentText().startsWith(head) && box->currentText().endsWith(tail);
+}
+
+// The entries' accessible texts, and the closed list's.
+QStringList accessibleTexts(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemData(i, Qt::AccessibleTextRole).toString();
+    return all;
 }
 
 // Whether the open list is wide enough for its longest entry.
@@ -94,6 +103,9 @@ private slots:
 
     void searchListsAdaptersAndTheButtonStopsIt();
     void searchShowsTheWholeAddressAndTheNameSentLate();
+    void namesFromTheAirShownSafely_data();
+    void namesFromTheAirShownSafely();
+    void keptAdapterFollowsItsNewName();
     void addAndRemove();
     void searchWithoutAnAdapterOrBluetooth_data();
     void searchWithoutAnAdapterOrBluetooth();
@@ -154,7 +166,8 @@ void tst_BleAdapters::searchListsAdaptersAndTheButtonStopsIt()
     // the strongest, is left out.
     QCOMPARE(entries(w.cboBle), (QStringList{kAdapterEntry, kNamelessEntry}));
     QCOMPARE(w.cboBle->toolTip(), kAdapterEntry);
-    QVERIFY2(shownWhole(w.cboBle, QStringLiteral("AA:BB:CC:11:22:33  -70 dBm")), qPrintable(w.cboBle->currentText()));
+    QVERIFY2(shownWhole(w.cboBle, QStringLiteral("OBDII  "), QStringLiteral("AA:BB:CC:11:22:33")),
+             qPrintable(w.cboBle->currentText()));
     QVERIFY(openListFits(w.cboBle));
     QCOMPARE(w.prgBleScan->value(), 0);
     QVERIFY(w.cmdBlePort->isEnabled());
@@ -176,20 +189,75 @@ void tst_BleAdapters::searchListsAdaptersAndTheButtonStopsIt()
 void tst_BleAdapters::searchShowsTheWholeAddressAndTheNameSentLate()
 {
     // An adapter on 18F0 whose long name comes after it was first seen, as in a scan response:
-    // the name takes the place of the address-made one, shortened so that the address and the
-    // signal strength show whole.
+    // the name takes the place of the address-made one, shortened so that the address shows
+    // whole; the open list, the tool tip and the accessible texts have every entry whole.
     const QString name = QStringLiteral("OBDII Bluetooth 4.0 Car Diagnostic Scanner");
     search({"--layout", "18f0", "--late-name", "300", "--name", name});
     frmUtil &w = util();
     QCOMPARE(w.cboBle->count(), 2);
     QCOMPARE(entries(w.cboBle), (QStringList{name + QStringLiteral("  AA:BB:CC:11:22:33  -70 dBm"), kNamelessEntry}));
     QCOMPARE(w.cboBle->toolTip(), entries(w.cboBle).constFirst());
-    QVERIFY2(shownWhole(w.cboBle, QStringLiteral("AA:BB:CC:11:22:33  -70 dBm")), qPrintable(w.cboBle->currentText()));
+    QCOMPARE(accessibleTexts(w.cboBle), entries(w.cboBle));
+    QCOMPARE(w.cboBle->accessibleDescription(), entries(w.cboBle).constFirst());
+    QVERIFY2(shownWhole(w.cboBle, QStringLiteral("OBDII"), QStringLiteral("\u2026  AA:BB:CC:11:22:33")),
+             qPrintable(w.cboBle->currentText()));
     QVERIFY(openListFits(w.cboBle));
     // Kept by the name it sent.
     w.cmdBlePort->click();
     QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", name}}));
     QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM2 = BLE ") + name + QStringLiteral(" AA:BB:CC:11:22:33"));
+}
+
+void tst_BleAdapters::namesFromTheAirShownSafely_data()
+{
+    QTest::addColumn<QString>("name");  // as the adapter advertises it
+    QTest::addColumn<QString>("shown"); // as the search list shows it
+    QTest::addColumn<QString>("kept");  // as the port list shows it kept, its white space made one blank
+    const QString forged = QStringLiteral("AA:BB:CC:66:66:66 OBDII -30 dBm");
+    QTest::newRow("a line end and a second adapter") << "Car\n" + forged << "Car\\n" + forged << "Car " + forged;
+    QTest::newRow("terminal escapes") << "\x1b]0;owned\x07\x1b[2J" << "\\x1B]0;owned\\x07\\x1B[2J"
+                                      << "\\x1B]0;owned\\x07\\x1B[2J";
+    QTest::newRow("a right-to-left override") << QString::fromUtf8("OBD\u202E33:22:11") << "OBD\\u202E33:22:11"
+                                              << "OBD\\u202E33:22:11";
+    const QString bounded = QString(64, u'O') + "... (100000 characters)";
+    QTest::newRow("100,000 characters") << QString(100000, u'O') << bounded << bounded;
+}
+
+void tst_BleAdapters::namesFromTheAirShownSafely()
+{
+    // A name is whatever a device nearby advertises: the search list and the port list show it
+    // escaped and bounded, on its one line, whole in the open list.
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, kept);
+    search({"--name", name});
+    frmUtil &w = util();
+    QCOMPARE(entries(w.cboBle).constFirst(), shown + "  AA:BB:CC:11:22:33  -70 dBm");
+    QCOMPARE(accessibleTexts(w.cboBle).constFirst(), entries(w.cboBle).constFirst());
+    QVERIFY2(shownWhole(w.cboBle, shown.left(3), QStringLiteral("AA:BB:CC:11:22:33")), qPrintable(w.cboBle->currentText()));
+    QVERIFY(openListFits(w.cboBle));
+    w.cmdBlePort->click();
+    QCOMPARE(w.cboPort->currentText(), "COM2 = BLE " + kept + " AA:BB:CC:11:22:33");
+}
+
+void tst_BleAdapters::keptAdapterFollowsItsNewName()
+{
+    // Kept as "Vgate" and chosen; the adapter now advertises another name: the search keeps that,
+    // and the port list shows it, still chosen.
+    QVERIFY2(bluez.start(), qPrintable(bluez.errorText()));
+    link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+    ComPortTable::setBlePorts({{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("Vgate")},
+                               {QStringLiteral("C0:FF:EE:00:00:01"), QString()}});
+    frmUtil &w = util();
+    w.cmdFindOnlyCOMPort();
+    w.cboPort->setCurrentIndex(w.cboPort->findText(QStringLiteral("COM2 = BLE Vgate AA:BB:CC:11:22:33")));
+    w.setBleScanTimeForTest(kScanMs);
+    w.cmdBleScan->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.cmdBleScan->text(), Lang[688], 3 * kScanMs);
+    // The device without a name of its own keeps none.
+    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}, {"C0:FF:EE:00:00:01", ""}}));
+    QCOMPARE(items(w.cboPort), (QStringList{"COM2 = BLE " + kAdapterName, "COM3 = BLE C0:FF:EE:00:00:01"}));
+    QCOMPARE(w.cboPort->currentText(), "COM2 = BLE " + kAdapterName);
 }
 
 void tst_BleAdapters::addAndRemove()

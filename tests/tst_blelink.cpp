@@ -67,6 +67,10 @@ private slots:
     void notifications();
     void failures_data();
     void failures();
+    void connectTriedAgain_data();
+    void connectTriedAgain();
+    void everyController_data();
+    void everyController();
     void scan_data();
     void scan();
     void unknownDeviceIsSearchedFor();
@@ -252,7 +256,7 @@ void TestBleLink::failures_data()
                                    << BleLink::Failure::BluetoothOff << "Bluetooth is switched off";
     // Known to no one, it is searched for in the step's time.
     QTest::newRow("device not in reach") << QStringList{} << "12:34:56:78:9A:BC" << -1 << BleLink::Failure::NotFound
-                                         << "12:34:56:78:9A:BC is not in reach: a search did not see it";
+                                         << "it is not in reach: a search did not see it";
     QTest::newRow("the search for it refused") << QStringList{"--unknown", "--refuse-search"} << obd << -1
                                                << BleLink::Failure::SearchFailed
                                                << "is not known to Bluetooth, and the search for it failed";
@@ -266,10 +270,45 @@ void TestBleLink::failures_data()
     QTest::newRow("write refused") << QStringList{QStringLiteral("--refuse-writes")} << obd << 0
                                    << BleLink::Failure::WriteRefused << "refused a write";
     QTest::newRow("link dropped in the run") << QStringList{QStringLiteral("--drop-after"), QStringLiteral("1")} << obd
-                                             << 1 << BleLink::Failure::Lost << obd + " was lost";
+                                             << 1 << BleLink::Failure::Lost << "the link went down";
     // A silent adapter: the line stays, and the link above it times out as on any port.
     QTest::newRow("notifications stop") << QStringList{QStringLiteral("--mute-after"), QStringLiteral("1")} << obd << 1
                                         << BleLink::Failure::None << QString();
+
+    // BlueZ's refusals, by bluetoothd's own names and messages, each in words that say what to do.
+    // A connect broken off at every try is tried again until its step ends.
+    const QString connectError = QStringLiteral("--connect-error");
+    QTest::newRow("connect broken off at every try")
+        << QStringList{connectError, "org.bluez.Error.Failed:le-connection-abort-by-local"} << obd << -1
+        << BleLink::Failure::ConnectAborted
+        << "Bluetooth broke off every try (BlueZ: le-connection-abort-by-local); is it in reach, and not connected to a phone";
+    QTest::newRow("another program connecting all the while")
+        << QStringList{connectError, "org.bluez.Error.InProgress:In Progress"} << obd << -1 << BleLink::Failure::ConnectBusy
+        << "another program was connecting to it all the while (BlueZ: In Progress): close that program";
+    QTest::newRow("pairing refused") << QStringList{connectError, "org.bluez.Error.AuthenticationFailed:Authentication Failed"}
+                                     << obd << -1 << BleLink::Failure::PairingRefused
+                                     << "remove it with bluetoothctl remove " + obd + " and pair it again with bluetoothctl pair " + obd;
+    QTest::newRow("pairing forgotten by the adapter")
+        << QStringList{connectError, "org.bluez.Error.Failed:le-connection-key-missing"} << obd << -1
+        << BleLink::Failure::PairingRefused << "it refused the pairing with this computer (BlueZ: le-connection-key-missing)";
+    QTest::newRow("controller not ready") << QStringList{connectError, "org.bluez.Error.NotReady:Resource Not Ready"} << obd
+                                          << -1 << BleLink::Failure::NotReady << "Bluetooth was not ready";
+    QTest::newRow("refused otherwise, BlueZ's words escaped")
+        << QStringList{connectError, "org.bluez.Error.Failed:le-connection-refused\n\x1b[2J\u202e"} << obd << -1
+        << BleLink::Failure::NotConnected << "it could not be connected (BlueZ: le-connection-refused\\n\\x1B[2J\\u202E)";
+    // The ATT errors 0x05 and 0x0F as bluetoothd 5.66 words them, and as a number.
+    QTest::newRow("notifications need pairing")
+        << QStringList{"--notify-error", "org.bluez.Error.NotPermitted:Not paired"} << obd << -1 << BleLink::Failure::NeedsPairing
+        << "it must be paired with this computer first (BlueZ: Not paired): pair it once with bluetoothctl pair " + obd;
+    QTest::newRow("notifications need encryption")
+        << QStringList{"--notify-error", "org.bluez.Error.Failed:Operation failed with ATT error: 0x0f"} << obd << -1
+        << BleLink::Failure::NeedsPairing << "it must be paired with this computer first";
+    QTest::newRow("notifications refused otherwise")
+        << QStringList{"--notify-error", "org.bluez.Error.Failed:Operation failed with ATT error: 0x03"} << obd << -1
+        << BleLink::Failure::NotifyRefused << "it did not switch its notifications on (BlueZ: Operation failed with ATT error: 0x03)";
+    QTest::newRow("writes need pairing")
+        << QStringList{"--layout", "vendor", "--write-error", "org.bluez.Error.NotPermitted:Not paired"} << obd << 0
+        << BleLink::Failure::NeedsPairing << "it must be paired with this computer first";
 }
 
 void TestBleLink::failures()
@@ -314,6 +353,70 @@ void TestBleLink::failures()
     QVERIFY2(lost.first().first().toString().contains(reason), qPrintable(lost.first().first().toString()));
     QVERIFY(!link.isOpen());
     QVERIFY(!link.write("ATI\r"));
+}
+
+void TestBleLink::connectTriedAgain_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // bluetoothd's most common connect error comes after a while, and once: the next try connects.
+    QTest::newRow("broken off once, after 1.8 s")
+        << QStringList{"--connect-error", "org.bluez.Error.Failed:le-connection-abort-by-local", "--connect-errors", "1",
+                       "--connect-error-after", "1800"};
+    QTest::newRow("another program's connect, twice")
+        << QStringList{"--connect-error", "org.bluez.Error.InProgress:In Progress", "--connect-errors", "2"};
+    QTest::newRow("already connected") << QStringList{"--connect-error", "org.bluez.Error.AlreadyConnected:Already Connected",
+                                                      "--connect-errors", "1"};
+}
+
+void TestBleLink::connectTriedAgain()
+{
+    QFETCH(QStringList, options);
+    BleLink link;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY2(openOn(link, options), qPrintable(link.errorText()));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+}
+
+void TestBleLink::everyController_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("through"); // the controller the link runs through; empty: none
+    const QString dongle = QStringLiteral("5C:F3:70:8A:2B:01");
+    QTest::newRow("built-in controller off, a dongle on")
+        << QStringList{"--powered-off", "--second-controller", "on", "--in-reach", "both"} << dongle;
+    QTest::newRow("both on, the adapter in reach of the dongle only")
+        << QStringList{"--second-controller", "on", "--in-reach", "hci1"} << dongle;
+    QTest::newRow("both on, in reach of the dongle only, known once seen")
+        << QStringList{"--second-controller", "on", "--in-reach", "hci1", "--unknown"} << dongle;
+    QTest::newRow("both off") << QStringList{"--powered-off", "--second-controller", "off"} << QString();
+}
+
+void TestBleLink::everyController()
+{
+    // The search and the connect use every controller that is on, and find Bluetooth switched off
+    // only when each is.
+    QFETCH(QStringList, options);
+    QFETCH(QString, through);
+    BleLink link;
+    const bool opened = openOn(link, options);
+    BleScan scan;
+    QSignalSpy ended(&scan, &BleScan::finished);
+    QSignalSpy failed(&scan, &BleScan::failed);
+    scan.start(1000);
+    QVERIFY(ended.wait(4000) || failed.count() == 1);
+    if (through.isEmpty()) {
+        QVERIFY(!opened);
+        QCOMPARE(link.failure(), BleLink::Failure::BluetoothOff);
+        QCOMPARE(scan.failure(), BleScan::Failure::BluetoothOff);
+        return;
+    }
+    QVERIFY2(opened, qPrintable(link.errorText()));
+    QCOMPARE(link.controller(), QBluetoothAddress(through));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+    QVERIFY2(scan.saw(kAdapter), qPrintable(scan.errorText()));
+    QCOMPARE(scan.devices().first().address, kAdapter);
 }
 
 void TestBleLink::scan_data()

@@ -58,6 +58,8 @@ private slots:
     void failures();
     void windowsTextsNameTheAdapter_data();
     void windowsTextsNameTheAdapter();
+    void namesFromTheAirPrintedSafely_data();
+    void namesFromTheAirPrintedSafely();
 
 private:
     // The stand-in with these switches; false (and a warning) when it did not start.
@@ -110,6 +112,14 @@ void tst_BlePort::scanListsTheLikelyAdaptersFirst_data()
     QTest::newRow("Bluetooth switched off in the search")
         << QStringList{"--power-off-after", "1000"} << 3 << QStringList{}
         << "kelvaro-cli: the Bluetooth LE search stopped: Bluetooth was switched off\n";
+    // Every controller that is on searches: a USB dongle beside a built-in one switched off, or
+    // the only one in the adapter's reach.
+    QTest::newRow("the built-in controller off, a dongle on")
+        << QStringList{"--powered-off", "--second-controller", "on", "--in-reach", "both"} << 0 << found << QString();
+    QTest::newRow("in reach of the dongle only") << QStringList{"--second-controller", "on", "--in-reach", "hci1"} << 0
+                                                 << found << QString();
+    QTest::newRow("both controllers off") << QStringList{"--powered-off", "--second-controller", "off"} << 3 << QStringList{}
+                                          << "kelvaro-cli: no Bluetooth LE search: Bluetooth is switched off\n";
 }
 
 void tst_BlePort::scanListsTheLikelyAdaptersFirst()
@@ -139,6 +149,10 @@ void tst_BlePort::infoAndLiveOverEachLayoutAndCut_data()
     QTest::newRow("128-bit vendor layout, writes with response") << QStringList{"--layout", "vendor"};
     QTest::newRow("answers cut into single bytes") << QStringList{"--piece", "1"};
     QTest::newRow("7 bytes each, in bursts") << QStringList{"--piece", "7", "--burst"};
+    QTest::newRow("through a dongle, the built-in controller off")
+        << QStringList{"--powered-off", "--second-controller", "on", "--in-reach", "both"};
+    QTest::newRow("in reach of a dongle only, known once seen")
+        << QStringList{"--second-controller", "on", "--in-reach", "hci1", "--unknown"};
 }
 
 void tst_BlePort::infoAndLiveOverEachLayoutAndCut()
@@ -276,13 +290,25 @@ void tst_BlePort::failures_data()
     QTest::newRow("services never resolved") << QStringList{"--unresolved"} << kAdapter << info << 3
                                              << com + "it did not show its services within 1.5 s" << 4000;
     QTest::newRow("write refused") << QStringList{"--refuse-writes"} << kAdapter << info << 2
-                                   << "the Bluetooth adapter " + kAdapter + " was lost: it refused a write" << 5000;
+                                   << "the Bluetooth adapter " + kAdapter + " was lost: it refused a write (BlueZ: Write not permitted)"
+                                   << 5000;
     QTest::newRow("link dropped in the live run")
         << QStringList{"--drop-after", "40"} << kAdapter << QStringList{"live", "010C", "--count", "200"} << 2
         << "the Bluetooth adapter " + kAdapter + " was lost: the link went down" << 20000;
     // A silent adapter: the link above the line times out as on any port.
     QTest::newRow("notifications stop") << QStringList{"--mute-after", "0"} << kAdapter << info << 2
                                         << "no adapter answers on COM1 (BLE " + kAdapter + ")" << 15000;
+    // BlueZ's refusals in words a mechanic can act on; a connect broken off is tried again until
+    // the step's time is up.
+    QTest::newRow("connect broken off at every try")
+        << QStringList{"--connect-error", "org.bluez.Error.Failed:le-connection-abort-by-local"} << kAdapter << info << 3
+        << com + "it could not be connected: Bluetooth broke off every try (BlueZ: le-connection-abort-by-local); is it "
+                 "in reach, and not connected to a phone or another computer?" << 5000;
+    QTest::newRow("must be paired") << QStringList{"--notify-error", "org.bluez.Error.NotPermitted:Not paired"} << kAdapter
+                                    << info << 3
+                                    << com + "it must be paired with this computer first (BlueZ: Not paired): pair it once "
+                                             "with bluetoothctl pair " + kAdapter + " (a PIN it asks for is often 1234 or "
+                                             "0000), or in the desktop's Bluetooth settings, and connect again" << 5000;
 }
 
 void tst_BlePort::failures()
@@ -315,6 +341,16 @@ void tst_BlePort::windowsTextsNameTheAdapter_data()
                             << "BLE OBDII " + kAdapter + " does not answer\n" + advice << QString();
     QTest::newRow("lost in the connect") << QStringList{"--drop-after", "3"} << QString()
                                          << "The Bluetooth adapter OBDII " + kAdapter + " was lost";
+    // A reason that says itself what to check or do is not followed by the advice above.
+    const QString reached = "The Bluetooth adapter OBDII " + kAdapter + " cannot be reached: ";
+    QTest::newRow("not in reach") << QStringList{"--band-only"}
+                                  << reached + "it is not in reach: a search did not see it (is the adapter plugged in "
+                                               "and the ignition on?)" << QString();
+    QTest::newRow("must be paired") << QStringList{"--notify-error", "org.bluez.Error.NotPermitted:Not paired"}
+                                    << reached + "it must be paired with this computer first (BlueZ: Not paired): pair it "
+                                                 "once with bluetoothctl pair " + kAdapter + " (a PIN it asks for is often "
+                                                 "1234 or 0000), or in the desktop's Bluetooth settings, and connect again"
+                                    << QString();
 }
 
 void tst_BlePort::windowsTextsNameTheAdapter()
@@ -323,6 +359,7 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     QFETCH(QStringList, options);
     QFETCH(QString, message);
     QFETCH(QString, endReason);
+    BleTransport::setStepLimitForTest(1500);
     QVERIFY(bluez(options));
     qputenv(ComPortTable::kVariable, ("1=ble:" + kAdapter).toLatin1());
     ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
@@ -345,6 +382,47 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     if (!endReason.isEmpty())
         QCOMPARE(Link::instance().endReason(), endReason);
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::namesFromTheAirPrintedSafely_data()
+{
+    QTest::addColumn<QString>("name");  // as the settings keep it, and as the adapter advertises it
+    QTest::addColumn<QString>("shown"); // as kelvaro-cli prints it
+    QTest::addColumn<bool>("searched"); // the search, of 8 s, too
+    QTest::newRow("a line end and a second adapter")
+        << "Car\nAA:BB:CC:66:66:66 OBDII -30 dBm" << "Car\\nAA:BB:CC:66:66:66 OBDII -30 dBm" << true;
+    QTest::newRow("terminal escapes: a title, a cleared screen")
+        << QString::fromUtf8("\x1b]0;owned\x07\x1b[2J\u009b") << "\\x1B]0;owned\\x07\\x1B[2J\\x9B" << false;
+    QTest::newRow("bidirectional overrides and isolates") << QString::fromUtf8("OBD\u202E33:22:11\u2028\u2066x\u2069")
+                                                         << "OBD\\u202E33:22:11\\u2028\\u2066x\\u2069" << false;
+    // On both sides of the bound.
+    QTest::newRow("64 characters") << QString(64, u'O') << QString(64, u'O') << false;
+    QTest::newRow("65 characters") << QString(65, u'O') << QString(64, u'O') + "... (65 characters)" << false;
+    QTest::newRow("100,000 characters") << QString(100000, u'O') << QString(64, u'O') + "... (100000 characters)" << true;
+}
+
+void tst_BlePort::namesFromTheAirPrintedSafely()
+{
+    // A name is whatever a device nearby advertises, and a stored one whatever the settings file
+    // holds: each line of the search, of the port list and of a message holds one entry, escaped
+    // and bounded, which no script takes for two.
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(bool, searched);
+    if (searched) {
+        QVERIFY(bluez({"--name", name}));
+        const CliRun scan = runCli({"ports", "--scan"});
+        QCOMPARE(scan.status, 0);
+        QCOMPARE(lines(scan.out),
+                 (QStringList{kAdapter + " " + shown + " -70 dBm", "C0:FF:EE:00:00:01 C0-FF-EE-00-00-01 -60 dBm"}));
+    }
+    Settings::saveList(QLatin1String(ComPortTable::kBlePortsKey), {kAdapter + " " + name});
+    const CliRun ports = runCli({"ports"});
+    QCOMPARE(ports.out, "COM1 = BLE " + shown + " " + kAdapter + "\n");
+    QVERIFY(bluez({"--powered-off"}));
+    const CliRun info = runCli({"info", "--port", "COM1"});
+    QCOMPARE(info.status, 3);
+    QCOMPARE(info.err, "kelvaro-cli: COM1 (BLE " + shown + " " + kAdapter + ") cannot be opened: Bluetooth is switched off\n");
 }
 
 QTEST_MAIN(tst_BlePort)

@@ -125,6 +125,8 @@ private slots:
     void badArgumentsExitFour();
     void helpAndVersion();
     void listsPortsAsThePortList();
+    void longPortLineIsCut_data();
+    void longPortLineIsCut();
     void exportsARecordingRowByRow();
     void exportOfARecordingCutShortSaysSo();
     void exportsInTheFilesUnitsAndTheChosenLanguage();
@@ -350,6 +352,31 @@ void tst_Cli::listsPortsAsThePortList()
                           "of hex digits, AA:BB:CC:11:22:33) before its name (kept in the setting BlePorts)"}));
 
     QCOMPARE(runCli({"ports"}).out, QString()); // no ports: no lines, still success
+}
+
+void tst_Cli::longPortLineIsCut_data()
+{
+    QTest::addColumn<int>("length"); // of the line "COM1 = path"
+    QTest::newRow("1024 characters: whole") << 1024;
+    QTest::newRow("1025 characters: cut") << 1025;
+}
+
+void tst_Cli::longPortLineIsCut()
+{
+    // A path given is printed as it is given, up to a bound: slashes the system reads as one
+    // make it as long as the row asks.
+    QFETCH(int, length);
+    CoreTestEnvironment env;
+    sim::Pty pty;
+    QVERIFY2(pty.open(), qPrintable(pty.errorText()));
+    const QString head = QStringLiteral("COM1 = ");
+    const QString path = QString(length - head.size() - pty.slavePath().size(), u'/') + pty.slavePath();
+    qputenv("KELVARO_COM_PORTS", ("1=" + path).toUtf8());
+    const CliRun run = runCli({"ports"});
+    qputenv("KELVARO_COM_PORTS", "");
+    QCOMPARE(run.status, 0);
+    const QString line = head + path;
+    QCOMPARE(run.out, (length <= 1024 ? line : line.left(1024) + QStringLiteral("... (%1 characters)").arg(length)) + '\n');
 }
 
 void tst_Cli::exportsARecordingRowByRow()

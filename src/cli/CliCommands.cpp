@@ -8,6 +8,7 @@
 #include "platform/BleScan.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
+#include "platform/OutsideText.h"
 #include "platform/SerialPortControl.h"
 
 #include <QFileInfo>
@@ -17,13 +18,16 @@ namespace Cli {
 
 void fail(QTextStream &err, const QString &message)
 {
-    err << QStringLiteral("kelvaro-cli: ") << message << '\n';
+    // A message may name what came from outside (a device's name, a stored entry): it stays one line.
+    err << QStringLiteral("kelvaro-cli: ") << OutsideText::escaped(message) << '\n';
     err.flush();
 }
 
 namespace {
 
-// The Bluetooth LE adapters a bounded search finds, one a line: address, name, signal strength.
+// The Bluetooth LE adapters a bounded search finds, one a line: address, name, signal strength. A
+// name is whatever a device nearby advertises: it is escaped and bounded, so that it cannot make
+// a line of its own.
 int scanBluetooth(QTextStream &out, QTextStream &err)
 {
     BleScan scan;
@@ -44,7 +48,8 @@ int scanBluetooth(QTextStream &out, QTextStream &err)
     }
     const QList<BleScan::Device> devices = scan.devices();
     for (const BleScan::Device &device : devices)
-        out << device.address.toString() << ' ' << (device.name.isEmpty() ? QStringLiteral("-") : device.name) << ' '
+        out << device.address.toString() << ' '
+            << (device.name.isEmpty() ? QStringLiteral("-") : OutsideText::shown(device.name)) << ' '
             << (device.rssi != 0 ? QString::number(device.rssi) + QStringLiteral(" dBm") : QStringLiteral("?")) << '\n';
     if (devices.isEmpty())
         fail(err, QStringLiteral("no Bluetooth LE adapter found within %1 s: is it plugged in and the ignition on?")
@@ -73,8 +78,9 @@ int listPorts(const Options &options, QTextStream &out, QTextStream &err)
                       + (r.source == Source::Variable ? QString() : QStringLiteral(" (kept in the setting %1)").arg(key)));
     }
     SerialPortControl port;
+    // An entry holds the stored names and the paths given: one line each, whatever they hold.
     for (const PortProbe::Entry &entry : PortProbe::listedPorts(port))
-        out << entry.text << '\n';
+        out << OutsideText::shown(entry.text, OutsideText::kLineMost) << '\n';
     return Success;
 }
 

@@ -16,6 +16,7 @@
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
 #include "obd/PIDCalcs.h"
+#include "platform/OutsideText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 
@@ -71,20 +72,6 @@ int endStatus(LinkRun &run)
     if (run.linkGone())
         return run.linkGoneStatus();
     return Success;
-}
-
-// The text with its control characters written out ("\x07"), as no output line carries one.
-QString printable(const QString &text)
-{
-    QString shown;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            shown += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
 }
 
 // "?" for the one entry of an adapter without headers, whose units have no address.
@@ -257,9 +244,12 @@ int showInfo(const Options &options, QTextStream &out, QTextStream &err)
         const QString chip = MobyChip ? QStringLiteral("mOByDic ") + MobyMode
                              : ChipIdReply.isEmpty() ? ChipIdLine
                                                      : ChipIdReply;
-        out << QStringLiteral("Chip: ") << chip << '\n';
+        // Both as the adapter words them.
+        out << QStringLiteral("Chip: ") << OutsideText::shown(chip, OutsideText::kLineMost) << '\n';
         const QString oneProtocol = SelIF == 0 ? oneProtocolChip() : QString();
-        out << QStringLiteral("Protocol: ") << (oneProtocol.isEmpty() ? link.panelText(Link::stbLineFeed) : oneProtocol) << '\n';
+        out << QStringLiteral("Protocol: ")
+            << OutsideText::shown(oneProtocol.isEmpty() ? link.panelText(Link::stbLineFeed) : oneProtocol, OutsideText::kLineMost)
+            << '\n';
         out << QStringLiteral("Control units: ")
             << (ChipShowsNoHeaders && !MobyChip ? QStringLiteral("? (the adapter shows no headers)")
                                                 : ECUEntries.join(QStringLiteral(", ")))
@@ -378,7 +368,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
             out << "> " << command << '\n';
             // A line holds what the adapter sent: a control character in it is shown, not sent on.
             for (const QString &line : std::as_const(run.view.trafficLines))
-                out << printable(line) << '\n';
+                out << OutsideText::shown(line, OutsideText::kLineMost) << '\n';
             if (TimeoutFlag) {
                 out << "Connection Timeout !\n";
                 timedOut = true;

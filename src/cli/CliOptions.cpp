@@ -93,21 +93,7 @@ QString shown(const QString &argument, qsizetype fault)
     // A long text shows its beginning, or the stretch around the fault when that lies further on.
     const qsizetype from = argument.size() <= kShownMost || fault < kShownMost * 3 / 4 ? 0 : fault - kShownMost / 2;
     const QStringView window = QStringView(argument).mid(from, kShownMost);
-    QString text;
-    for (QChar c : window) {
-        if (c == u'\n')
-            text += QStringLiteral("\\n");
-        else if (c == u'\r')
-            text += QStringLiteral("\\r");
-        else if (c == u'\t')
-            text += QStringLiteral("\\t");
-        else if (c.unicode() < 0x100 && isControl(c))
-            text += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        else if (isControl(c))
-            text += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        else
-            text += c;
-    }
+    const QString text = OutsideText::escaped(window);
     if (argument.size() <= kShownMost)
         return QLatin1Char('\'') + text + QLatin1Char('\'');
     // Joined, not filled in: the text may hold a "%1" of its own.

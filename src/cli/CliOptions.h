@@ -2,6 +2,8 @@
 // anything is opened. A line that does not parse gives one message for standard error.
 #pragma once
 
+#include "platform/OutsideText.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -38,12 +40,12 @@ using Parsed = std::variant<Options, Help, Version, ParseError>;
 // Parses the arguments after the program name; a language must have its table in the program folder.
 Parsed parse(const QStringList &arguments);
 
-// Text from outside as an error line shows it: quoted, control characters written as escapes,
-// so that the line stays one line and the terminal takes no command from it; a long text cut to
-// its beginning, which names it, or to the stretch around fault (a position in it) where that
-// lies further on, with its length.
+// Text from outside as an error line shows it: quoted, escaped as every outside text kelvaro-cli
+// prints is (OutsideText), so that the line stays one line and the terminal takes no command from
+// it; a long text cut to its beginning, which names it, or to the stretch around fault (a
+// position in it) where that lies further on, with its length.
 QString shown(const QString &text, qsizetype fault = 0);
-inline constexpr int kShownMost = 64; // characters of a text shown whole
+inline constexpr int kShownMost = int(OutsideText::kNameMost); // characters of a text shown whole
 
 // The text of --help.
 QString helpText();

@@ -1,10 +1,12 @@
 // kelvaro-bluez: a stand-in for BlueZ's D-Bus API on a private system bus, for the tests of the
 // Bluetooth LE link through Qt's real Bluetooth stack. It owns org.bluez with an object manager,
-// the adapter hci0, a few LE devices a scan finds, and one OBD adapter's GATT services, behind
-// whose serial characteristics the simulated chip answers. As bluetoothd, it may know the devices
-// only once a search has seen them and forget them a while after it (or after their link went
-// down), learn a name after it first showed a device, as from a scan response, and be switched off
-// in a search. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
+// the controller hci0 (and a second one, hci1), a few LE devices a scan finds through the
+// controllers in their reach, and one OBD adapter's GATT services, behind whose serial
+// characteristics the simulated chip answers. As bluetoothd, it may know the devices only once a
+// search has seen them and forget them a while after it (or after their link went down), learn a
+// name after it first showed a device, as from a scan response, be switched off in a search, and
+// refuse a connect, a switch-on of the notifications or a write with bluetoothd's own error names
+// and messages. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
 // Qt runs it to choose its D-Bus LE backend.
 #include "sim/Chip.h"
 #include "sim/Presets.h"
@@ -37,7 +39,8 @@ const QString kDescriptor = QStringLiteral("org.bluez.GattDescriptor1");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 
-const QString kHci = QStringLiteral("/org/bluez/hci0");
+const QString kHci0 = QStringLiteral("/org/bluez/hci0");
+const QString kHci1 = QStringLiteral("/org/bluez/hci1");
 const QString kObdAddress = QStringLiteral("AA:BB:CC:11:22:33");
 
 QString uuid16(quint16 id)
@@ -45,10 +48,39 @@ QString uuid16(quint16 id)
     return QStringLiteral("0000%1-0000-1000-8000-00805f9b34fb").arg(id, 4, 16, QLatin1Char('0'));
 }
 
-QString devicePath(const QString &address)
+QString devicePath(const QString &hci, const QString &address)
 {
-    return kHci + QStringLiteral("/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
+    return hci + QStringLiteral("/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
 }
+
+// The controller and the device an object of the tree belongs to.
+QString controllerOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), 0, 3);
+}
+
+QString deviceOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), 0, 4);
+}
+
+bool isObd(const QString &path)
+{
+    return deviceOf(path) == devicePath(controllerOf(path), kObdAddress);
+}
+
+// An error as bluetoothd returns it: its name and its message ("org.bluez.Error.Failed" and
+// "le-connection-abort-by-local"), given as NAME:MESSAGE.
+struct BluezError
+{
+    QString name;
+    QString message;
+    bool isSet() const { return !name.isEmpty(); }
+    static BluezError parse(const QString &text)
+    {
+        return {text.section(QLatin1Char(':'), 0, 0), text.section(QLatin1Char(':'), 1)};
+    }
+};
 
 const QString kBandAddress = QStringLiteral("11:22:33:44:55:66");
 const QString kKeyboardAddress = QStringLiteral("22:33:44:55:66:77");
@@ -75,9 +107,16 @@ struct Options
     bool refuseWrites = false;
     bool refuseSearch = false; // every search refused (its filter and its start), as by a busy adapter
     bool unresolved = false; // connects, but the services are never resolved
-    bool poweredOff = false;
-    bool noAdapter = false;
+    bool poweredOff = false; // hci0
+    bool noAdapter = false;  // no hci0
+    QString secondController; // "on" or "off": a second controller hci1, switched on or not
+    QString inReach = QStringLiteral("hci0"); // the controllers the devices are in reach of: hci0, hci1 or both
     bool bandOnly = false; // no adapter in reach, only the heart-rate band
+    BluezError connectError; // the OBD adapter's connect refused
+    int connectErrors = -1;  // so many times, then it connects; -1: every time
+    int connectErrorMs = 200; // after so long
+    BluezError notifyError;  // the switch-on of its notifications refused
+    BluezError writeError;   // its writes with response refused
 };
 
 class Bluez : public QDBusVirtualObject
@@ -94,7 +133,7 @@ public:
         QObject::connect(&m_pace, &QTimer::timeout, &m_chip, [this] { notifyNext(); });
         QObject::connect(&m_batteryTick, &QTimer::timeout, &m_chip, [this] {
             m_batteryLevel = m_batteryLevel > 20 ? m_batteryLevel - 1 : 80;
-            set(m_battery, kCharacteristic, QStringLiteral("Value"), QByteArray(1, char(m_batteryLevel)));
+            set(m_link + m_batteryLeaf, kCharacteristic, QStringLiteral("Value"), QByteArray(1, char(m_batteryLevel)));
         });
     }
 
@@ -145,9 +184,9 @@ public:
             return true;
         }
         if (iface == kAdapter)
-            adapterCall(member, reply, error);
+            adapterCall(path, member, reply, error);
         else if (iface == kDevice)
-            deviceCall(path, member, reply, error);
+            deviceCall(message, member, reply, error);
         else if (iface == kCharacteristic)
             characteristicCall(path, member, args, reply, error);
         else if (iface == kDescriptor) {
@@ -169,33 +208,67 @@ private:
 
     void add(const QString &path, const QString &iface, const QVariantMap &props) { m_objects[path][iface] = props; }
 
+    QStringList controllers() const
+    {
+        QStringList all;
+        if (!m_options.noAdapter)
+            all << kHci0;
+        if (!m_options.secondController.isEmpty())
+            all << kHci1;
+        return all;
+    }
+
+    bool inReach(const QString &hci) const
+    {
+        return m_options.inReach == QLatin1String("both") || hci.endsWith(QLatin1Char('/') + m_options.inReach);
+    }
+
+    bool powered(const QString &hci) const
+    {
+        return m_objects.value(hci).value(kAdapter).value(QStringLiteral("Powered")).toBool();
+    }
+
     void build()
     {
-        if (!m_options.noAdapter) {
-            add(kHci, kAdapter,
-                {{QStringLiteral("Address"), QStringLiteral("00:1A:7D:DA:71:13")},
+        for (const QString &hci : controllers()) {
+            const bool first = hci == kHci0;
+            add(hci, kAdapter,
+                {{QStringLiteral("Address"), first ? QStringLiteral("00:1A:7D:DA:71:13") : QStringLiteral("5C:F3:70:8A:2B:01")},
                  {QStringLiteral("AddressType"), QStringLiteral("public")},
                  {QStringLiteral("Name"), QStringLiteral("kelvaro-test")},
                  {QStringLiteral("Alias"), QStringLiteral("kelvaro-test")},
                  {QStringLiteral("Class"), quint32(0x6c010c)},
-                 {QStringLiteral("Powered"), !m_options.poweredOff},
+                 {QStringLiteral("Powered"), first ? !m_options.poweredOff : m_options.secondController == QLatin1String("on")},
                  {QStringLiteral("Discoverable"), false},
                  {QStringLiteral("Pairable"), true},
                  {QStringLiteral("Discovering"), false},
                  {QStringLiteral("UUIDs"), QStringList{uuid16(0x1800), uuid16(0x1801)}}});
+            if (inReach(hci))
+                buildDevices(hci);
         }
+        // Every device in reach as a search shows it; with --unknown bluetoothd knows none before.
+        m_world = m_objects;
+        if (m_options.unknown) {
+            for (auto it = m_objects.begin(); it != m_objects.end();)
+                it = it.key().contains(QStringLiteral("/dev_")) ? m_objects.erase(it) : std::next(it);
+        }
+    }
+
+    // The devices as a controller in their reach knows them.
+    void buildDevices(const QString &hci)
+    {
         // The OBD adapter advertises its serial service on FFF0, FFE0 and 18F0, nothing on the others.
         QStringList advertised;
         for (const char *layout : {"fff0", "ffe0", "18f0"})
             if (m_options.layout == QLatin1String(layout))
                 advertised = {uuid16(quint16(m_options.layout.toUShort(nullptr, 16)))};
-        addDevice(kObdAddress, m_options.lateNameMs >= 0 ? QString() : m_options.name, -70, advertised);
-        addDevice(kBandAddress, QStringLiteral("HRM Band"), -50, {uuid16(0x180d)});
+        addDevice(hci, kObdAddress, m_options.lateNameMs >= 0 ? QString() : m_options.name, -70, advertised);
+        addDevice(hci, kBandAddress, QStringLiteral("HRM Band"), -50, {uuid16(0x180d)});
         // A keyboard: human interface and battery, of another kind as well.
-        addDevice(kKeyboardAddress, QStringLiteral("BT Keyboard"), -55, {uuid16(0x1812), uuid16(0x180f), uuid16(0x1800)});
-        addDevice(kNamelessAddress, QString(), -60, {});
+        addDevice(hci, kKeyboardAddress, QStringLiteral("BT Keyboard"), -55, {uuid16(0x1812), uuid16(0x180f), uuid16(0x1800)});
+        addDevice(hci, kNamelessAddress, QString(), -60, {});
 
-        const QString dev = devicePath(kObdAddress);
+        const QString dev = devicePath(hci, kObdAddress);
         addService(dev + QStringLiteral("/service0001"), uuid16(0x1800));
         addCharacteristic(dev + QStringLiteral("/service0001/char0002"), uuid16(0x2a00), {QStringLiteral("read")},
                           m_options.name.toUtf8());
@@ -203,45 +276,46 @@ private:
         const QString service = dev + QStringLiteral("/service000a");
         int handle = 0x000b;
         const QString output = m_options.indicate ? QStringLiteral("indicate") : QStringLiteral("notify");
+        // Its path below the device's, the same under every controller.
         const auto characteristic = [&](const QString &uuid, const QStringList &flags) {
             const QString path = service + QStringLiteral("/char%1").arg(handle, 4, 16, QLatin1Char('0'));
             addCharacteristic(path, uuid, flags);
             handle += 2;
             if (flags.contains(QLatin1String("notify")) || flags.contains(QLatin1String("indicate")))
                 addConfiguration(path, handle++);
-            return path;
+            return path.mid(dev.size());
         };
         const QStringList writable{QStringLiteral("write-without-response"), QStringLiteral("write")};
         // A battery level may come first in the service, before the serial line.
         const auto serialService = [&](const QString &uuid) {
             addService(service, uuid);
             if (m_options.battery)
-                m_battery = characteristic(uuid16(0x2a19), {QStringLiteral("read"), QStringLiteral("notify")});
+                m_batteryLeaf = characteristic(uuid16(0x2a19), {QStringLiteral("read"), QStringLiteral("notify")});
         };
         if (m_options.layout == QLatin1String("fff0")) {
             serialService(uuid16(0xfff0));
-            m_notify = characteristic(uuid16(0xfff1), {output});
+            m_notifyLeaf = characteristic(uuid16(0xfff1), {output});
             characteristic(uuid16(0xfff2), writable);
         } else if (m_options.layout == QLatin1String("ffe0")) {
             serialService(uuid16(0xffe0));
-            m_notify = characteristic(uuid16(0xffe1), {QStringLiteral("read"), QStringLiteral("write-without-response"), output});
+            m_notifyLeaf = characteristic(uuid16(0xffe1), {QStringLiteral("read"), QStringLiteral("write-without-response"), output});
         } else if (m_options.layout == QLatin1String("18f0")) {
             serialService(uuid16(0x18f0));
-            m_notify = characteristic(uuid16(0x2af0), {output});
+            m_notifyLeaf = characteristic(uuid16(0x2af0), {output});
             characteristic(uuid16(0x2af1), writable);
         } else if (m_options.layout == QLatin1String("vendor")) {
             serialService(QStringLiteral("e7810a71-73ae-499d-8c15-faa9aef0c3f2"));
-            m_notify = characteristic(QStringLiteral("bef8d6c9-9c21-4c9e-b632-bd58c1009f9f"),
-                                      {QStringLiteral("read"), QStringLiteral("write"), output});
+            m_notifyLeaf = characteristic(QStringLiteral("bef8d6c9-9c21-4c9e-b632-bd58c1009f9f"),
+                                          {QStringLiteral("read"), QStringLiteral("write"), output});
         } else {
             // A layout of no known maker: found by the characteristics' properties, the input first.
             serialService(QStringLiteral("6e400001-b5a3-f393-e0a9-e50e24dcca9e"));
             characteristic(QStringLiteral("6e400002-b5a3-f393-e0a9-e50e24dcca9e"), writable);
-            m_notify = characteristic(QStringLiteral("6e400003-b5a3-f393-e0a9-e50e24dcca9e"), {output});
+            m_notifyLeaf = characteristic(QStringLiteral("6e400003-b5a3-f393-e0a9-e50e24dcca9e"), {output});
         }
 
         // A heart-rate band: a notifying measurement and a writable control point.
-        const QString band = devicePath(kBandAddress) + QStringLiteral("/service0010");
+        const QString band = devicePath(hci, kBandAddress) + QStringLiteral("/service0010");
         addService(band, uuid16(0x180d));
         addCharacteristic(band + QStringLiteral("/char0011"), uuid16(0x2a37), {QStringLiteral("notify")});
         addConfiguration(band + QStringLiteral("/char0011"), 0x13);
@@ -250,14 +324,8 @@ private:
         if (m_options.bandOnly) {
             for (const QString &address : {kObdAddress, kNamelessAddress}) {
                 for (auto it = m_objects.begin(); it != m_objects.end();)
-                    it = it.key().startsWith(devicePath(address)) ? m_objects.erase(it) : std::next(it);
+                    it = it.key().startsWith(devicePath(hci, address)) ? m_objects.erase(it) : std::next(it);
             }
-        }
-        // Every device in reach as a search shows it; with --unknown bluetoothd knows none before.
-        m_world = m_objects;
-        if (m_options.unknown) {
-            for (auto it = m_objects.begin(); it != m_objects.end();)
-                it = it.key().startsWith(kHci + QStringLiteral("/dev_")) ? m_objects.erase(it) : std::next(it);
         }
     }
 
@@ -271,12 +339,12 @@ private:
     }
 
     // A device without a name has none of the property, and BlueZ makes its alias of the address.
-    void addDevice(const QString &address, const QString &name, qint16 rssi, const QStringList &uuids)
+    void addDevice(const QString &hci, const QString &address, const QString &name, qint16 rssi, const QStringList &uuids)
     {
         QVariantMap props{{QStringLiteral("Address"), address},
              {QStringLiteral("AddressType"), QStringLiteral("public")},
              {QStringLiteral("Alias"), name.isEmpty() ? QString(address).replace(QLatin1Char(':'), QLatin1Char('-')) : name},
-             {QStringLiteral("Adapter"), QVariant::fromValue(QDBusObjectPath(kHci))},
+             {QStringLiteral("Adapter"), QVariant::fromValue(QDBusObjectPath(hci))},
              {QStringLiteral("Paired"), false},
              {QStringLiteral("Trusted"), false},
              {QStringLiteral("Blocked"), false},
@@ -287,7 +355,7 @@ private:
              {QStringLiteral("UUIDs"), uuids}};
         if (!name.isEmpty())
             props.insert(QStringLiteral("Name"), name);
-        add(devicePath(address), kDevice, props);
+        add(devicePath(hci, address), kDevice, props);
     }
 
     void addService(const QString &path, const QString &uuid)
@@ -327,10 +395,10 @@ private:
         connection->send(signal);
     }
 
-    // A device and its GATT objects as the search sees it, fresh as it was built.
-    void show(const QString &address)
+    // A device and its GATT objects as a controller's search sees it, fresh as it was built.
+    void show(const QString &hci, const QString &address)
     {
-        const QString dev = devicePath(address);
+        const QString dev = devicePath(hci, address);
         if (m_objects.contains(dev))
             return;
         for (auto it = m_world.cbegin(); it != m_world.cend(); ++it) {
@@ -343,10 +411,10 @@ private:
         }
     }
 
-    // A device bluetoothd no longer knows, its GATT objects first.
-    void forget(const QString &address)
+    // A device bluetoothd no longer knows under a controller, its GATT objects first.
+    void forget(const QString &hci, const QString &address)
     {
-        const QString dev = devicePath(address);
+        const QString dev = devicePath(hci, address);
         QStringList paths;
         for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
             if (it.key().startsWith(dev))
@@ -361,73 +429,76 @@ private:
 
     QStringList addresses() const { return {kObdAddress, kBandAddress, kKeyboardAddress, kNamelessAddress}; }
 
-    bool discovering() const { return m_objects.value(kHci).value(kAdapter).value(QStringLiteral("Discovering")).toBool(); }
+    bool discovering(const QString &hci) const
+    {
+        return m_objects.value(hci).value(kAdapter).value(QStringLiteral("Discovering")).toBool();
+    }
 
     // Forgotten a while after the search or its link ended, unless a search or a link holds it.
-    void forgetLater(const QString &address)
+    void forgetLater(const QString &hci, const QString &address)
     {
         if (!m_options.unknown)
             return;
         // As bluetoothd's timeout, begun again by each search's end and stopped by a search.
-        const int due = ++m_forgetDue[address];
-        QTimer::singleShot(m_options.forgetAfterMs, &m_chip, [this, address, due] {
-            if (m_forgetDue.value(address) != due)
+        const QString dev = devicePath(hci, address);
+        const int due = ++m_forgetDue[dev];
+        QTimer::singleShot(m_options.forgetAfterMs, &m_chip, [this, hci, address, dev, due] {
+            if (m_forgetDue.value(dev) != due)
                 return;
-            const QVariantMap props = m_objects.value(devicePath(address)).value(kDevice);
-            if (!discovering() && !props.value(QStringLiteral("Connected")).toBool())
-                forget(address);
+            const QVariantMap props = m_objects.value(dev).value(kDevice);
+            if (!discovering(hci) && !props.value(QStringLiteral("Connected")).toBool())
+                forget(hci, address);
         });
     }
 
-    void discoveryStarted()
+    void discoveryStarted(const QString &hci)
     {
-        for (int &due : m_forgetDue)
-            ++due;
+        for (const QString &address : addresses())
+            ++m_forgetDue[devicePath(hci, address)];
         if (m_options.unknown)
-            QTimer::singleShot(m_options.seenAfterMs, &m_chip, [this] {
-                if (!discovering())
+            QTimer::singleShot(m_options.seenAfterMs, &m_chip, [this, hci] {
+                if (!discovering(hci))
                     return;
                 for (const QString &address : addresses())
-                    if (m_world.contains(devicePath(address)))
-                        show(address);
+                    if (m_world.contains(devicePath(hci, address)))
+                        show(hci, address);
             });
         if (m_options.lateNameMs >= 0)
-            QTimer::singleShot((m_options.unknown ? m_options.seenAfterMs : 0) + m_options.lateNameMs, &m_chip, [this] {
-                if (discovering())
-                    set(devicePath(kObdAddress), kDevice,
+            QTimer::singleShot((m_options.unknown ? m_options.seenAfterMs : 0) + m_options.lateNameMs, &m_chip, [this, hci] {
+                if (discovering(hci))
+                    set(devicePath(hci, kObdAddress), kDevice,
                         QVariantMap{{QStringLiteral("Name"), m_options.name}, {QStringLiteral("Alias"), m_options.name}});
             });
         if (m_options.powerOffAfterMs >= 0)
             QTimer::singleShot(m_options.powerOffAfterMs, &m_chip, [this] { switchOff(); });
     }
 
-    // As bluetoothd switched off: the search and every link end, and the devices it only saw in a
-    // search are forgotten at once.
+    // As Bluetooth switched off, every controller: the searches and every link end, and the devices
+    // only seen in a search are forgotten at once.
     void switchOff()
     {
-        m_options.poweredOff = true;
-        for (const QString &address : addresses()) {
-            if (m_objects.value(devicePath(address)).value(kDevice).value(QStringLiteral("Connected")).toBool())
-                linkDown(devicePath(address));
+        for (const QString &hci : controllers()) {
+            for (const QString &address : addresses()) {
+                const QString dev = devicePath(hci, address);
+                if (m_objects.value(dev).value(kDevice).value(QStringLiteral("Connected")).toBool())
+                    linkDown(dev);
+            }
+            set(hci, kAdapter, QVariantMap{{QStringLiteral("Discovering"), false}, {QStringLiteral("Powered"), false}});
+            if (m_options.unknown)
+                for (const QString &address : addresses())
+                    forget(hci, address);
         }
-        set(kHci, kAdapter, QVariantMap{{QStringLiteral("Discovering"), false}, {QStringLiteral("Powered"), false}});
-        if (m_options.unknown)
-            for (const QString &address : addresses())
-                forget(address);
     }
-
-    // The device an object of the GATT tree belongs to.
-    static QString deviceOf(const QString &path) { return path.section(QLatin1Char('/'), 0, 4); }
 
     bool connected(const QString &path) const
     {
         return m_objects.value(deviceOf(path)).value(kDevice).value(QStringLiteral("Connected")).toBool();
     }
 
-    void adapterCall(const QString &member, const Reply &reply, const Error &error)
+    void adapterCall(const QString &hci, const QString &member, const Reply &reply, const Error &error)
     {
         if (member == QLatin1String("StartDiscovery") || member == QLatin1String("StopDiscovery")) {
-            if (m_options.poweredOff) {
+            if (!powered(hci)) {
                 error(QStringLiteral("org.bluez.Error.NotReady"), QStringLiteral("Resource Not Ready"));
                 return;
             }
@@ -437,14 +508,14 @@ private:
                 return;
             }
             reply({});
-            if (start == discovering())
+            if (start == discovering(hci))
                 return;
-            set(kHci, kAdapter, QStringLiteral("Discovering"), start);
+            set(hci, kAdapter, QStringLiteral("Discovering"), start);
             if (start) {
-                discoveryStarted();
+                discoveryStarted(hci);
             } else {
                 for (const QString &address : addresses())
-                    forgetLater(address);
+                    forgetLater(hci, address);
             }
         } else if (member == QLatin1String("SetDiscoveryFilter") && m_options.refuseSearch) {
             error(QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("Operation failed"));
@@ -455,38 +526,60 @@ private:
         }
     }
 
-    void deviceCall(const QString &path, const QString &member, const Reply &reply, const Error &error)
+    void deviceCall(const QDBusMessage &message, const QString &member, const Reply &reply, const Error &error)
     {
+        const QString path = message.path();
         if (member == QLatin1String("Connect")) {
-            if (m_options.poweredOff) {
+            if (!powered(controllerOf(path))) {
                 error(QStringLiteral("org.bluez.Error.NotReady"), QStringLiteral("Resource Not Ready"));
                 return;
             }
-            set(path, kDevice, QStringLiteral("Connected"), true);
+            // Refused as bluetoothd refuses, after the while it tried.
+            if (isObd(path) && m_options.connectError.isSet()
+                && (m_options.connectErrors < 0 || m_connectsRefused < m_options.connectErrors)) {
+                ++m_connectsRefused;
+                // Connected already, as another program left it: it is, and says so.
+                if (m_options.connectError.name.endsWith(QLatin1String(".AlreadyConnected")))
+                    linkUp(path);
+                const QDBusMessage refusal =
+                    message.createErrorReply(m_options.connectError.name, m_options.connectError.message);
+                QTimer::singleShot(m_options.connectErrorMs, &m_chip, [this, refusal] { connection->send(refusal); });
+                return;
+            }
+            linkUp(path);
             reply({});
-            if (!m_options.unresolved || path != devicePath(kObdAddress))
-                QTimer::singleShot(20, &m_chip, [this, path] { set(path, kDevice, QStringLiteral("ServicesResolved"), true); });
         } else if (member == QLatin1String("Disconnect")) {
             reply({});
-            linkDown(path);
+            if (connected(path))
+                linkDown(path);
         } else {
             error(QStringLiteral("org.bluez.Error.NotSupported"), member);
         }
     }
 
+    void linkUp(const QString &path)
+    {
+        if (isObd(path))
+            m_link = path;
+        set(path, kDevice, QStringLiteral("Connected"), true);
+        if (!m_options.unresolved || !isObd(path))
+            QTimer::singleShot(20, &m_chip, [this, path] { set(path, kDevice, QStringLiteral("ServicesResolved"), true); });
+    }
+
     void linkDown(const QString &path)
     {
-        if (path == devicePath(kObdAddress)) {
+        if (isObd(path)) {
             m_queue.clear();
             m_pace.stop();
-            set(m_notify, kCharacteristic, QStringLiteral("Notifying"), false);
-            if (!m_battery.isEmpty())
-                set(m_battery, kCharacteristic, QStringLiteral("Notifying"), false);
+            set(m_link + m_notifyLeaf, kCharacteristic, QStringLiteral("Notifying"), false);
+            if (!m_batteryLeaf.isEmpty())
+                set(m_link + m_batteryLeaf, kCharacteristic, QStringLiteral("Notifying"), false);
             batteryNotifying(false);
         }
         set(path, kDevice, QStringLiteral("ServicesResolved"), false);
         set(path, kDevice, QStringLiteral("Connected"), false);
-        forgetLater(QString(path.section(QLatin1Char('/'), -1).mid(4)).replace(QLatin1Char('_'), QLatin1Char(':')));
+        forgetLater(controllerOf(path),
+                    QString(path.section(QLatin1Char('/'), -1).mid(4)).replace(QLatin1Char('_'), QLatin1Char(':')));
     }
 
     void characteristicCall(const QString &path, const QString &member, const QList<QVariant> &args,
@@ -498,6 +591,7 @@ private:
             error(QStringLiteral("org.bluez.Error.NotConnected"), QStringLiteral("Not Connected"));
             return;
         }
+        const bool battery = isObd(path) && !m_batteryLeaf.isEmpty() && path == deviceOf(path) + m_batteryLeaf;
         if (member == QLatin1String("ReadValue")) {
             reply({props.value(QStringLiteral("Value"))});
         } else if (member == QLatin1String("StartNotify") || member == QLatin1String("StopNotify")) {
@@ -506,10 +600,15 @@ private:
                 error(QStringLiteral("org.bluez.Error.NotSupported"), QStringLiteral("Operation is not supported"));
                 return;
             }
+            const bool start = member == QLatin1String("StartNotify");
+            if (start && isObd(path) && path == deviceOf(path) + m_notifyLeaf && m_options.notifyError.isSet()) {
+                error(m_options.notifyError.name, m_options.notifyError.message);
+                return;
+            }
             reply({});
-            set(path, kCharacteristic, QStringLiteral("Notifying"), member == QLatin1String("StartNotify"));
-            if (path == m_battery)
-                batteryNotifying(member == QLatin1String("StartNotify"));
+            set(path, kCharacteristic, QStringLiteral("Notifying"), start);
+            if (battery)
+                batteryNotifying(start);
         } else if (member == QLatin1String("WriteValue")) {
             const QByteArray value = args.value(0).toByteArray();
             QVariantMap options;
@@ -520,12 +619,15 @@ private:
                 error(QStringLiteral("org.bluez.Error.NotPermitted"), QStringLiteral("Write not permitted"));
             } else if (!flags.contains(needed)) {
                 error(QStringLiteral("org.bluez.Error.NotSupported"), QStringLiteral("Operation is not supported"));
+            } else if (!command && isObd(path) && m_options.writeError.isSet()) {
+                // Only a write with response has an answer to refuse it in.
+                error(m_options.writeError.name, m_options.writeError.message);
             } else if (value.size() > 20) {
                 // ATT's default MTU of 23 leaves 20 bytes for a write.
                 error(QStringLiteral("org.bluez.Error.InvalidValueLength"), QStringLiteral("Invalid Length"));
             } else {
                 reply({});
-                if (path.startsWith(devicePath(kObdAddress)))
+                if (isObd(path))
                     hear(value);
             }
         } else {
@@ -555,7 +657,7 @@ private:
             if (c != '\r')
                 continue;
             if (m_options.dropAfter >= 0 && m_commands >= m_options.dropAfter) {
-                QTimer::singleShot(0, &m_chip, [this] { linkDown(devicePath(kObdAddress)); });
+                QTimer::singleShot(0, &m_chip, [this] { linkDown(m_link); });
                 return;
             }
             ++m_commands;
@@ -595,16 +697,19 @@ private:
             return;
         }
         const QByteArray piece = m_queue.takeFirst();
-        if (m_objects.value(m_notify).value(kCharacteristic).value(QStringLiteral("Notifying")).toBool())
-            set(m_notify, kCharacteristic, QStringLiteral("Value"), piece);
+        const QString notify = m_link + m_notifyLeaf;
+        if (m_objects.value(notify).value(kCharacteristic).value(QStringLiteral("Notifying")).toBool())
+            set(notify, kCharacteristic, QStringLiteral("Value"), piece);
     }
 
     Options m_options;
-    QHash<QString, int> m_forgetDue; // the forget last begun for an address; earlier ones lapse
+    QHash<QString, int> m_forgetDue; // the forget last begun for a device's path; earlier ones lapse
     QMap<QString, InterfaceList> m_objects; // what bluetoothd knows now
     QMap<QString, InterfaceList> m_world;   // and every device in reach, as it was built
-    QString m_notify;
-    QString m_battery;
+    QString m_notifyLeaf;  // the serial output's path below its device's
+    QString m_batteryLeaf; // and the battery level's, when it has one
+    QString m_link;        // the OBD adapter's device path of its last link
+    int m_connectsRefused = 0;
     QTimer m_batteryTick;
     quint8 m_batteryLevel = 80;
     sim::Car m_car;
@@ -645,7 +750,7 @@ int main(int argc, char **argv)
                       QStringLiteral("Milliseconds into a search until the adapter's name comes (its address until then)."),
                       QStringLiteral("ms")});
     parser.addOption({QStringLiteral("power-off-after"),
-                      QStringLiteral("Milliseconds into a search until Bluetooth is switched off."), QStringLiteral("ms")});
+                      QStringLiteral("Milliseconds into a search until Bluetooth, every controller, is switched off."), QStringLiteral("ms")});
     parser.addOption({QStringLiteral("piece"), QStringLiteral("Bytes per notification."), QStringLiteral("n"),
                       QStringLiteral("20")});
     parser.addOption({QStringLiteral("burst"), QStringLiteral("An answer's notifications all at once.")});
@@ -662,8 +767,25 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("refuse-writes"), QStringLiteral("Every write is refused.")});
     parser.addOption({QStringLiteral("refuse-search"), QStringLiteral("Every search is refused.")});
     parser.addOption({QStringLiteral("unresolved"), QStringLiteral("Connects, the services are never resolved.")});
-    parser.addOption({QStringLiteral("powered-off"), QStringLiteral("Bluetooth switched off.")});
-    parser.addOption({QStringLiteral("no-adapter"), QStringLiteral("No adapter hci0.")});
+    parser.addOption({QStringLiteral("powered-off"), QStringLiteral("The controller hci0 switched off.")});
+    parser.addOption({QStringLiteral("no-adapter"), QStringLiteral("No controller hci0.")});
+    parser.addOption({QStringLiteral("second-controller"),
+                      QStringLiteral("A second controller hci1, switched on or off."), QStringLiteral("on|off")});
+    parser.addOption({QStringLiteral("in-reach"), QStringLiteral("The controllers the devices are in reach of."),
+                      QStringLiteral("hci0|hci1|both"), QStringLiteral("hci0")});
+    parser.addOption({QStringLiteral("connect-error"),
+                      QStringLiteral("The adapter's connect refused with this error (org.bluez.Error.Failed:le-connection-abort-by-local)."),
+                      QStringLiteral("name:message")});
+    parser.addOption({QStringLiteral("connect-errors"), QStringLiteral("Connects refused before one connects (default: all)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("connect-error-after"), QStringLiteral("Milliseconds until a connect is refused."),
+                      QStringLiteral("ms"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("notify-error"),
+                      QStringLiteral("The switch-on of the adapter's notifications refused with this error "
+                                     "(org.bluez.Error.NotPermitted:Not paired)."),
+                      QStringLiteral("name:message")});
+    parser.addOption({QStringLiteral("write-error"), QStringLiteral("The adapter's writes with response refused with this error."),
+                      QStringLiteral("name:message")});
     parser.addOption({QStringLiteral("band-only"), QStringLiteral("Only the heart-rate band in reach.")});
     parser.process(app);
 
@@ -701,6 +823,14 @@ int main(int argc, char **argv)
     options.unresolved = parser.isSet(QStringLiteral("unresolved"));
     options.poweredOff = parser.isSet(QStringLiteral("powered-off"));
     options.noAdapter = parser.isSet(QStringLiteral("no-adapter"));
+    options.secondController = parser.value(QStringLiteral("second-controller"));
+    options.inReach = parser.value(QStringLiteral("in-reach"));
+    options.connectError = BluezError::parse(parser.value(QStringLiteral("connect-error")));
+    if (parser.isSet(QStringLiteral("connect-errors")))
+        options.connectErrors = parser.value(QStringLiteral("connect-errors")).toInt();
+    options.connectErrorMs = parser.value(QStringLiteral("connect-error-after")).toInt();
+    options.notifyError = BluezError::parse(parser.value(QStringLiteral("notify-error")));
+    options.writeError = BluezError::parse(parser.value(QStringLiteral("write-error")));
     options.bandOnly = parser.isSet(QStringLiteral("band-only"));
 
     qDBusRegisterMetaType<InterfaceList>();

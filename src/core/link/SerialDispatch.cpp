@@ -78,9 +78,12 @@ void Link::OpenComPort()
         QString message = Lang[194] + n;
         if (const QString why = networkFailure(*Comm1); !why.isEmpty()) {
             AddTraffic(why);
-            // A refusal comes from the adapter itself: the computer is on its network.
+            // A refusal comes from the adapter itself: the computer is on its network. A Bluetooth
+            // adapter's reason says itself what to check or do wherever it knows more than that
+            // the adapter could not be reached.
             message += QStringLiteral("\n") + why;
-            if (Comm1->error() != CommError::ConnectionRefused)
+            if (Comm1->has().bluetooth ? Comm1->error() == CommError::NotAvailable
+                                       : Comm1->error() != CommError::ConnectionRefused)
                 message += QStringLiteral("\n") + reachAdvice(*Comm1);
         } else if (Comm1->error() == CommError::NoPermission) {
             // The user is told what to type, with the group and name filled in; one already in the

@@ -1,7 +1,48 @@
 #include "platform/BleLink.h"
 
+#include "platform/OutsideText.h"
+
 #include <QBluetoothLocalDevice>
+#include <QDBusMessage>
 #include <QLowEnergyDescriptor>
+
+namespace {
+
+const QString kDeviceInterface = QStringLiteral("org.bluez.Device1");
+const QString kCharacteristicInterface = QStringLiteral("org.bluez.GattCharacteristic1");
+
+// What a refusal of BlueZ's means.
+BleLink::Failure failureOf(const bluez::Refusal &refusal)
+{
+    const QString kind = refusal.kind();
+    const QString message = refusal.message.toLower();
+    // BlueZ's words for an ATT error 0x05, 0x0C or 0x0F (insufficient authentication, key size or
+    // encryption): older ones and newer ones, and their numbers.
+    if (message.contains(QLatin1String("not paired")) || kind == QLatin1String("NotPaired")
+        || message.contains(QLatin1String("insufficient authentication"))
+        || message.contains(QLatin1String("insufficient encryption"))
+        || message.contains(QLatin1String("att error: 0x05")) || message.contains(QLatin1String("att error: 0x0c"))
+        || message.contains(QLatin1String("att error: 0x0f")))
+        return BleLink::Failure::NeedsPairing;
+    if (kind == QLatin1String("InProgress"))
+        return BleLink::Failure::ConnectBusy;
+    if (kind == QLatin1String("NotReady"))
+        return BleLink::Failure::NotReady;
+    if (kind.startsWith(QLatin1String("Authentication")) || message.contains(QLatin1String("key-missing")))
+        return BleLink::Failure::PairingRefused;
+    // bluetoothd 5.60 and later name the kernel's ECONNABORTED so, earlier ones with its text.
+    if (message.contains(QLatin1String("abort-by-local")) || message.contains(QLatin1String("software caused connection abort")))
+        return BleLink::Failure::ConnectAborted;
+    return BleLink::Failure::NotConnected;
+}
+
+// A connect broken off, or met by another program's, is tried again while its step has time.
+bool triedAgain(BleLink::Failure failure)
+{
+    return failure == BleLink::Failure::ConnectAborted || failure == BleLink::Failure::ConnectBusy;
+}
+
+} // namespace
 
 BleLink::BleLink(QObject *parent) : QObject(parent)
 {
@@ -14,11 +55,6 @@ BleLink::BleLink(QObject *parent) : QObject(parent)
 BleLink::~BleLink()
 {
     close();
-}
-
-QString BleLink::name() const
-{
-    return QStringLiteral("the Bluetooth adapter %1").arg(m_address.toString());
 }
 
 void BleLink::step(State state, int limitMs)
@@ -39,36 +75,99 @@ void BleLink::open(const QBluetoothAddress &address)
     m_address = address;
     m_failure = Failure::None;
     m_errorText.clear();
+    m_detail.clear();
     m_received.clear();
+    m_calls = std::make_unique<QObject>();
 
     // Without BlueZ on the system bus Qt would fall back to its kernel socket backend, so the
     // adapter is looked for first.
     const QList<QBluetoothHostInfo> hosts = QBluetoothLocalDevice::allDevices();
-    if (hosts.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_state == State::Connecting)
-                fail(Failure::NoBluetooth);
-        });
-        m_state = State::Connecting;
-        return;
-    }
-    if (QBluetoothLocalDevice(hosts.first().address()).hostMode() == QBluetoothLocalDevice::HostPoweredOff) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_state == State::Connecting)
-                fail(Failure::BluetoothOff);
-        });
-        m_state = State::Connecting;
+    m_controllers.clear();
+    for (const QBluetoothHostInfo &host : hosts)
+        if (QBluetoothLocalDevice(host.address()).hostMode() != QBluetoothLocalDevice::HostPoweredOff)
+            m_controllers.append(host.address());
+    if (m_controllers.isEmpty()) {
+        const Failure failure = hosts.isEmpty() ? Failure::NoBluetooth : Failure::BluetoothOff;
+        QTimer::singleShot(0, m_calls.get(), [this, failure] { fail(failure); });
+        m_state = State::Locating;
         return;
     }
 
     m_searched = false;
-    step(State::Connecting, kConnectMs);
-    connectController();
+    m_lastTry.reset();
+    step(State::Locating, kConnectMs);
+    locate();
+}
+
+void BleLink::locate()
+{
+    bluez::listObjects(m_calls.get(), [this](const QDBusMessage &reply) { located(reply); });
+}
+
+void BleLink::located(const QDBusMessage &reply)
+{
+    if (m_state != State::Locating)
+        return;
+    if (const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply)) {
+        fail(Failure::NotConnected, refusal->message);
+        return;
+    }
+    const std::optional<bluez::Objects::Device> device = bluez::Objects(reply).device(m_address, m_controllers);
+    if (!device) {
+        if (!m_searched)
+            search();
+        else // seen by the search, yet BlueZ does not know it
+            fail(Failure::NotConnected);
+        return;
+    }
+    m_devicePath = device->path;
+    m_local = device->controller;
+    step(State::Linking, connectLeft());
+    link();
+}
+
+void BleLink::link()
+{
+    bluez::call(m_calls.get(), m_devicePath, kDeviceInterface, QStringLiteral("Connect"), {},
+                [this](const QDBusMessage &reply) { linkAnswered(reply); });
+}
+
+void BleLink::linkAnswered(const QDBusMessage &reply)
+{
+    if (m_state != State::Linking)
+        return;
+    const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+    if (!refusal || refusal->kind() == QLatin1String("AlreadyConnected")) {
+        m_linked = !refusal;
+        step(State::Connecting, connectLeft());
+        connectController();
+        return;
+    }
+    if (refusal->name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")) {
+        // Forgotten since it was found.
+        if (!m_searched)
+            search();
+        else
+            fail(Failure::NotConnected, refusal->message);
+        return;
+    }
+    const Failure failure = failureOf(*refusal);
+    m_detail = refusal->message;
+    // Again after a pause, while the step has time for a try; its time-out then says this reason.
+    if (triedAgain(failure) && m_timer.remainingTime() > 2 * kRetryPauseMs) {
+        m_lastTry = failure;
+        QTimer::singleShot(kRetryPauseMs, m_calls.get(), [this] {
+            if (m_state == State::Linking)
+                link();
+        });
+        return;
+    }
+    fail(failure, refusal->message);
 }
 
 void BleLink::connectController()
 {
-    m_controller.reset(QLowEnergyController::createCentral(QBluetoothDeviceInfo(m_address, QString(), 0)));
+    m_controller.reset(QLowEnergyController::createCentral(QBluetoothDeviceInfo(m_address, QString(), 0), m_local));
     m_controller->setRemoteAddressType(QLowEnergyController::PublicAddress);
     connect(m_controller.get(), &QLowEnergyController::connected, this, &BleLink::connected);
     connect(m_controller.get(), &QLowEnergyController::discoveryFinished, this, &BleLink::servicesDiscovered);
@@ -85,10 +184,11 @@ void BleLink::connectController()
 void BleLink::search()
 {
     m_searched = true;
-    // The controller that did not know the device has ended; a new one connects once it is seen.
-    QLowEnergyController *controller = m_controller.release();
-    controller->disconnect(this);
-    controller->deleteLater();
+    // A controller that did not know the device has ended; a new one connects once it is seen.
+    if (QLowEnergyController *controller = m_controller.release()) {
+        controller->disconnect(this);
+        controller->deleteLater();
+    }
     // The search leaves the rest of the connect's time for the connect and the services.
     const int ms = m_stepLimitMs > 0 ? m_stepLimitMs : qMin(kSearchMs, connectLeft());
     m_state = State::Searching;
@@ -118,8 +218,9 @@ void BleLink::searchEnded()
         fail(Failure::NotFound);
         return;
     }
-    step(State::Connecting, connectLeft());
-    connectController();
+    // Through the controller that saw it.
+    step(State::Locating, connectLeft());
+    locate();
 }
 
 void BleLink::connected()
@@ -207,9 +308,61 @@ void BleLink::notifyWritten(const QLowEnergyDescriptor &descriptor)
     if (m_state != State::Notifying
         || descriptor.uuid() != QBluetoothUuid(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration))
         return;
+    becomeOpen();
+}
+
+void BleLink::becomeOpen()
+{
     m_timer.stop();
     m_state = State::Open;
     emit opened();
+}
+
+void BleLink::callCharacteristic(const QBluetoothUuid &uuid, const QString &method, const QVariantList &arguments,
+                                 const bluez::Answer &answer)
+{
+    const State state = m_state;
+    bluez::listObjects(m_calls.get(), [=, this](const QDBusMessage &reply) {
+        if (m_state != state)
+            return;
+        const QString path = bluez::Objects(reply).characteristic(m_devicePath, m_pair.service, uuid);
+        if (path.isEmpty()) {
+            answer(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"), QString()));
+            return;
+        }
+        bluez::call(m_calls.get(), path, kCharacteristicInterface, method, arguments, [=, this](const QDBusMessage &done) {
+            if (m_state == state)
+                answer(done);
+        });
+    });
+}
+
+void BleLink::askNotify()
+{
+    // StartNotify on BlueZ's object of it, as Qt's own write of the configuration is: Qt passes on
+    // what the characteristic notifies all the same.
+    callCharacteristic(m_pair.notify, QStringLiteral("StartNotify"), {}, [this](const QDBusMessage &reply) {
+        if (const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply)) {
+            const Failure failure = failureOf(*refusal);
+            fail(failure == Failure::NeedsPairing ? failure : Failure::NotifyRefused, refusal->message);
+            return;
+        }
+        becomeOpen();
+    });
+}
+
+void BleLink::askWrite()
+{
+    // An empty write of the line's own kind: its refusal, if it holds, says why, and the chip gets
+    // no byte.
+    m_askingWrite = true;
+    m_timer.start(m_stepLimitMs > 0 ? m_stepLimitMs : kNotifyMs);
+    const QVariantMap options{{QStringLiteral("type"), m_pair.withoutResponse ? QStringLiteral("command") : QStringLiteral("request")}};
+    callCharacteristic(m_pair.write, QStringLiteral("WriteValue"), {QByteArray(), options}, [this](const QDBusMessage &reply) {
+        const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+        const Failure failure = refusal ? failureOf(*refusal) : Failure::WriteRefused;
+        fail(failure == Failure::NeedsPairing ? failure : Failure::WriteRefused, refusal ? refusal->message : QString());
+    });
 }
 
 bool BleLink::write(const QByteArray &bytes)
@@ -270,10 +423,11 @@ void BleLink::serviceError(QLowEnergyService::ServiceError error)
 {
     if (m_state == State::Closed)
         return;
-    if (error == QLowEnergyService::CharacteristicWriteError)
-        fail(Failure::WriteRefused);
+    // Qt says neither why nor which piece: BlueZ is asked. The line ends with its answer.
+    if (error == QLowEnergyService::CharacteristicWriteError && !m_askingWrite)
+        askWrite();
     else if (error == QLowEnergyService::DescriptorWriteError && m_state == State::Notifying)
-        fail(Failure::NotifyRefused);
+        askNotify();
     // A read error or another service's trouble leaves the line as it is.
 }
 
@@ -289,63 +443,75 @@ void BleLink::timedOut()
     case State::Searching:
         fail(Failure::NotFound);
         break;
-    // BlueZ connected or not: what did not come in time is the services.
+    // A connect tried again ends with the reason it was tried again for; otherwise, BlueZ
+    // connected or not, what did not come in time is the services.
+    case State::Locating:
+    case State::Linking:
     case State::Connecting:
     case State::Discovering:
     case State::Details:
-        fail(Failure::ServicesUnresolved);
+        fail(m_lastTry.value_or(Failure::ServicesUnresolved), m_lastTry ? m_detail : QString());
         break;
     case State::Notifying:
         fail(Failure::NotifyRefused);
         break;
-    case State::Closed:
     case State::Open:
+        // BlueZ did not answer the write asked again.
+        if (m_askingWrite)
+            fail(Failure::WriteRefused);
+        break;
+    case State::Closed:
         break;
     }
 }
 
-void BleLink::fail(Failure failure)
+QString BleLink::reasonOf(Failure failure) const
+{
+    const QString address = m_address.toString();
+    // BlueZ's words, as outside text.
+    const QString bluez = m_detail.isEmpty() ? QString() : QStringLiteral(" (BlueZ: %1)").arg(OutsideText::shown(m_detail));
+    switch (failure) {
+    case Failure::None: break;
+    case Failure::NoBluetooth: return QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
+    case Failure::BluetoothOff: return QStringLiteral("Bluetooth is switched off");
+    case Failure::NotFound:
+        return QStringLiteral("it is not in reach: a search did not see it (is the adapter plugged in and the ignition on?)");
+    case Failure::SearchFailed: return QStringLiteral("it is not known to Bluetooth, and the search for it failed");
+    case Failure::NotConnected: return QStringLiteral("it could not be connected") + bluez;
+    case Failure::ConnectAborted:
+        return QStringLiteral("it could not be connected: Bluetooth broke off every try%1; is it in reach, and not "
+                              "connected to a phone or another computer?").arg(bluez);
+    case Failure::ConnectBusy:
+        return QStringLiteral("another program was connecting to it all the while%1: close that program, or wait for "
+                              "it, and connect again").arg(bluez);
+    case Failure::NotReady:
+        return QStringLiteral("Bluetooth was not ready (switching on or off)%1: wait a moment and connect again").arg(bluez);
+    case Failure::PairingRefused:
+        return QStringLiteral("it refused the pairing with this computer%1 (a wrong PIN, or a pairing one of them has "
+                              "forgotten): remove it with bluetoothctl remove %2 and pair it again with bluetoothctl pair "
+                              "%2, or do both in the desktop's Bluetooth settings").arg(bluez, address);
+    case Failure::NeedsPairing:
+        return QStringLiteral("it must be paired with this computer first%1: pair it once with bluetoothctl pair %2 (a "
+                              "PIN it asks for is often 1234 or 0000), or in the desktop's Bluetooth settings, and "
+                              "connect again").arg(bluez, address);
+    case Failure::ServicesUnresolved:
+        return QStringLiteral("it did not show its services within %1 s")
+            .arg((m_stepLimitMs > 0 ? m_stepLimitMs : kConnectMs) / 1000.0);
+    case Failure::NoSerialPair:
+        return QStringLiteral("it has no serial line (a notifying and a writable characteristic): no OBD adapter");
+    case Failure::NotifyRefused: return QStringLiteral("it did not switch its notifications on") + bluez;
+    case Failure::WriteRefused: return QStringLiteral("it refused a write") + bluez;
+    case Failure::Lost: return QStringLiteral("the link went down");
+    }
+    return QString();
+}
+
+void BleLink::fail(Failure failure, const QString &detail)
 {
     const bool wasOpen = m_state == State::Open;
     m_failure = failure;
-    const int seconds = (m_stepLimitMs > 0 ? m_stepLimitMs : kConnectMs) / 1000;
-    switch (failure) {
-    case Failure::None:
-        break;
-    case Failure::NoBluetooth:
-        m_errorText = QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
-        break;
-    case Failure::BluetoothOff:
-        m_errorText = QStringLiteral("Bluetooth is switched off: switch it on to reach %1").arg(name());
-        break;
-    case Failure::NotFound:
-        m_errorText = QStringLiteral("%1 is not in reach: a search did not see it (is the adapter plugged in and "
-                                     "the ignition on?)").arg(name());
-        break;
-    case Failure::SearchFailed:
-        m_errorText = QStringLiteral("%1 is not known to Bluetooth, and the search for it failed (%2)")
-                          .arg(name(), m_search.errorText());
-        break;
-    case Failure::NotConnected:
-        m_errorText = QStringLiteral("%1 could not be connected").arg(name());
-        break;
-    case Failure::ServicesUnresolved:
-        m_errorText = QStringLiteral("%1 did not show its services within %2 s").arg(name()).arg(seconds);
-        break;
-    case Failure::NoSerialPair:
-        m_errorText = QStringLiteral("%1 has no serial line this program knows (no notifying and writable "
-                                     "characteristic)").arg(name());
-        break;
-    case Failure::NotifyRefused:
-        m_errorText = QStringLiteral("%1 did not switch its notifications on").arg(name());
-        break;
-    case Failure::WriteRefused:
-        m_errorText = QStringLiteral("%1 refused a write").arg(name());
-        break;
-    case Failure::Lost:
-        m_errorText = QStringLiteral("%1 was lost").arg(name());
-        break;
-    }
+    m_detail = detail;
+    m_errorText = reasonOf(failure);
     drop();
     if (wasOpen)
         emit lost(m_errorText);
@@ -357,11 +523,17 @@ void BleLink::drop()
 {
     m_timer.stop();
     m_state = State::Closed;
+    m_calls.reset();
+    m_askingWrite = false;
     m_search.stop();
     m_services.clear();
     m_serial.clear();
     m_notifyCharacteristic = QLowEnergyCharacteristic();
     m_writeCharacteristic = QLowEnergyCharacteristic();
+    // A link BlueZ made that Qt's controller did not take over is ended by BlueZ.
+    const bool controllerLinked = m_controller && m_controller->state() != QLowEnergyController::UnconnectedState;
+    if (std::exchange(m_linked, false) && !controllerLinked)
+        bluez::call(this, m_devicePath, kDeviceInterface, QStringLiteral("Disconnect"), {}, [](const QDBusMessage &) {});
     if (!m_controller)
         return;
     // Called from the controller's own signals too: it goes once they have returned.

@@ -1,12 +1,17 @@
 // A Bluetooth LE adapter's serial line: a GATT client (BlueZ through Qt Bluetooth, central role)
-// that connects to the adapter by its address, finds the characteristic pair of its serial line,
+// that connects to the adapter by its address, through whichever of the computer's controllers
+// that are switched on BlueZ knows it under, finds the characteristic pair of its serial line,
 // switches its notifications (or indications) on and carries bytes both ways. BlueZ forgets an
 // unpaired device soon after a search, and at every restart: one it does not know is searched for
-// first, within the connect's time. It has no serial speed, no modem
-// lines and no break. Every step of the open is bounded by a timer of its own: Qt reports most
-// connect failures as one unknown error, or not at all.
+// first, with every controller, within the connect's time. The connect itself is asked of BlueZ
+// directly, which says why it refused (Qt reports every refusal as one unknown error): a connect
+// broken off, as bluetoothd often does once, is tried again within the time; a refused switch-on
+// of the notifications or a refused write is asked again of BlueZ, which tells one that needs
+// pairing apart. It has no serial speed, no modem lines and no break. Every step of the open is
+// bounded by a timer of its own.
 #pragma once
 
+#include "platform/BleBluez.h"
 #include "platform/BleLayouts.h"
 #include "platform/BleScan.h"
 
@@ -20,6 +25,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class BleLink : public QObject
 {
@@ -28,10 +34,15 @@ public:
     enum class Failure {
         None,
         NoBluetooth,        // no Bluetooth adapter in the computer (or no BlueZ)
-        BluetoothOff,       // switched off
+        BluetoothOff,       // every controller switched off
         NotFound,           // BlueZ knows no device of that address, and a search did not see it
         SearchFailed,       // BlueZ knows no device of that address, and the search for it failed
-        NotConnected,       // the connect failed or took too long
+        NotConnected,       // BlueZ refused the connect for a reason of its own (detail())
+        ConnectAborted,     // BlueZ broke the connect off at every try
+        ConnectBusy,        // another program's connect to it ran at every try
+        NotReady,           // the controller was not ready (switching on or off)
+        PairingRefused,     // the pairing failed, or one side has forgotten it
+        NeedsPairing,       // its notifications or writes need a pairing it does not have
         ServicesUnresolved, // no services within the time
         NoSerialPair,       // services without a serial line's characteristic pair
         NotifyRefused,      // the notifications could not be switched on
@@ -43,6 +54,7 @@ public:
     static constexpr int kConnectMs = 15000; // the search, the connect and the services with their characteristics
     static constexpr int kSearchMs = 10000;  // the search for a device BlueZ does not know, of kConnectMs
     static constexpr int kNotifyMs = 5000;   // the client configuration written
+    static constexpr int kRetryPauseMs = 300; // before a connect broken off is tried again
     // What such adapters take in one write when nothing larger is known (Qt reads the MTU as
     // unknown on BlueZ).
     static constexpr int kChunkBytes = 20;
@@ -66,7 +78,16 @@ public:
     void close();
 
     Failure failure() const { return m_failure; }
+    // Why it failed, in words that say what to do ("it is not in reach: ..."), BlueZ's own words
+    // escaped; the adapter is named by the caller.
     QString errorText() const { return m_errorText; }
+    // The words of a failure (the connect's limit, or the test's shorter one, in seconds for a
+    // services time-out; BlueZ's words escaped into it where it has some).
+    QString reasonOf(Failure failure) const;
+    // What BlueZ said to the call that failed, as it said it; empty where nothing did.
+    QString detail() const { return m_detail; }
+    // The controller the link runs through, once connected.
+    QBluetoothAddress controller() const { return m_controller ? m_local : QBluetoothAddress(); }
 
     // Tests shorten the bounds of the open's steps; 0 restores them.
     void setStepLimitForTest(int ms) { m_stepLimitMs = ms; }
@@ -79,11 +100,17 @@ signals:
     void lost(const QString &reason);
 
 private:
-    enum class State { Closed, Connecting, Searching, Discovering, Details, Notifying, Open };
+    enum class State { Closed, Locating, Linking, Searching, Connecting, Discovering, Details, Notifying, Open };
 
     void step(State state, int limitMs);
     // What is left of kConnectMs since the open began.
     int connectLeft() const;
+    // Finds the controller BlueZ knows the device under, or searches for it.
+    void locate();
+    void located(const QDBusMessage &reply);
+    // BlueZ's own connect, then Qt's controller on the link it made.
+    void link();
+    void linkAnswered(const QDBusMessage &reply);
     void connectController();
     void search();
     void searchEnded();
@@ -92,17 +119,30 @@ private:
     void serviceStateChanged();
     void choosePair();
     void notifyWritten(const QLowEnergyDescriptor &descriptor);
+    // A refused switch-on of the notifications, or write, asked again of BlueZ, which says why.
+    void askNotify();
+    void askWrite();
+    // Calls a method of the serial line's characteristic on BlueZ's object of it.
+    void callCharacteristic(const QBluetoothUuid &uuid, const QString &method, const QVariantList &arguments,
+                            const bluez::Answer &answer);
+    void becomeOpen();
     void controllerError(QLowEnergyController::Error error);
     void serviceError(QLowEnergyService::ServiceError error);
     void disconnected();
     void timedOut();
     void characteristicChanged(const QLowEnergyCharacteristic &characteristic, const QByteArray &value);
-    void fail(Failure failure);
+    void fail(Failure failure, const QString &detail = QString());
     void drop();
-    QString name() const;
 
     State m_state = State::Closed;
     QBluetoothAddress m_address;
+    QList<QBluetoothAddress> m_controllers; // those switched on, as the open began
+    QBluetoothAddress m_local;              // the one BlueZ knows the device under
+    QString m_devicePath;                   // BlueZ's object of the device there
+    bool m_linked = false;                  // BlueZ's connect made the link
+    std::optional<Failure> m_lastTry;       // why the last connect, tried again, was refused
+    bool m_askingWrite = false;             // a refused write asked again
+    std::unique_ptr<QObject> m_calls;       // the context of BlueZ's answers, gone with the open
     std::unique_ptr<QLowEnergyController> m_controller;
     BleScan m_search;
     bool m_searched = false; // this open searched for the device once
@@ -117,4 +157,5 @@ private:
     int m_stepLimitMs = 0;
     Failure m_failure = Failure::None;
     QString m_errorText;
+    QString m_detail;
 };

@@ -28,7 +28,7 @@ void BleScan::start(int ms)
 {
     stop();
     m_wanted = QBluetoothAddress();
-    m_devices.clear();
+    m_parts.clear();
     m_lateNames.clear();
     m_failure = Failure::None;
     m_errorText.clear();
@@ -39,43 +39,55 @@ void BleScan::start(int ms)
         QTimer::singleShot(0, this, [this] { fail(Failure::NoBluetooth); });
         return;
     }
-    // Qt's search goes on to its end when Bluetooth is switched off under it, with what it saw
-    // before; the adapter's own state tells.
-    m_host = std::make_unique<QBluetoothLocalDevice>(hosts.first().address());
-    connect(m_host.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
-            [this](QBluetoothLocalDevice::HostMode mode) {
-                if (mode == QBluetoothLocalDevice::HostPoweredOff)
-                    fail(Failure::SwitchedOff);
-            });
     m_names = std::make_unique<BleNames>();
     connect(m_names.get(), &BleNames::named, this, &BleScan::named);
-    m_agent = std::make_unique<QBluetoothDeviceDiscoveryAgent>(hosts.first().address());
-    m_agent->setLowEnergyDiscoveryTimeout(ms);
-    connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &BleScan::found);
-    connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-            [this](const QBluetoothDeviceInfo &info) { found(info); });
-    connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::finished, this, &BleScan::end);
-    connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
-            [this](QBluetoothDeviceDiscoveryAgent::Error error) {
-                if (error == QBluetoothDeviceDiscoveryAgent::PoweredOffError)
-                    fail(Failure::BluetoothOff);
-                else if (m_host->hostMode() == QBluetoothLocalDevice::HostPoweredOff)
-                    fail(Failure::SwitchedOff);
-                else
-                    fail(Failure::Failed, m_agent->errorString());
-            });
+    for (const QBluetoothHostInfo &host : hosts) {
+        if (QBluetoothLocalDevice(host.address()).hostMode() == QBluetoothLocalDevice::HostPoweredOff)
+            continue;
+        m_parts.push_back(std::make_unique<Part>());
+        startPart(*m_parts.back(), host.address(), ms);
+    }
+    if (m_parts.empty()) {
+        QTimer::singleShot(0, this, [this] { fail(Failure::BluetoothOff); });
+        return;
+    }
     m_timer.start(ms + 2000);
-    // Qt reports some failures within the call: they come after start() has returned.
-    QBluetoothDeviceDiscoveryAgent *agent = m_agent.get();
-    QTimer::singleShot(0, agent, [this, agent] {
-        if (m_agent.get() == agent)
-            agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
-    });
 }
 
-void BleScan::found(const QBluetoothDeviceInfo &info)
+void BleScan::startPart(Part &part, const QBluetoothAddress &controller, int ms)
 {
-    if (!m_active)
+    // Qt's search goes on to its end when the controller is switched off under it, with what it
+    // saw before; the controller's own state tells.
+    part.host = std::make_unique<QBluetoothLocalDevice>(controller);
+    connect(part.host.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
+            [this, &part](QBluetoothLocalDevice::HostMode mode) {
+                if (mode == QBluetoothLocalDevice::HostPoweredOff)
+                    partEnded(part, Part::End::SwitchedOff);
+            });
+    part.agent = std::make_unique<QBluetoothDeviceDiscoveryAgent>(controller);
+    part.agent->setLowEnergyDiscoveryTimeout(ms);
+    connect(part.agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+            [this, &part](const QBluetoothDeviceInfo &info) { found(part, info); });
+    connect(part.agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+            [this, &part](const QBluetoothDeviceInfo &info) { found(part, info); });
+    connect(part.agent.get(), &QBluetoothDeviceDiscoveryAgent::finished, this,
+            [this, &part] { partEnded(part, Part::End::Finished); });
+    connect(part.agent.get(), &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
+            [this, &part](QBluetoothDeviceDiscoveryAgent::Error error) {
+                if (error == QBluetoothDeviceDiscoveryAgent::PoweredOffError
+                    || part.host->hostMode() == QBluetoothLocalDevice::HostPoweredOff)
+                    partEnded(part, Part::End::SwitchedOff);
+                else
+                    partEnded(part, Part::End::Failed, part.agent->errorString());
+            });
+    // Qt reports some failures within the call: they come after start() has returned.
+    QBluetoothDeviceDiscoveryAgent *agent = part.agent.get();
+    QTimer::singleShot(0, agent, [agent] { agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod); });
+}
+
+void BleScan::found(Part &part, const QBluetoothDeviceInfo &info)
+{
+    if (!m_active || part.end != Part::End::Running)
         return;
     const bool wanted = !m_wanted.isNull() && info.address() == m_wanted;
     if (!wanted && !m_wanted.isNull())
@@ -89,12 +101,12 @@ void BleScan::found(const QBluetoothDeviceInfo &info)
     Device device{name, info.address(), info.rssi(), ble::hasAdapterName(name)};
     for (const QBluetoothUuid &uuid : uuids)
         device.likely = device.likely || ble::isSerialService(uuid);
-    const auto known = std::find_if(m_devices.begin(), m_devices.end(),
+    const auto known = std::find_if(part.devices.begin(), part.devices.end(),
                                     [&](const Device &d) { return d.address == device.address; });
-    if (known != m_devices.end())
+    if (known != part.devices.end())
         *known = device;
     else
-        m_devices.append(device);
+        part.devices.append(device);
     if (wanted)
         end();
 }
@@ -102,19 +114,77 @@ void BleScan::found(const QBluetoothDeviceInfo &info)
 void BleScan::named(const QBluetoothAddress &address, const QString &name)
 {
     m_lateNames.insert(address.toString(), name);
-    for (Device &device : m_devices) {
-        if (device.address == address) {
-            device.name = name;
-            device.likely = device.likely || ble::hasAdapterName(name);
+    for (const std::unique_ptr<Part> &part : m_parts) {
+        for (Device &device : part->devices) {
+            if (device.address == address) {
+                device.name = name;
+                device.likely = device.likely || ble::hasAdapterName(name);
+            }
         }
+    }
+}
+
+void BleScan::partEnded(Part &part, Part::End end, const QString &detail)
+{
+    if (!m_active || part.end != Part::End::Running)
+        return;
+    part.end = end;
+    part.detail = detail;
+    // A controller switched off or failed may have missed any device, and reaches none it saw.
+    if (end != Part::End::Finished)
+        part.devices.clear();
+    stopPart(part);
+    Failure failure = Failure::SwitchedOff;
+    QString failed;
+    for (const std::unique_ptr<Part> &p : m_parts) {
+        if (p->end == Part::End::Running)
+            return;
+        if (p->end == Part::End::Finished)
+            failure = Failure::None;
+        else if (p->end == Part::End::Failed && failure != Failure::None) {
+            failure = Failure::Failed;
+            failed = p->detail;
+        }
+    }
+    if (failure == Failure::None)
+        BleScan::end();
+    else
+        fail(failure, failed);
+}
+
+void BleScan::stopPart(Part &part)
+{
+    // Called from their own signals too: they go once those have returned.
+    if (part.host) {
+        QBluetoothLocalDevice *host = part.host.release();
+        host->disconnect(this);
+        host->deleteLater();
+    }
+    if (part.agent) {
+        QBluetoothDeviceDiscoveryAgent *agent = part.agent.release();
+        agent->disconnect(this);
+        agent->stop();
+        agent->deleteLater();
     }
 }
 
 QList<BleScan::Device> BleScan::devices() const
 {
-    QList<Device> sorted = m_devices;
     // A signal strength of 0 is not known, and goes after every measured one.
     const auto strength = [](const Device &d) { return d.rssi == 0 ? -1000 : int(d.rssi); };
+    QList<Device> sorted;
+    for (const std::unique_ptr<Part> &part : m_parts) {
+        for (const Device &device : part->devices) {
+            const auto known = std::find_if(sorted.begin(), sorted.end(),
+                                            [&](const Device &d) { return d.address == device.address; });
+            if (known == sorted.end())
+                sorted.append(device);
+            else if (strength(device) > strength(*known))
+                *known = Device{device.name, device.address, device.rssi, device.likely || known->likely};
+            else
+                known->likely = known->likely || device.likely;
+        }
+    }
     std::stable_sort(sorted.begin(), sorted.end(), [&](const Device &a, const Device &b) {
         if (a.likely != b.likely)
             return a.likely;
@@ -125,7 +195,10 @@ QList<BleScan::Device> BleScan::devices() const
 
 bool BleScan::saw(const QBluetoothAddress &address) const
 {
-    return std::any_of(m_devices.cbegin(), m_devices.cend(), [&](const Device &d) { return d.address == address; });
+    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const std::unique_ptr<Part> &part) {
+        return std::any_of(part->devices.cbegin(), part->devices.cend(),
+                           [&](const Device &d) { return d.address == address; });
+    });
 }
 
 void BleScan::end()
@@ -141,7 +214,8 @@ void BleScan::fail(Failure failure, const QString &detail)
     if (!m_active)
         return;
     stop();
-    m_devices.clear();
+    for (const std::unique_ptr<Part> &part : m_parts)
+        part->devices.clear();
     m_failure = failure;
     switch (failure) {
     case Failure::None:
@@ -167,16 +241,6 @@ void BleScan::stop()
     m_active = false;
     m_timer.stop();
     m_names.reset();
-    if (m_host) {
-        // Called from its own signal too: it goes once that has returned.
-        QBluetoothLocalDevice *host = m_host.release();
-        host->disconnect(this);
-        host->deleteLater();
-    }
-    if (!m_agent)
-        return;
-    QBluetoothDeviceDiscoveryAgent *agent = m_agent.release();
-    agent->disconnect(this);
-    agent->stop();
-    agent->deleteLater();
+    for (const std::unique_ptr<Part> &part : m_parts)
+        stopPart(*part);
 }

@@ -1,6 +1,7 @@
-// A bounded search for Bluetooth LE adapters: the devices that may be one, those with a known
-// layout or an adapter's name first, then by signal strength; or a search for one device by its
-// address, which ends as soon as it is seen.
+// A bounded search for Bluetooth LE adapters, through every controller of the computer that is
+// switched on (a built-in one and a USB dongle alike): the devices that may be one, those with a
+// known layout or an adapter's name first, then by signal strength; or a search for one device by
+// its address, which ends as soon as any controller sees it.
 #pragma once
 
 #include <QBluetoothAddress>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 class BleNames;
 class QBluetoothDeviceDiscoveryAgent;
@@ -31,9 +33,9 @@ public:
     enum class Failure {
         None,
         NoBluetooth,  // no Bluetooth adapter in the computer (or no BlueZ)
-        BluetoothOff, // switched off before the search
-        SwitchedOff,  // switched off while it ran
-        Failed,       // BlueZ ended it otherwise
+        BluetoothOff, // every controller switched off before the search
+        SwitchedOff,  // the last controller that searched switched off while it ran
+        Failed,       // BlueZ ended the search of every controller otherwise
     };
 
     static constexpr int kDefaultMs = 8000;
@@ -49,8 +51,9 @@ public:
     void stop();
     bool isActive() const { return m_active; }
 
-    // What was found so far, in the order to show; nothing once the search failed, as it may have
-    // missed any device.
+    // What was found so far, each device once (as the controller that hears it best), in the order
+    // to show; nothing once the search failed, as it may have missed any device, and nothing of a
+    // controller switched off in it.
     QList<Device> devices() const;
     bool saw(const QBluetoothAddress &address) const;
     Failure failure() const { return m_failure; }
@@ -61,16 +64,28 @@ signals:
     void failed(const QString &reason);
 
 private:
-    void found(const QBluetoothDeviceInfo &info);
+    // One controller's part of the search.
+    struct Part
+    {
+        std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent;
+        std::unique_ptr<QBluetoothLocalDevice> host; // tells when it is switched off
+        QList<Device> devices;
+        enum class End { Running, Finished, SwitchedOff, Failed } end = End::Running;
+        QString detail; // why it failed
+    };
+
+    void startPart(Part &part, const QBluetoothAddress &controller, int ms);
+    void found(Part &part, const QBluetoothDeviceInfo &info);
     void named(const QBluetoothAddress &address, const QString &name);
+    // The part ended so; the search ends with the last.
+    void partEnded(Part &part, Part::End end, const QString &detail = QString());
+    void stopPart(Part &part);
     void end();
     void fail(Failure failure, const QString &detail = QString());
 
-    std::unique_ptr<QBluetoothDeviceDiscoveryAgent> m_agent;
-    std::unique_ptr<QBluetoothLocalDevice> m_host; // tells when Bluetooth is switched off
+    std::vector<std::unique_ptr<Part>> m_parts;
     std::unique_ptr<BleNames> m_names;
     QBluetoothAddress m_wanted;
-    QList<Device> m_devices;
     QHash<QString, QString> m_lateNames; // by address: names heard after the device was first seen
     QTimer m_timer; // the search's own bound, beside the agent's
     bool m_active = false;

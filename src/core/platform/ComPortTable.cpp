@@ -1,5 +1,6 @@
 #include "platform/ComPortTable.h"
 
+#include "platform/OutsideText.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -239,7 +240,7 @@ QString adapterName(const QString &path)
 {
     if (const std::optional<QString> address = bleAddressOf(path)) {
         const QString name = storedLists().bleNames.value(*address);
-        return name.isEmpty() ? *address : name + QLatin1Char(' ') + *address;
+        return name.isEmpty() ? *address : OutsideText::shown(name) + QLatin1Char(' ') + *address;
     }
     return shownPath(path);
 }

@@ -54,8 +54,8 @@ bool isNetwork(const QString &path);
 // What the port list shows of a path: a network path without its "tcp:"; a Bluetooth LE one as
 // "BLE", the stored adapter's name when it has one, and the address.
 QString shownPath(const QString &path);
-// The adapter as a text names it: a Bluetooth LE one by its stored name and address
-// ("OBDII AA:BB:CC:11:22:33"), any other as the port list shows its path.
+// The adapter as a text names it: a Bluetooth LE one by its stored name, escaped and bounded as
+// outside text, and address ("OBDII AA:BB:CC:11:22:33"), any other as the port list shows its path.
 QString adapterName(const QString &path);
 
 // How often the stored adapter lists were read from the settings and checked: once after each

@@ -16,6 +16,7 @@ target_sources(kelvaro_core PRIVATE
     platform/transport/BleTransport.cpp platform/transport/BleTransport.h
     platform/ReplacingFile.cpp platform/ReplacingFile.h
     platform/TextScramble.h
+    platform/OutsideText.h
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h
 )
@@ -25,6 +26,7 @@ target_sources(kelvaro_core PRIVATE
 # only what uses them sees the Bluetooth headers and links the library.
 find_package(Qt6 REQUIRED COMPONENTS Bluetooth DBus)
 add_library(kelvaro_ble STATIC
+    platform/BleBluez.cpp platform/BleBluez.h
     platform/BleLayouts.cpp platform/BleLayouts.h
     platform/BleLink.cpp platform/BleLink.h
     platform/BleNames.cpp platform/BleNames.h

@@ -165,6 +165,10 @@ private:
     // Shows the kept adapter in cboBle (listed there if the search did not find it), chosen.
     void offerBleAdapter(const QString &address);
     void bleScanEnded(bool stoppedByUser, const QString &failure);
+    // A kept adapter the search saw under another name of its own keeps that name.
+    void followBleNames();
+    // The entry's whole text as its tool tip and accessible text, and the closed list's.
+    void setWholeBleEntry(int index, const QString &whole);
     void showBlePortButton();
     void createFinder();
     void loadFinder();

@@ -1,13 +1,15 @@
 // The utilities window's Bluetooth LE adapters: a bounded search with its progress, the devices it
-// found (likely adapters first, each with its whole address and signal strength, and the name it
-// sent last), and the button that keeps the chosen one as a COM port after the network adapters,
-// or forgets it.
+// found (likely adapters first, each with its whole address, signal strength and the name it sent
+// last, escaped as outside text: a name is whatever a device nearby advertises), and the button
+// that keeps the chosen one as a COM port after the network adapters, or forgets it. A kept
+// adapter the search sees under a new name keeps that one.
 #include "tools/frmUtil.h"
 
 #include "common/General.h"
 #include "platform/BleScan.h"
 #include "platform/ComPortTable.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideText.h"
 #include "platform/ToolkitTexts.h"
 
 #include <QAbstractItemView>
@@ -26,15 +28,25 @@ namespace {
 constexpr int kTickMs = 100;
 const QString kGap = QStringLiteral("  ");
 
-// The address and the signal strength, which the closed list always shows whole.
+// The address and the signal strength.
 QString tailOf(const QString &address, qint16 rssi)
 {
     return rssi != 0 ? address + kGap + QStringLiteral("%1 dBm").arg(rssi) : address;
 }
 
+// The entry whole, as the open list, its tool tip and its accessible text give it.
 QString fullEntry(const QString &name, const QString &address, qint16 rssi)
 {
-    return name.isEmpty() ? tailOf(address, rssi) : name + kGap + tailOf(address, rssi);
+    return name.isEmpty() ? tailOf(address, rssi) : OutsideText::shown(name) + kGap + tailOf(address, rssi);
+}
+
+// The name BlueZ makes up for a device that has none is its address with dashes: nothing worth
+// keeping.
+QString keptName(const QString &name, const QString &address)
+{
+    return QString(name).replace(QLatin1Char('-'), QLatin1Char(':')).compare(address, Qt::CaseInsensitive) == 0
+               ? QString()
+               : name;
 }
 
 // The width the closed list gives its text.
@@ -48,15 +60,18 @@ int textRoom(const QComboBox *box)
     return field.width() - 4; // the label's own margins
 }
 
-// The entry as the list shows it: the whole address and signal strength, and of the name what
-// fits before them; the whole entry is its tool tip.
+// The entry as the closed list shows it: whole where it fits; else the whole address and as much
+// of the name as fits before it, which tells adapters apart better than their signal strengths.
 QString shownEntry(const QComboBox *box, const QString &name, const QString &address, qint16 rssi)
 {
-    const QString tail = tailOf(address, rssi);
+    const QString whole = fullEntry(keptName(name, address), address, rssi);
     const QFontMetrics metrics = box->fontMetrics();
-    const int room = textRoom(box) - metrics.horizontalAdvance(kGap + tail);
-    const QString shortened = name.isEmpty() ? QString() : metrics.elidedText(name, Qt::ElideRight, qMax(0, room));
-    return shortened.isEmpty() ? tail : shortened + kGap + tail;
+    const int room = textRoom(box);
+    if (keptName(name, address).isEmpty() || metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    const QString shortened = metrics.elidedText(OutsideText::shown(name), Qt::ElideRight,
+                                                 qMax(0, room - metrics.horizontalAdvance(kGap + address)));
+    return shortened.size() <= 1 ? tailOf(address, rssi) : shortened + kGap + address;
 }
 
 // The open list shows each whole entry, as wide as the longest needs: the closed one has room for
@@ -86,15 +101,6 @@ void fitOpenList(QComboBox *box)
                                  + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
-// The name BlueZ makes up for a device that has none is its address with dashes: nothing worth
-// keeping.
-QString keptName(const QString &name, const QString &address)
-{
-    return QString(name).replace(QLatin1Char('-'), QLatin1Char(':')).compare(address, Qt::CaseInsensitive) == 0
-               ? QString()
-               : name;
-}
-
 std::optional<ComPortTable::BleAdapter> keptAdapter(const QString &address)
 {
     for (const ComPortTable::BleAdapter &adapter : ComPortTable::blePorts())
@@ -120,7 +126,7 @@ void frmUtil::createBleSearch()
     cboBle = placedTwips<QComboBox>(fmeBle, 120, 720, 3060, 315);
     cboBle->setItemDelegate(new WholeEntries(cboBle));
     connect(cboBle, &QComboBox::currentIndexChanged, this, [this](int index) {
-        cboBle->setToolTip(cboBle->itemData(index, Qt::ToolTipRole).toString());
+        setWholeBleEntry(index, cboBle->itemData(index, Qt::ToolTipRole).toString());
         showBlePortButton();
     });
     cmdBlePort = placedTwips<QPushButton>(fmeBle, 2160, 270, 1020, 375);
@@ -182,14 +188,29 @@ void frmUtil::showBleFindings()
             const QString address = devices[i].address.toString();
             cboBle->addItem(shownEntry(cboBle, devices[i].name, address, devices[i].rssi), address);
             cboBle->setItemData(int(i), keptName(devices[i].name, address), Qt::UserRole + 1);
-            cboBle->setItemData(int(i), entries[i], Qt::ToolTipRole);
+            setWholeBleEntry(int(i), entries[i]);
         }
         const int at = cboBle->findData(chosen);
         cboBle->setCurrentIndex(at >= 0 ? at : 0);
     }
     fitOpenList(cboBle);
-    cboBle->setToolTip(cboBle->itemData(cboBle->currentIndex(), Qt::ToolTipRole).toString());
+    setWholeBleEntry(cboBle->currentIndex(), cboBle->itemData(cboBle->currentIndex(), Qt::ToolTipRole).toString());
     showBlePortButton();
+}
+
+void frmUtil::setWholeBleEntry(int index, const QString &whole)
+{
+    if (index < 0)
+        return;
+    // The item's own roles where they change; the closed list takes the chosen one's.
+    if (cboBle->itemData(index, Qt::ToolTipRole).toString() != whole) {
+        cboBle->setItemData(index, whole, Qt::ToolTipRole);
+        cboBle->setItemData(index, whole, Qt::AccessibleTextRole);
+    }
+    if (index == cboBle->currentIndex()) {
+        cboBle->setToolTip(whole);
+        cboBle->setAccessibleDescription(whole);
+    }
 }
 
 void frmUtil::bleScanEnded(bool stoppedByUser, const QString &failure)
@@ -198,12 +219,34 @@ void frmUtil::bleScanEnded(bool stoppedByUser, const QString &failure)
     prgBleScan->setValue(0);
     cmdBleScan->setText(Lang[688]);
     showBleFindings();
+    followBleNames();
     if (!failure.isEmpty()) {
         WriteLog(QStringLiteral("Bluetooth LE search : ") + failure + QStringLiteral(" !"));
         MessageBox::show(Lang[883], MessageBox::Icon::Exclamation);
     } else if (cboBle->count() == 0 && !stoppedByUser) {
         MessageBox::show(Lang[882], MessageBox::Icon::Information);
     }
+}
+
+void frmUtil::followBleNames()
+{
+    QList<ComPortTable::BleAdapter> adapters = ComPortTable::blePorts();
+    bool renamed = false;
+    for (const BleScan::Device &device : m_bleScan->devices()) {
+        // As the settings keep it.
+        const QString name = keptName(device.name, device.address.toString()).simplified();
+        for (ComPortTable::BleAdapter &adapter : adapters) {
+            if (adapter.address == device.address.toString() && !name.isEmpty() && adapter.name != name) {
+                adapter.name = name;
+                renamed = true;
+            }
+        }
+    }
+    if (!renamed)
+        return;
+    const QString chosen = cboPort->currentData().toString();
+    ComPortTable::setBlePorts(adapters);
+    listAdapterPorts(ComPortTable::shownPath(chosen));
 }
 
 void frmUtil::offerBleAdapter(const QString &address)
@@ -215,11 +258,11 @@ void frmUtil::offerBleAdapter(const QString &address)
         cboBle->addItem(shownEntry(cboBle, name, address, 0), address);
         at = cboBle->count() - 1;
         cboBle->setItemData(at, name, Qt::UserRole + 1);
-        cboBle->setItemData(at, fullEntry(name, address, 0), Qt::ToolTipRole);
+        setWholeBleEntry(at, fullEntry(name, address, 0));
         fitOpenList(cboBle);
     }
     cboBle->setCurrentIndex(at);
-    cboBle->setToolTip(cboBle->itemData(at, Qt::ToolTipRole).toString());
+    setWholeBleEntry(at, cboBle->itemData(at, Qt::ToolTipRole).toString());
     showBlePortButton();
 }
 

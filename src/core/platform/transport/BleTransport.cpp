@@ -13,24 +13,25 @@ constexpr int kOpenLimitMs = BleLink::kConnectMs + BleLink::kNotifyMs + 1000;
 // How long a close lets the last pieces written reach BlueZ.
 constexpr int kDrainMs = 100;
 
-// Why the open failed or the line ended, in a few words: the texts above name the adapter.
-QString reasonOf(BleLink::Failure failure, int stepLimitMs)
+// How the texts above take the reason: a plain failure to reach the adapter gets their advice to
+// check Bluetooth and the adapter (NotAvailable); a reason that says itself what to check (not
+// seen, every try broken off) or what to do (pair it, close another program) gets none.
+CommError kindOf(BleLink::Failure failure)
 {
     switch (failure) {
-    case BleLink::Failure::None: break;
-    case BleLink::Failure::NoBluetooth: return QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
-    case BleLink::Failure::BluetoothOff: return QStringLiteral("Bluetooth is switched off");
-    case BleLink::Failure::NotFound: return QStringLiteral("it is not in reach: a search did not see it (is the adapter plugged in and the ignition on?)");
-    case BleLink::Failure::SearchFailed: return QStringLiteral("it is not known to Bluetooth, and the search for it failed");
-    case BleLink::Failure::NotConnected: return QStringLiteral("it could not be connected");
-    case BleLink::Failure::ServicesUnresolved:
-        return QStringLiteral("it did not show its services within %1 s").arg((stepLimitMs > 0 ? stepLimitMs : BleLink::kConnectMs) / 1000.0);
-    case BleLink::Failure::NoSerialPair: return QStringLiteral("it has no serial line (a notifying and a writable characteristic): no OBD adapter");
-    case BleLink::Failure::NotifyRefused: return QStringLiteral("it did not switch its notifications on");
-    case BleLink::Failure::WriteRefused: return QStringLiteral("it refused a write");
-    case BleLink::Failure::Lost: return QStringLiteral("the link went down");
+    case BleLink::Failure::NotFound:
+    case BleLink::Failure::ConnectAborted:
+        return CommError::NoAnswer;
+    case BleLink::Failure::ConnectBusy:
+    case BleLink::Failure::NotReady:
+    case BleLink::Failure::PairingRefused:
+    case BleLink::Failure::NeedsPairing:
+    case BleLink::Failure::NoSerialPair:
+    case BleLink::Failure::NotifyRefused:
+        return CommError::ConnectionRefused;
+    default:
+        return CommError::NotAvailable;
     }
-    return QStringLiteral("it could not be connected");
 }
 
 } // namespace
@@ -63,8 +64,9 @@ CommError BleTransport::open(const Opening &o)
     link->disconnect(this);
     if (!link->isOpen()) {
         const BleLink::Failure failure = ended ? link->failure() : BleLink::Failure::ServicesUnresolved;
+        const QString reason = ended ? link->errorText() : link->reasonOf(failure);
         m_link.reset();
-        return fail(CommError::NotAvailable, reasonOf(failure, g_stepLimitMs));
+        return fail(kindOf(failure), reason);
     }
     connect(link, &BleLink::bytesArrived, this, &BleTransport::take);
     connect(link, &BleLink::lost, this, &BleTransport::linkLost);
@@ -84,7 +86,7 @@ void BleTransport::linkLost()
 {
     if (!m_open)
         return;
-    const QString reason = reasonOf(m_link->failure(), g_stepLimitMs);
+    const QString reason = m_link->errorText();
     // Told while still open, so that the port above takes it as the loss of its open link.
     emit lost(tr("The Bluetooth adapter %1 was lost: %2").arg(m_name, reason));
     close(); // when the port above did not close it

@@ -20,7 +20,8 @@ public:
 
     Has has() const override { return kHas; }
     // A failure's errorText() is the reason alone ("Bluetooth is switched off"): the texts above
-    // name the adapter themselves. A loss's text names it.
+    // name the adapter themselves, and add their advice to check Bluetooth and the adapter only to
+    // a NotAvailable, whose reason has none of its own. A loss's text names it.
     CommError open(const Opening &opening) override;
     bool isOpen() const override { return m_open; }
     void close() override;
