@@ -15,6 +15,7 @@
 #include "platform/SerialPortControl.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -100,6 +101,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             deadline.start(*options.seconds * 1000);
         int cycles = 0;
         QStringList disagreementSaid, refusalSaid, headerlessSaid, leftOutSaid;
+        QSet<QString> timingOut; // requests whose last answer did not come: their time-out was said
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
@@ -107,6 +109,15 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             QStringList values;
             for (const LiveRequest &r : requests) {
                 values << requestValue(r, ended);
+                // A lost answer costs its value for this cycle only: said once until the request
+                // answers again, as a mute PID would else say it every cycle.
+                if (TimeoutFlag && !ended() && !timingOut.contains(r.request)) {
+                    timingOut << r.request;
+                    fail(err, QStringLiteral("%1: no answer within %2 s; the value is left blank")
+                                  .arg(r.request, QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0)));
+                } else if (!TimeoutFlag) {
+                    timingOut.remove(r.request);
+                }
                 // Without headers the units' answers differ: the blank is said once a request.
                 if (AnswerUnitsDisagree && !disagreementSaid.contains(r.request)) {
                     disagreementSaid << r.request;

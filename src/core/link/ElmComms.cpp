@@ -121,7 +121,6 @@ void Link::processLine(QString line)
         // request add nothing, so a chip that keeps searching cannot hold it longer.
         if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
             m_searchingRequest = RequestNumber;
-            m_requestRestMs = -1;
             Timer1->start(scaledTimeout(kSearchingTimeoutMs));
         }
     } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
@@ -190,7 +189,6 @@ void Link::processLine(QString line)
         // it cannot hold the request for ever.
         if (AnswerPending && Timer1->isActive() && m_pendingRequest != RequestNumber) {
             m_pendingRequest = RequestNumber;
-            m_requestRestMs = -1; // this is the request's bound now, not the silence's
             Timer1->start(qMax(Timer1->remainingTime(), scaledTimeout(kResponsePendingMs)));
         }
     }
@@ -239,10 +237,8 @@ bool Link::speedSwitchLine(const QString &line)
     // Each stage of the handshake gets the chip's own pace (a switch wait of 75 ms by default),
     // not a request's time-out; a chip that stays silent has gone back to the old speed.
     auto stageWait = [this] {
-        if (Timer1->isActive()) {
-            m_requestRestMs = -1;
+        if (Timer1->isActive())
             Timer1->start(kSpeedSwitchStageMs);
-        }
     };
     switch (m_switchStage) {
     case SwitchStage::Ok:

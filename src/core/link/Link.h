@@ -157,13 +157,12 @@ public:
             forgetHeldAnswer();
     }
 
-    // The time-out of the request about to be written, ms from now. A live run's request waits no
-    // longer than what is left of the silence that loses the adapter (AdapterSilence.cpp), and
-    // the rest of its own time only once the adapter has said something.
+    // The time-out of the request about to be written, ms from now; in a live run what came since
+    // the last request was written ends a silence (AdapterSilence.cpp).
     void startRequestTimer(int ms);
-    // A live run's request ended: an adapter that sent nothing at all for kSilentRequestsEndingARun
-    // requests in a row, or for kSilenceEndingARunMs, is lost and the link ends as for a pulled
-    // one. True when it ended so.
+    // A live run's request ended: an adapter that sent nothing at all to kSilentRequestsEndingARun
+    // requests of the run in a row (the link's own set-up requests aside) is lost and the link
+    // ends as for a pulled one. True when it ended so.
     bool countSilence(bool timedOut);
     // The link ended because the adapter fell silent, since the last connect.
     bool endedSilent() const { return m_endedSilent; }
@@ -272,11 +271,8 @@ private:
     bool m_endedSilent = false;
     QString m_busErrorLine;
     // The silence that loses an adapter during a live run.
-    bool m_heard = false;        // a byte came since the last request of the run was written
-    int m_silentRequests = 0;    // requests of the run in a row that heard nothing before their time-out
-    QElapsedTimer m_silentSince; // from the write of the first of them
-    int m_requestRestMs = -1;    // Timer1 runs to the silence's bound: the request's own time after it
-    quint64 m_restRequest = 0;   // the request whose time that is
+    bool m_heard = false;     // a byte came since the last request of the run was written
+    int m_silentRequests = 0; // requests of the run in a row that heard nothing before their time-out
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
     quint64 m_pendingRequest = 0;   // the request whose wait a "response pending" set
 };
