@@ -4,6 +4,7 @@
 // and a flood without line ends holds no request past its time-out, no run past its seconds and no
 // stop signal past a second. kelvaro-cli in-process on the core, against the simulator.
 #include "Cli.h"
+#include "link/ElmLineAssembler.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -53,6 +54,10 @@ private slots:
     void responsePendingInARunWaitsItsOwnBound();
     void answersStayWithTheirCommands_data();
     void answersStayWithTheirCommands();
+    void overlongLineBeforeThePromptEndsTheRequest_data();
+    void overlongLineBeforeThePromptEndsTheRequest();
+    void bytesAfterThePromptBelongToNoRequest_data();
+    void bytesAfterThePromptBelongToNoRequest();
     void lostPortWhileAPromptSettlesLeavesNoEndlessWait();
     void dripHoldsTheSecondsAndTheClose_data() { addLines(); }
     void dripHoldsTheSecondsAndTheClose();
@@ -287,6 +292,90 @@ void tst_AdapterBounds::answersStayWithTheirCommands()
     QCOMPARE(sent.mid(0, 3), (QStringList{"ATWS", "STI", "ATE0"}));
     QCOMPARE(sent.count("ATH1"), 1);
     QVERIFY(!sentEarly);
+}
+
+void tst_AdapterBounds::overlongLineBeforeThePromptEndsTheRequest_data()
+{
+    QTest::addColumn<AdapterLine>("line");
+    QTest::addColumn<QByteArray>("end"); // after the line
+    const QByteArray prompt(">"), lineEnd("\r>");
+    QTest::newRow("serial, its line end, then the prompt") << AdapterLine::Serial << lineEnd;
+    QTest::newRow("serial, the prompt at once") << AdapterLine::Serial << prompt;
+    QTest::newRow("Wi-Fi, its line end, then the prompt") << AdapterLine::WiFi << lineEnd;
+}
+
+// At the program's own time-outs an answer whose line is longer than any answer's has (it is
+// dropped) ends at its prompt, not at its time-out; its value is blank, said as a damaged answer.
+void tst_AdapterBounds::overlongLineBeforeThePromptEndsTheRequest()
+{
+    QFETCH(AdapterLine, line);
+    QFETCH(QByteArray, end);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    sim::Fault overlong(sim::Fault::Raw);
+    overlong.raw = "7E8 06 41 0C " + QByteArray(ElmLineAssembler::kMaxLine, 'F') + end;
+    overlong.times = 1;
+    adapter.simulator->chip().setFault("010C", overlong);
+    TimeoutScale = 1.0;
+    QElapsedTimer running;
+    adapter.whenSent("010C", 1, [&] { running.start(); });
+    const CliRun run = runCli({"live", "010C", "010D", "--count", "2", "--csv", "-"});
+    const qint64 ms = running.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QCOMPARE(lines(run.out).mid(1).size(), 2);
+    QVERIFY2(lines(run.out)[1].endsWith(",,50") && lines(run.out)[2].endsWith(",1726,50"), qPrintable(run.out));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010C: the answer came damaged; the value is left blank"});
+    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+}
+
+void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest_data()
+{
+    QTest::addColumn<AdapterLine>("line");
+    QTest::addColumn<QByteArray>("again"); // after the first answer's prompt; empty: that answer again
+    QTest::addColumn<int>("againMs");
+    QTest::addColumn<int>("answerMs"); // the chip's time for each answer
+    // Another unit's answer to a PID nobody asked for: read as an answer it would be that PID's.
+    const QByteArray unasked("7E9 03 41 11 33 \r\r>");
+    QTest::newRow("serial, an answer twice") << AdapterLine::Serial << QByteArray() << 0 << 0;
+    QTest::newRow("serial, an answer nobody asked for") << AdapterLine::Serial << unasked << 0 << 0;
+    // The bytes come while the next request waits for its answer.
+    QTest::newRow("serial, an answer twice, the second late") << AdapterLine::Serial << QByteArray() << 15 << 40;
+    QTest::newRow("serial, an answer nobody asked for, late") << AdapterLine::Serial << unasked << 15 << 40;
+    QTest::newRow("Wi-Fi, an answer twice, the second late") << AdapterLine::WiFi << QByteArray() << 15 << 40;
+}
+
+// At the program's own time-outs the adapter sends more after the first cycle's first answer and
+// its prompt: every value is its own request's, and no request waits out its time-out.
+void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest()
+{
+    QFETCH(AdapterLine, line);
+    QFETCH(QByteArray, again);
+    QFETCH(int, againMs);
+    QFETCH(int, answerMs);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    TimeoutScale = 1.0;
+    QElapsedTimer running;
+    adapter.whenSent("010C", 1, [&] {
+        running.start();
+        adapter.simulator->chip().config().answerDelayMs = answerMs;
+        adapter.quirks([&](sim::LineQuirks &q) {
+            q.againAfter = 0;
+            q.again = again;
+            q.againMs = againMs;
+        });
+    });
+    const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "4", "--csv", "-"});
+    const qint64 ms = running.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QStringList values;
+    for (const QString &row : lines(run.out).mid(1))
+        values << row.section(',', 1);
+    QCOMPARE(values, QStringList(4, "1726,50,83"));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(ms < 4000, qPrintable(QString::number(ms)));
 }
 
 // The line hangs up while a prompt without the echo waits to settle: a request after it, on the

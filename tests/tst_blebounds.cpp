@@ -1,7 +1,8 @@
 // The bounds of a run over a Bluetooth LE adapter, end to end through Qt's Bluetooth stack against
 // the BlueZ stand-in on a private system bus: an adapter whose notifications stop is lost and
 // named, one that loses an answer or two is not, bytes it sends of its own as its notifications
-// start shift no answer, and one that drips a byte a second holds neither --seconds nor the close.
+// start or an answer it sends twice shift no answer, and one that drips a byte a second holds
+// neither --seconds nor the close.
 #include "Cli.h"
 #include "bluez/PrivateBluez.h"
 #include "link/Link.h"
@@ -35,6 +36,7 @@ private slots:
     void onlyThreeSilentRequestsLoseTheAdapter_data();
     void onlyThreeSilentRequestsLoseTheAdapter();
     void strayBytesAsTheNotificationsStart();
+    void answerNotifiedTwiceShiftsNoValue();
     void dripHoldsTheSecondsAndTheClose();
 
 private:
@@ -115,6 +117,21 @@ void tst_BleBounds::strayBytesAsTheNotificationsStart()
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
     QVERIFY2(lines(run.out).contains("Chip: ELM327v2.1"), qPrintable(run.out));
     QVERIFY2(run.out.contains("\nSupported PIDs: 01 "), qPrintable(run.out));
+}
+
+// The stand-in notifies one answer twice, in its pieces: the copy follows the prompt, partly after
+// the next request has gone out. Every value is its own request's, at once.
+void tst_BleBounds::answerNotifiedTwiceShiftsNoValue()
+{
+    QVERIFY(bluez({"--twice-after", "30"}));
+    TimeoutScale = 1.0;
+    const CliRun run = runOverBle({"live", "010C", "010D", "0105", "--count", "8", "--csv", "-"});
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QStringList values;
+    for (const QString &row : lines(run.out).mid(1))
+        values << row.section(',', 1);
+    QCOMPARE(values, QStringList(8, "1726,50,83"));
+    QVERIFY2(run.ms < 10000, qPrintable(QString::number(run.ms)));
 }
 
 // A byte a second once the run has begun, at the program's own time-outs: the run ends at its

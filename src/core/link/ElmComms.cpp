@@ -32,6 +32,10 @@ void Link::ELM_Comms()
             m_chipBusy = false; // the late request is over: a close has nothing to stop
         return;
     }
+    if (afterPrompt()) {
+        afterPromptComms();
+        return;
+    }
     if (m_awaitEcho) {
         echoGatedComms();
         return;
@@ -42,6 +46,10 @@ void Link::ELM_Comms()
         switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
             promptCame();
+            if (afterPrompt()) {
+                afterPromptComms(); // what came with the prompt after it is no one's
+                return;
+            }
             break;
         case ElmLineAssembler::Result::Line:
             processLine(m_lines.takeLine());
@@ -60,12 +68,28 @@ void Link::ELM_Comms()
 void Link::overlongLineDropped()
 {
     // Whatever it held is lost: the car's answer is not whole, and must not read as an empty one.
-    if (RequestWaiting() && !AnswerCheck::isChipCommand(LastCommand))
-        AnswerDamaged = true;
+    if (!RequestWaiting() || AnswerCheck::isChipCommand(LastCommand))
+        return;
+    AnswerDamaged = true;
+    if (m_overlongSaid != RequestNumber) {
+        m_overlongSaid = RequestNumber;
+        AddTraffic(LastCommand + QStringLiteral(": ") + kOverlongLineNotice);
+    }
 }
 
 void Link::promptCame()
 {
+    // Lines that answer another PID only, and their prompt, are an earlier request's answer that
+    // came late or twice: this request's answer is still to come.
+    if (m_foreignLines > 0 && m_answerLines.isEmpty() && !m_lines.hasPartial()) {
+        m_foreignLines = 0;
+        return;
+    }
+    // A line the prompt cut short, or one past the longest, is not whole.
+    if (m_lines.overlong())
+        overlongLineDropped();
+    else if (m_lines.hasPartial() && RequestWaiting() && !AnswerCheck::isChipCommand(LastCommand))
+        AnswerDamaged = true;
     if (m_canFrames.answerEnded())
         AnswerDamaged = true; // a message of several frames lost one of them
     m_chipBusy = false;
@@ -74,12 +98,17 @@ void Link::promptCame()
     ReadyFlag = true;
     Timer1->stop();
     ErrorFlag = false;
+    promptEndedRequest();
 }
 
 void Link::processLine(QString line)
 {
     if (BaudSwitchPending && speedSwitchLine(line))
         return;
+    if (answersAnotherRequest(line)) {
+        strayAnswerLine();
+        return;
+    }
     m_answerLines.append(line);
 
     bool show = true;
