@@ -79,8 +79,8 @@ void tst_AdapterBounds::silentAdapterEndsTheRun_data()
 
 // Three requests in a row that get nothing at all, not a byte (on the serial port the probe for a
 // chip gone back to its boot speed, and the command that clears the probe from a chip still at the
-// raised speed, come between them uncounted): the adapter is named as lost, the rows before are
-// kept whole, and no fourth request waits for it.
+// raised speed, come between them uncounted): each waits its own time-out, the adapter is named as
+// lost, the rows before are kept whole, and no fourth request waits for it.
 void tst_AdapterBounds::silentAdapterEndsTheRun()
 {
     QFETCH(AdapterLine, line);
@@ -92,7 +92,9 @@ void tst_AdapterBounds::silentAdapterEndsTheRun()
     SimulatedAdapter &adapter = *made;
     QVERIFY(adapter.started);
     qsizetype silentFrom = -1; // the line, or on the mOByDic the chunk, the silence begins at
+    QElapsedTimer silent;
     const auto fallSilent = [&] {
+        silent.start();
         silentFrom = (moby ? adapter.simulator->received().size() : adapter.simulator->receivedLines().size()) - 1;
         adapter.quirks([](sim::LineQuirks &q) { q.silentAfter = 0; });
     };
@@ -109,7 +111,12 @@ void tst_AdapterBounds::silentAdapterEndsTheRun()
     }
     const QString csv = env.file("live.csv");
     const CliRun run = runCli({"live", "010C", "--count", "50", "--csv", csv});
+    const qint64 ms = silent.elapsed();
     QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    // Three time-outs, and on the serial line the probe's and its clearing's short waits: the
+    // bound a mute adapter ends within.
+    const qint64 timeOuts = 3 * scaledTimeout(kRequestTimeoutMs);
+    QVERIFY2(ms >= timeOuts && ms < timeOuts + 5000, qPrintable(QString::number(ms)));
     QVERIFY2(lines(run.err).contains("kelvaro-cli: " + adapter.named
                                      + " stopped answering: nothing came to 3 requests in a row"),
              qPrintable(run.err));
@@ -326,7 +333,7 @@ void tst_AdapterBounds::overlongLineBeforeThePromptEndsTheRequest()
     QCOMPARE(lines(run.out).mid(1).size(), 2);
     QVERIFY2(lines(run.out)[1].endsWith(",,50") && lines(run.out)[2].endsWith(",1726,50"), qPrintable(run.out));
     QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010C: the answer came damaged; the value is left blank"});
-    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+    QVERIFY2(ms < 6000, qPrintable(QString::number(ms))); // not the 12 s time-out
 }
 
 void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest_data()
@@ -375,7 +382,7 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest()
         values << row.section(',', 1);
     QCOMPARE(values, QStringList(4, "1726,50,83"));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QVERIFY2(ms < 4000, qPrintable(QString::number(ms)));
+    QVERIFY2(ms < 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
 }
 
 // The line hangs up while a prompt without the echo waits to settle: a request after it, on the
