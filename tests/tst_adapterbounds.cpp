@@ -4,6 +4,7 @@
 // and a flood without line ends holds no request past its time-out, no run past its seconds and no
 // stop signal past a second. kelvaro-cli in-process on the core, against the simulator.
 #include "Cli.h"
+#include "link/ElmLineAssembler.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -48,10 +49,15 @@ class tst_AdapterBounds : public QObject
 private slots:
     void silentAdapterEndsTheRun_data();
     void silentAdapterEndsTheRun();
-    void tenSecondsOfSilenceEndTheRun();
+    void lostAnswersCostTheirOwnTimeOuts_data();
+    void lostAnswersCostTheirOwnTimeOuts();
     void responsePendingInARunWaitsItsOwnBound();
     void answersStayWithTheirCommands_data();
     void answersStayWithTheirCommands();
+    void overlongLineBeforeThePromptEndsTheRequest_data();
+    void overlongLineBeforeThePromptEndsTheRequest();
+    void bytesAfterThePromptBelongToNoRequest_data();
+    void bytesAfterThePromptBelongToNoRequest();
     void lostPortWhileAPromptSettlesLeavesNoEndlessWait();
     void dripHoldsTheSecondsAndTheClose_data() { addLines(); }
     void dripHoldsTheSecondsAndTheClose();
@@ -71,9 +77,10 @@ void tst_AdapterBounds::silentAdapterEndsTheRun_data()
     QTest::newRow("mOByDic") << AdapterLine::Serial << true;
 }
 
-// Three requests in a row that get nothing at all, not a byte (on the serial port the third is
-// the probe for a chip gone back to its boot speed): the adapter is named as lost, the rows before
-// are kept whole, and no fourth request waits for it.
+// Three requests in a row that get nothing at all, not a byte (on the serial port the probe for a
+// chip gone back to its boot speed, and the command that clears the probe from a chip still at the
+// raised speed, come between them uncounted): each waits its own time-out, the adapter is named as
+// lost, the rows before are kept whole, and no fourth request waits for it.
 void tst_AdapterBounds::silentAdapterEndsTheRun()
 {
     QFETCH(AdapterLine, line);
@@ -85,7 +92,9 @@ void tst_AdapterBounds::silentAdapterEndsTheRun()
     SimulatedAdapter &adapter = *made;
     QVERIFY(adapter.started);
     qsizetype silentFrom = -1; // the line, or on the mOByDic the chunk, the silence begins at
+    QElapsedTimer silent;
     const auto fallSilent = [&] {
+        silent.start();
         silentFrom = (moby ? adapter.simulator->received().size() : adapter.simulator->receivedLines().size()) - 1;
         adapter.quirks([](sim::LineQuirks &q) { q.silentAfter = 0; });
     };
@@ -102,9 +111,14 @@ void tst_AdapterBounds::silentAdapterEndsTheRun()
     }
     const QString csv = env.file("live.csv");
     const CliRun run = runCli({"live", "010C", "--count", "50", "--csv", csv});
+    const qint64 ms = silent.elapsed();
     QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    // Three time-outs, and on the serial line the probe's and its clearing's short waits: the
+    // bound a mute adapter ends within.
+    const qint64 timeOuts = 3 * scaledTimeout(kRequestTimeoutMs);
+    QVERIFY2(ms >= timeOuts && ms < timeOuts + 5000, qPrintable(QString::number(ms)));
     QVERIFY2(lines(run.err).contains("kelvaro-cli: " + adapter.named
-                                     + " stopped answering: nothing came to 3 requests in a row, or for 10 s"),
+                                     + " stopped answering: nothing came to 3 requests in a row"),
              qPrintable(run.err));
     if (moby) {
         QByteArray unheard;
@@ -114,7 +128,9 @@ void tst_AdapterBounds::silentAdapterEndsTheRun()
     } else {
         QStringList unanswered = adapter.simulator->receivedLines().mid(silentFrom);
         unanswered.removeAll("ATZ"); // the close's reset, which waits for nothing
-        QCOMPARE(unanswered.size(), 3);
+        const QStringList expected = line == AdapterLine::Serial ? QStringList{"010C", "010C", "ATE0", "ATI", "010C"}
+                                                                 : QStringList(3, "010C");
+        QCOMPARE(unanswered, expected);
     }
     // The two rows answered, then a blank one for each request that timed out before the third.
     QFile file(csv);
@@ -130,29 +146,82 @@ void tst_AdapterBounds::silentAdapterEndsTheRun()
     QVERIFY(!Link::instance().Comm1->isOpen());
 }
 
-// At the program's own time-outs the silence's bound comes first: the one request that waits is
-// cut at 10 s, not at its 12 s, and the run ends there.
-void tst_AdapterBounds::tenSecondsOfSilenceEndTheRun()
+void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts_data()
 {
-    CoreTestEnvironment env;
-    SimulatedAdapter adapter(sim::presets::elm327v21());
-    QVERIFY(adapter.started);
-    QElapsedTimer silent;
-    adapter.whenSent("010C", 2, [&] {
-        silent.start();
-        adapter.quirks([](sim::LineQuirks &q) { q.silentAfter = 0; });
-    });
-    TimeoutScale = 1.0;
-    const CliRun run = runCli({"live", "010C", "--count", "20"});
-    const qint64 ms = silent.elapsed();
-    QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(adapter.named + " stopped answering"), qPrintable(run.err));
-    QCOMPARE(adapter.sent("010C"), 2);
-    QVERIFY2(ms >= kSilenceEndingARunMs - 100 && ms < kSilenceEndingARunMs + 2500, qPrintable(QString::number(ms)));
+    QTest::addColumn<AdapterLine>("line");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("lost"); // the request whose answers the adapter loses
+    QTest::addColumn<int>("after");    // its answers before the first it loses
+    QTest::addColumn<int>("times");    // answers lost in a row; -1: every one
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("rows"); // the values of each row, comma-separated; empty: the run ends
+    const QStringList rpm{"010C"}, rpmAndSpeed{"010C", "010D"};
+    // At the program's own time-outs the request waits its 12 s, and the run goes on.
+    QTest::newRow("serial, one lost") << AdapterLine::Serial << 1.0 << rpm << "010C" << 1 << 1 << 3
+                                      << QStringList{"1726", "", "1726"};
+    QTest::newRow("Wi-Fi, one lost") << AdapterLine::WiFi << 1.0 << rpm << "010C" << 1 << 1 << 3
+                                     << QStringList{"1726", "", "1726"};
+    QTest::newRow("serial, a mute PID beside one that answers")
+        << AdapterLine::Serial << 1.0 << rpmAndSpeed << "010D" << 0 << -1 << 1 << QStringList{"1726,"};
+    // Time-outs shortened: the count's edge. On the serial line the raised speed's probe comes
+    // after the second: the chip, merely slow, is not lost for it.
+    QTest::newRow("serial, two lost in a row") << AdapterLine::Serial << 0.05 << rpm << "010C" << 1 << 2 << 4
+                                               << QStringList{"1726", "", "", "1726"};
+    QTest::newRow("Wi-Fi, two lost in a row") << AdapterLine::WiFi << 0.05 << rpm << "010C" << 1 << 2 << 4
+                                              << QStringList{"1726", "", "", "1726"};
+    QTest::newRow("Wi-Fi, three lost in a row") << AdapterLine::WiFi << 0.05 << rpm << "010C" << 1 << 3 << 5
+                                                << QStringList{};
+    QTest::newRow("Wi-Fi, a mute PID in every cycle")
+        << AdapterLine::WiFi << 0.05 << rpmAndSpeed << "010D" << 0 << -1 << 5 << QStringList(5, "1726,");
 }
 
-// At the program's own time-outs a live request waits at first only to the silence's bound; a
-// unit's "response pending" then sets the request's bound, which the silence's rest does not lengthen.
+// An answer the adapter loses costs its value for that cycle and its own time-out, which standard
+// error says once until the request answers again; only three requests in a row that get nothing
+// at all lose the adapter.
+void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
+{
+    QFETCH(AdapterLine, line);
+    QFETCH(double, scale);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, lost);
+    QFETCH(int, after);
+    QFETCH(int, times);
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    sim::Fault silence(sim::Fault::Silence);
+    silence.after = after;
+    silence.times = times;
+    adapter.simulator->chip().setFault(lost, silence);
+    TimeoutScale = scale;
+    const CliRun run = runCli(QStringList{"live"} + requests + QStringList{"--count", QString::number(count), "--csv", "-"});
+    const QString timeOut = "kelvaro-cli: " + lost + ": no answer within " + QString::number(12 * scale)
+                            + " s; the value is left blank";
+    QVERIFY2(lines(run.err).contains(timeOut), qPrintable(run.err));
+    if (rows.isEmpty()) {
+        QCOMPARE(run.status, 2);
+        QVERIFY2(lines(run.err).contains("kelvaro-cli: " + adapter.named
+                                         + " stopped answering: nothing came to 3 requests in a row"),
+                 qPrintable(run.err));
+        QCOMPARE(adapter.sent(lost), after + 3);
+        return;
+    }
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QStringList values;
+    for (const QString &row : lines(run.out).mid(1))
+        values << row.section(',', 1);
+    QCOMPARE(values, rows);
+    QVERIFY2(!run.err.contains("stopped answering"), qPrintable(run.err));
+    // Said once for each run of time-outs, not once a cycle.
+    QCOMPARE(lines(run.err).count(timeOut), 1);
+    QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+// At the program's own time-outs a unit that keeps saying "response pending" holds its request no
+// longer than the request's own bound.
 void tst_AdapterBounds::responsePendingInARunWaitsItsOwnBound()
 {
     CoreTestEnvironment env;
@@ -167,7 +236,7 @@ void tst_AdapterBounds::responsePendingInARunWaitsItsOwnBound()
     const qint64 ms = waiting.elapsed();
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("010C: refused by the unit (7F 01 78)"), qPrintable(run.err));
-    QVERIFY2(ms < kSilenceEndingARunMs + 1500, qPrintable(QString::number(ms)));
+    QVERIFY2(ms < kRequestTimeoutMs + 1500, qPrintable(QString::number(ms)));
 }
 
 void tst_AdapterBounds::answersStayWithTheirCommands_data()
@@ -230,6 +299,90 @@ void tst_AdapterBounds::answersStayWithTheirCommands()
     QCOMPARE(sent.mid(0, 3), (QStringList{"ATWS", "STI", "ATE0"}));
     QCOMPARE(sent.count("ATH1"), 1);
     QVERIFY(!sentEarly);
+}
+
+void tst_AdapterBounds::overlongLineBeforeThePromptEndsTheRequest_data()
+{
+    QTest::addColumn<AdapterLine>("line");
+    QTest::addColumn<QByteArray>("end"); // after the line
+    const QByteArray prompt(">"), lineEnd("\r>");
+    QTest::newRow("serial, its line end, then the prompt") << AdapterLine::Serial << lineEnd;
+    QTest::newRow("serial, the prompt at once") << AdapterLine::Serial << prompt;
+    QTest::newRow("Wi-Fi, its line end, then the prompt") << AdapterLine::WiFi << lineEnd;
+}
+
+// At the program's own time-outs an answer whose line is longer than any answer's has (it is
+// dropped) ends at its prompt, not at its time-out; its value is blank, said as a damaged answer.
+void tst_AdapterBounds::overlongLineBeforeThePromptEndsTheRequest()
+{
+    QFETCH(AdapterLine, line);
+    QFETCH(QByteArray, end);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    sim::Fault overlong(sim::Fault::Raw);
+    overlong.raw = "7E8 06 41 0C " + QByteArray(ElmLineAssembler::kMaxLine, 'F') + end;
+    overlong.times = 1;
+    adapter.simulator->chip().setFault("010C", overlong);
+    TimeoutScale = 1.0;
+    QElapsedTimer running;
+    adapter.whenSent("010C", 1, [&] { running.start(); });
+    const CliRun run = runCli({"live", "010C", "010D", "--count", "2", "--csv", "-"});
+    const qint64 ms = running.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QCOMPARE(lines(run.out).mid(1).size(), 2);
+    QVERIFY2(lines(run.out)[1].endsWith(",,50") && lines(run.out)[2].endsWith(",1726,50"), qPrintable(run.out));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010C: the answer came damaged; the value is left blank"});
+    QVERIFY2(ms < 6000, qPrintable(QString::number(ms))); // not the 12 s time-out
+}
+
+void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest_data()
+{
+    QTest::addColumn<AdapterLine>("line");
+    QTest::addColumn<QByteArray>("again"); // after the first answer's prompt; empty: that answer again
+    QTest::addColumn<int>("againMs");
+    QTest::addColumn<int>("answerMs"); // the chip's time for each answer
+    // Another unit's answer to a PID nobody asked for: read as an answer it would be that PID's.
+    const QByteArray unasked("7E9 03 41 11 33 \r\r>");
+    QTest::newRow("serial, an answer twice") << AdapterLine::Serial << QByteArray() << 0 << 0;
+    QTest::newRow("serial, an answer nobody asked for") << AdapterLine::Serial << unasked << 0 << 0;
+    // The bytes come while the next request waits for its answer.
+    QTest::newRow("serial, an answer twice, the second late") << AdapterLine::Serial << QByteArray() << 15 << 40;
+    QTest::newRow("serial, an answer nobody asked for, late") << AdapterLine::Serial << unasked << 15 << 40;
+    QTest::newRow("Wi-Fi, an answer twice, the second late") << AdapterLine::WiFi << QByteArray() << 15 << 40;
+}
+
+// At the program's own time-outs the adapter sends more after the first cycle's first answer and
+// its prompt: every value is its own request's, and no request waits out its time-out.
+void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest()
+{
+    QFETCH(AdapterLine, line);
+    QFETCH(QByteArray, again);
+    QFETCH(int, againMs);
+    QFETCH(int, answerMs);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    TimeoutScale = 1.0;
+    QElapsedTimer running;
+    adapter.whenSent("010C", 1, [&] {
+        running.start();
+        adapter.simulator->chip().config().answerDelayMs = answerMs;
+        adapter.quirks([&](sim::LineQuirks &q) {
+            q.againAfter = 0;
+            q.again = again;
+            q.againMs = againMs;
+        });
+    });
+    const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "4", "--csv", "-"});
+    const qint64 ms = running.elapsed();
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QStringList values;
+    for (const QString &row : lines(run.out).mid(1))
+        values << row.section(',', 1);
+    QCOMPARE(values, QStringList(4, "1726,50,83"));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(ms < 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
 }
 
 // The line hangs up while a prompt without the echo waits to settle: a request after it, on the

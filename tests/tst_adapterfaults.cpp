@@ -8,6 +8,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "link/AnswerCheck.h"
+#include "link/ElmLineAssembler.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
@@ -117,6 +118,8 @@ private slots:
     void codesWindowAfterALostFrame();
     void codesWindowAfterAResetOrASecondAnswer_data();
     void codesWindowAfterAResetOrASecondAnswer();
+    void bytesAfterThePromptBlankNoSample_data();
+    void bytesAfterThePromptBlankNoSample();
     void hungUpLineEndsTheRunAtOnce();
     void unitSearchMakesNoUnitOfAWrongCheckByte();
     void answersReadAsTheUnitsSentThem_data();
@@ -255,6 +258,10 @@ void tst_AdapterFaults::damagedAnswerBlanksItsSample_data()
     QTest::newRow("K-line whole line, then DATA ERROR") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A F8 22\rDATA ERROR\r\r>");
     // The answer comes just after the request's time-out: the next request has its own.
     QTest::newRow("answer after the time-out") << can11 << Fault::None << QByteArray();
+    // A line longer than any answer's is dropped, which the traffic list says.
+    const QByteArray overlong = "7E8 06 41 0C " + QByteArray(ElmLineAssembler::kMaxLine, 'F');
+    QTest::newRow("overlong line, then the prompt") << can11 << Fault::Raw << overlong + "\r>";
+    QTest::newRow("overlong line cut by the prompt") << can11 << Fault::Raw << overlong + ">";
 }
 
 // The first engine speed is spoiled: its sample stays blank, as for NO DATA, in the recording and
@@ -281,6 +288,8 @@ void tst_AdapterFaults::damagedAnswerBlanksItsSample()
     QCOMPARE(recorded(2, 2), (QList<double>{5000, 5000}));
     QCOMPARE(saved(savedFile(), 1, 2), (QList<double>{-1, 172600}));
     QVERIFY(Link::instance().Comm1->isOpen());
+    if (noise.size() > ElmLineAssembler::kMaxLine)
+        QVERIFY(hasTraffic(QStringLiteral("010C: ") + kOverlongLineNotice));
 }
 
 void tst_AdapterFaults::recordingGoesOnAfterTheChipResetItself_data()
@@ -522,6 +531,33 @@ void tst_AdapterFaults::codesWindowAfterAResetOrASecondAnswer()
     QCOMPARE((QStringList{w.fgdDTC->text(1, 0), w.fgdDTC->text(2, 0), w.fgdDTC->text(3, 0), w.fgdDTC->text(4, 0)}),
              (QStringList{"P0133", "P0144", "", ""}));
     QCOMPARE(w.fgdDTC->text(3, 1), QString());
+}
+
+void tst_AdapterFaults::bytesAfterThePromptBlankNoSample_data()
+{
+    QTest::addColumn<QByteArray>("again"); // after the first answer's prompt; empty: that answer again
+    QTest::newRow("an answer twice") << QByteArray();
+    QTest::newRow("an answer nobody asked for") << QByteArray("7E9 03 41 0F 33 \r\r>");
+}
+
+// Bytes after the first answer's prompt come while the next request waits for its answer: each
+// sample holds its own request's value, and the traffic list says once that they were dropped.
+void tst_AdapterFaults::bytesAfterThePromptBlankNoSample()
+{
+    QFETCH(QByteArray, again);
+    connectTo(presets::elm327v21(), presets::can11());
+    link.simulator().chip().config().answerDelayMs = 40;
+    LineQuirks late;
+    late.againAfter = 0;
+    late.again = again;
+    late.againMs = 15;
+    link.simulator().setLineQuirks(late);
+    record(3);
+    QCOMPARE(recorded(1, 3), (QList<double>{172600, 172600, 172600}));
+    QCOMPARE(recorded(2, 3), (QList<double>{5000, 5000, 5000}));
+    QCOMPARE(recorded(3, 3), (QList<double>{8300, 8300, 8300}));
+    QVERIFY(!recorded(4, 3).contains(-1));
+    QCOMPARE(traffic().count(kStrayBytesNotice), 1);
 }
 
 // The other end closes the line under a recording: the run ends within a request, as for a

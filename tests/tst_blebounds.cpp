@@ -1,7 +1,8 @@
 // The bounds of a run over a Bluetooth LE adapter, end to end through Qt's Bluetooth stack against
 // the BlueZ stand-in on a private system bus: an adapter whose notifications stop is lost and
-// named, bytes it sends of its own as its notifications start shift no answer, and one that drips
-// a byte a second holds neither --seconds nor the close.
+// named, one that loses an answer or two is not, bytes it sends of its own as its notifications
+// start or an answer it sends twice shift no answer, and one that drips a byte a second holds
+// neither --seconds nor the close.
 #include "Cli.h"
 #include "bluez/PrivateBluez.h"
 #include "link/Link.h"
@@ -32,9 +33,10 @@ private slots:
     void init();
     void cleanup();
 
-    void silentAdapterIsLost_data();
-    void silentAdapterIsLost();
+    void onlyThreeSilentRequestsLoseTheAdapter_data();
+    void onlyThreeSilentRequestsLoseTheAdapter();
     void strayBytesAsTheNotificationsStart();
+    void answerNotifiedTwiceShiftsNoValue();
     void dripHoldsTheSecondsAndTheClose();
 
 private:
@@ -69,28 +71,41 @@ bool tst_BleBounds::bluez(const QStringList &options)
     return false;
 }
 
-void tst_BleBounds::silentAdapterIsLost_data()
+void tst_BleBounds::onlyThreeSilentRequestsLoseTheAdapter_data()
 {
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("lost");
     QTest::addColumn<int>("withinMs");
-    // Time-outs shortened: three requests in a row come first.
-    QTest::newRow("three requests") << 0.05 << 8000;
-    // The program's own: the first request is cut at 10 s, "live --count 20" no longer runs for ever.
-    QTest::newRow("ten seconds") << 1.0 << 20000;
+    // Time-outs shortened: three requests in a row without a byte.
+    QTest::newRow("notifications stop") << QStringList{"--mute-after", "40"} << 0.05 << true << 8000;
+    // At the program's own time-outs one answer lost waits its 12 s, and the run goes on.
+    QTest::newRow("one answer lost") << QStringList{"--mute-after", "30", "--mute-for", "1"} << 1.0 << false << 20000;
+    QTest::newRow("two answers lost in a row") << QStringList{"--mute-after", "30", "--mute-for", "2"} << 0.05 << false
+                                               << 8000;
 }
 
-void tst_BleBounds::silentAdapterIsLost()
+void tst_BleBounds::onlyThreeSilentRequestsLoseTheAdapter()
 {
+    QFETCH(QStringList, options);
     QFETCH(double, scale);
+    QFETCH(bool, lost);
     QFETCH(int, withinMs);
-    QVERIFY(bluez({"--mute-after", "40"}));
+    QVERIFY(bluez(options));
     TimeoutScale = scale;
-    const CliRun run = runOverBle({"live", "010C", "--count", "200"});
-    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
-    QVERIFY2(lines(run.err).contains("kelvaro-cli: the Bluetooth adapter " + kAdapter
-                                     + " stopped answering: nothing came to 3 requests in a row, or for 10 s"),
-             qPrintable(run.err));
-    QVERIFY2(lines(run.out).size() > 1, qPrintable(run.out)); // rows came before
+    // Ended by the count once the adapter answers again.
+    const CliRun run = runOverBle({"live", "010C", "--count", lost ? "200" : "20"});
+    QVERIFY2(run.status == (lost ? 2 : 0), qPrintable(QString::number(run.status) + ": " + run.err));
+    QCOMPARE(lines(run.err).contains("kelvaro-cli: the Bluetooth adapter " + kAdapter
+                                     + " stopped answering: nothing came to 3 requests in a row"),
+             lost);
+    QVERIFY2(run.err.contains("010C: no answer within " + QString::number(12 * scale) + " s"), qPrintable(run.err));
+    const QStringList rows = lines(run.out).mid(1);
+    QVERIFY2(!rows.isEmpty() && rows.first().trimmed().endsWith("1726"), qPrintable(run.out)); // rows came before
+    if (!lost) {
+        QCOMPARE(rows.size(), 20);
+        QVERIFY2(rows.last().trimmed().endsWith("1726"), qPrintable(run.out));
+    }
     QVERIFY2(run.ms < withinMs, qPrintable(QString::number(run.ms)));
     QVERIFY(!Link::instance().Comm1->isOpen());
 }
@@ -102,6 +117,21 @@ void tst_BleBounds::strayBytesAsTheNotificationsStart()
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
     QVERIFY2(lines(run.out).contains("Chip: ELM327v2.1"), qPrintable(run.out));
     QVERIFY2(run.out.contains("\nSupported PIDs: 01 "), qPrintable(run.out));
+}
+
+// The stand-in notifies one answer twice, in its pieces: the copy follows the prompt, partly after
+// the next request has gone out. Every value is its own request's, at once.
+void tst_BleBounds::answerNotifiedTwiceShiftsNoValue()
+{
+    QVERIFY(bluez({"--twice-after", "30"}));
+    TimeoutScale = 1.0;
+    const CliRun run = runOverBle({"live", "010C", "010D", "0105", "--count", "8", "--csv", "-"});
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    QStringList values;
+    for (const QString &row : lines(run.out).mid(1))
+        values << row.section(',', 1);
+    QCOMPARE(values, QStringList(8, "1726,50,83"));
+    QVERIFY2(run.ms < 10000, qPrintable(QString::number(run.ms)));
 }
 
 // A byte a second once the run has begun, at the program's own time-outs: the run ends at its

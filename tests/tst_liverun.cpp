@@ -64,6 +64,7 @@ private slots:
     void fastModeRepeatsWithTheBareReturn();
     void fastModeOnAMobyDicSendsTheFullRequest();
     void interfaceVoltage();
+    void noDataAndTimeOutGiveNoValue_data();
     void noDataAndTimeOutGiveNoValue();
     void busyUnitAskedAgainAndAStrayRefusalSaid();
     void refusedChannelSaysWhyOverItsDisplay();
@@ -220,9 +221,19 @@ void tst_LiveRun::interfaceVoltage()
     QCOMPARE(shown, QStringLiteral("XX12.3"));
 }
 
+void tst_LiveRun::noDataAndTimeOutGiveNoValue_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("time-outs shortened") << 0.05;
+    // The request without an answer waits its 12 s, and the run goes on.
+    QTest::newRow("the program's own time-outs") << 1.0;
+}
+
 void tst_LiveRun::noDataAndTimeOutGiveNoValue()
 {
+    QFETCH(double, scale);
     start();
+    TimeoutScale = scale;
     pickFour();
     link.simulator().chip().setFault(QStringLiteral("010C"), [] {
         Fault f(Fault::NoData);
@@ -249,6 +260,7 @@ void tst_LiveRun::noDataAndTimeOutGiveNoValue()
     QVERIFY(Rec.channel(1).value[1] && Rec.channel(4).value[1]);
     QVERIFY(Rec.channel(2).value[2] && Rec.channel(3).value[2]); // the next cycle answers again
     QVERIFY(Link::instance().Comm1->isOpen());
+    QVERIFY(hasTraffic(QStringLiteral("Connection Timeout !")));
 }
 
 // A unit busy at 010C is asked again at once and its value recorded; another service's refusal
@@ -333,8 +345,8 @@ void tst_LiveRun::lostAdapterEndsTheRunAndKeepsTheSamples_data()
     QTest::addColumn<int>("text");
     QTest::addColumn<QString>("words");
     QTest::newRow("pulled out") << false << 884 << "The adapter on %1 was lost";
-    // It says nothing more from the second cycle's third request on: three requests later it is
-    // lost as a pulled one.
+    // It says nothing more from the second cycle's third request on: three requests of the run
+    // later it is lost as a pulled one.
     QTest::newRow("falls silent") << true << 671 << "The adapter on %1 stopped answering";
 }
 
@@ -371,16 +383,20 @@ void tst_LiveRun::lostAdapterEndsTheRunAndKeepsTheSamples()
     QCOMPARE(link.env().messages[0].text, Lang[text].arg(QStringLiteral("COM1")));
     QVERIFY(Lang[text].startsWith(words));
     if (silent) {
-        // Three unanswered (the third the probe for a chip gone back to its boot speed), and no fourth.
+        // Three of the run's unanswered, and no fourth; between them the probe for a chip gone
+        // back to its boot speed and the command that clears it from one still at the raised
+        // speed, which count for nothing.
         QStringList unanswered = sentSinceStart().mid(6);
         unanswered.removeAll(QStringLiteral("ATZ")); // the close's reset, which waits for nothing
-        QCOMPARE(unanswered, (QStringList{"0105", "0110", "ATE0"}));
+        QCOMPARE(unanswered, (QStringList{"0105", "0110", "ATE0", "ATI", "010D"}));
         QVERIFY(Rec.channel(1).value[2] && Rec.channel(2).value[2]);
+        QCOMPARE(Rec.sampleCount, 3); // the third cycle cut short by the loss
+        QVERIFY(!Rec.channel(1).value[3]);
     } else {
         QVERIFY(Rec.channel(4).value[1]);
+        QCOMPARE(Rec.sampleCount, 2); // the second cycle cut short by the loss
     }
     QVERIFY(!Link::instance().Comm1->isOpen());
-    QCOMPARE(Rec.sampleCount, 2); // the second cycle cut short by the loss
     QVERIFY(!Rec.channel(3).value[2] && !Rec.channel(4).value[2]);
     QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
     QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);

@@ -6,6 +6,7 @@
 #include "displays/StripGraph.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "link/LinkState.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/frmRealtimeMin.h"
 #include "multiwindow/LiveValueWindow.h"
@@ -131,6 +132,7 @@ private slots:
     void pulledAdapterEndsTheScan();
     void silentAdapterEndsTheScan();
     void busyUnitIsAskedAgainAtOnce();
+    void lostAnswerCostsOneValue();
     void storedPrioritiesAndPositions();
     void closingOneWindow();
     void commandsOnAllWindows();
@@ -462,9 +464,10 @@ void tst_LiveWindows::silentAdapterEndsTheScan()
                                });
     link.env().messages.clear();
     master().Command5->click(); // returns by itself
-    // The fourth and fifth go unanswered, then the probe for a chip gone back to its boot speed:
-    // no sixth.
-    QCOMPARE(requests(link.simulator()).size(), 5);
+    // The fourth and fifth go unanswered, then the probe for a chip gone back to its boot speed
+    // and the command that clears it from a chip still at the raised one, which count for
+    // nothing; the sixth is the third unanswered: no seventh.
+    QCOMPARE(requests(link.simulator()).size(), 6);
     QVERIFY(link.simulator().receivedLines().contains(QStringLiteral("ATE0")));
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(link.env().messages.size(), 1);
@@ -486,6 +489,28 @@ void tst_LiveWindows::busyUnitIsAskedAgainAtOnce()
     QCOMPARE(requests(link.simulator()), (QStringList{"010C", "010C"}));
     QCOMPARE(master().scan().scanCount(), quint64(1));
     QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
+}
+
+// At the program's own time-outs one answer the adapter loses costs that window its value for the
+// scan and its time-out, said in the traffic list; the scan goes on, and the port stays open.
+void tst_LiveWindows::lostAnswerCostsOneValue()
+{
+    connectToCar();
+    click(0x0C);
+    click(0x0D);
+    Fault lost(Fault::Silence);
+    lost.after = 1;
+    lost.times = 1;
+    link.simulator().chip().setFault(QStringLiteral("010D"), lost);
+    TimeoutScale = 1.0;
+    link.env().messages.clear();
+    scanRequests(6); // the second 010D waits its 12 s
+    QCOMPARE(requests(link.simulator()), (QStringList{"010C", "010D", "010C", "010D", "010C", "010D"}));
+    QVERIFY(Link::instance().Comm1->isOpen());
+    QVERIFY(link.env().messages.isEmpty());
+    QVERIFY(hasTraffic(QStringLiteral("Connection Timeout !")));
+    QCOMPARE(master().Label9->text(), QStringLiteral("1726 Umin"));
+    QCOMPARE(window(2).Label9->text(), QStringLiteral("50 km/h"));
 }
 
 void tst_LiveWindows::storedPrioritiesAndPositions()

@@ -33,13 +33,14 @@ constexpr int kOutputDrainMs = 1000;
 // One request of a cycle: its value, or empty. A request that got no answer at all before its
 // time-out (a prompt and nothing else) takes the time-out still, as a silent adapter's would: an
 // adapter that sends its prompt before its answer would else make a row of blanks without pause.
+// A damaged answer (a line dropped as longer than any answer's among them) is one.
 QString requestValue(const LiveRequest &r, const std::function<bool()> &ended)
 {
     QElapsedTimer sent;
     sent.start();
     SendLiveRequest(r.request);
     const QString value = LiveAnswer::value(r.request, r.firstValue);
-    const bool unanswered = value.isEmpty() && !TimeoutFlag && !MobyChip && LastReplyLine.isEmpty();
+    const bool unanswered = value.isEmpty() && !TimeoutFlag && !MobyChip && LastReplyLine.isEmpty() && !AnswerDamaged;
     if (unanswered && Link::instance().Comm1->isOpen()) {
         const qint64 left = scaledTimeout(kRequestTimeoutMs) - sent.elapsed();
         if (left > 0)
@@ -186,6 +187,8 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         // A request is missing from the run when no row holds its value and its unit did not say
         // no: its answers came without a header, or the unit only put it off.
         QSet<QString> valueRead, unreadOrPutOff;
+        QSet<QString> timingOut; // requests whose last answer did not come: their time-out was said
+        QSet<QString> damaged;   // requests whose last answer came damaged, which was said
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
@@ -193,6 +196,23 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             QStringList values;
             for (const LiveRequest &r : requests) {
                 values << requestValue(r, ended);
+                // A lost answer costs its value for this cycle only: said once until the request
+                // answers again, as a mute PID would else say it every cycle.
+                if (TimeoutFlag && !ended() && !timingOut.contains(r.request)) {
+                    timingOut << r.request;
+                    fail(said, QStringLiteral("%1: no answer within %2 s; the value is left blank")
+                                  .arg(r.request, QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0)));
+                } else if (!TimeoutFlag) {
+                    timingOut.remove(r.request);
+                }
+                // A damaged answer is no value, and said as the time-out is.
+                const bool spoiled = AnswerDamaged && values.last().isEmpty() && !TimeoutFlag && !ended();
+                if (spoiled && !damaged.contains(r.request)) {
+                    damaged << r.request;
+                    fail(said, QStringLiteral("%1: the answer came damaged; the value is left blank").arg(r.request));
+                } else if (!spoiled) {
+                    damaged.remove(r.request);
+                }
                 // Without headers the units' answers differ: the blank is said once a request.
                 if (AnswerUnitsDisagree && !disagreementSaid.contains(r.request)) {
                     disagreementSaid << r.request;

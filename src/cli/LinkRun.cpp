@@ -300,10 +300,7 @@ QString LinkRun::silentAdapterLine(const QString &path) const
     const QString adapter = has.bluetooth ? QStringLiteral("the Bluetooth adapter ") + ComPortTable::adapterName(path)
                             : has.address ? QStringLiteral("the adapter at ") + ComPortTable::shownPath(path)
                                           : QStringLiteral("the adapter on ") + portName();
-    return QStringLiteral("%1 stopped answering: nothing came to %2 requests in a row, or for %3 s")
-        .arg(adapter)
-        .arg(kSilentRequestsEndingARun)
-        .arg(kSilenceEndingARunMs / 1000);
+    return QStringLiteral("%1 stopped answering: nothing came to %2 requests in a row").arg(adapter).arg(kSilentRequestsEndingARun);
 }
 
 bool LinkRun::rediscover(const QString &entry)

@@ -103,6 +103,8 @@ struct Options
     bool burst = false;   // an answer's notifications all at once, without the gaps between them
     int dropAfter = -1;   // commands answered before the link goes down
     int muteAfter = -1;   // commands answered before the notifications stop
+    int muteFor = -1;     // the commands after those whose answers are lost; -1: all of them
+    int twiceAfter = -1;  // commands answered before one whose answer is notified twice
     int dripAfter = -1;   // commands answered before the notifications drip, a byte a second
     bool refuseWrites = false;
     bool refuseSearch = false; // every search refused (its filter and its start), as by a busy adapter
@@ -667,9 +669,12 @@ private:
 
     void chipSent(const QByteArray &bytes)
     {
-        if (m_options.muteAfter >= 0 && m_commands > m_options.muteAfter)
+        if (m_options.muteAfter >= 0 && m_commands > m_options.muteAfter
+            && (m_options.muteFor < 0 || m_commands <= m_options.muteAfter + m_options.muteFor))
             return;
         queue(bytes);
+        if (m_options.twiceAfter >= 0 && m_commands == m_options.twiceAfter + 1)
+            queue(bytes);
     }
 
     void queue(const QByteArray &bytes)
@@ -762,6 +767,11 @@ int main(int argc, char **argv)
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("mute-after"), QStringLiteral("Commands answered before the notifications stop."),
                       QStringLiteral("n")});
+    parser.addOption({QStringLiteral("mute-for"),
+                      QStringLiteral("With --mute-after: the commands whose answers are lost, after which they come again."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("twice-after"),
+                      QStringLiteral("Commands answered before one whose answer is notified twice."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("drip-after"),
                       QStringLiteral("Commands answered before the notifications come a byte a second."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("refuse-writes"), QStringLiteral("Every write is refused.")});
@@ -816,6 +826,10 @@ int main(int argc, char **argv)
         options.dropAfter = parser.value(QStringLiteral("drop-after")).toInt();
     if (parser.isSet(QStringLiteral("mute-after")))
         options.muteAfter = parser.value(QStringLiteral("mute-after")).toInt();
+    if (parser.isSet(QStringLiteral("mute-for")))
+        options.muteFor = parser.value(QStringLiteral("mute-for")).toInt();
+    if (parser.isSet(QStringLiteral("twice-after")))
+        options.twiceAfter = parser.value(QStringLiteral("twice-after")).toInt();
     if (parser.isSet(QStringLiteral("drip-after")))
         options.dripAfter = parser.value(QStringLiteral("drip-after")).toInt();
     options.refuseWrites = parser.isSet(QStringLiteral("refuse-writes"));

@@ -1,5 +1,5 @@
-// The line's quirks: a drip, stray bytes before the first answer, an adapter gone silent and one
-// that floods the line.
+// The line's quirks: a drip, stray bytes before the first answer, an adapter gone silent, one
+// that floods the line and one that sends an answer twice.
 #include "sim/Simulator.h"
 
 #include <cerrno>
@@ -53,6 +53,7 @@ void Simulator::setLineQuirks(const LineQuirks &quirks)
     m_lineQuirks = quirks;
     m_commandsHeard = 0;
     m_strayDue = !quirks.strayAtFirstCommand.isEmpty();
+    m_againAnswer.clear();
     m_silent = false;
     m_dripping.clear();
     m_drip.stop();
@@ -91,6 +92,8 @@ bool Simulator::lineTakes(const QByteArray &bytes, qint32 baud)
 {
     if (m_silent || m_flooding)
         return false;
+    if (m_lineQuirks.againAfter >= 0 && m_commandsHeard == m_lineQuirks.againAfter + 1)
+        takeAgain(bytes, baud);
     if (m_lineQuirks.dripMs <= 0)
         return true;
     m_dripping += bytes;
@@ -98,6 +101,20 @@ bool Simulator::lineTakes(const QByteArray &bytes, qint32 baud)
     if (!m_drip.isActive())
         m_drip.start(m_lineQuirks.dripMs);
     return false;
+}
+
+void Simulator::takeAgain(const QByteArray &bytes, qint32 baud)
+{
+    m_againAnswer += bytes;
+    if (!bytes.contains('>'))
+        return;
+    const QByteArray copy = m_lineQuirks.again.isEmpty() ? m_againAnswer : m_lineQuirks.again;
+    m_lineQuirks.againAfter = -1; // once
+    m_againAnswer.clear();
+    QTimer::singleShot(m_lineQuirks.againMs, this, [this, copy, baud] {
+        if (!m_silent && !m_flooding)
+            writeToLine(copy, baud);
+    });
 }
 
 void Simulator::dripNext()

@@ -1,6 +1,6 @@
 // What the line between the simulated chip and the program does to the chip's bytes, switched on
 // for a test as the chip's quirks are: an adapter that drips its answers, falls silent, sends stray
-// bytes before its first answer, or floods the line without line ends.
+// bytes before its first answer, floods the line without line ends, or sends an answer twice.
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +22,12 @@ struct LineQuirks
     // the line takes it, with no line end and no prompt; it says nothing else. -1: never.
     int floodAfter = -1;
     QByteArray floodText = QByteArrayLiteral("41 0C 1A F8 ");
+    // Commands answered before the one whose answer the line delivers twice, as a bridge that
+    // sends its buffer again: once its prompt has gone, againMs later, the same bytes, or `again`
+    // in their place (an answer nobody asked for). -1: never.
+    int againAfter = -1;
+    int againMs = 0;
+    QByteArray again;
 };
 
 } // namespace sim

@@ -98,6 +98,8 @@ private:
     void chipHears(const QByteArray &bytes, qint32 baud);
     // The chip's bytes onto the line as the quirks say; false: they went another way or nowhere.
     bool lineTakes(const QByteArray &bytes, qint32 baud);
+    // The answer to be delivered twice goes out: once its prompt is in, its second copy is due.
+    void takeAgain(const QByteArray &bytes, qint32 baud);
     void dripNext();
     void startFlood();
     void stopFlood();
@@ -114,6 +116,7 @@ private:
     LineQuirks m_lineQuirks;
     int m_commandsHeard = 0; // carriage returns (a mOByDic: bytes) since the quirks were set
     bool m_strayDue = false;
+    QByteArray m_againAnswer; // the answer the line delivers twice, so far
     bool m_silent = false;
     QByteArray m_dripping; // what the drip still holds
     qint32 m_dripBaud = 0;

@@ -1,6 +1,8 @@
 // An adapter that falls silent during a live run (its notifications stopped, its serial side or
 // its network hung) would keep the run waiting out one time-out after another without a word: the
-// link takes it as lost, as a pulled adapter.
+// link takes it as lost, as a pulled adapter. One or two answers lost in a row (a clone that drops
+// a request now and then, a PID the adapter never answers among others) cost only their own
+// time-outs.
 #include "common/General.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -12,34 +14,27 @@
 
 void Link::startRequestTimer(int ms)
 {
-    m_requestRestMs = -1;
     if (LiveRunActive && !ClosingReset) {
         // What came since the last write (a late answer dropped before this one) is the adapter
         // talking: its silence, if any, starts again.
         if (m_heard)
             m_silentRequests = 0;
         m_heard = false;
-        int left = kSilenceEndingARunMs;
-        if (m_silentRequests == 0)
-            m_silentSince.start(); // a silence from here on would start with this request
-        else
-            left = int(qMax<qint64>(1, kSilenceEndingARunMs - m_silentSince.elapsed()));
-        if (left < ms) {
-            m_requestRestMs = ms - left;
-            m_restRequest = RequestNumber;
-            ms = left;
-        }
     }
     Timer1->start(ms);
 }
 
 bool Link::countSilence(bool timedOut)
 {
+    // The probe at the boot speed, and a set-up after a reset, are the link's own: a chip still
+    // at the raised speed cannot hear the probe, and its silence to it says nothing.
+    if (m_settingUpAgain)
+        return false;
     if (!timedOut || m_heard || !Comm1->isOpen()) {
         m_silentRequests = 0;
         return false;
     }
-    if (++m_silentRequests < kSilentRequestsEndingARun && m_silentSince.elapsed() < kSilenceEndingARunMs)
+    if (++m_silentRequests < kSilentRequestsEndingARun)
         return false;
     adapterSilent();
     return true;

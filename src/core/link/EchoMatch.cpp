@@ -147,7 +147,12 @@ void Link::echoSettled()
         }
     }
     promptCame();
-    // What followed the prompt begins whatever comes next.
+    // What followed the prompt belongs to no request; after lines that answer another PID the
+    // request's answer goes on.
+    if (afterPrompt()) {
+        dropStrayBytes(after);
+        return;
+    }
     for (char c : after)
         if (m_lines.add(c) == ElmLineAssembler::Result::Line)
             processLine(m_lines.takeLine());

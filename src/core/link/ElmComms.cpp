@@ -32,6 +32,10 @@ void Link::ELM_Comms()
             m_chipBusy = false; // the late request is over: a close has nothing to stop
         return;
     }
+    if (afterPrompt()) {
+        afterPromptComms();
+        return;
+    }
     if (m_awaitEcho) {
         echoGatedComms();
         return;
@@ -42,6 +46,10 @@ void Link::ELM_Comms()
         switch (m_lines.add(one)) {
         case ElmLineAssembler::Result::Prompt:
             promptCame();
+            if (afterPrompt()) {
+                afterPromptComms(); // what came with the prompt after it is no one's
+                return;
+            }
             break;
         case ElmLineAssembler::Result::Line:
             processLine(m_lines.takeLine());
@@ -60,12 +68,28 @@ void Link::ELM_Comms()
 void Link::overlongLineDropped()
 {
     // Whatever it held is lost: the car's answer is not whole, and must not read as an empty one.
-    if (RequestWaiting() && !AnswerCheck::isChipCommand(LastCommand))
-        AnswerDamaged = true;
+    if (!RequestWaiting() || AnswerCheck::isChipCommand(LastCommand))
+        return;
+    AnswerDamaged = true;
+    if (m_overlongSaid != RequestNumber) {
+        m_overlongSaid = RequestNumber;
+        AddTraffic(LastCommand + QStringLiteral(": ") + kOverlongLineNotice);
+    }
 }
 
 void Link::promptCame()
 {
+    // Lines that answer another PID only, and their prompt, are an earlier request's answer that
+    // came late or twice: this request's answer is still to come.
+    if (m_foreignLines > 0 && m_answerLines.isEmpty() && !m_lines.hasPartial()) {
+        m_foreignLines = 0;
+        return;
+    }
+    // A line the prompt cut short, or one past the longest, is not whole.
+    if (m_lines.overlong())
+        overlongLineDropped();
+    else if (m_lines.hasPartial() && RequestWaiting() && !AnswerCheck::isChipCommand(LastCommand))
+        AnswerDamaged = true;
     if (m_canFrames.answerEnded())
         AnswerDamaged = true; // a message of several frames lost one of them
     m_chipBusy = false;
@@ -74,12 +98,17 @@ void Link::promptCame()
     ReadyFlag = true;
     Timer1->stop();
     ErrorFlag = false;
+    promptEndedRequest();
 }
 
 void Link::processLine(QString line)
 {
     if (BaudSwitchPending && speedSwitchLine(line))
         return;
+    if (answersAnotherRequest(line)) {
+        strayAnswerLine();
+        return;
+    }
     m_answerLines.append(line);
 
     bool show = true;
@@ -121,7 +150,6 @@ void Link::processLine(QString line)
         // request add nothing, so a chip that keeps searching cannot hold it longer.
         if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
             m_searchingRequest = RequestNumber;
-            m_requestRestMs = -1;
             Timer1->start(scaledTimeout(kSearchingTimeoutMs));
         }
     } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
@@ -190,7 +218,6 @@ void Link::processLine(QString line)
         // it cannot hold the request for ever.
         if (AnswerPending && Timer1->isActive() && m_pendingRequest != RequestNumber) {
             m_pendingRequest = RequestNumber;
-            m_requestRestMs = -1; // this is the request's bound now, not the silence's
             Timer1->start(qMax(Timer1->remainingTime(), scaledTimeout(kResponsePendingMs)));
         }
     }
@@ -239,10 +266,8 @@ bool Link::speedSwitchLine(const QString &line)
     // Each stage of the handshake gets the chip's own pace (a switch wait of 75 ms by default),
     // not a request's time-out; a chip that stays silent has gone back to the old speed.
     auto stageWait = [this] {
-        if (Timer1->isActive()) {
-            m_requestRestMs = -1;
+        if (Timer1->isActive())
             Timer1->start(kSpeedSwitchStageMs);
-        }
     };
     switch (m_switchStage) {
     case SwitchStage::Ok:

@@ -206,6 +206,7 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
         m_host.statusChanged(Lang[685] + QStringLiteral(" ELM ") + Lang[687] + QStringLiteral(" COM") + portNumber());
         ResetPending = false;
         m_port.outputText(reset + QLatin1Char('\r'));
+        Link::instance().requestWritten(); // its answer is what comes from now on
         AddTraffic(QStringLiteral("Send ") + reset + QStringLiteral("<CR>"));
         Link::instance().Timer1->start(scaledTimeout(kRequestTimeoutMs));
         TimeoutFlag = false;

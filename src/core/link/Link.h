@@ -22,6 +22,13 @@ inline const QString kDisagreementNotice =
 // What it says, once a request, of a line without a header among lines that carry them.
 inline const QString kHeaderlessLineNotice =
     QStringLiteral("a line without a header tells no control unit and is no unit's answer !");
+// What it says, once for each opening of the port, of bytes the adapter sent after the prompt
+// that ended a request (StrayAnswers.cpp).
+inline const QString kStrayBytesNotice =
+    QStringLiteral("the adapter sent more after its prompt: that belongs to no request and is dropped !");
+// What it says, once a request, of a line past the longest an answer has.
+inline const QString kOverlongLineNotice =
+    QStringLiteral("a line longer than any answer's was dropped: the answer is not whole !");
 
 class ConnectionEvents;
 class QTimer;
@@ -140,16 +147,26 @@ public:
     bool setUpAtBootSpeed();
     bool settingUpAgain() const { return m_settingUpAgain; }
     // A request went to the chip and its prompt has not come yet: the chip may still be busy.
-    void requestWritten() { m_chipBusy = true; }
+    void requestWritten()
+    {
+        m_chipBusy = true;
+        requestGoesOut();
+    }
     // The same for a request of the caller's: while the chip echoes what it hears (from the port's
     // opening or a reset until "ATE0" is answered), the request's answer is what follows its echo,
     // and a line or prompt before it (stray bytes of the adapter) is none of it (EchoMatch.cpp).
     void requestWritten(QStringView request)
     {
-        m_chipBusy = true;
+        requestWritten();
         if (m_echo != Echo::Off)
             awaitEchoOf(request);
     }
+    // Before a request is written: what is waiting is dropped. Bytes after the last answer's
+    // prompt are looked at as they go, and an answer they begin is waited out to its prompt,
+    // within ms, so that it ends no later request (StrayAnswers.cpp).
+    void clearInputBeforeRequest(int ms);
+    // Bytes came after the last answer's prompt, and their own prompt has not come yet.
+    bool strayAnswerUnderWay() const { return afterPrompt() && m_strayOpen; }
     // The request's wait is over, answered or not: a prompt still held for it is no one's.
     void requestOver()
     {
@@ -158,13 +175,12 @@ public:
             forgetHeldAnswer();
     }
 
-    // The time-out of the request about to be written, ms from now. A live run's request waits no
-    // longer than what is left of the silence that loses the adapter (AdapterSilence.cpp), and
-    // the rest of its own time only once the adapter has said something.
+    // The time-out of the request about to be written, ms from now; in a live run what came since
+    // the last request was written ends a silence (AdapterSilence.cpp).
     void startRequestTimer(int ms);
-    // A live run's request ended: an adapter that sent nothing at all for kSilentRequestsEndingARun
-    // requests in a row, or for kSilenceEndingARunMs, is lost and the link ends as for a pulled
-    // one. True when it ended so.
+    // A live run's request ended: an adapter that sent nothing at all to kSilentRequestsEndingARun
+    // requests of the run in a row (the link's own set-up requests aside) is lost and the link
+    // ends as for a pulled one. True when it ended so.
     bool countSilence(bool timedOut);
     // The link ended because the adapter fell silent, since the last connect.
     bool endedSilent() const { return m_endedSilent; }
@@ -205,6 +221,17 @@ private:
     void forgetHeldAnswer();
     // A line past the longest answer's was dropped: a car's answer under way is not whole.
     void overlongLineDropped();
+    // StrayAnswers.cpp: the prompt that ended a request, after which what comes is no one's until
+    // the next request goes out.
+    bool afterPrompt() const;
+    void promptEndedRequest();
+    void requestGoesOut();
+    void afterPromptComms();
+    void dropStrayBytes(QByteArrayView bytes);
+    void strayBytesCame();
+    // A line that answers another PID than the live request asked: a late or repeated answer.
+    bool answersAnotherRequest(const QString &line) const;
+    void strayAnswerLine();
     // The adapter went silent under a live run: it is lost.
     void adapterSilent();
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.
@@ -267,17 +294,22 @@ private:
     enum class SwitchStage { Ok, Identification, Confirmation };
     SwitchStage m_switchStage = SwitchStage::Ok;
     bool m_chipBusy = false;     // a request was written and its prompt has not come
+    bool m_afterPrompt = false;  // a prompt ended the last request, and none went out since
+    quint64 m_afterPromptOpening = 0; // the port's opening that prompt came on
+    bool m_strayOpen = false;    // bytes came after the prompt, and no prompt of theirs yet
+    bool m_strayWasReset = false; // those bytes held the chip's word that it reset itself
+    ElmLineAssembler m_strayLines; // their lines
+    int m_foreignLines = 0;      // lines since the request went out that answer another PID
+    quint64 m_straySaidOpening = 0; // the opening the traffic list named stray bytes on
+    quint64 m_overlongSaid = 0;     // the request whose dropped line the traffic list named
     bool m_chipAnswered = false; // a prompt came since the port opened
     int m_busErrorsInRow = 0;    // bus error lines of a live run since its last data line or NO DATA
     QString m_endReason;
     bool m_endedSilent = false;
     QString m_busErrorLine;
     // The silence that loses an adapter during a live run.
-    bool m_heard = false;        // a byte came since the last request of the run was written
-    int m_silentRequests = 0;    // requests of the run in a row that heard nothing before their time-out
-    QElapsedTimer m_silentSince; // from the write of the first of them
-    int m_requestRestMs = -1;    // Timer1 runs to the silence's bound: the request's own time after it
-    quint64 m_restRequest = 0;   // the request whose time that is
+    bool m_heard = false;     // a byte came since the last request of the run was written
+    int m_silentRequests = 0; // requests of the run in a row that heard nothing before their time-out
     quint64 m_searchingRequest = 0; // the request whose wait a "SEARCHING..." line lengthened
     quint64 m_pendingRequest = 0;   // the request whose wait a "response pending" set
 };

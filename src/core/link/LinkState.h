@@ -106,11 +106,10 @@ inline double ClosePauseScale = 1.0;
 inline constexpr int kInterruptWaitMs = 1000;
 // Bus error lines in a row (no data line or NO DATA between them) that end a live run.
 inline constexpr int kBusErrorsEndingARun = 5;
-// An adapter that sends nothing at all, not a byte, to this many requests of a live run in a row,
-// or for this long from the first of them, is lost. The bound is not scaled: tests that shorten
-// the time-outs meet the count first.
+// An adapter that sends nothing at all, not a byte, to this many requests of a live run in a row
+// is lost. Each of them waits its own time-out: one lost answer costs its value for one cycle, and
+// a mute adapter is lost within this many time-outs.
 inline constexpr int kSilentRequestsEndingARun = 3;
-inline constexpr int kSilenceEndingARunMs = 10000;
 
 // Each request gets a number; the time-out tick notes the number it ended.
 inline quint64 RequestNumber = 0;

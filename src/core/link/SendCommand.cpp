@@ -179,13 +179,15 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     // After a whole answer with its prompt nothing should wait: the cheap check stays. A live
     // request that follows such an answer at once goes without it, as a system call is much of
     // what a request costs: bytes that came so soon after the prompt would as well have come just
-    // after the request.
+    // after the request. An answer the adapter began after that prompt is waited out all the same.
     const bool cleanJustNow = !g_unclean && g_uncleanOpening == now.opening && g_answerEnded.isValid()
-                              && g_answerEnded.nsecsElapsed() < kJustAnsweredNs;
+                              && g_answerEnded.nsecsElapsed() < kJustAnsweredNs && !link.strayAnswerUnderWay();
     if (g_unclean && g_uncleanOpening == now.opening)
         port->discardInput();
-    else if (!liveRequest || !cleanJustNow || port->bufferedCount() > 0)
-        port->clearInput();
+    else if (!liveRequest || !cleanJustNow || port->bufferedCount() > 0) {
+        const QScopedValueRollback<bool> waiting(g_waiting, true); // an answer under way may be waited out
+        link.clearInputBeforeRequest(scaledTimeout(kInterruptWaitMs));
+    }
     link.dropPartialAnswer();
     AnswerDamaged = false;
     AnswerDataLines = 0;

@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <utility>
 
 namespace {
 
@@ -296,14 +295,6 @@ void Link::Timer1_Timer()
     if (m_awaitEcho && m_promptHeld && Comm1->isOpen()) {
         echoSettled();
         return;
-    }
-    if (m_requestRestMs >= 0) {
-        const int rest = std::exchange(m_requestRestMs, -1);
-        // The adapter said something within its allowed silence: the request has its own time.
-        if (m_heard && m_restRequest == RequestNumber) {
-            Timer1->start(rest);
-            return;
-        }
     }
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;

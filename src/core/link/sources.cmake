@@ -16,6 +16,7 @@ target_sources(kelvaro_core PRIVATE
     link/ChipReset.cpp
     link/AdapterSilence.cpp
     link/EchoMatch.cpp
+    link/StrayAnswers.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
     link/Connect.cpp link/Connect.h

@@ -1,0 +1,139 @@
+// What the adapter sends after the prompt that ended a request belongs to no request: a bridge
+// that hands on an answer twice, an answer nobody asked for. Read as the next request's answer it
+// would shift every later answer one request behind; it is dropped instead, and an answer still
+// under way after the prompt is waited out before the next request goes. What comes after the
+// next request is written and answers another PID, with its prompt, is dropped as well. Only the
+// chip's word that it reset itself is read there: it concerns the chip, not a request.
+#include "common/General.h"
+#include "link/AnswerCheck.h"
+#include "link/ElmAnswers.h"
+#include "link/ElmDataLines.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "obd/ObdState.h"
+#include "platform/SerialPortControl.h"
+
+namespace {
+
+// Line ends, blanks and NULs after a prompt are the chip's way of writing, not bytes of an answer.
+bool isFill(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n' || c == '\0';
+}
+
+} // namespace
+
+bool Link::afterPrompt() const
+{
+    return m_afterPrompt && m_afterPromptOpening == Comm1->openings();
+}
+
+void Link::promptEndedRequest()
+{
+    m_afterPrompt = true;
+    m_afterPromptOpening = Comm1->openings();
+    m_strayOpen = m_strayWasReset = false;
+    m_strayLines.clear();
+}
+
+void Link::requestGoesOut()
+{
+    m_afterPrompt = false;
+    m_strayOpen = m_strayWasReset = false;
+    m_strayLines.clear();
+    m_foreignLines = 0;
+}
+
+void Link::dropStrayBytes(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        switch (m_strayLines.add(c)) {
+        case ElmLineAssembler::Result::Line: {
+            const QString line = m_strayLines.takeLine();
+            if (ElmAnswers::chipSuffix(line) || AnswerCheck::isSelfResetWord(line)) {
+                m_strayWasReset = true;
+                processLine(line);
+                if (!Comm1->isOpen())
+                    return;
+            } else {
+                strayBytesCame();
+            }
+            break;
+        }
+        case ElmLineAssembler::Result::Prompt:
+            if (!m_strayWasReset)
+                strayBytesCame();
+            m_strayWasReset = false;
+            break;
+        case ElmLineAssembler::Result::Dropped:
+            strayBytesCame();
+            break;
+        case ElmLineAssembler::Result::Nothing:
+            break;
+        }
+        if (isFill(c))
+            continue;
+        m_strayOpen = c != '>';
+        // An answer under way is the chip's work: a close or the next request waits for its prompt.
+        m_chipBusy = m_strayOpen;
+    }
+}
+
+void Link::afterPromptComms()
+{
+    // What has come, not what keeps coming: the rest comes with its own receive event.
+    QByteArray stray;
+    char one = ' ';
+    while (Comm1->hasBuffered() && Comm1->inputChar(one))
+        stray += one;
+    dropStrayBytes(stray);
+}
+
+void Link::clearInputBeforeRequest(int ms)
+{
+    if (!afterPrompt()) {
+        Comm1->clearInput();
+        return;
+    }
+    // Looked at as they go, so that an answer they begin is waited out to its prompt.
+    dropStrayBytes(Comm1->input());
+    if (m_strayOpen)
+        dropLateAnswer(ms);
+    m_strayOpen = false;
+}
+
+void Link::strayBytesCame()
+{
+    if (m_straySaidOpening == Comm1->openings())
+        return;
+    m_straySaidOpening = Comm1->openings();
+    AddTraffic(kStrayBytesNotice);
+}
+
+bool Link::answersAnotherRequest(const QString &line) const
+{
+    // A live value's request: its answer is "41" and the PID it named.
+    if (!DecodeData || ECUSearch || LastCommand.size() != 4 || !LastCommand.startsWith(QLatin1String("01"))
+        || line.isEmpty() || !line.front().isDigit())
+        return false;
+    QStringView data(line);
+    if (HeadersOn && !ChipShowsNoHeaders) {
+        if (ElmDataLines::headerless(line, ProtocolClass, LastCommand))
+            return false; // it tells no unit, which is said of it
+        const std::optional<ElmDataLines::Fields> split = ElmDataLines::fields(line, ProtocolClass);
+        if (!split)
+            return false;
+        // Only a CAN single frame begins its data with the service byte.
+        if (ProtocolClass != QLatin1String("NOCAN") && !(split->pci.size() == 2 && split->pci.front() == QLatin1Char('0')))
+            return false;
+        data = split->data;
+    }
+    return data.size() >= 4 && data.startsWith(u"41") && !AnswerCheck::damaged(data)
+           && data.mid(2, 2).compare(QStringView(LastCommand).mid(2, 2), Qt::CaseInsensitive) != 0;
+}
+
+void Link::strayAnswerLine()
+{
+    ++m_foreignLines;
+    strayBytesCame();
+}
