@@ -205,8 +205,10 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 } else if (!TimeoutFlag) {
                     timingOut.remove(r.request);
                 }
-                // A damaged answer is no value, and said as the time-out is.
-                const bool spoiled = AnswerDamaged && values.last().isEmpty() && !TimeoutFlag && !ended();
+                // A damaged answer is no value, and said as the time-out is; another service's refusal
+                // in its place is said below as what it is.
+                const bool spoiled = AnswerDamaged && !AnswerStrayRefusal && values.last().isEmpty() && !TimeoutFlag
+                                     && !ended();
                 if (spoiled && !damaged.contains(r.request)) {
                     damaged << r.request;
                     fail(said, QStringLiteral("%1: the answer came damaged; the value is left blank").arg(r.request));
