@@ -127,19 +127,10 @@ namespace WindowTour {
 bool documentPictures(const QString &folder)
 {
     PictureWorld world(QStringLiteral("English"), sim::presets::can11WithCodes());
-    if (!world.connect())
-        return said(QStringLiteral("the simulated car was not read"));
     frmMDI &frame = frmMDI::instance();
     frmControl &panel = frmControl::instance();
 
-    panel.cmdDTC->click();
-    if (!saved(&frame, folder + QStringLiteral("/trouble-codes.png")))
-        return false;
-    frmDTC::instance().SSTab1->setCurrentIndex(1);
-    if (!saved(&frame, folder + QStringLiteral("/freeze-frame.png")))
-        return false;
-    frmDTC::instance().SSTab1->setCurrentIndex(0);
-
+    // The port is chosen before the connect, as a user first does.
     panel.cmdUtil->click();
     if (!saved(&frame, folder + QStringLiteral("/utilities.png")))
         return false;
@@ -150,6 +141,16 @@ bool documentPictures(const QString &folder)
     ports->hidePopup();
     if (!listed)
         return false;
+
+    if (!world.connect())
+        return said(QStringLiteral("the simulated car was not read"));
+    panel.cmdDTC->click();
+    if (!saved(&frame, folder + QStringLiteral("/trouble-codes.png")))
+        return false;
+    frmDTC::instance().SSTab1->setCurrentIndex(1);
+    if (!saved(&frame, folder + QStringLiteral("/freeze-frame.png")))
+        return false;
+    frmDTC::instance().SSTab1->setCurrentIndex(0);
 
     panel.cmdRealData->click();
     return liveRun({QStringLiteral("0C"), QStringLiteral("0D"), QStringLiteral("05"), QStringLiteral("11")},
