@@ -51,23 +51,26 @@ QString prose(const QString &markdown)
     return QString(markdown).remove(blocks).remove(spans);
 }
 
+// What the pattern's first group catches in the prose of a document.
+QStringList caught(const QRegularExpression &pattern, const QString &markdown)
+{
+    QStringList found;
+    for (const QRegularExpressionMatch &m : pattern.globalMatch(prose(markdown)))
+        found << m.captured(1);
+    return found;
+}
+
 // The targets of the links and pictures of a document: "path", "path#anchor" or "#anchor".
 QStringList linkTargets(const QString &markdown)
 {
     static const QRegularExpression link(QStringLiteral("\\]\\(([^)\\s]+)\\)"));
-    QStringList targets;
-    for (const QRegularExpressionMatch &m : link.globalMatch(prose(markdown)))
-        targets << m.captured(1);
-    return targets;
+    return caught(link, markdown);
 }
 
 QStringList pictures(const QString &markdown)
 {
     static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)\\s]+)\\)"));
-    QStringList found;
-    for (const QRegularExpressionMatch &m : picture.globalMatch(prose(markdown)))
-        found << m.captured(1);
-    return found;
+    return caught(picture, markdown);
 }
 
 // The anchors GitHub gives a document's headings: lower case, punctuation dropped, blanks as "-".
