@@ -54,14 +54,21 @@ add_custom_command(OUTPUT ${docs}/changelog.gz
     VERBATIM)
 configure_file(${dist}/copyright ${docs}/copyright @ONLY)
 add_custom_target(kelvaro_docs ALL DEPENDS ${docs}/changelog.gz)
+# Made with the programs, so that an installation or a package after a build of the programs alone
+# (the README's commands) finds every file it lays out.
+add_dependencies(kelvaro kelvaro_docs)
+add_dependencies(kelvaro-cli kelvaro_docs)
 install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
 # The manual pages name the folder of the delivered files under the prefix installed into, which
-# only the installation knows (--prefix, or /usr for the package): it makes them.
+# only the installation knows (--prefix, or /usr for the package): it makes them. Their footer
+# names the package's version, that of the commit the programs were built of.
+get_property(version_record GLOBAL PROPERTY KELVARO_VERSION_RECORD)
 install(CODE "
     set(KELVARO_PAGES \"${dist}/kelvaro.1\" \"${dist}/kelvaro-cli.1\")
     set(KELVARO_PAGES_MADE \"${docs}/installed\")
     set(KELVARO_GZIP \"${KELVARO_GZIP}\")
     set(VERSION \"${PROJECT_VERSION}\")
+    set(KELVARO_VERSION_RECORD \"${version_record}\")
     set(KELVARO_DELIVERED_DIR \"${delivered_dir}\")
     set(KELVARO_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallManPages.cmake)

@@ -1,6 +1,11 @@
 # Run by the installation: the manual pages, with @DELIVERED@ the delivered files' folder under
-# the prefix installed into, compressed with gzip -9n (no name or time: the same bytes each time).
-# Its variables come from cmake/Install.cmake.
+# the prefix installed into and @VERSION@ the package's version (kelvaro-cli --version's), compressed
+# with gzip -9n (no name or time: the same bytes each time). Its variables come from
+# cmake/Install.cmake.
+if(EXISTS "${KELVARO_VERSION_RECORD}")
+    include("${KELVARO_VERSION_RECORD}")
+    set(VERSION "${KELVARO_BUILT_VERSION}")
+endif()
 string(REPLACE "-" "\\-" DELIVERED "${CMAKE_INSTALL_PREFIX}/${KELVARO_DELIVERED_DIR}")
 set(made)
 foreach(page IN LISTS KELVARO_PAGES)

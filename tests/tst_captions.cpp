@@ -6,13 +6,9 @@
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
-#include "link/frmCalibrate.h"
-#include "link/frmClosePort.h"
 #include "link/frmCounter.h"
 #include "livedata/catalogue/PidCatalogue.h"
-#include "livedata/frmLoadData.h"
 #include "livedata/frmRealtime.h"
-#include "livedata/frmSaveData.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/SelectPIDValue.h"
 #include "multiwindow/frmRealtimeMin.h"
@@ -37,21 +33,15 @@
 #include "platform/WindowHelpers.h"
 #include "sim/Pty.h"
 #include "support/HintAnswers.h"
+#include "support/ProgramWindows.h"
 #include "support/TestEnvironment.h"
 #include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/frmASCIITable.h"
-#include "tools/ascii/PrefencesBinary.h"
-#include "tools/calculator/frmCalculator.h"
 #include "tools/frmUtil.h"
-#include "tools/reports/frmPrint.h"
-#include "tools/reports/frmPrintNew.h"
 #include "tools/reports/frmSettings.h"
 #include "tools/simulation/frmDemo.h"
-#include "vehicle/frmAcceleration.h"
 #include "vehicle/frmEingabeManu.h"
-#include "vehicle/frmMode5.h"
 #include "vehicle/frmMode6.h"
-#include "vehicle/frmOBDInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,22 +296,6 @@ QStringList unreadable(QWidget *window, bool afterLoad)
             found << QStringLiteral("%1 grid scrolls sideways").arg(name);
     }
     return found;
-}
-
-QList<QWidget *> programWindows()
-{
-    return {
-        &frmControl::instance(),  &frmMain::instance(),           &frmDTC::instance(),
-        &frmECU::instance(),      &frmManuellProtocol::instance(), &frmCalibrate::instance(),
-        &frmCounter::instance(),  &frmClosePort::instance(),      &frmUtil::instance(),
-        &frmMode5::instance(),    &frmMode6::instance(),          &frmAcceleration::instance(),
-        &frmOBDInfo::instance(),
-        &frmEingabeManu::instance(), &frmRealtime::instance(),    &frmDemo::instance(),
-        &frmCalculator::instance(), &frmASCIITable::instance(),   &PrefencesBinary::instance(),
-        &frmPrint::instance(),    &frmSettings::instance(),       &frmPrintNew::instance(),
-        &SelectPIDValue::instance(), &frmLoadData::instance(),    &frmSaveData::instance(),
-        &WaitBox::instance(),
-    };
 }
 
 } // namespace
@@ -680,7 +654,7 @@ void tst_Captions::windowsReadRight()
     frmMDI::instance().show();
     frmECU::instance().Form_Activate(); // its second list is filled when it shows
     QStringList found;
-    for (QWidget *window : programWindows())
+    for (QWidget *window : ProgramWindows::all())
         found << unreadable(window, true);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 
@@ -757,7 +731,7 @@ void tst_Captions::windowsReadRight()
     frmControl::instance().showMonitorTests(); // the simulated car's monitoring tests
     env.nextAnswer = MessageBox::Answer::Cancel;
     frmDTC::instance().cmdClear_Click();
-    for (QWidget *window : programWindows())
+    for (QWidget *window : ProgramWindows::all())
         found << unreadable(window, false);
     static const QRegularExpression doubled(QStringLiteral(":\\s*:"));
     for (const MessageBox::Request &message : env.messages)

@@ -227,13 +227,18 @@ void tst_Installation::installationHoldsEveryPart()
     QCOMPARE(files, expected);
     QVERIFY(QFileInfo(installed("bin/kelvaro")).isExecutable());
 
-    // The manual pages name the folder this installation put the tables in.
+    // The manual pages name the folder this installation put the tables in, and their footer the
+    // version of the package, which kelvaro-cli names.
     const QString tables = QString(installed("share/kelvaro/")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    const QString version = run(installed("bin/kelvaro-cli"), {"--version"}, userEnvironment(), true).out.section(' ', 1).trimmed();
+    QVERIFY2(version.startsWith(kVersion), qPrintable(version));
     for (const char *page : {"kelvaro.1.gz", "kelvaro-cli.1.gz"}) {
         const Run text = run(tool("gzip"), {"-dc", installed(QStringLiteral("share/man/man1/") + QLatin1String(page))},
                              QProcessEnvironment::systemEnvironment(), false);
         QVERIFY2(text.out.contains(QStringLiteral("\n.I ") + tables + QLatin1Char('\n')), page);
         QVERIFY2(!text.out.contains(QLatin1String("/usr/share/kelvaro")), page);
+        const QString footer = text.out.section(QStringLiteral(".TH "), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(footer.contains(QStringLiteral(" \"Kelvaro %1\" ").arg(version)), qPrintable(footer + " / " + version));
     }
 }
 
@@ -685,10 +690,13 @@ void tst_Installation::readmeCommandsInstallWhatThePackageNeeds()
     const QStringList commands{readme.section(QStringLiteral("```sh\n"), 1, 1).section(QStringLiteral("\n```"), 0, 0),
                                readme.section(QStringLiteral("```sh\n"), 2, 2).section(QStringLiteral("\n```"), 0, 0)};
     const QString ci = QString::fromUtf8(TestFiles::contents(QStringLiteral(KELVARO_SOURCE_DIR "/.ci/run"))).trimmed();
-    QCOMPARE(ci.section(QLatin1Char('\n'), -1), commands[1]);
+    QVERIFY2(ci.endsWith(QLatin1Char('\n') + commands[1]), qPrintable(ci));
     QList<QStringList> installs;
     for (const QString &command : commands) {
-        const QString list = command.section(QStringLiteral("apt-get install -y "), 1).section(QStringLiteral(" &&"), 0, 0);
+        // One command over several lines, each but the last ending in a continuation.
+        const QString joined = QString(command).replace(QStringLiteral("\\\n"), QStringLiteral(" "));
+        QVERIFY2(!joined.contains(QLatin1Char('\n')), qPrintable(command));
+        const QString list = joined.section(QStringLiteral("apt-get install -y "), 1).section(QStringLiteral(" &&"), 0, 0);
         installs << list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QVERIFY2(installs.last().size() > 3, qPrintable(command));
     }
