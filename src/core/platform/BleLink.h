@@ -38,6 +38,7 @@ public:
         NotFound,           // BlueZ knows no device of that address, and a search did not see it
         SearchFailed,       // BlueZ knows no device of that address, and the search for it failed
         NotConnected,       // BlueZ refused the connect for a reason of its own (detail())
+        ConnectTimedOut,    // BlueZ's connect did not answer within the time
         ConnectAborted,     // BlueZ broke the connect off at every try
         ConnectBusy,        // another program's connect to it ran at every try
         NotReady,           // the controller was not ready (switching on or off)
@@ -139,7 +140,8 @@ private:
     QList<QBluetoothAddress> m_controllers; // those switched on, as the open began
     QBluetoothAddress m_local;              // the one BlueZ knows the device under
     QString m_devicePath;                   // BlueZ's object of the device there
-    bool m_linked = false;                  // BlueZ's connect made the link
+    enum class Linked { No, Asked, Made };
+    Linked m_linked = Linked::No;           // BlueZ's connect asked for, and whether it made the link
     std::optional<Failure> m_lastTry;       // why the last connect, tried again, was refused
     bool m_askingWrite = false;             // a refused write asked again
     std::unique_ptr<QObject> m_calls;       // the context of BlueZ's answers, gone with the open

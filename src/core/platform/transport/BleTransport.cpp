@@ -21,6 +21,7 @@ CommError kindOf(BleLink::Failure failure)
     switch (failure) {
     case BleLink::Failure::NotFound:
     case BleLink::Failure::ConnectAborted:
+    case BleLink::Failure::ConnectTimedOut:
         return CommError::NoAnswer;
     case BleLink::Failure::ConnectBusy:
     case BleLink::Failure::NotReady:
