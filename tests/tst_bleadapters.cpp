@@ -14,6 +14,7 @@
 #include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/Forms.h"
+#include "platform/OutsideText.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/ToolkitTexts.h"
@@ -70,6 +71,26 @@ bool shownWhole(const QComboBox *box, const QString &head, const QString &tail)
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     return box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width() - 2
         && box->currentText().startsWith(head) && box->currentText().endsWith(tail);
+}
+
+// Whether the closed list's text, where it cuts the name short, shows the escaped form of a
+// beginning of the name: whole characters and whole escapes before the ellipsis.
+bool cutBetweenEscapes(const QString &closed, const QString &name)
+{
+    const qsizetype ellipsis = closed.indexOf(QChar(0x2026));
+    if (ellipsis < 0)
+        return true;
+    const QString head = closed.left(ellipsis);
+    for (qsizetype k = 0; k <= name.size(); ++k) {
+        if (k > 0 && name.at(k - 1).isHighSurrogate())
+            continue; // not between the halves of a character beyond the first 65536
+        const QString escaped = OutsideText::escaped(QStringView(name).first(k));
+        if (escaped == head)
+            return true;
+        if (escaped.size() > head.size())
+            break;
+    }
+    return false;
 }
 
 // The entries' accessible texts, and the closed list's.
@@ -223,6 +244,12 @@ void tst_BleAdapters::namesFromTheAirShownSafely_data()
                                               << "OBD\\u202E33:22:11";
     const QString bounded = QString(64, u'O') + "... (100000 characters)";
     QTest::newRow("100,000 characters") << QString(100000, u'O') << bounded << bounded;
+    // The closed list cuts it between whole escapes, never inside one.
+    const QString overrides(40, QChar(0x202E));
+    QTest::newRow("overrides only") << overrides << QString(overrides).replace(QChar(0x202E), "\\u202E")
+                                    << QString(overrides).replace(QChar(0x202E), "\\u202E");
+    const QString cars = QString::fromUcs4(std::u32string(30, U'\U0001F697').c_str());
+    QTest::newRow("characters beyond the first 65536") << cars << cars << cars;
     // Read as written, not taken for markup with a link to follow.
     const QString markup = QStringLiteral("<a href=\"http://example.org/\">OBD</a>");
     QTest::newRow("markup") << markup << markup << markup;
@@ -241,6 +268,7 @@ void tst_BleAdapters::namesFromTheAirShownSafely()
     QCOMPARE(accessibleTexts(w.cboBle).constFirst(), entries(w.cboBle).constFirst());
     QCOMPARE(shownText(w.cboBle->toolTip()), entries(w.cboBle).constFirst());
     QVERIFY2(shownWhole(w.cboBle, shown.left(3), QStringLiteral("AA:BB:CC:11:22:33")), qPrintable(w.cboBle->currentText()));
+    QVERIFY2(cutBetweenEscapes(w.cboBle->currentText(), name), qPrintable(w.cboBle->currentText()));
     QVERIFY(openListFits(w.cboBle));
     w.cmdBlePort->click();
     const QString port = "COM2 = BLE " + kept + " AA:BB:CC:11:22:33";

@@ -62,6 +62,30 @@ int textRoom(const QComboBox *box)
     return field.width() - 4; // the label's own margins
 }
 
+// The name escaped where it fits into room; else its escaped beginning that fits with an ellipsis
+// after it, cut between whole characters and whole escapes (an escape cut short, "\u20", would
+// read as other characters); empty when not one fits.
+QString fittedName(const QFontMetrics &metrics, const QString &name, int room)
+{
+    if (name.size() <= OutsideText::kNameMost) {
+        const QString whole = OutsideText::escaped(name);
+        if (metrics.horizontalAdvance(whole) <= room)
+            return whole;
+    }
+    const QString ellipsis(QChar(0x2026));
+    QString fitted;
+    for (qsizetype at = 0; at < name.size();) {
+        const bool pair = name.at(at).isHighSurrogate() && at + 1 < name.size() && name.at(at + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QString piece = OutsideText::escaped(QStringView(name).sliced(at, length));
+        if (metrics.horizontalAdvance(fitted + piece + ellipsis) > room)
+            break;
+        fitted += piece;
+        at += length;
+    }
+    return fitted.isEmpty() ? QString() : fitted + ellipsis;
+}
+
 // The entry as the closed list shows it: whole where it fits; else the whole address and as much
 // of the name as fits before it, which tells adapters apart better than their signal strengths.
 QString shownEntry(const QComboBox *box, const QString &name, const QString &address, qint16 rssi)
@@ -71,9 +95,8 @@ QString shownEntry(const QComboBox *box, const QString &name, const QString &add
     const int room = textRoom(box);
     if (keptName(name, address).isEmpty() || metrics.horizontalAdvance(whole) <= room)
         return whole;
-    const QString shortened = metrics.elidedText(OutsideText::shown(name), Qt::ElideRight,
-                                                 qMax(0, room - metrics.horizontalAdvance(kGap + address)));
-    return shortened.size() <= 1 ? tailOf(address, rssi) : shortened + kGap + address;
+    const QString shortened = fittedName(metrics, name, room - metrics.horizontalAdvance(kGap + address));
+    return shortened.isEmpty() ? tailOf(address, rssi) : shortened + kGap + address;
 }
 
 // The open list shows each whole entry, as wide as the longest needs: the closed one has room for
