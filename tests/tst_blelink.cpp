@@ -261,6 +261,9 @@ void TestBleLink::failures_data()
                                           << BleLink::Failure::NoBluetooth << "no Bluetooth adapter";
     QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << obd << -1
                                    << BleLink::Failure::BluetoothOff << "Bluetooth is switched off";
+    // A stuck bluetoothd neither holds the open up in its call nor is taken for no adapter.
+    QTest::newRow("BlueZ hangs") << QStringList{QStringLiteral("--hang")} << obd << -1 << BleLink::Failure::BluezSilent
+                                 << "Bluetooth (BlueZ) did not answer within 1.5 s: restart it";
     // Known to no one, it is searched for in the step's time.
     QTest::newRow("device not in reach") << QStringList{} << "12:34:56:78:9A:BC" << -1 << BleLink::Failure::NotFound
                                          << "it is not in reach: a search did not see it";

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -837,6 +838,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("write-error"), QStringLiteral("The adapter's writes with response refused with this error."),
                       QStringLiteral("name:message")});
     parser.addOption({QStringLiteral("band-only"), QStringLiteral("Only the heart-rate band in reach.")});
+    parser.addOption({QStringLiteral("hang"),
+                      QStringLiteral("Hangs once it owns org.bluez, answering nothing, as a bluetoothd that is stuck.")});
     parser.process(app);
 
     // Never the machine's own bus: only one a test started and named.
@@ -904,5 +907,7 @@ int main(int argc, char **argv)
     }
     std::puts("ready");
     std::fflush(stdout);
+    if (parser.isSet(QStringLiteral("hang")))
+        ::pause(); // until a signal ends it
     return app.exec();
 }

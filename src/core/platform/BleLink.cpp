@@ -2,7 +2,6 @@
 
 #include "platform/OutsideText.h"
 
-#include <QBluetoothLocalDevice>
 #include <QDBusMessage>
 #include <QLowEnergyDescriptor>
 
@@ -81,21 +80,7 @@ void BleLink::open(const QBluetoothAddress &address)
     m_detail.clear();
     m_received.clear();
     m_calls = std::make_unique<QObject>();
-
-    // Without BlueZ on the system bus Qt would fall back to its kernel socket backend, so the
-    // adapter is looked for first.
-    const QList<QBluetoothHostInfo> hosts = QBluetoothLocalDevice::allDevices();
     m_controllers.clear();
-    for (const QBluetoothHostInfo &host : hosts)
-        if (QBluetoothLocalDevice(host.address()).hostMode() != QBluetoothLocalDevice::HostPoweredOff)
-            m_controllers.append(host.address());
-    if (m_controllers.isEmpty()) {
-        const Failure failure = hosts.isEmpty() ? Failure::NoBluetooth : Failure::BluetoothOff;
-        QTimer::singleShot(0, m_calls.get(), [this, failure] { fail(failure); });
-        m_state = State::Locating;
-        return;
-    }
-
     m_searched = false;
     m_lastTry.reset();
     step(State::Locating, kConnectMs);
@@ -111,11 +96,26 @@ void BleLink::located(const QDBusMessage &reply)
 {
     if (m_state != State::Locating)
         return;
-    if (const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply)) {
+    const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+    const bluez::Objects objects(reply); // none in a refusal
+    if (m_controllers.isEmpty()) {
+        // The controllers come from BlueZ's first answer, not from Qt's question, which waits
+        // for it within the call (up to 25 s a controller with a BlueZ that hangs). Without BlueZ
+        // on the system bus Qt would fall back to its kernel socket backend, so none is none.
+        const QList<bluez::Objects::Controller> controllers = objects.controllers();
+        for (const bluez::Objects::Controller &controller : controllers)
+            if (controller.powered)
+                m_controllers.append(controller.address);
+        if (m_controllers.isEmpty()) {
+            fail(controllers.isEmpty() ? Failure::NoBluetooth : Failure::BluetoothOff);
+            return;
+        }
+    }
+    if (refusal) {
         fail(Failure::NotConnected, refusal->message);
         return;
     }
-    const std::optional<bluez::Objects::Device> device = bluez::Objects(reply).device(m_address, m_controllers);
+    const std::optional<bluez::Objects::Device> device = objects.device(m_address, m_controllers);
     if (!device) {
         if (!m_searched)
             search();
@@ -454,6 +454,8 @@ void BleLink::timedOut()
         fail(m_lastTry.value_or(Failure::ConnectTimedOut), m_lastTry ? m_detail : QString());
         break;
     case State::Locating:
+        fail(Failure::BluezSilent);
+        break;
     case State::Connecting:
     case State::Discovering:
     case State::Details:
@@ -480,6 +482,9 @@ QString BleLink::reasonOf(Failure failure) const
     switch (failure) {
     case Failure::None: break;
     case Failure::NoBluetooth: return QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
+    case Failure::BluezSilent:
+        return QStringLiteral("Bluetooth (BlueZ) did not answer within %1 s: restart it (sudo systemctl restart "
+                              "bluetooth) and connect again").arg((m_stepLimitMs > 0 ? m_stepLimitMs : kConnectMs) / 1000.0);
     case Failure::BluetoothOff: return QStringLiteral("Bluetooth is switched off");
     case Failure::NotFound:
         return QStringLiteral("it is not in reach: a search did not see it (is the adapter plugged in and the ignition on?)");

@@ -34,6 +34,7 @@ public:
     enum class Failure {
         None,
         NoBluetooth,        // no Bluetooth adapter in the computer (or no BlueZ)
+        BluezSilent,        // BlueZ did not answer the question for its controllers and devices
         BluetoothOff,       // every controller switched off
         NotFound,           // BlueZ knows no device of that address, and a search did not see it
         SearchFailed,       // BlueZ knows no device of that address, and the search for it failed
@@ -137,7 +138,7 @@ private:
 
     State m_state = State::Closed;
     QBluetoothAddress m_address;
-    QList<QBluetoothAddress> m_controllers; // those switched on, as the open began
+    QList<QBluetoothAddress> m_controllers; // those switched on, as BlueZ first listed them
     QBluetoothAddress m_local;              // the one BlueZ knows the device under
     QString m_devicePath;                   // BlueZ's object of the device there
     enum class Linked { No, Asked, Made };

@@ -22,6 +22,7 @@ CommError kindOf(BleLink::Failure failure)
     case BleLink::Failure::NotFound:
     case BleLink::Failure::ConnectAborted:
     case BleLink::Failure::ConnectTimedOut:
+    case BleLink::Failure::BluezSilent:
         return CommError::NoAnswer;
     case BleLink::Failure::ConnectBusy:
     case BleLink::Failure::NotReady:
