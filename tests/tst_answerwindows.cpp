@@ -118,10 +118,15 @@ void tst_AnswerWindows::refusedCodesSayTheirReason()
     QVERIFY2(connect(presets::elm327v21(), car), qPrintable(traffic().join('\n')));
     // The freeze frame's narrow code cell holds the answer's words, its tool tip why, and so does
     // the line above the grid in place of "no freeze frame data"; no code counts as shown.
-    const frmDTC &dtc = frmDTC::instance();
+    frmDTC &dtc = frmDTC::instance();
     const QString outOfRange = QStringLiteral("Refused by the control unit (7F 02 31): request out of range");
     QCOMPARE(dtc.fgdFFData->text(2, 3), QStringLiteral("7F 02 31"));
     QCOMPARE(dtc.fgdFFData->cellToolTip(2, 3), outOfRange);
+    QCOMPARE(dtc.lblFF_DTC->text(), outOfRange);
+    QVERIFY(!dtc.freezeFrameCodeShown());
+    // The code texts asked again in another language leave the refusal as it is.
+    dtc.LanCombo->setEditText(QStringLiteral("GERMAN"));
+    dtc.RefreshButton->click();
     QCOMPARE(dtc.lblFF_DTC->text(), outOfRange);
     QVERIFY(!dtc.freezeFrameCodeShown());
     QCOMPARE(frmMain::instance().lblVIN->text(), QStringLiteral("Refused (7F 09 12)"));

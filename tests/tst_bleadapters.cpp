@@ -14,10 +14,12 @@
 #include "livedata/frmRealtime.h"
 #include "platform/ComPortTable.h"
 #include "platform/Forms.h"
+#include "platform/OutsideText.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/ToolkitTexts.h"
 #include "sim/Pty.h"
+#include "support/ShownText.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
@@ -46,12 +48,12 @@ QStringList items(const QComboBox *list)
     return all;
 }
 
-// The Bluetooth LE list's entries whole, as its open list and tool tips show them.
+// The Bluetooth LE list's entries whole, as their tool tips read.
 QStringList entries(const QComboBox *list)
 {
     QStringList all;
     for (int i = 0; i < list->count(); ++i)
-        all << list->itemData(i, Qt::ToolTipRole).toString();
+        all << shownText(list->itemData(i, Qt::ToolTipRole).toString());
     return all;
 }
 
@@ -69,6 +71,26 @@ bool shownWhole(const QComboBox *box, const QString &head, const QString &tail)
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     return box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width() - 2
         && box->currentText().startsWith(head) && box->currentText().endsWith(tail);
+}
+
+// Whether the closed list's text, where it cuts the name short, shows the escaped form of a
+// beginning of the name: whole characters and whole escapes before the ellipsis.
+bool cutBetweenEscapes(const QString &closed, const QString &name)
+{
+    const qsizetype ellipsis = closed.indexOf(QChar(0x2026));
+    if (ellipsis < 0)
+        return true;
+    const QString head = closed.left(ellipsis);
+    for (qsizetype k = 0; k <= name.size(); ++k) {
+        if (k > 0 && name.at(k - 1).isHighSurrogate())
+            continue; // not between the halves of a character beyond the first 65536
+        const QString escaped = OutsideText::escaped(QStringView(name).first(k));
+        if (escaped == head)
+            return true;
+        if (escaped.size() > head.size())
+            break;
+    }
+    return false;
 }
 
 // The entries' accessible texts, and the closed list's.
@@ -111,6 +133,7 @@ private slots:
     void searchWithoutAnAdapterOrBluetooth();
     void connectLiveDataAndALinkLostInARecording();
     void connectWithBluetoothOff();
+    void messageReadsTheNameAsWritten();
     void keptAdapterConnectsAfterRestarts();
 
 private:
@@ -221,6 +244,15 @@ void tst_BleAdapters::namesFromTheAirShownSafely_data()
                                               << "OBD\\u202E33:22:11";
     const QString bounded = QString(64, u'O') + "... (100000 characters)";
     QTest::newRow("100,000 characters") << QString(100000, u'O') << bounded << bounded;
+    // The closed list cuts it between whole escapes, never inside one.
+    const QString overrides(40, QChar(0x202E));
+    QTest::newRow("overrides only") << overrides << QString(overrides).replace(QChar(0x202E), "\\u202E")
+                                    << QString(overrides).replace(QChar(0x202E), "\\u202E");
+    const QString cars = QString::fromUcs4(std::u32string(30, U'\U0001F697').c_str());
+    QTest::newRow("characters beyond the first 65536") << cars << cars << cars;
+    // Read as written, not taken for markup with a link to follow.
+    const QString markup = QStringLiteral("<a href=\"http://example.org/\">OBD</a>");
+    QTest::newRow("markup") << markup << markup << markup;
 }
 
 void tst_BleAdapters::namesFromTheAirShownSafely()
@@ -234,10 +266,15 @@ void tst_BleAdapters::namesFromTheAirShownSafely()
     frmUtil &w = util();
     QCOMPARE(entries(w.cboBle).constFirst(), shown + "  AA:BB:CC:11:22:33  -70 dBm");
     QCOMPARE(accessibleTexts(w.cboBle).constFirst(), entries(w.cboBle).constFirst());
+    QCOMPARE(shownText(w.cboBle->toolTip()), entries(w.cboBle).constFirst());
     QVERIFY2(shownWhole(w.cboBle, shown.left(3), QStringLiteral("AA:BB:CC:11:22:33")), qPrintable(w.cboBle->currentText()));
+    QVERIFY2(cutBetweenEscapes(w.cboBle->currentText(), name), qPrintable(w.cboBle->currentText()));
     QVERIFY(openListFits(w.cboBle));
     w.cmdBlePort->click();
-    QCOMPARE(w.cboPort->currentText(), "COM2 = BLE " + kept + " AA:BB:CC:11:22:33");
+    const QString port = "COM2 = BLE " + kept + " AA:BB:CC:11:22:33";
+    QCOMPARE(w.cboPort->currentText(), port);
+    QCOMPARE(shownText(w.cboPort->toolTip()), port);
+    QCOMPARE(shownText(w.cboPort->itemData(w.cboPort->currentIndex(), Qt::ToolTipRole).toString()), port);
 }
 
 void tst_BleAdapters::keptAdapterFollowsItsNewName()
@@ -258,6 +295,7 @@ void tst_BleAdapters::keptAdapterFollowsItsNewName()
     QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}, {"C0:FF:EE:00:00:01", ""}}));
     QCOMPARE(items(w.cboPort), (QStringList{"COM2 = BLE " + kAdapterName, "COM3 = BLE C0:FF:EE:00:00:01"}));
     QCOMPARE(w.cboPort->currentText(), "COM2 = BLE " + kAdapterName);
+    QCOMPARE(w.cboPort->toolTip(), "COM2 = BLE " + kAdapterName); // not the old name
 }
 
 void tst_BleAdapters::addAndRemove()
@@ -415,6 +453,25 @@ void tst_BleAdapters::connectWithBluetoothOff()
                                               + QStringLiteral("\n") + Lang[880]);
     QVERIFY(!Link::instance().Comm1->isOpen());
     QCOMPARE(panel().cmdConnect->text(), Lang[1]);
+}
+
+void tst_BleAdapters::messageReadsTheNameAsWritten()
+{
+    // The box that says a kept adapter was lost, its name on the first line, reads the name as
+    // written, markup and all, not as a link to follow.
+    const QString name = QStringLiteral("<a href=\"http://example.org/\">OBD</a>");
+    const QString address = QStringLiteral("AA:BB:CC:11:22:33");
+    link.startWithPorts({});
+    ComPortTable::setBlePorts({{address, name}});
+    const QString lost = Lang[878].arg(ComPortTable::adapterName(ComPortTable::blePath(address)));
+    QVERIFY(lost.startsWith("The Bluetooth adapter " + name + " " + address));
+    MessageBox::setInterceptor({}); // the real box
+    const QStringList read = messageBoxesRead([&] { MessageBox::show(lost, MessageBox::Icon::Exclamation); });
+    MessageBox::setInterceptor([this](const MessageBox::Request &r) {
+        link.env().messages.append(r);
+        return link.env().nextAnswer;
+    });
+    QCOMPARE(read, QStringList{lost});
 }
 
 void tst_BleAdapters::keptAdapterConnectsAfterRestarts()

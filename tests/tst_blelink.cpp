@@ -5,6 +5,10 @@
 #include "platform/BleLink.h"
 #include "platform/BleScan.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -14,6 +18,7 @@
 namespace {
 
 const QBluetoothAddress kAdapter(QStringLiteral("AA:BB:CC:11:22:33"));
+const QString kAdapterObject = QStringLiteral("/org/bluez/hci0/dev_AA_BB_CC_11_22_33");
 
 using Props = QLowEnergyCharacteristic::PropertyType;
 
@@ -69,6 +74,8 @@ private slots:
     void failures();
     void connectTriedAgain_data();
     void connectTriedAgain();
+    void connectOfAnotherProgramIsWaitedFor();
+    void connectNotAnsweredIsCalledOff();
     void everyController_data();
     void everyController();
     void scan_data();
@@ -254,6 +261,9 @@ void TestBleLink::failures_data()
                                           << BleLink::Failure::NoBluetooth << "no Bluetooth adapter";
     QTest::newRow("Bluetooth off") << QStringList{QStringLiteral("--powered-off")} << obd << -1
                                    << BleLink::Failure::BluetoothOff << "Bluetooth is switched off";
+    // A stuck bluetoothd neither holds the open up in its call nor is taken for no adapter.
+    QTest::newRow("BlueZ hangs") << QStringList{QStringLiteral("--hang")} << obd << -1 << BleLink::Failure::BluezSilent
+                                 << "Bluetooth (BlueZ) did not answer within 1.5 s: restart it";
     // Known to no one, it is searched for in the step's time.
     QTest::newRow("device not in reach") << QStringList{} << "12:34:56:78:9A:BC" << -1 << BleLink::Failure::NotFound
                                          << "it is not in reach: a search did not see it";
@@ -285,6 +295,14 @@ void TestBleLink::failures_data()
     QTest::newRow("another program connecting all the while")
         << QStringList{connectError, "org.bluez.Error.InProgress:In Progress"} << obd << -1 << BleLink::Failure::ConnectBusy
         << "another program was connecting to it all the while (BlueZ: In Progress): close that program";
+    // bluetoothd's words for an LE device whose connect another program runs.
+    QTest::newRow("another program connecting all the while, in LE's words")
+        << QStringList{connectError, "org.bluez.Error.Failed:Operation already in progress"} << obd << -1
+        << BleLink::Failure::ConnectBusy << "another program was connecting to it all the while (BlueZ: Operation already";
+    // BlueZ's connect that has not answered when the time is up is not said as services late.
+    QTest::newRow("connect not answered") << QStringList{"--connect-after", "60000"} << obd << -1
+                                          << BleLink::Failure::ConnectTimedOut
+                                          << "it did not connect within 1.5 s: is it in reach, and not connected to a phone";
     QTest::newRow("pairing refused") << QStringList{connectError, "org.bluez.Error.AuthenticationFailed:Authentication Failed"}
                                      << obd << -1 << BleLink::Failure::PairingRefused
                                      << "remove it with bluetoothctl remove " + obd + " and pair it again with bluetoothctl pair " + obd;
@@ -377,6 +395,41 @@ void TestBleLink::connectTriedAgain()
     QVERIFY2(openOn(link, options), qPrintable(link.errorText()));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+}
+
+void TestBleLink::connectOfAnotherProgramIsWaitedFor()
+{
+    // Another program's connect runs for 1.5 s when the open begins: bluetoothd refuses a second
+    // one meanwhile, and the open tries again until that one has connected the adapter.
+    QVERIFY2(m_bluez.start({"--connect-after", "1500"}), qPrintable(m_bluez.errorText()));
+    QDBusMessage other = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), kAdapterObject,
+                                                        QStringLiteral("org.bluez.Device1"), QStringLiteral("Connect"));
+    QDBusPendingCallWatcher theirs(QDBusConnection::systemBus().asyncCall(other));
+    BleLink link;
+    QSignalSpy opened(&link, &BleLink::opened);
+    link.open(kAdapter);
+    QVERIFY2(opened.wait(10000), qPrintable(link.errorText()));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+}
+
+void TestBleLink::connectNotAnsweredIsCalledOff()
+{
+    // BlueZ's connect has not answered when the open's time is up: the open calls it off, and the
+    // adapter is not linked to anyone a while later, when it would have connected.
+    QVERIFY2(m_bluez.start({"--connect-after", "2500"}), qPrintable(m_bluez.errorText()));
+    BleLink link;
+    link.setStepLimitForTest(1000);
+    QSignalSpy failed(&link, &BleLink::failed);
+    link.open(kAdapter);
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(link.failure(), BleLink::Failure::ConnectTimedOut);
+    QTest::qWait(2500);
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), kAdapterObject,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask.setArguments({QStringLiteral("org.bluez.Device1"), QStringLiteral("Connected")});
+    const QDBusMessage connected = QDBusConnection::systemBus().call(ask, QDBus::Block, 2000);
+    QCOMPARE(connected.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(qvariant_cast<QDBusVariant>(connected.arguments().value(0)).variant().toBool(), false);
 }
 
 void TestBleLink::everyController_data()

@@ -289,6 +289,9 @@ void tst_BlePort::failures_data()
     // Shortened from 15 s: the bound is the link's own timer, not Qt's.
     QTest::newRow("services never resolved") << QStringList{"--unresolved"} << kAdapter << info << 3
                                              << com + "it did not show its services within 1.5 s" << 4000;
+    QTest::newRow("connect not answered") << QStringList{"--connect-after", "60000"} << kAdapter << info << 3
+                                          << com + "it did not connect within 1.5 s: is it in reach, and not "
+                                                   "connected to a phone or another computer?" << 4000;
     QTest::newRow("write refused") << QStringList{"--refuse-writes"} << kAdapter << info << 2
                                    << "the Bluetooth adapter " + kAdapter + " was lost: it refused a write (BlueZ: Write not permitted)"
                                    << 5000;

@@ -4,9 +4,9 @@
 // controllers in their reach, and one OBD adapter's GATT services, behind whose serial
 // characteristics the simulated chip answers. As bluetoothd, it may know the devices only once a
 // search has seen them and forget them a while after it (or after their link went down), learn a
-// name after it first showed a device, as from a scan response, be switched off in a search, and
-// refuse a connect, a switch-on of the notifications or a write with bluetoothd's own error names
-// and messages. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
+// name after it first showed a device, as from a scan response, be switched off in a search, take
+// a while to connect (one connect at a time, which a disconnect ends), and refuse a connect, a
+// switch-on of the notifications or a write with bluetoothd's own error names and messages. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
 // Qt runs it to choose its D-Bus LE backend.
 #include "sim/Chip.h"
 #include "sim/Presets.h"
@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -117,6 +118,7 @@ struct Options
     BluezError connectError; // the OBD adapter's connect refused
     int connectErrors = -1;  // so many times, then it connects; -1: every time
     int connectErrorMs = 200; // after so long
+    int connectAfterMs = 0;   // a connect that succeeds takes so long
     BluezError notifyError;  // the switch-on of its notifications refused
     BluezError writeError;   // its writes with response refused
 };
@@ -536,6 +538,11 @@ private:
                 error(QStringLiteral("org.bluez.Error.NotReady"), QStringLiteral("Resource Not Ready"));
                 return;
             }
+            // One attempt at a time: bluetoothd refuses another while one runs (EALREADY's words).
+            if (m_connecting.contains(path)) {
+                error(QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("Operation already in progress"));
+                return;
+            }
             // Refused as bluetoothd refuses, after the while it tried.
             if (isObd(path) && m_options.connectError.isSet()
                 && (m_options.connectErrors < 0 || m_connectsRefused < m_options.connectErrors)) {
@@ -545,18 +552,47 @@ private:
                     linkUp(path);
                 const QDBusMessage refusal =
                     message.createErrorReply(m_options.connectError.name, m_options.connectError.message);
-                QTimer::singleShot(m_options.connectErrorMs, &m_chip, [this, refusal] { connection->send(refusal); });
+                answerConnectLater(message, m_options.connectErrorMs, [this, refusal] { connection->send(refusal); });
+                return;
+            }
+            if (isObd(path) && m_options.connectAfterMs > 0 && !connected(path)) {
+                answerConnectLater(message, m_options.connectAfterMs, [this, message, path] {
+                    linkUp(path);
+                    connection->send(message.createReply());
+                });
                 return;
             }
             linkUp(path);
             reply({});
         } else if (member == QLatin1String("Disconnect")) {
+            // As bluetoothd, it also ends an attempt still under way: no link comes of it, and its
+            // caller is told.
+            if (m_connecting.contains(path)) {
+                connection->send(m_connecting.take(path).createErrorReply(QStringLiteral("org.bluez.Error.Failed"),
+                                                                          QStringLiteral("Cancelled")));
+                m_connectDue.remove(path);
+            }
             reply({});
             if (connected(path))
                 linkDown(path);
         } else {
             error(QStringLiteral("org.bluez.Error.NotSupported"), member);
         }
+    }
+
+    // A connect under way for so long, then answered (unless a disconnect ends it first).
+    void answerConnectLater(const QDBusMessage &message, int ms, const std::function<void()> &answer)
+    {
+        const QString path = message.path();
+        m_connecting.insert(path, message);
+        const int due = ++m_connectDue[path];
+        QTimer::singleShot(ms, &m_chip, [this, path, due, answer] {
+            if (m_connectDue.value(path) != due)
+                return;
+            m_connecting.remove(path);
+            m_connectDue.remove(path);
+            answer();
+        });
     }
 
     void linkUp(const QString &path)
@@ -715,6 +751,8 @@ private:
     QString m_batteryLeaf; // and the battery level's, when it has one
     QString m_link;        // the OBD adapter's device path of its last link
     int m_connectsRefused = 0;
+    QHash<QString, QDBusMessage> m_connecting; // the connects under way, by device path
+    QHash<QString, int> m_connectDue;          // and the last begun for each; earlier ones lapse
     QTimer m_batteryTick;
     quint8 m_batteryLevel = 80;
     sim::Car m_car;
@@ -790,6 +828,9 @@ int main(int argc, char **argv)
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("connect-error-after"), QStringLiteral("Milliseconds until a connect is refused."),
                       QStringLiteral("ms"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("connect-after"),
+                      QStringLiteral("Milliseconds until a connect of the adapter succeeds (a disconnect ends it before)."),
+                      QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("notify-error"),
                       QStringLiteral("The switch-on of the adapter's notifications refused with this error "
                                      "(org.bluez.Error.NotPermitted:Not paired)."),
@@ -797,6 +838,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("write-error"), QStringLiteral("The adapter's writes with response refused with this error."),
                       QStringLiteral("name:message")});
     parser.addOption({QStringLiteral("band-only"), QStringLiteral("Only the heart-rate band in reach.")});
+    parser.addOption({QStringLiteral("hang"),
+                      QStringLiteral("Hangs once it owns org.bluez, answering nothing, as a bluetoothd that is stuck.")});
     parser.process(app);
 
     // Never the machine's own bus: only one a test started and named.
@@ -843,6 +886,7 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("connect-errors")))
         options.connectErrors = parser.value(QStringLiteral("connect-errors")).toInt();
     options.connectErrorMs = parser.value(QStringLiteral("connect-error-after")).toInt();
+    options.connectAfterMs = parser.value(QStringLiteral("connect-after")).toInt();
     options.notifyError = BluezError::parse(parser.value(QStringLiteral("notify-error")));
     options.writeError = BluezError::parse(parser.value(QStringLiteral("write-error")));
     options.bandOnly = parser.isSet(QStringLiteral("band-only"));
@@ -863,5 +907,7 @@ int main(int argc, char **argv)
     }
     std::puts("ready");
     std::fflush(stdout);
+    if (parser.isSet(QStringLiteral("hang")))
+        ::pause(); // until a signal ends it
     return app.exec();
 }

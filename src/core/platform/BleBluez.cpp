@@ -39,6 +39,16 @@ Objects::Objects(const QDBusMessage &reply)
                 m_objects.append({it.key().path(), iface.key(), iface.value()});
 }
 
+QList<Objects::Controller> Objects::controllers() const
+{
+    QList<Controller> controllers;
+    for (const Object &o : m_objects)
+        if (o.interface == kAdapter)
+            controllers.append({QBluetoothAddress(o.properties.value(QStringLiteral("Address")).toString()),
+                                o.properties.value(QStringLiteral("Powered")).toBool()});
+    return controllers;
+}
+
 std::optional<Objects::Device> Objects::device(const QBluetoothAddress &address,
                                                const QList<QBluetoothAddress> &controllers) const
 {

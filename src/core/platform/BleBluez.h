@@ -33,6 +33,14 @@ class Objects
 public:
     explicit Objects(const QDBusMessage &reply);
 
+    // BlueZ's controllers, in the order of their objects (hci0, hci1, ...).
+    struct Controller
+    {
+        QBluetoothAddress address;
+        bool powered = false;
+    };
+    QList<Controller> controllers() const;
+
     // The device's object under the first of these controllers that knows it, one it is connected
     // through first; empty when none does.
     struct Device

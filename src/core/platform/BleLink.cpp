@@ -2,7 +2,6 @@
 
 #include "platform/OutsideText.h"
 
-#include <QBluetoothLocalDevice>
 #include <QDBusMessage>
 #include <QLowEnergyDescriptor>
 
@@ -33,6 +32,9 @@ BleLink::Failure failureOf(const bluez::Refusal &refusal)
     // bluetoothd 5.60 and later name the kernel's ECONNABORTED so, earlier ones with its text.
     if (message.contains(QLatin1String("abort-by-local")) || message.contains(QLatin1String("software caused connection abort")))
         return BleLink::Failure::ConnectAborted;
+    // An LE connect while another program's runs: bluetoothd gives EALREADY in its own words.
+    if (message.contains(QLatin1String("already in progress")))
+        return BleLink::Failure::ConnectBusy;
     return BleLink::Failure::NotConnected;
 }
 
@@ -78,21 +80,7 @@ void BleLink::open(const QBluetoothAddress &address)
     m_detail.clear();
     m_received.clear();
     m_calls = std::make_unique<QObject>();
-
-    // Without BlueZ on the system bus Qt would fall back to its kernel socket backend, so the
-    // adapter is looked for first.
-    const QList<QBluetoothHostInfo> hosts = QBluetoothLocalDevice::allDevices();
     m_controllers.clear();
-    for (const QBluetoothHostInfo &host : hosts)
-        if (QBluetoothLocalDevice(host.address()).hostMode() != QBluetoothLocalDevice::HostPoweredOff)
-            m_controllers.append(host.address());
-    if (m_controllers.isEmpty()) {
-        const Failure failure = hosts.isEmpty() ? Failure::NoBluetooth : Failure::BluetoothOff;
-        QTimer::singleShot(0, m_calls.get(), [this, failure] { fail(failure); });
-        m_state = State::Locating;
-        return;
-    }
-
     m_searched = false;
     m_lastTry.reset();
     step(State::Locating, kConnectMs);
@@ -108,11 +96,26 @@ void BleLink::located(const QDBusMessage &reply)
 {
     if (m_state != State::Locating)
         return;
-    if (const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply)) {
+    const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+    const bluez::Objects objects(reply); // none in a refusal
+    if (m_controllers.isEmpty()) {
+        // The controllers come from BlueZ's first answer, not from Qt's question, which waits
+        // for it within the call (up to 25 s a controller with a BlueZ that hangs). Without BlueZ
+        // on the system bus Qt would fall back to its kernel socket backend, so none is none.
+        const QList<bluez::Objects::Controller> controllers = objects.controllers();
+        for (const bluez::Objects::Controller &controller : controllers)
+            if (controller.powered)
+                m_controllers.append(controller.address);
+        if (m_controllers.isEmpty()) {
+            fail(controllers.isEmpty() ? Failure::NoBluetooth : Failure::BluetoothOff);
+            return;
+        }
+    }
+    if (refusal) {
         fail(Failure::NotConnected, refusal->message);
         return;
     }
-    const std::optional<bluez::Objects::Device> device = bluez::Objects(reply).device(m_address, m_controllers);
+    const std::optional<bluez::Objects::Device> device = objects.device(m_address, m_controllers);
     if (!device) {
         if (!m_searched)
             search();
@@ -128,6 +131,7 @@ void BleLink::located(const QDBusMessage &reply)
 
 void BleLink::link()
 {
+    m_linked = Linked::Asked;
     bluez::call(m_calls.get(), m_devicePath, kDeviceInterface, QStringLiteral("Connect"), {},
                 [this](const QDBusMessage &reply) { linkAnswered(reply); });
 }
@@ -137,8 +141,8 @@ void BleLink::linkAnswered(const QDBusMessage &reply)
     if (m_state != State::Linking)
         return;
     const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+    m_linked = refusal ? Linked::No : Linked::Made;
     if (!refusal || refusal->kind() == QLatin1String("AlreadyConnected")) {
-        m_linked = !refusal;
         step(State::Connecting, connectLeft());
         connectController();
         return;
@@ -444,9 +448,14 @@ void BleLink::timedOut()
         fail(Failure::NotFound);
         break;
     // A connect tried again ends with the reason it was tried again for; otherwise, BlueZ
-    // connected or not, what did not come in time is the services.
-    case State::Locating:
+    // connected or not, what did not come in time is the services. BlueZ's own connect that has
+    // not answered did not connect (the drop calls it off).
     case State::Linking:
+        fail(m_lastTry.value_or(Failure::ConnectTimedOut), m_lastTry ? m_detail : QString());
+        break;
+    case State::Locating:
+        fail(Failure::BluezSilent);
+        break;
     case State::Connecting:
     case State::Discovering:
     case State::Details:
@@ -473,11 +482,18 @@ QString BleLink::reasonOf(Failure failure) const
     switch (failure) {
     case Failure::None: break;
     case Failure::NoBluetooth: return QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
+    case Failure::BluezSilent:
+        return QStringLiteral("Bluetooth (BlueZ) did not answer within %1 s: restart it (sudo systemctl restart "
+                              "bluetooth) and connect again").arg((m_stepLimitMs > 0 ? m_stepLimitMs : kConnectMs) / 1000.0);
     case Failure::BluetoothOff: return QStringLiteral("Bluetooth is switched off");
     case Failure::NotFound:
         return QStringLiteral("it is not in reach: a search did not see it (is the adapter plugged in and the ignition on?)");
     case Failure::SearchFailed: return QStringLiteral("it is not known to Bluetooth, and the search for it failed");
     case Failure::NotConnected: return QStringLiteral("it could not be connected") + bluez;
+    case Failure::ConnectTimedOut:
+        return QStringLiteral("it did not connect within %1 s: is it in reach, and not connected to a phone or "
+                              "another computer?")
+            .arg((m_stepLimitMs > 0 ? m_stepLimitMs : kConnectMs) / 1000.0);
     case Failure::ConnectAborted:
         return QStringLiteral("it could not be connected: Bluetooth broke off every try%1; is it in reach, and not "
                               "connected to a phone or another computer?").arg(bluez);
@@ -530,9 +546,11 @@ void BleLink::drop()
     m_serial.clear();
     m_notifyCharacteristic = QLowEnergyCharacteristic();
     m_writeCharacteristic = QLowEnergyCharacteristic();
-    // A link BlueZ made that Qt's controller did not take over is ended by BlueZ.
+    // A link BlueZ made that Qt's controller did not take over is ended by BlueZ, and so is its
+    // connect still under way, which would otherwise go on and leave the adapter linked to no one.
     const bool controllerLinked = m_controller && m_controller->state() != QLowEnergyController::UnconnectedState;
-    if (std::exchange(m_linked, false) && !controllerLinked)
+    const Linked linked = std::exchange(m_linked, Linked::No);
+    if (linked == Linked::Asked || (linked == Linked::Made && !controllerLinked))
         bluez::call(this, m_devicePath, kDeviceInterface, QStringLiteral("Disconnect"), {}, [](const QDBusMessage &) {});
     if (!m_controller)
         return;

@@ -34,10 +34,12 @@ public:
     enum class Failure {
         None,
         NoBluetooth,        // no Bluetooth adapter in the computer (or no BlueZ)
+        BluezSilent,        // BlueZ did not answer the question for its controllers and devices
         BluetoothOff,       // every controller switched off
         NotFound,           // BlueZ knows no device of that address, and a search did not see it
         SearchFailed,       // BlueZ knows no device of that address, and the search for it failed
         NotConnected,       // BlueZ refused the connect for a reason of its own (detail())
+        ConnectTimedOut,    // BlueZ's connect did not answer within the time
         ConnectAborted,     // BlueZ broke the connect off at every try
         ConnectBusy,        // another program's connect to it ran at every try
         NotReady,           // the controller was not ready (switching on or off)
@@ -136,10 +138,11 @@ private:
 
     State m_state = State::Closed;
     QBluetoothAddress m_address;
-    QList<QBluetoothAddress> m_controllers; // those switched on, as the open began
+    QList<QBluetoothAddress> m_controllers; // those switched on, as BlueZ first listed them
     QBluetoothAddress m_local;              // the one BlueZ knows the device under
     QString m_devicePath;                   // BlueZ's object of the device there
-    bool m_linked = false;                  // BlueZ's connect made the link
+    enum class Linked { No, Asked, Made };
+    Linked m_linked = Linked::No;           // BlueZ's connect asked for, and whether it made the link
     std::optional<Failure> m_lastTry;       // why the last connect, tried again, was refused
     bool m_askingWrite = false;             // a refused write asked again
     std::unique_ptr<QObject> m_calls;       // the context of BlueZ's answers, gone with the open

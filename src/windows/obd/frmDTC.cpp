@@ -437,7 +437,8 @@ void frmDTC::RefreshButton_Click()
                 grid->setText(row, 1, codeText(code));
         }
     }
-    if (lblFF_DTC->text() != noFreezeFrameText())
+    // Only a code is looked up again: a refusal in its place stays as it is.
+    if (freezeFrameCodeShown())
         showFreezeFrameCode(lblFF_DTC->text().left(5));
     done();
 }

@@ -63,6 +63,9 @@ Answer show(const QString &text, Icon icon, Buttons buttons, const QString &titl
     if (interceptor())
         return interceptor()(request);
     QMessageBox box(qtIcon(icon), request.title, text, qtButtons(buttons), QApplication::activeWindow());
+    // The texts are plain, and name what came from outside (a device's name, a file's): nothing
+    // in them is markup or a link.
+    box.setTextFormat(Qt::PlainText);
     ToolkitTexts::nameButtons(box);
     return answerOf(box.exec());
 }

@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <QProgressBar>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace WindowHelpers {
@@ -16,6 +17,13 @@ void setColour(QWidget *w, QPalette::ColorRole role, quint32 bgr)
     QPalette p = w->palette();
     p.setColor(role, fromBgr(bgr));
     w->setPalette(p);
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void makeFixedFrame(QWidget *window, int widthPx, int heightPx)

@@ -1,10 +1,12 @@
-// Small window helpers: twips, fixed frames, topmost tool windows, progress-bar colours.
+// Small window helpers: twips, fixed frames, topmost tool windows, progress-bar colours, tool tips
+// that read as written.
 #pragma once
 
 #include <QColor>
 #include <QPalette>
 #include <QRect>
 #include <QRectF>
+#include <QString>
 
 class QWidget;
 class QProgressBar;
@@ -36,6 +38,10 @@ void setBackColour(QWidget *w, const QColor &colour, QPalette::ColorRole role = 
 
 // Bar and background colours of a progress bar.
 void setProgressBarColours(QProgressBar *bar, const QColor &barColour, const QColor &background);
+
+// The tool tip that reads text as written. Qt takes a tip that looks like markup for markup (a
+// device's name may be "<a href=...>OBD</a>"): such a text is given as markup of its letters.
+QString plainToolTip(const QString &text);
 
 } // namespace WindowHelpers
 

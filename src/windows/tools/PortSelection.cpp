@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/WaitBox.h"
+#include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 
 #include <QComboBox>
@@ -112,6 +113,8 @@ void frmUtil::listAdapterPorts(const QString &selected)
         if (ComPortTable::shownPath(*it) == selected)
             cboPort->setCurrentIndex(at);
     }
+    // The list's own signals are held: its tool tip follows the entry now chosen here.
+    cboPort->setToolTip(WindowHelpers::plainToolTip(cboPort->currentText()));
 }
 
 void frmUtil::showNetworkPortButton()

@@ -162,11 +162,13 @@ void frmUtil::createPortGroup()
     // A longer entry ("COM5 = 192.168.0.10:35000") ends in an ellipsis in the closed box; the chosen
     // one and each one in the open list show whole in their tool tips.
     cboPort = placedTwips<QComboBox>(fmeCommPort, 120, 720, 1880, 315);
-    connect(cboPort, &QComboBox::currentTextChanged, cboPort, &QWidget::setToolTip);
+    // An entry holds a kept adapter's name, which may look like markup: the tips read it as written.
+    connect(cboPort, &QComboBox::currentTextChanged, cboPort,
+            [this](const QString &text) { cboPort->setToolTip(WindowHelpers::plainToolTip(text)); });
     connect(cboPort->model(), &QAbstractItemModel::rowsInserted, cboPort,
             [this](const QModelIndex &, int first, int last) {
                 for (int i = first; i <= last; ++i)
-                    cboPort->setItemData(i, cboPort->itemText(i), Qt::ToolTipRole);
+                    cboPort->setItemData(i, WindowHelpers::plainToolTip(cboPort->itemText(i)), Qt::ToolTipRole);
             });
     CMDAll = placedTwips<QPushButton>(fmeCommPort, 2040, 690, 1020, 375);
     // The address field is wider than the list above it: an IPv4 address and port are 18 characters,

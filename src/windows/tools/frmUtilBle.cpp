@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/OutsideText.h"
 #include "platform/ToolkitTexts.h"
+#include "platform/WindowHelpers.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kTickMs = 100;
+constexpr int kWholeRole = Qt::UserRole + 2; // an entry's whole text (UserRole + 1: the name to keep)
 const QString kGap = QStringLiteral("  ");
 
 // The address and the signal strength.
@@ -60,6 +62,30 @@ int textRoom(const QComboBox *box)
     return field.width() - 4; // the label's own margins
 }
 
+// The name escaped where it fits into room; else its escaped beginning that fits with an ellipsis
+// after it, cut between whole characters and whole escapes (an escape cut short, "\u20", would
+// read as other characters); empty when not one fits.
+QString fittedName(const QFontMetrics &metrics, const QString &name, int room)
+{
+    if (name.size() <= OutsideText::kNameMost) {
+        const QString whole = OutsideText::escaped(name);
+        if (metrics.horizontalAdvance(whole) <= room)
+            return whole;
+    }
+    const QString ellipsis(QChar(0x2026));
+    QString fitted;
+    for (qsizetype at = 0; at < name.size();) {
+        const bool pair = name.at(at).isHighSurrogate() && at + 1 < name.size() && name.at(at + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QString piece = OutsideText::escaped(QStringView(name).sliced(at, length));
+        if (metrics.horizontalAdvance(fitted + piece + ellipsis) > room)
+            break;
+        fitted += piece;
+        at += length;
+    }
+    return fitted.isEmpty() ? QString() : fitted + ellipsis;
+}
+
 // The entry as the closed list shows it: whole where it fits; else the whole address and as much
 // of the name as fits before it, which tells adapters apart better than their signal strengths.
 QString shownEntry(const QComboBox *box, const QString &name, const QString &address, qint16 rssi)
@@ -69,9 +95,8 @@ QString shownEntry(const QComboBox *box, const QString &name, const QString &add
     const int room = textRoom(box);
     if (keptName(name, address).isEmpty() || metrics.horizontalAdvance(whole) <= room)
         return whole;
-    const QString shortened = metrics.elidedText(OutsideText::shown(name), Qt::ElideRight,
-                                                 qMax(0, room - metrics.horizontalAdvance(kGap + address)));
-    return shortened.size() <= 1 ? tailOf(address, rssi) : shortened + kGap + address;
+    const QString shortened = fittedName(metrics, name, room - metrics.horizontalAdvance(kGap + address));
+    return shortened.isEmpty() ? tailOf(address, rssi) : shortened + kGap + address;
 }
 
 // The open list shows each whole entry, as wide as the longest needs: the closed one has room for
@@ -85,7 +110,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString whole = index.data(Qt::ToolTipRole).toString();
+        const QString whole = index.data(kWholeRole).toString();
         if (!whole.isEmpty())
             option->text = whole;
     }
@@ -95,7 +120,7 @@ void fitOpenList(QComboBox *box)
 {
     int widest = 0;
     for (int i = 0; i < box->count(); ++i)
-        widest = qMax(widest, box->fontMetrics().horizontalAdvance(box->itemData(i, Qt::ToolTipRole).toString()));
+        widest = qMax(widest, box->fontMetrics().horizontalAdvance(box->itemData(i, kWholeRole).toString()));
     // The item's own margins and the scroll bar a long list gets.
     box->view()->setMinimumWidth(widest + 4 * box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin)
                                  + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
@@ -126,7 +151,7 @@ void frmUtil::createBleSearch()
     cboBle = placedTwips<QComboBox>(fmeBle, 120, 720, 3060, 315);
     cboBle->setItemDelegate(new WholeEntries(cboBle));
     connect(cboBle, &QComboBox::currentIndexChanged, this, [this](int index) {
-        setWholeBleEntry(index, cboBle->itemData(index, Qt::ToolTipRole).toString());
+        setWholeBleEntry(index, cboBle->itemData(index, kWholeRole).toString());
         showBlePortButton();
     });
     cmdBlePort = placedTwips<QPushButton>(fmeBle, 2160, 270, 1020, 375);
@@ -176,7 +201,7 @@ void frmUtil::showBleFindings()
         entries << fullEntry(device.name, device.address.toString(), device.rssi);
     QStringList shown;
     for (int i = 0; i < cboBle->count(); ++i)
-        shown << cboBle->itemData(i, Qt::ToolTipRole).toString();
+        shown << cboBle->itemData(i, kWholeRole).toString();
     if (entries == shown)
         return;
     // The choice stays on its device while the list grows, reorders and learns names under it.
@@ -194,7 +219,7 @@ void frmUtil::showBleFindings()
         cboBle->setCurrentIndex(at >= 0 ? at : 0);
     }
     fitOpenList(cboBle);
-    setWholeBleEntry(cboBle->currentIndex(), cboBle->itemData(cboBle->currentIndex(), Qt::ToolTipRole).toString());
+    setWholeBleEntry(cboBle->currentIndex(), cboBle->itemData(cboBle->currentIndex(), kWholeRole).toString());
     showBlePortButton();
 }
 
@@ -203,12 +228,13 @@ void frmUtil::setWholeBleEntry(int index, const QString &whole)
     if (index < 0)
         return;
     // The item's own roles where they change; the closed list takes the chosen one's.
-    if (cboBle->itemData(index, Qt::ToolTipRole).toString() != whole) {
-        cboBle->setItemData(index, whole, Qt::ToolTipRole);
+    if (cboBle->itemData(index, kWholeRole).toString() != whole) {
+        cboBle->setItemData(index, whole, kWholeRole);
+        cboBle->setItemData(index, WindowHelpers::plainToolTip(whole), Qt::ToolTipRole);
         cboBle->setItemData(index, whole, Qt::AccessibleTextRole);
     }
     if (index == cboBle->currentIndex()) {
-        cboBle->setToolTip(whole);
+        cboBle->setToolTip(WindowHelpers::plainToolTip(whole));
         cboBle->setAccessibleDescription(whole);
     }
 }
@@ -262,7 +288,7 @@ void frmUtil::offerBleAdapter(const QString &address)
         fitOpenList(cboBle);
     }
     cboBle->setCurrentIndex(at);
-    setWholeBleEntry(at, cboBle->itemData(at, Qt::ToolTipRole).toString());
+    setWholeBleEntry(at, cboBle->itemData(at, kWholeRole).toString());
     showBlePortButton();
 }
 

@@ -21,6 +21,8 @@ CommError kindOf(BleLink::Failure failure)
     switch (failure) {
     case BleLink::Failure::NotFound:
     case BleLink::Failure::ConnectAborted:
+    case BleLink::Failure::ConnectTimedOut:
+    case BleLink::Failure::BluezSilent:
         return CommError::NoAnswer;
     case BleLink::Failure::ConnectBusy:
     case BleLink::Failure::NotReady:
