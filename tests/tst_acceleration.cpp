@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace sim;
 
@@ -46,6 +47,23 @@ double seconds(const LedReadout *display)
 {
     return display->shown().toInt() / 100.0;
 }
+
+// Looks at the window on every pass of the event loop while it lives: a display that shows a
+// text for one tick, or a timer that runs for a few samples only, is seen where QTRY's polling
+// may miss it on a loaded machine.
+class EveryPass
+{
+public:
+    explicit EveryPass(std::function<void()> look)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(look));
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
 
 bool idle()
 {
@@ -128,8 +146,12 @@ void tst_Acceleration::startAndWaitForTheGo()
     QVERIFY(!frmControl::instance().cmdClosePort->isEnabled());
     QVERIFY(!frmControl::instance().cmdUtil->isEnabled());
     QCOMPARE(w.Picture1->shown(), QStringLiteral("1000"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.Picture1->shown(), QStringLiteral("0500"), 10000); // counting down
-    QTRY_VERIFY_WITH_TIMEOUT(w.running(), 10000);
+    bool countedDown = false;
+    {
+        const EveryPass looking([&] { countedDown = countedDown || w.Picture1->shown() == QLatin1String("0500"); });
+        QTRY_VERIFY_WITH_TIMEOUT(w.running(), 10000);
+    }
+    QVERIFY(countedDown);
     QVERIFY(w.StartAccel->isEnabled());
     QVERIFY(link.simulator().receivedLines().startsWith(QStringLiteral("010D")));
 }
@@ -291,13 +313,21 @@ void tst_Acceleration::implausibleStartIsInvalid()
 
 void tst_Acceleration::standstillStartsANewWait()
 {
-    // Off after 1.5 s, up to 70 km/h, stopped again 3.5 s later.
-    connect({{0, 0}, {1500, 0}, {4000, 70}, {5000, 0}});
+    // Off after 1.5 s, up to 70 km/h, held for 2.5 s, stopped a second later: above 60 km/h for
+    // 300 ms of the test's time, which samples on a loaded machine do not miss.
+    connect({{0, 0}, {1500, 0}, {4000, 70}, {6500, 70}, {7500, 0}});
     frmAcceleration &w = accel();
     startAndWaitForTheGo();
-    QTRY_VERIFY_WITH_TIMEOUT(w.Timer4->isActive(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.Picture4->shown() != QLatin1String("MMMM"), 10000); // 60 km/h passed
-    QTRY_VERIFY_WITH_TIMEOUT(w.Timer2->isActive(), 10000);
+    // The run timed while the car moved, 60 km/h passed; then the standstill's new wait.
+    bool timed = false;
+    bool sixtyPassed = false;
+    {
+        const EveryPass looking([&] {
+            timed = timed || w.Timer4->isActive();
+            sixtyPassed = sixtyPassed || w.Picture4->shown() != QLatin1String("MMMM");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(timed && sixtyPassed && w.Timer2->isActive(), 10000);
+    }
     QCOMPARE(w.Picture1->shown(), QStringLiteral("0000"));
     QCOMPARE(w.Picture10->shown(), QStringLiteral("0000"));
     QCOMPARE(w.Picture4->shown(), QStringLiteral("MMMM"));
@@ -326,27 +356,24 @@ void tst_Acceleration::noMovementTimesOut()
     QuarterMile::TimeScale = 0.05;
     connect({{0, 0}});
     frmAcceleration &w = accel();
-    // Each step shows for one scaled tick only, shorter than QTRY's polling on a loaded machine: a
-    // timer that runs on every pass of the event loop records each text shown, from the go on.
+    // Each step shows for one scaled tick only: every text shown is recorded, from the countdown on.
     QStringList shown;
     QString label4AtSixty;
     QColor colourAtSixty;
-    QTimer recorder;
-    recorder.setInterval(0);
-    QObject::connect(&recorder, &QTimer::timeout, [&] {
-        const QString text = w.Picture1->shown();
-        if (!shown.isEmpty() && shown.constLast() == text)
-            return;
-        shown.append(text);
-        if (text == QLatin1String("6000")) {
-            label4AtSixty = w.Label4->text();
-            colourAtSixty = w.Label4->palette().color(QPalette::WindowText);
-        }
-    });
-    recorder.start();
-    startAndWaitForTheGo();
-    QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
-    recorder.stop();
+    {
+        const EveryPass recording([&] {
+            const QString text = w.Picture1->shown();
+            if (!shown.isEmpty() && shown.constLast() == text)
+                return;
+            shown.append(text);
+            if (text == QLatin1String("6000")) {
+                label4AtSixty = w.Label4->text();
+                colourAtSixty = w.Label4->palette().color(QPalette::WindowText);
+            }
+        });
+        startAndWaitForTheGo();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+    }
     const qsizetype go = shown.indexOf(QStringLiteral("0000"));
     const qsizetype sixty = shown.indexOf(QStringLiteral("6000"));
     QVERIFY2(go >= 0 && sixty > go, qPrintable(shown.join(u' ')));

@@ -441,12 +441,15 @@ void tst_AdapterBounds::floodHoldsEveryBound_data()
     QTest::addColumn<QStringList>("ending"); // the run's own bound; empty: a stop signal
     QTest::addColumn<int>("withinMs");       // from the flood's start; for a signal, from the signal
     // Three rows: one answered, two requests flooded, each ended by its time-out (600 ms here). The
-    // bounds leave room for a busy machine: the flood itself takes a core.
+    // bounds leave room for a busy machine: the flood itself takes a core. At the real time-outs a
+    // stop signal ends the run after the close's second of waiting for a prompt, where the flooded
+    // request would wait 12 s: the bound leaves room for a loaded machine and still tells a stop
+    // that waited for the request.
     QTest::newRow("Wi-Fi, request time-outs") << AdapterLine::WiFi << QStringList{"--count", "3"} << 4000;
     QTest::newRow("Wi-Fi, --seconds") << AdapterLine::WiFi << QStringList{"--seconds", "2"} << 4000;
-    QTest::newRow("Wi-Fi, Ctrl+C") << AdapterLine::WiFi << QStringList{} << 1000;
+    QTest::newRow("Wi-Fi, Ctrl+C") << AdapterLine::WiFi << QStringList{} << 5000;
     QTest::newRow("serial, request time-outs") << AdapterLine::Serial << QStringList{"--count", "3"} << 4000;
-    QTest::newRow("serial, Ctrl+C") << AdapterLine::Serial << QStringList{} << 1000;
+    QTest::newRow("serial, Ctrl+C") << AdapterLine::Serial << QStringList{} << 5000;
 }
 
 // "41 0C 1A F8 " without end from the second request on, faster than the program reads: every
@@ -473,6 +476,8 @@ void tst_AdapterBounds::floodHoldsEveryBound()
                 ::kill(::getpid(), SIGINT);
             });
     });
+    if (ending.isEmpty())
+        TimeoutScale = 1.0;
     const CliRun run = runCli(QStringList{"live", "010C"} + ending);
     const qint64 ms = flooding.elapsed();
     if (stopper.joinable())

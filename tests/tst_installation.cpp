@@ -61,13 +61,14 @@ using TestFiles::filesBelow;
 // Starts a window program as the user and ends it once the log in the folder it writes says the
 // frame has loaded (a message box would hold the start before that line): status 0 when it got
 // there, else -1 with what it wrote on standard error.
-Run runUntilLoaded(const QString &path, const QProcessEnvironment &environment, const QString &written)
+Run runUntilLoaded(const QString &path, const QProcessEnvironment &environment, const QString &written,
+                   const QStringList &arguments = {})
 {
     QProcess program;
     program.setProcessEnvironment(environment);
     if (OtherUser::available())
         program.setChildProcessModifier(OtherUser::becomeForGood);
-    program.start(path);
+    program.start(path, arguments);
     if (!program.waitForStarted())
         return {};
     const QString log = written + QStringLiteral("/Log/KelvaroLog.txt");
@@ -79,6 +80,27 @@ Run runUntilLoaded(const QString &path, const QProcessEnvironment &environment, 
     program.kill();
     program.waitForFinished();
     return {running ? 0 : -1, QString(), QString::fromUtf8(program.readAllStandardError())};
+}
+
+// An X server of its own, on the first free display, with the options given: the display's name
+// (":N"), empty when it did not start.
+QString startXServer(QProcess &server, const QStringList &options = {})
+{
+    server.start(tool("Xvfb"), QStringList{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"} + options);
+    if (!server.waitForStarted() || !QTest::qWaitFor([&] { return server.canReadLine(); }, 30000))
+        return {};
+    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+}
+
+// An authority file as an X server reads it (-auth): one cookie for every display, so that the
+// server lets in only clients that hold it.
+QByteArray xAuthority()
+{
+    const auto field = [](const QByteArray &bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
+    };
+    return QByteArray("\xff\xff", 2) + field({}) + field({}) + field("MIT-MAGIC-COOKIE-1")
+           + field(QByteArray::fromHex("00112233445566778899aabbccddeeff"));
 }
 
 // The width and height a PNG file's header gives.
@@ -127,6 +149,8 @@ private slots:
     void installationHoldsEveryPart();
     void menuEntryAndMetadataValidate();
     void windowProgramStartsForTheUser();
+    void windowProgramWithoutDisplaySaysSo_data();
+    void windowProgramWithoutDisplaySaysSo();
     void menuEntryNamesTheWindowsClass();
     void writableProgramFolderKeepsItsFilesBesideItself();
     void windowsKeepTheUsersFilesInTheUsersFolders();
@@ -268,6 +292,92 @@ void tst_Installation::windowProgramStartsForTheUser()
     QVERIFY(!QFile::exists(data + QStringLiteral("/Codes.bak")));
 }
 
+void tst_Installation::windowProgramWithoutDisplaySaysSo_data()
+{
+    // What the user's environment sets ("NAME=value") or lacks ("NAME"); %r is an empty folder,
+    // %x an X server that lets in no client without its cookie.
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason"); // empty: the program starts
+    const QStringList noPlatform{"QT_QPA_PLATFORM"};
+    QTest::newRow("no display variables") << noPlatform << QStringList()
+                                          << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    QTest::newRow("X11 named, DISPLAY unset") << QStringList{"QT_QPA_PLATFORM=xcb"} << QStringList() << "DISPLAY is not set";
+    QTest::newRow("X display not running") << QStringList{"QT_QPA_PLATFORM", "DISPLAY=:32123"} << QStringList()
+                                           << "the X display :32123 is not running or cannot be reached";
+    QTest::newRow("X display refusing the user (root's shell)")
+        << QStringList{"QT_QPA_PLATFORM", "DISPLAY=%x"} << QStringList()
+        << "the X display %x refuses this user: Authorization required, but no authorization protocol specified";
+    QTest::newRow("X display named by -display") << QStringList{"QT_QPA_PLATFORM=xcb"}
+                                                 << QStringList{"-display", ":32123"}
+                                                 << "the X display :32123 is not running or cannot be reached";
+    QTest::newRow("Wayland session, no runtime folder (su)")
+        << QStringList{"QT_QPA_PLATFORM", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"}
+        << QStringList() << "XDG_RUNTIME_DIR, which holds the Wayland display wayland-0, is not set; DISPLAY is not set";
+    QTest::newRow("Wayland and X11 named, neither there")
+        << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "XDG_RUNTIME_DIR=%r", "DISPLAY=:32123"} << QStringList()
+        << "no Wayland display listens at %r/wayland-0; the X display :32123 is not running or cannot be reached";
+    QTest::newRow("offscreen named by -platform") << noPlatform << QStringList{"-platform", "offscreen"} << QString();
+    QTest::newRow("offscreen after X11 in the list") << QStringList{"QT_QPA_PLATFORM=xcb;offscreen"} << QStringList()
+                                                     << QString();
+}
+
+void tst_Installation::windowProgramWithoutDisplaySaysSo()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QTemporaryDir home, runtime;
+    QVERIFY(QFile::setPermissions(home.path(), kWalkable));
+    if (OtherUser::available())
+        QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), OtherUser::kUid, OtherUser::kGid), 0);
+    QProcess server;
+    const auto stopServer = qScopeGuard([&] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QString display;
+    QTemporaryFile authority; // read again at each of the server's resets, so kept for its life
+    if (settings.join(QLatin1Char(' ')).contains(QLatin1String("%x"))) {
+        if (tool("Xvfb").isEmpty())
+            QSKIP("Xvfb (xvfb) is missing");
+        QVERIFY(authority.open() && authority.write(xAuthority()) > 0 && authority.flush());
+        display = startXServer(server, {"-auth", authority.fileName()});
+        QVERIFY(!display.isEmpty());
+    }
+    const auto filledIn = [&](QString text) {
+        return text.replace(QLatin1String("%r"), runtime.path()).replace(QLatin1String("%x"), display);
+    };
+    reason = filledIn(reason);
+
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const QString &setting : std::as_const(settings)) {
+        if (setting.contains(QLatin1Char('=')))
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), filledIn(setting.section(QLatin1Char('='), 1)));
+        else
+            environment.remove(setting);
+    }
+    const QString program = installed("bin/kelvaro");
+    if (reason.isEmpty()) {
+        const Run start = runUntilLoaded(program, environment, home.filePath(QStringLiteral(".local/share/Kelvaro")), arguments);
+        QVERIFY2(start.status == 0, qPrintable(start.err));
+        return;
+    }
+    // One line, in place of the toolkit's advice to reinstall, and nothing written.
+    const Run start = run(program, arguments, environment, true);
+    QCOMPARE(start.status, 1);
+    QCOMPARE(start.out, QString());
+    QVERIFY2(start.err.startsWith(QStringLiteral("kelvaro: no display was found (%1): start Kelvaro from the menu of the "
+                                                 "desktop, or type kelvaro in a terminal of the desktop session as the "
+                                                 "user logged in there (")
+                                      .arg(reason)),
+             qPrintable(start.err));
+    QVERIFY2(start.err.endsWith(QLatin1String("; kelvaro-cli needs no display\n")) && start.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(start.err));
+    QCOMPARE(filesBelow(home.path()), QStringList());
+}
+
 void tst_Installation::menuEntryNamesTheWindowsClass()
 {
     const QString xvfb = tool("Xvfb");
@@ -281,18 +391,16 @@ void tst_Installation::menuEntryNamesTheWindowsClass()
         QString::fromUtf8(entry.readAll()).section(QStringLiteral("\nStartupWMClass="), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY(!wanted.isEmpty());
 
-    // An X server of its own, on the first free display, which it names.
     QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    QVERIFY(server.waitForStarted());
+    const QString display = startXServer(server);
     const auto stopServer = qScopeGuard([&] {
         server.kill();
         server.waitForFinished();
     });
-    QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 30000));
+    QVERIFY(!display.isEmpty());
     QProcessEnvironment environment = userEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed()));
+    environment.insert(QStringLiteral("DISPLAY"), display);
     // On a display the toolkit loads the system's keyboard library, which hands the C library's
     // number parsing strings that end inside its own buffer without a NUL. The sanitizer builds'
     // strict string check reports that as an overflow and ends the program at its start; the check
@@ -704,8 +812,9 @@ void tst_Installation::readmeCommandsInstallWhatThePackageNeeds()
         QVERIFY2(installs[1].contains(package), qPrintable(package));
 
     // What the package step (cpack -G DEB) runs after the first command alone: file to tell the
-    // programs apart, dpkg-shlibdeps for their dependencies, strip. Each comes with a package
-    // the first command installs or one those depend on.
+    // programs apart, dpkg-shlibdeps for their dependencies, strip; and the X library's header the
+    // window program's start is built against. Each comes with a package the first command
+    // installs or one those depend on.
     const QString aptCache = tool("apt-cache");
     if (aptCache.isEmpty() || tool("dpkg").isEmpty())
         QSKIP("apt-cache or dpkg is missing");
@@ -718,9 +827,9 @@ void tst_Installation::readmeCommandsInstallWhatThePackageNeeds()
             closure << line.section(QLatin1Char(':'), 0, 0);
     if (depends.status != 0 || !closure.contains(QStringLiteral("qt6-base-dev")))
         QSKIP("the package lists are not there (apt-get update)");
-    for (const char *name : {"file", "dpkg-shlibdeps", "strip"}) {
-        const QString path = tool(name);
-        QVERIFY2(!path.isEmpty(), name);
+    for (const char *name : {"file", "dpkg-shlibdeps", "strip", "/usr/include/xcb/xcb.h"}) {
+        const QString path = name[0] == '/' ? QString::fromLatin1(name) : tool(name);
+        QVERIFY2(QFileInfo::exists(path), name);
         const Run owner = run(tool("dpkg"), {"-S", QFileInfo(path).canonicalFilePath()}, QProcessEnvironment::systemEnvironment(), false);
         const QString package = owner.out.section(QLatin1Char(':'), 0, 0).trimmed();
         QVERIFY2(owner.status == 0 && !package.isEmpty(), qPrintable(path + ": " + owner.err));

@@ -323,21 +323,30 @@ void tst_Simulator::baudSwitch_data()
 {
     QTest::addColumn<bool>("loneCrOnly");
     QTest::addColumn<QByteArray>("confirmation");
+    QTest::addColumn<int>("listenAfterMs");  // from the chip's "OK" to the program's new rate
+    QTest::addColumn<int>("confirmAfterMs"); // from the identification to the confirmation
     QTest::addColumn<bool>("switched");
-    QTest::newRow("lone CR") << false << QByteArray("\r") << true;
-    QTest::newRow("OK and CR") << false << QByteArray("OK\r") << true;
-    QTest::newRow("nothing: back to the old rate") << false << QByteArray() << false;
-    QTest::newRow("OK and CR to a strict chip") << true << QByteArray("OK\r") << false;
+    QTest::newRow("lone CR") << false << QByteArray("\r") << 0 << 0 << true;
+    QTest::newRow("OK and CR") << false << QByteArray("OK\r") << 0 << 0 << true;
+    QTest::newRow("nothing: back to the old rate") << false << QByteArray() << 0 << 0 << false;
+    QTest::newRow("OK and CR to a strict chip") << true << QByteArray("OK\r") << 0 << 0 << false;
+    // The chip's bytes may reach a program on a loaded machine late, and its answers come late: the
+    // chip waits for them, but not for ever.
+    QTest::newRow("new rate late") << false << QByteArray("\r") << 150 << 0 << true;
+    QTest::newRow("new rate past the chip's wait") << false << QByteArray("\r") << 700 << 0 << false;
+    QTest::newRow("CR late") << false << QByteArray("\r") << 0 << 200 << true;
+    QTest::newRow("CR past the chip's wait") << false << QByteArray("\r") << 0 << 800 << false;
 }
 
 void tst_Simulator::baudSwitch()
 {
     QFETCH(bool, loneCrOnly);
     QFETCH(QByteArray, confirmation);
+    QFETCH(int, listenAfterMs);
+    QFETCH(int, confirmAfterMs);
     QFETCH(bool, switched);
     ChipConfig chip = presets::elm327v21();
     chip.brdSwitchDelayMs = 60;
-    chip.brtMs = 150;
     chip.brdNeedsLoneCr = loneCrOnly;
     Link link(chip, presets::can11(), 38400);
     link.quietChip();
@@ -345,9 +354,13 @@ void tst_Simulator::baudSwitch()
     link.send("AT BRD 23\r");
     QVERIFY(link.waitFor("OK\r"));
     QCOMPARE(link.got, QByteArray("OK\r")); // no prompt at the old rate
+    link.idle(listenAfterMs);
     link.setBaud(115200);
     link.got.clear();
-    QVERIFY(link.waitFor("ELM327 v2.1\r"));
+    // The identification comes once the program listens at the new rate, within 300 ms after the
+    // chip's own 60.
+    QCOMPARE(link.waitFor("ELM327 v2.1\r"), listenAfterMs < 60 + 300);
+    link.idle(confirmAfterMs);
     link.send(confirmation);
     if (switched) {
         QVERIFY(link.waitFor(">"));

@@ -1,3 +1,4 @@
+#include "DisplayCheck.h"
 #include "frame/DiagWindows.h"
 #include "frame/frmMDI.h"
 #include "tools/utilities/StyleManifest.h"
@@ -7,9 +8,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Said before the toolkit starts, which would abort with advice that does not fit; in English,
+    // as the language tables are read only later.
+    if (const QString missing = DisplayCheck::missingDisplay(argc, argv); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", missing.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     // Also the class of the windows under X11, which the menu entry's StartupWMClass names.
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));

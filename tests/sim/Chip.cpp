@@ -7,6 +7,12 @@ namespace sim {
 
 namespace {
 
+// How much longer a step of the speed switch waits for the program to listen at the new rate, and
+// how often it looks: with the chip's 75 ms and its 400 ms for the CR, still well below the
+// program's own wait of a second for each step.
+constexpr int kListenWaitMs = 300;
+constexpr int kListenPollMs = 5;
+
 bool isHex(const QString &text)
 {
     for (QChar c : text)
@@ -120,6 +126,22 @@ void Chip::later(int delayMs, Busy busy, std::function<void()> step)
         hearQueued();
     };
     m_timer.start(delayMs);
+}
+
+void Chip::laterAtRate(qint32 rate, int delayMs, Busy busy, std::function<void()> step)
+{
+    const QDeadlineTimer until(qMax(delayMs, 0) + kListenWaitMs);
+    later(delayMs, busy, [this, rate, until, busy, step = std::move(step)] { stepAtRate(rate, until, busy, step); });
+}
+
+void Chip::stepAtRate(qint32 rate, QDeadlineTimer until, Busy busy, std::function<void()> step)
+{
+    const qint32 listening = m_listenerRate ? m_listenerRate() : 0;
+    if (listening != 0 && !sameRate(listening, rate) && !until.hasExpired()) {
+        later(kListenPollMs, busy, [this, rate, until, busy, step = std::move(step)] { stepAtRate(rate, until, busy, step); });
+        return;
+    }
+    step();
 }
 
 void Chip::replyLater(const QStringList &lines, int delayMs)
@@ -613,7 +635,7 @@ void Chip::startBaudSwitch(const QString &divisor)
     m_oldBaud = m_baud;
     m_baud = rate;
     m_lineBroken = m_config.maxBaud > 0 && rate > m_config.maxBaud && !sameRate(rate, m_config.maxBaud);
-    later(m_config.brdSwitchDelayMs, Busy::SwitchId, [this] {
+    laterAtRate(rate, m_config.brdSwitchDelayMs, Busy::SwitchId, [this] {
         send(m_config.id.toLatin1() + '\r');
         m_busy = Busy::SwitchConfirm;
         m_next = [this] { endBaudSwitch(false); };
@@ -633,7 +655,7 @@ void Chip::endBaudSwitch(bool confirmed)
     if (confirmed && !m_lineBroken) {
         send(m_config.brdUnconfirmed.toLatin1() + eol());
         m_baud = m_oldBaud;
-        later(m_config.brdSwitchDelayMs, Busy::Request, [this] { send(QByteArrayLiteral(">")); });
+        laterAtRate(m_baud, m_config.brdSwitchDelayMs, Busy::Request, [this] { send(QByteArrayLiteral(">")); });
         return;
     }
     m_baud = m_oldBaud; // no carriage return in time: back to the old rate

@@ -4,6 +4,7 @@
 
 #include "sim/Car.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -32,9 +33,12 @@ struct ChipConfig
     int fullResetExtraMs = 0; // on top for ATZ and power-on: the full reset with its LED test
     int answerDelayMs = 0; // before the answer to a service request
     int searchDelayMs = 0; // between "SEARCHING..." and the rest of the answer
-    // AT BRD: from "OK" to the identification at the new rate, then the time for the CR.
+    // AT BRD: from "OK" to the identification at the new rate, then the time for the CR. A real
+    // chip waits 75 ms for the CR; the program sends it at once, but on a loaded machine at once
+    // can be later than that, so the simulated chip waits longer (still well below the program's
+    // own wait for each step of the switch).
     int brdSwitchDelayMs = 75;
-    int brtMs = 75;
+    int brtMs = 400;
     bool brdNeedsLoneCr = false; // any other character before the CR fails the switch
     // Not empty: the chip answers the CR at the new rate with this line in place of its "OK", and
     // goes back to the old rate, where its prompt follows.
@@ -150,6 +154,10 @@ public:
     bool automatic() const { return m_auto; }
     bool connected() const { return m_connected; }
 
+    // The rate the other side of the line listens at (0: a line without rates). The speed switch
+    // sends what the program must hear at a rate once it listens there (see laterAtRate).
+    void setListenerRate(std::function<qint32()> rate) { m_listenerRate = std::move(rate); }
+
 signals:
     // Bytes the chip sends at the given rate; 0: a rate no UART can follow.
     void transmit(const QByteArray &bytes, qint32 baud);
@@ -163,6 +171,12 @@ private:
     void reply(const QStringList &lines);
     void replyLater(const QStringList &lines, int delayMs);
     void later(int delayMs, Busy busy, std::function<void()> step);
+    // As later(), and then as soon as the program listens at rate, within 300 ms more: the
+    // program changes its rate as soon as it reads the chip's line, which on a loaded machine can
+    // be after the chip's few milliseconds. A program that does not change it at all still loses
+    // what follows.
+    void laterAtRate(qint32 rate, int delayMs, Busy busy, std::function<void()> step);
+    void stepAtRate(qint32 rate, QDeadlineTimer until, Busy busy, std::function<void()> step);
     void process(QString command);
     bool takeFault(const QString &command, bool service, Fault &fault);
     void applyFault(const Fault &fault, const QString &command, bool service);
@@ -229,6 +243,7 @@ private:
     Busy m_busy = Busy::No;
     QTimer m_timer; // runs m_next: the pending answer or the next step of the speed switch
     std::function<void()> m_next;
+    std::function<qint32()> m_listenerRate;
 };
 
 } // namespace sim

@@ -23,6 +23,11 @@ Simulator::Simulator(const ChipConfig &chip, const Car &car, QObject *parent)
     connect(&m_pty, &Pty::received, this, &Simulator::hear);
     connect(&m_chip, &Chip::transmit, this, &Simulator::deliver);
     connect(&m_drip, &QTimer::timeout, this, &Simulator::dripNext);
+    m_chip.setListenerRate([this]() -> qint32 {
+        if (m_tcp)
+            return 0;
+        return m_memory ? m_memory->programBaud() : m_pty.slaveBaud();
+    });
 }
 
 Simulator::~Simulator()
