@@ -156,29 +156,31 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts_data()
     QTest::addColumn<int>("times");    // answers lost in a row; -1: every one
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("rows"); // the values of each row, comma-separated; empty: the run ends
+    QTest::addColumn<int>("status");
     const QStringList rpm{"010C"}, rpmAndSpeed{"010C", "010D"};
     // At the program's own time-outs the request waits its 12 s, and the run goes on.
     QTest::newRow("serial, one lost") << AdapterLine::Serial << 1.0 << rpm << "010C" << 1 << 1 << 3
-                                      << QStringList{"1726", "", "1726"};
+                                      << QStringList{"1726", "", "1726"} << 0;
     QTest::newRow("Wi-Fi, one lost") << AdapterLine::WiFi << 1.0 << rpm << "010C" << 1 << 1 << 3
-                                     << QStringList{"1726", "", "1726"};
+                                     << QStringList{"1726", "", "1726"} << 0;
+    // A value that never came is missing from the run.
     QTest::newRow("serial, a mute PID beside one that answers")
-        << AdapterLine::Serial << 1.0 << rpmAndSpeed << "010D" << 0 << -1 << 1 << QStringList{"1726,"};
+        << AdapterLine::Serial << 1.0 << rpmAndSpeed << "010D" << 0 << -1 << 1 << QStringList{"1726,"} << 2;
     // Time-outs shortened: the count's edge. On the serial line the raised speed's probe comes
     // after the second: the chip, merely slow, is not lost for it.
     QTest::newRow("serial, two lost in a row") << AdapterLine::Serial << 0.05 << rpm << "010C" << 1 << 2 << 4
-                                               << QStringList{"1726", "", "", "1726"};
+                                               << QStringList{"1726", "", "", "1726"} << 0;
     QTest::newRow("Wi-Fi, two lost in a row") << AdapterLine::WiFi << 0.05 << rpm << "010C" << 1 << 2 << 4
-                                              << QStringList{"1726", "", "", "1726"};
+                                              << QStringList{"1726", "", "", "1726"} << 0;
     QTest::newRow("Wi-Fi, three lost in a row") << AdapterLine::WiFi << 0.05 << rpm << "010C" << 1 << 3 << 5
-                                                << QStringList{};
+                                                << QStringList{} << 2;
     QTest::newRow("Wi-Fi, a mute PID in every cycle")
-        << AdapterLine::WiFi << 0.05 << rpmAndSpeed << "010D" << 0 << -1 << 5 << QStringList(5, "1726,");
+        << AdapterLine::WiFi << 0.05 << rpmAndSpeed << "010D" << 0 << -1 << 5 << QStringList(5, "1726,") << 2;
 }
 
 // An answer the adapter loses costs its value for that cycle and its own time-out, which standard
 // error says once until the request answers again; only three requests in a row that get nothing
-// at all lose the adapter.
+// at all lose the adapter, and a value that never came is missing from the run.
 void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
 {
     QFETCH(AdapterLine, line);
@@ -189,6 +191,7 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
     QFETCH(int, times);
     QFETCH(int, count);
     QFETCH(QStringList, rows);
+    QFETCH(int, status);
     CoreTestEnvironment env;
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
     QVERIFY(adapter.started);
@@ -201,15 +204,14 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
     const QString timeOut = "kelvaro-cli: " + lost + ": no answer within " + QString::number(12 * scale)
                             + " s; the value is left blank";
     QVERIFY2(lines(run.err).contains(timeOut), qPrintable(run.err));
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
     if (rows.isEmpty()) {
-        QCOMPARE(run.status, 2);
         QVERIFY2(lines(run.err).contains("kelvaro-cli: " + adapter.named
                                          + " stopped answering: nothing came to 3 requests in a row"),
                  qPrintable(run.err));
         QCOMPARE(adapter.sent(lost), after + 3);
         return;
     }
-    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
     QStringList values;
     for (const QString &row : lines(run.out).mid(1))
         values << row.section(',', 1);

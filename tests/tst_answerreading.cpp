@@ -460,16 +460,23 @@ void tst_AnswerReading::refusedLiveValue_data()
                                      << "010C: refused by the unit (7F 01 12): sub-function not supported or invalid format; "
                                         "the value is left blank"
                                      << 0 << 3;
+    const QString stray = "010C: the unit answered with a refusal of service 09 (7F 09 22): conditions not correct, which is "
+                          "no answer to 010C; the value is left blank";
     QTest::newRow("another service's refusal") << QByteArray() << QByteArray("7E8 03 7F 09 22\r\r>") << 1
-                                               << QStringList{"", "1726", "1726"}
-                                               << "010C: the unit answered with a refusal of service 09 (7F 09 22): conditions "
-                                                  "not correct, which is no answer to 010C; the value is left blank"
-                                               << 0 << 3;
+                                               << QStringList{"", "1726", "1726"} << stray << 0 << 3;
+    QTest::newRow("another service's refusal all run") << hex("7F 09 22") << QByteArray() << 0 << QStringList{"", "", ""}
+                                                       << stray << 2 << 3;
+    // A value that could not be read in one cycle is read in the next; one never read is missing.
+    const QByteArray cut("7E8 04 41 0C 1A\r\r>"); // a frame a byte short of its length
+    const QString damaged = "010C: the answer came damaged; the value is left blank";
+    QTest::newRow("damaged once") << QByteArray() << cut << 1 << QStringList{"", "1726", "1726"} << damaged << 0 << 3;
+    QTest::newRow("damaged all run") << QByteArray() << cut << -1 << QStringList{"", "", ""} << damaged << 2 << 3;
 }
 
-// A live value the unit refuses is blank and said once: a unit that says no has answered, one
-// that is busy is asked again at once, and only a value it never gave, busy every time, is missing
-// from the run. Another service's refusal is no answer, and is said.
+// A live value the unit refuses, or that cannot be read, is blank and said once: a unit that says
+// no has answered, one that is busy is asked again at once, and only a value never read in the
+// run, busy every time or unreadable every time, is missing from it. Another service's refusal is
+// no answer, and is said.
 void tst_AnswerReading::refusedLiveValue()
 {
     QFETCH(QByteArray, always);

@@ -185,7 +185,9 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         bool fileFailed = false;
         QStringList disagreementSaid, refusalSaid, straySaid, headerlessSaid, leftOutSaid;
         // A request is missing from the run when no row holds its value and its unit did not say
-        // no: its answers came without a header, or the unit only put it off.
+        // no (a refusal, NO DATA): no answer came, none that could be read (damaged, without a
+        // header, another service's refusal), or the unit only put it off. Units that answer
+        // differently without headers did answer: that blank is said, as it is.
         QSet<QString> valueRead, unreadOrPutOff;
         QSet<QString> timingOut; // requests whose last answer did not come: their time-out was said
         QSet<QString> damaged;   // requests whose last answer came damaged, which was said
@@ -222,8 +224,13 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                               "headers to tell them apart: the value is left blank")
                                    .arg(r.request));
                 }
-                if (!values.last().isEmpty())
+                const bool blank = values.last().isEmpty();
+                if (!blank)
                     valueRead << r.request;
+                const bool unread = (TimeoutFlag && !ended()) || spoiled
+                                    || (blank && (AnswerStrayRefusal || AnswerHeaderlessLines > 0));
+                if (unread || NegativeAnswers::putsOff(AnswerRefusal))
+                    unreadOrPutOff << r.request;
                 // A value the unit refused, or one that came only in lines that tell no unit: said
                 // once a request.
                 if (AnswerRefusal >= 0 && !refusalSaid.contains(r.request)) {
@@ -232,8 +239,6 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                    .arg(r.request, NegativeAnswers::answerWords(r.request, quint8(AnswerRefusal)),
                                         NegativeAnswers::englishReason(quint8(AnswerRefusal))));
                 }
-                if (NegativeAnswers::putsOff(AnswerRefusal))
-                    unreadOrPutOff << r.request;
                 if (AnswerStrayRefusal && !straySaid.contains(r.request)) {
                     straySaid << r.request;
                     const QString service = ByteToHex(AnswerStrayRefusal->service);
@@ -244,8 +249,6 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                         values.last().isEmpty() ? QStringLiteral("the value is left blank")
                                                                 : QStringLiteral("it is left out")));
                 }
-                if (AnswerHeaderlessLines > 0 && values.last().isEmpty())
-                    unreadOrPutOff << r.request;
                 if (AnswerHeaderlessLines > 0 && values.last().isEmpty() && !headerlessSaid.contains(r.request)) {
                     headerlessSaid << r.request;
                     fail(said, QStringLiteral("%1: the answer came without a header among lines with headers and tells no "
