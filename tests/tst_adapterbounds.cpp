@@ -4,6 +4,7 @@
 // and a flood without line ends holds no request past its time-out, no run past its seconds and no
 // stop signal past a second. kelvaro-cli in-process on the core, against the simulator.
 #include "Cli.h"
+#include "link/AnswerWait.h"
 #include "link/ElmLineAssembler.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -58,6 +59,8 @@ private slots:
     void overlongLineBeforeThePromptEndsTheRequest();
     void bytesAfterThePromptBelongToNoRequest_data();
     void bytesAfterThePromptBelongToNoRequest();
+    void answerToAnotherPidAloneEndsItsRequest_data() { addLines(); }
+    void answerToAnotherPidAloneEndsItsRequest();
     void lostPortWhileAPromptSettlesLeavesNoEndlessWait();
     void dripHoldsTheSecondsAndTheClose_data() { addLines(); }
     void dripHoldsTheSecondsAndTheClose();
@@ -352,6 +355,8 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest_data()
     QTest::newRow("serial, an answer twice, the second late") << AdapterLine::Serial << QByteArray() << 15 << 40;
     QTest::newRow("serial, an answer nobody asked for, late") << AdapterLine::Serial << unasked << 15 << 40;
     QTest::newRow("Wi-Fi, an answer twice, the second late") << AdapterLine::WiFi << QByteArray() << 15 << 40;
+    // The next request's own answer comes long after the second, within the chip's answer wait.
+    QTest::newRow("serial, an answer twice, the next answer slow") << AdapterLine::Serial << QByteArray() << 15 << 800;
 }
 
 // At the program's own time-outs the adapter sends more after the first cycle's first answer and
@@ -384,7 +389,31 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest()
         values << row.section(',', 1);
     QCOMPARE(values, QStringList(4, "1726,50,83"));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QVERIFY2(ms < 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
+    QVERIFY2(ms < 12 * answerMs + 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
+}
+
+// At the program's own time-outs a clone answers every 010D with an answer to 010C: no answer of
+// its own follows within the chip's answer wait and a second, and the request ends there, not at
+// its 12 s time-out. The value is blank and said once, and the run misses it.
+void tst_AdapterBounds::answerToAnotherPidAloneEndsItsRequest()
+{
+    QFETCH(AdapterLine, line);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    sim::Fault other(sim::Fault::Raw);
+    other.raw = "7E8 04 41 0C 1A F8 \r\r>";
+    adapter.simulator->chip().setFault("010D", other);
+    TimeoutScale = 1.0;
+    const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "3", "--csv", "-"});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QStringList values;
+    for (const QString &row : lines(run.out).mid(1))
+        values << row.section(',', 1);
+    QCOMPARE(values, QStringList(3, "1726,,83"));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010D: the answer named PID 0C, not 0D; the value is left blank"});
+    const int bound = AnswerWait::kDefaultSteps * 4 + kInterruptWaitMs;
+    QVERIFY2(run.ms < 3 * (bound + 1500), qPrintable(QString::number(run.ms)));
 }
 
 // The line hangs up while a prompt without the echo waits to settle: a request after it, on the

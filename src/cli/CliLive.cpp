@@ -191,6 +191,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         QSet<QString> valueRead, unreadOrPutOff;
         QSet<QString> timingOut; // requests whose last answer did not come: their time-out was said
         QSet<QString> damaged;   // requests whose last answer came damaged, which was said
+        QSet<QString> otherPid;  // requests whose last answer named another PID, which was said
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
@@ -218,6 +219,16 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 } else if (!spoiled) {
                     damaged.remove(r.request);
                 }
+                // An answer to another PID alone: a clone that answers the wrong request.
+                const std::optional<quint8> named = values.last().isEmpty() && !ended() ? LiveAnswer::otherPid(r.request)
+                                                                                         : std::nullopt;
+                if (named && !otherPid.contains(r.request)) {
+                    otherPid << r.request;
+                    fail(said, QStringLiteral("%1: the answer named PID %2, not %3; the value is left blank")
+                                   .arg(r.request, ByteToHex(*named), r.request.mid(2, 2)));
+                } else if (!named) {
+                    otherPid.remove(r.request);
+                }
                 // Without headers the units' answers differ: the blank is said once a request.
                 if (AnswerUnitsDisagree && !disagreementSaid.contains(r.request)) {
                     disagreementSaid << r.request;
@@ -228,7 +239,7 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 const bool blank = values.last().isEmpty();
                 if (!blank)
                     valueRead << r.request;
-                const bool unread = (TimeoutFlag && !ended()) || spoiled
+                const bool unread = (TimeoutFlag && !ended()) || spoiled || named
                                     || (blank && (AnswerStrayRefusal || AnswerHeaderlessLines > 0));
                 if (unread || NegativeAnswers::putsOff(AnswerRefusal))
                     unreadOrPutOff << r.request;

@@ -80,10 +80,14 @@ void Link::overlongLineDropped()
 void Link::promptCame()
 {
     // Lines that answer another PID only, and their prompt, are an earlier request's answer that
-    // came late or twice: this request's answer is still to come.
-    if (m_foreignLines > 0 && m_answerLines.isEmpty() && !m_lines.hasPartial()) {
-        m_foreignLines = 0;
+    // came late or twice: this request's answer is still to come, or they are all there is.
+    if (!m_foreignLines.isEmpty() && m_answerLines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive()) {
+        awaitOwnAnswer();
         return;
+    }
+    if (!m_foreignLines.isEmpty()) {
+        m_foreignLines.clear();
+        strayBytesCame();
     }
     // A line the prompt cut short, or one past the longest, is not whole.
     if (m_lines.overlong())
@@ -105,10 +109,11 @@ void Link::processLine(QString line)
 {
     if (BaudSwitchPending && speedSwitchLine(line))
         return;
-    if (answersAnotherRequest(line)) {
-        strayAnswerLine();
+    if (!m_takingForeign && answersAnotherRequest(line)) {
+        strayAnswerLine(line);
         return;
     }
+    ownAnswerBegins();
     m_answerLines.append(line);
 
     bool show = true;

@@ -296,6 +296,12 @@ void Link::Timer1_Timer()
         echoSettled();
         return;
     }
+    // Past the prompt of lines that answer another PID no answer of the request's own began:
+    // those lines are its answer.
+    if (m_ownAnswerAwaited == RequestNumber && Comm1->isOpen()) {
+        otherAnswerStands();
+        return;
+    }
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;
     // A unit whose last word was "response pending" answers, if late: its refusal is said once

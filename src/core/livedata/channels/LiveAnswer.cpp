@@ -22,4 +22,12 @@ QString value(const QString &request, bool firstValue)
     return PIDValue(request, firstValue);
 }
 
+std::optional<quint8> otherPid(const QString &request)
+{
+    const std::optional<quint8> pid = PIDCalcs::pidOf(request);
+    if (TimeoutFlag || !pid || RxBuf[1] != 0x41 || RxBuf[2] == *pid)
+        return std::nullopt;
+    return RxBuf[2];
+}
+
 } // namespace LiveAnswer
