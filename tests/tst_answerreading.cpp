@@ -471,6 +471,9 @@ void tst_AnswerReading::refusedLiveValue_data()
     const QString damaged = "010C: the answer came damaged; the value is left blank";
     QTest::newRow("damaged once") << QByteArray() << cut << 1 << QStringList{"", "1726", "1726"} << damaged << 0 << 3;
     QTest::newRow("damaged all run") << QByteArray() << cut << -1 << QStringList{"", "", ""} << damaged << 2 << 3;
+    // Whole frames with one byte of the two the PID has: the answer is no value.
+    QTest::newRow("short of its PID all run") << QByteArray() << QByteArray("7E8 03 41 0C 1A\r\r>") << -1
+                                              << QStringList{"", "", ""} << damaged << 2 << 3;
     // The unit's refusal is whole: a cut line beside it is another unit's.
     QTest::newRow("refused beside another unit's damaged line")
         << QByteArray() << QByteArray("7E8 03 7F 01 31\r7E9 04 41 0C 1A\r\r>") << -1 << QStringList{"", "", ""}

@@ -208,11 +208,11 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 } else if (!TimeoutFlag) {
                     timingOut.remove(r.request);
                 }
-                // A damaged answer is no value, and said as the time-out is; another service's refusal
-                // in its place is said below as what it is. Beside the unit's whole refusal a damaged
-                // line is another unit's.
-                const bool spoiled = AnswerDamaged && !AnswerStrayRefusal && AnswerRefusal < 0 && values.last().isEmpty()
-                                     && !TimeoutFlag && !ended();
+                // A damaged answer is no value, and said as the time-out is, as is one short of its
+                // PID's bytes; another service's refusal in its place is said below as what it is.
+                // Beside the unit's whole refusal a damaged line is another unit's.
+                const bool spoiled = (AnswerDamaged || LiveAnswer::shortOfItsPid(r.request, r.firstValue)) && !AnswerStrayRefusal
+                                     && AnswerRefusal < 0 && values.last().isEmpty() && !TimeoutFlag && !ended();
                 if (spoiled && !damaged.contains(r.request)) {
                     damaged << r.request;
                     fail(said, QStringLiteral("%1: the answer came damaged; the value is left blank").arg(r.request));
