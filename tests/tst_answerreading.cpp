@@ -83,6 +83,8 @@ private slots:
     void refusedLiveValue();
     void anotherServicesRefusalIsNoAnswer_data();
     void anotherServicesRefusalIsNoAnswer();
+    void answerThatNeverCameIsSaid_data();
+    void answerThatNeverCameIsSaid();
     void refusedRawRequest();
 
     void echoOfTheCarsRequests_data();
@@ -559,6 +561,43 @@ void tst_AnswerReading::anotherServicesRefusalIsNoAnswer()
     else
         QVERIFY2(run.err.startsWith("kelvaro-cli: " + said) && run.err.count('\n') == 1, qPrintable(run.err));
     QCOMPARE(adapter.sent(request), 2);
+}
+
+void tst_AnswerReading::answerThatNeverCameIsSaid_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");
+    const QString noAnswer = ": no answer within 0.6 s";
+    QTest::newRow("codes, stored codes") << "codes" << "03" << "7E9\tstored\tP0700\t"
+                                         << "the stored codes of 7E8 could not be read" + noAnswer;
+    QTest::newRow("codes, pending codes") << "codes" << "07" << "7E8\tstored\tP0133\t"
+                                          << "the pending codes of 7E8 could not be read" + noAnswer;
+    QTest::newRow("codes, freeze frame") << "codes" << "020200" << "7E8\tstored\tP0133\t"
+                                         << "the freeze frame of 7E8 could not be read" + noAnswer;
+    QTest::newRow("info, VIN") << "info" << "0902" << "\nVIN: could not be read\n"
+                               << "the VIN of 7E8 could not be read" + noAnswer;
+}
+
+// The adapter loses its prompt to one request of the engine unit's discovery: what that request
+// reads is missing, not empty (no codes, no VIN), which is said and makes the command's status.
+void tst_AnswerReading::answerThatNeverCameIsSaid()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, request);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(presets::elm327v21(), presets::can11WithCodes());
+    QVERIFY(adapter.started);
+    Fault silence(Fault::Silence);
+    silence.times = 1;
+    adapter.simulator->chip().setFault(request, silence);
+    const CliRun run = runCli({command});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+    QVERIFY2(lines(run.err).contains("kelvaro-cli: " + said), qPrintable(run.err));
 }
 
 // Raw shows the refusal and says it.

@@ -113,8 +113,8 @@ QString answerName(const QString &request)
     return QStringLiteral("answer to ") + request;
 }
 
-// A line for each of the unit's answers that came damaged when asked again, that it refused or
-// that came without a header, and that `counts` takes. True when one of them is a result missing:
+// A line for each of the unit's answers that came damaged when asked again, that it refused, that
+// came without a header or did not come at all, and that `counts` takes. True when one of them is a result missing:
 // one that could not be read, or that the unit only put off. A refusal that says no is the unit's
 // answer, not a result missing.
 bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::function<bool(const QString &)> &counts)
@@ -141,6 +141,8 @@ bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::functio
     const QString notRead = QStringLiteral("the %1 of ") + address(unit.entry) + QStringLiteral(" could not be read: ");
     for (const QString &request : r.withoutHeader)
         tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"), true);
+    for (const QString &request : r.timedOut)
+        tell(request, notRead + QStringLiteral("no answer within %1 s").arg(scaledTimeout(kRequestTimeoutMs) / 1000.0), true);
     for (const QString &request : r.unreadable) {
         const auto other = r.otherServiceRefusals.constFind(request);
         if (other == r.otherServiceRefusals.cend()) {
@@ -161,7 +163,7 @@ QString shownValue(const UnitReadings &r, const QString &request, const QString 
 {
     if (const auto refused = r.refused.constFind(request); refused != r.refused.cend())
         return QStringLiteral("refused: ") + NegativeAnswers::englishReason(quint8(*refused));
-    if (r.unreadable.contains(request) || r.withoutHeader.contains(request))
+    if (r.unreadable.contains(request) || r.withoutHeader.contains(request) || r.timedOut.contains(request))
         return QStringLiteral("could not be read");
     return value;
 }

@@ -427,12 +427,14 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
 
 namespace {
 
-// What the request's last answer was, for the results: a refusal, or only lines that tell no unit
-// in place of the chosen unit's answer.
+// What the request's last answer was, for the results: a refusal, only lines that tell no unit in
+// place of the chosen unit's answer, or nothing at all within its time-out.
 void showWhatCameInstead(const QString &request, const Answer &answer)
 {
     if (answer.refusal >= 0)
         Views::results().answerRefused(request, answer.refusal);
+    else if (answer.timedOut && Link::instance().Comm1->isOpen())
+        Views::results().answerTimedOut(request);
     else if (answer.headerlessLines > 0 && answer.data.isEmpty() && !answer.timedOut)
         Views::results().answerWithoutHeader(request);
 }
