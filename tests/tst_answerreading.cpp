@@ -576,6 +576,8 @@ void tst_AnswerReading::answerThatNeverCameIsSaid_data()
                                           << "the pending codes of 7E8 could not be read" + noAnswer;
     QTest::newRow("codes, freeze frame") << "codes" << "020200" << "7E8\tstored\tP0133\t"
                                          << "the freeze frame of 7E8 could not be read" + noAnswer;
+    QTest::newRow("codes, a freeze-frame value") << "codes" << "020C00" << "7E8\tfreeze-frame\tP0133\t"
+                                                 << "the freeze frame of 7E8 could not be read" + noAnswer;
     QTest::newRow("info, VIN") << "info" << "0902" << "\nVIN: could not be read\n"
                                << "the VIN of 7E8 could not be read" + noAnswer;
 }
