@@ -154,6 +154,8 @@ private slots:
     void testsInGermanAndUsUnits();
     void testsOfACarWithoutThemExitZero_data();
     void testsOfACarWithoutThemExitZero();
+    void refusedTestsAreSaidAsRefused_data();
+    void refusedTestsAreSaidAsRefused();
     void testsThatCouldNotBeReadAreSaid_data();
     void testsThatCouldNotBeReadAreSaid();
     void answersDamagedTwiceAreSaid_data();
@@ -743,6 +745,38 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(lines(run.err).size(), 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
+}
+
+void tst_Cli::refusedTestsAreSaidAsRefused_data()
+{
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused") << sim::hex("7F 06 12")
+                             << "the car refused its list of on-board monitoring tests (7F 06 12): sub-function not "
+                                "supported or invalid format"
+                             << 0;
+    // Busy when asked again: the list is put off, not refused.
+    QTest::newRow("busy") << sim::hex("7F 06 21")
+                          << "the car refused its list of on-board monitoring tests (7F 06 21): busy, repeat the request" << 2;
+}
+
+// A car that refuses its list of tests has answered, and its reason is said, not that it supports
+// none; one that only puts the list off leaves the tests missing.
+void tst_Cli::refusedTestsAreSaidAsRefused()
+{
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+    CoreTestEnvironment env;
+    sim::Car car = sim::presets::onBoardTestsCan11();
+    car.ecus[0].answers[QStringLiteral("0600")] = {refusal};
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const CliRun run = runCli({"tests"});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: " + said});
 }
 
 void tst_Cli::changedTableIsRefused_data()

@@ -412,10 +412,29 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
                 << OnBoardTests::testLabel(r, Language) << '\t' << t.value << '\t' << t.minimum << '\t'
                 << t.maximum << '\t' << t.unit << '\t' << (r.passed ? "PASS" : "FAIL") << '\n';
         }
+        // CAN names monitors, the other buses tests.
+        const auto named = [](quint8 id, bool can) {
+            return can ? QStringLiteral("monitor $%1 (%2)").arg(ByteToHex(id), OnBoardTests::monitorName(id, Language))
+                       : QStringLiteral("test $%1").arg(ByteToHex(id));
+        };
+        // A refusal is the car's answer, said as such; one that only put the answer off leaves its
+        // tests missing.
+        bool putOff = false, listRefused = false;
+        for (auto it = run.view.readings.refused.cbegin(); it != run.view.readings.refused.cend(); ++it) {
+            if (!it.key().startsWith(QLatin1String("06")) || it.key().size() != 4)
+                continue;
+            const quint8 id = HexToByte(it.key().mid(2));
+            listRefused = listRefused || id % 0x20 == 0;
+            putOff = putOff || NegativeAnswers::putsOff(it.value());
+            fail(err, QStringLiteral("the car refused %1 (%2): %3")
+                          .arg(id % 0x20 == 0 ? QStringLiteral("its list of on-board monitoring tests")
+                                              : named(id, ProtocolClass != QLatin1String("NOCAN")),
+                               NegativeAnswers::answerWords(it.key(), quint8(it.value())),
+                               NegativeAnswers::englishReason(quint8(it.value()))));
+        }
         // Tests whose answer came cut or damaged are not left out without a word.
         for (const OnBoardTests::Unread &u : reading.unread) {
-            const QString what = u.can ? QStringLiteral("monitor $%1 (%2)").arg(ByteToHex(u.id), OnBoardTests::monitorName(u.id, Language))
-                                       : QStringLiteral("test $%1").arg(ByteToHex(u.id));
+            const QString what = named(u.id, u.can);
             fail(err, u.unit.isEmpty() ? QStringLiteral("the answer to %1 came damaged when asked again; its tests are left out").arg(what)
                                        : QStringLiteral("the answer of %1 to %2 was cut short; its tests are left out").arg(u.unit, what));
         }
@@ -423,7 +442,7 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
             fail(err, QStringLiteral("the adapter or the car does not answer"));
             return int(NoAnswer);
         }
-        bool incomplete = !reading.unread.isEmpty();
+        bool incomplete = !reading.unread.isEmpty() || putOff;
         if (reading.listUnreadable) {
             fail(err, QStringLiteral("the car's list of on-board monitoring tests could not be read whole: its answer came "
                                      "damaged or cut short"));
@@ -432,8 +451,9 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
             incomplete = true;
         }
         if (!reading.supported) {
-            fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
-            return int(Success);
+            if (!listRefused)
+                fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
+            return int(putOff ? NoAnswer : Success);
         }
         if (incomplete)
             return int(NoAnswer);
