@@ -85,6 +85,7 @@ private slots:
     void anotherServicesRefusalIsNoAnswer();
     void answerThatNeverCameIsSaid_data();
     void answerThatNeverCameIsSaid();
+    void refusedRawRequest_data();
     void refusedRawRequest();
 
     void echoOfTheCarsRequests_data();
@@ -602,21 +603,35 @@ void tst_AnswerReading::answerThatNeverCameIsSaid()
     QVERIFY2(lines(run.err).contains("kelvaro-cli: " + said), qPrintable(run.err));
 }
 
+void tst_AnswerReading::refusedRawRequest_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("status");
+    // A unit that says no has answered; one that is busy has only put the answer off.
+    QTest::newRow("says no") << "12" << "sub-function not supported" << 0;
+    QTest::newRow("busy") << "21" << "busy, repeat the request" << 2;
+}
+
 // Raw shows the refusal and says it.
 void tst_AnswerReading::refusedRawRequest()
 {
+    QFETCH(QString, code);
+    QFETCH(QString, reason);
+    QFETCH(int, status);
     CoreTestEnvironment env;
     Car car = presets::can11();
-    car.ecus[0].answers[QStringLiteral("0110")] = {hex("7F 01 12")};
+    car.ecus[0].answers[QStringLiteral("0110")] = {hex(("7F 01 " + code).toLatin1().constData())};
     SimulatedAdapter adapter(presets::elm327v21(), car);
     QVERIFY(adapter.started);
     const CliRun raw = runCli({"raw", "0110", "ATRV"});
-    QCOMPARE(raw.status, 2);
-    QVERIFY2(lines(raw.out).filter("7F 01 12").size() >= 1, qPrintable(raw.out));
-    QVERIFY2(lines(raw.out).filter("0110 - Refused by the control unit (7F 01 12): sub-function not supported").size() == 1,
+    QVERIFY2(raw.status == status, qPrintable(QString::number(raw.status) + ": " + raw.err));
+    const QString words = "7F 01 " + code;
+    QVERIFY2(lines(raw.out).filter(words).size() >= 1, qPrintable(raw.out));
+    QVERIFY2(lines(raw.out).filter("0110 - Refused by the control unit (" + words + "): " + reason).size() == 1,
              qPrintable(raw.out));
     QVERIFY2(lines(raw.out).contains("12.6V"), qPrintable(raw.out));
-    QVERIFY2(raw.err.contains("0110 was refused by the unit (7F 01 12)"), qPrintable(raw.err));
+    QVERIFY2(raw.err.contains("0110 was refused by the unit (" + words + ")"), qPrintable(raw.err));
 }
 
 void tst_AnswerReading::echoOfTheCarsRequests_data()

@@ -361,7 +361,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
         const bool terminal = TerminalShown, all = ShowAllComDataOn;
         TerminalShown = ShowAllComDataOn = true;
         Link::instance().watchLineEvents();
-        bool timedOut = false, refused = false;
+        bool timedOut = false, putOff = false;
         for (const QString &command : options.arguments) {
             run.view.trafficLines.clear();
             SendCommand(true, command);
@@ -375,11 +375,13 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
                 out << "Connection Timeout !\n";
                 timedOut = true;
             }
+            // A refusal is the unit's answer, said; one that only put the answer off (busy, response
+            // pending without it) leaves the answer missing.
             if (AnswerRefusal >= 0) {
                 fail(err, QStringLiteral("%1 was refused by the unit (%2): %3")
                               .arg(command, NegativeAnswers::answerWords(command, quint8(AnswerRefusal)),
                                    NegativeAnswers::englishReason(quint8(AnswerRefusal))));
-                refused = true;
+                putOff = putOff || NegativeAnswers::putsOff(AnswerRefusal);
             }
             if (!Link::instance().Comm1->isOpen())
                 break;
@@ -391,7 +393,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
             return endStatus(run);
         if (timedOut)
             fail(err, QStringLiteral("a request was not answered"));
-        return int(timedOut || refused ? NoAnswer : Success);
+        return int(timedOut || putOff ? NoAnswer : Success);
     });
 }
 
