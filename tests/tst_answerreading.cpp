@@ -79,8 +79,8 @@ private slots:
     void refusalIsSaidWithItsReason();
     void responsePendingIsWaitedFor_data();
     void responsePendingIsWaitedFor();
-    void refusedLiveValue_data();
-    void refusedLiveValue();
+    void blankLiveValueIsSaid_data();
+    void blankLiveValueIsSaid();
     void anotherServicesRefusalIsNoAnswer_data();
     void anotherServicesRefusalIsNoAnswer();
     void answerThatNeverCameIsSaid_data();
@@ -444,7 +444,7 @@ void tst_AnswerReading::responsePendingIsWaitedFor()
     QVERIFY2(adapter.sent(QStringLiteral("07")) == 1, qPrintable(adapter.simulator->receivedLines().join(' ')));
 }
 
-void tst_AnswerReading::refusedLiveValue_data()
+void tst_AnswerReading::blankLiveValueIsSaid_data()
 {
     QTest::addColumn<QByteArray>("always"); // the unit's answer to 010C all run; empty: its value
     QTest::addColumn<QByteArray>("raw");    // the adapter's answer to the first 010C requests
@@ -478,6 +478,14 @@ void tst_AnswerReading::refusedLiveValue_data()
     QTest::newRow("short of its PID all run") << QByteArray() << QByteArray("7E8 03 41 0C 1A\r\r>") << -1
                                               << QStringList{"", "", ""} << damaged << 2 << 3;
     // The unit's refusal is whole: a cut line beside it is another unit's.
+    // The chip's word that it could not read the bus, once and every time.
+    QTest::newRow("BUS BUSY once") << QByteArray() << QByteArray("BUS BUSY\r\r>") << 1 << QStringList{"", "1726", "1726"}
+                                   << "010C: the adapter said BUS BUSY; the value is left blank" << 0 << 3;
+    QTest::newRow("CAN ERROR all run") << QByteArray() << QByteArray("CAN ERROR\r\r>") << -1 << QStringList{"", "", ""}
+                                       << "010C: the adapter said CAN ERROR; the value is left blank" << 2 << 3;
+    // A prompt and nothing else is as much no answer as none: it waits out the time-out.
+    QTest::newRow("a prompt alone all run") << QByteArray() << QByteArray(">") << -1 << QStringList{"", "", ""}
+                                            << "010C: no answer within 0.6 s; the value is left blank" << 2 << 3;
     QTest::newRow("refused beside another unit's damaged line")
         << QByteArray() << QByteArray("7E8 03 7F 01 31\r7E9 04 41 0C 1A\r\r>") << -1 << QStringList{"", "", ""}
         << "010C: refused by the unit (7F 01 31): request out of range; the value is left blank" << 0 << 3;
@@ -485,9 +493,9 @@ void tst_AnswerReading::refusedLiveValue_data()
 
 // A live value the unit refuses, or that cannot be read, is blank and said once: a unit that says
 // no has answered, one that is busy is asked again at once, and only a value never read in the
-// run, busy every time or unreadable every time, is missing from it. Another service's refusal is
-// no answer, and is said.
-void tst_AnswerReading::refusedLiveValue()
+// run, busy every time or unreadable every time, is missing from it. Another service's refusal, a
+// word of the chip's in place of the answer and a prompt alone are no answer, and are said.
+void tst_AnswerReading::blankLiveValueIsSaid()
 {
     QFETCH(QByteArray, always);
     QFETCH(QByteArray, raw);

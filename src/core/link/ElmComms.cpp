@@ -195,6 +195,8 @@ void Link::processLine(QString line)
         }
         if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
             AnswerTransient = true;
+        if (!word->plainNoData && !word->busInitOk && !word->question)
+            AnswerChipWord = m_lines.lastLineAsSent();
         if (word->text)
             line = Lang[word->text];
         else if (!word->literal.isEmpty())

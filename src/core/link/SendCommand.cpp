@@ -80,6 +80,7 @@ Answer lastAnswer()
     answer.unitsDisagree = AnswerUnitsDisagree;
     answer.checkByteDrops = AnswerCheckByteDrops;
     answer.refusal = AnswerRefusal;
+    answer.chipWord = AnswerChipWord;
     answer.strayRefusal = AnswerStrayRefusal;
     answer.headerlessLines = AnswerHeaderlessLines;
     answer.noData = RequestNoData;
@@ -108,6 +109,7 @@ void showAnswer(const Answer &answer)
     AnswerUnitsDisagree = answer.unitsDisagree;
     AnswerCheckByteDrops = answer.checkByteDrops;
     AnswerRefusal = answer.refusal;
+    AnswerChipWord = answer.chipWord;
     AnswerStrayRefusal = answer.strayRefusal;
     AnswerHeaderlessLines = answer.headerlessLines;
     RequestNoData = answer.noData;
@@ -196,6 +198,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     AnswerUnitsDisagree = false;
     AnswerCheckByteDrops = 0;
     AnswerRefusal = -1;
+    AnswerChipWord.clear();
     AnswerStrayRefusal.reset();
     AnswerPending = false;
     AnswerHeaderlessLines = 0;
