@@ -355,6 +355,10 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest_data()
     QTest::newRow("serial, an answer twice, the second late") << AdapterLine::Serial << QByteArray() << 15 << 40;
     QTest::newRow("serial, an answer nobody asked for, late") << AdapterLine::Serial << unasked << 15 << 40;
     QTest::newRow("Wi-Fi, an answer twice, the second late") << AdapterLine::WiFi << QByteArray() << 15 << 40;
+    // A prompt twice: the second, late, ends no request that still waits for its answer.
+    QTest::newRow("serial, a prompt twice") << AdapterLine::Serial << QByteArray(">") << 0 << 0;
+    QTest::newRow("serial, a prompt twice, the second late") << AdapterLine::Serial << QByteArray(">") << 15 << 40;
+    QTest::newRow("Wi-Fi, a prompt twice, the second late") << AdapterLine::WiFi << QByteArray(">") << 15 << 40;
     // The next request's own answer comes long after the second, within the chip's answer wait.
     QTest::newRow("serial, an answer twice, the next answer slow") << AdapterLine::Serial << QByteArray() << 15 << 800;
 }

@@ -80,8 +80,10 @@ void Link::overlongLineDropped()
 void Link::promptCame()
 {
     // Lines that answer another PID only, and their prompt, are an earlier request's answer that
-    // came late or twice: this request's answer is still to come, or they are all there is.
-    if (!m_foreignLines.isEmpty() && m_answerLines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive()) {
+    // came late or twice, as is a prompt alone (a chip answers a car's request with a line, if only
+    // NO DATA): this request's answer is still to come, or they are all there is.
+    if (m_answerLines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
+        && (!m_foreignLines.isEmpty() || asksLiveValue())) {
         awaitOwnAnswer();
         return;
     }

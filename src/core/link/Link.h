@@ -230,12 +230,15 @@ private:
     void afterPromptComms();
     void dropStrayBytes(QByteArrayView bytes);
     void strayBytesCame();
+    // The request asks for a live value, a service 01 PID of the chosen unit.
+    bool asksLiveValue() const;
     // A line that answers another PID than the live request asked: a late or repeated answer, or
     // the adapter's only answer to the request.
     bool answersAnotherRequest(const QString &line) const;
     void strayAnswerLine(const QString &line);
-    // The prompt after such lines alone: the request's own answer is awaited a while longer, and
-    // once it begins the request has the rest of its time; without it those lines are its answer.
+    // The prompt after such lines alone, or with nothing before it: the request's own answer is
+    // awaited a while longer, and once it begins the request has the rest of its time; without it
+    // what came is its answer.
     void awaitOwnAnswer();
     void ownAnswerBegins();
     void otherAnswerStands();

@@ -3,9 +3,9 @@
 // would shift every later answer one request behind; it is dropped instead, and an answer still
 // under way after the prompt is waited out before the next request goes. What comes after the
 // next request is written and answers another PID, with its prompt, is dropped as well once the
-// request's own answer follows; a clone whose only answer names another PID is not waited for
-// beyond the chip's answer wait and a second. Only the chip's word that it reset itself is read
-// after a prompt: it concerns the chip, not a request.
+// request's own answer follows, as is a prompt alone; a clone whose only answer names another PID
+// is not waited for beyond the chip's answer wait and a second. Only the chip's word that it reset
+// itself is read after a prompt: it concerns the chip, not a request.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/AnswerWait.h"
@@ -118,11 +118,15 @@ void Link::strayBytesCame()
     AddTraffic(kStrayBytesNotice);
 }
 
+bool Link::asksLiveValue() const
+{
+    return DecodeData && !ECUSearch && LastCommand.size() == 4 && LastCommand.startsWith(QLatin1String("01"));
+}
+
 bool Link::answersAnotherRequest(const QString &line) const
 {
     // A live value's request: its answer is "41" and the PID it named.
-    if (!DecodeData || ECUSearch || LastCommand.size() != 4 || !LastCommand.startsWith(QLatin1String("01"))
-        || line.isEmpty() || !line.front().isDigit())
+    if (!asksLiveValue() || line.isEmpty() || !line.front().isDigit())
         return false;
     QStringView data(line);
     if (HeadersOn && !ChipShowsNoHeaders) {
@@ -182,13 +186,11 @@ void Link::otherAnswerStands()
 {
     m_ownAnswerAwaited = 0;
     const QStringList lines = std::exchange(m_foreignLines, QStringList());
-    {
-        const QScopedValueRollback<bool> taking(m_takingForeign, true);
-        for (const QString &line : lines) {
-            processLine(line);
-            if (!Comm1->isOpen())
-                return;
-        }
+    const QScopedValueRollback<bool> taking(m_takingForeign, true);
+    for (const QString &line : lines) {
+        processLine(line);
+        if (!Comm1->isOpen())
+            return;
     }
     promptCame();
 }
