@@ -85,6 +85,8 @@ private slots:
     void anotherServicesRefusalIsNoAnswer();
     void answerThatNeverCameIsSaid_data();
     void answerThatNeverCameIsSaid();
+    void unitThatDoesNotAnswerAgainIsMissing_data();
+    void unitThatDoesNotAnswerAgainIsMissing();
     void refusedRawRequest_data();
     void refusedRawRequest();
 
@@ -609,6 +611,32 @@ void tst_AnswerReading::answerThatNeverCameIsSaid()
     QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
     QVERIFY2(run.out.contains(shown), qPrintable(run.out));
     QVERIFY2(lines(run.err).contains("kelvaro-cli: " + said), qPrintable(run.err));
+}
+
+void tst_AnswerReading::unitThatDoesNotAnswerAgainIsMissing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("codes") << "codes";
+    QTest::newRow("info") << "info";
+}
+
+// The gearbox answered the unit search, and not the search of its own discovery: its results are
+// missing, which is said, and the command misses them.
+void tst_AnswerReading::unitThatDoesNotAnswerAgainIsMissing()
+{
+    QFETCH(QString, command);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(presets::elm327v21(), presets::can11WithCodes());
+    QVERIFY(adapter.started);
+    Fault engineAlone(Fault::Raw);
+    engineAlone.raw = "7E8 06 41 00 BE 1F A8 13 \r\r>";
+    engineAlone.after = 3; // the engine's search and discovery, then the gearbox's search
+    engineAlone.times = 1;
+    adapter.simulator->chip().setFault(QStringLiteral("0100"), engineAlone);
+    const CliRun run = runCli({command});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(!run.out.contains("7E9\t") && !run.out.contains("Control unit: 7E9"), qPrintable(run.out));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: control unit 7E9 did not answer again; its results are left out"});
 }
 
 void tst_AnswerReading::refusedRawRequest_data()

@@ -35,8 +35,10 @@ struct UnitResult
 // The readings of every unit that answered, in the unit list's order: the connect's discovery
 // read the unit it took, every other one gets a discovery of its own; with --unit, that unit
 // alone. extra runs each unit's own requests while it is the chosen one. A unit that no longer
-// answers is left out with a line on standard error; the list ends where the port closed.
-QList<UnitResult> readUnits(LinkRun &run, const Options &options, QTextStream &err, const std::function<void()> &extra)
+// answers is left out with a line on standard error, and sets leftOut: its results are missing.
+// The list ends where the port closed.
+QList<UnitResult> readUnits(LinkRun &run, const Options &options, QTextStream &err, const std::function<void()> &extra,
+                            bool &leftOut)
 {
     QList<UnitResult> results;
     const auto take = [&](const QString &entry) {
@@ -56,8 +58,10 @@ QList<UnitResult> readUnits(LinkRun &run, const Options &options, QTextStream &e
             break;
         if (run.rediscover(entry))
             take(entry);
-        else if (!run.linkGone() && !run.stopped())
+        else if (!run.linkGone() && !run.stopped()) {
             fail(err, QStringLiteral("control unit %1 did not answer again; its results are left out").arg(entryAddress(entry).mid(2)));
+            leftOut = true;
+        }
     }
     std::sort(results.begin(), results.end(),
               [&](const UnitResult &a, const UnitResult &b) { return units.indexOf(a.entry) < units.indexOf(b.entry); });
@@ -257,11 +261,11 @@ int showInfo(const Options &options, QTextStream &out, QTextStream &err)
                                                 : ECUEntries.join(QStringLiteral(", ")))
             << '\n';
         // The discovery leaves the calibration IDs and verification numbers out.
+        bool missing = false;
         const QList<UnitResult> units = readUnits(run, options, err, [] {
             SendAskingAgain(QStringLiteral("0904"));
             SendAskingAgain(QStringLiteral("0906"));
-        });
-        bool missing = false;
+        }, missing);
         for (const UnitResult &unit : units) {
             printUnitInfo(out, unit);
             missing = tellUnreadable(err, unit, [](const QString &) { return true; }) || missing;
@@ -277,6 +281,7 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
         // The discovery reads the stored codes of a unit whose status counts some; one that gives
         // no count (a gearbox that does not answer 0101) is asked all the same, unless it answered
         // and its answer was no list.
+        bool missing = false;
         const QList<UnitResult> units = readUnits(run, options, err, [&run] {
             const UnitReadings &r = run.view.readings;
             const QString codes = QStringLiteral("03");
@@ -289,7 +294,7 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
                 fromTheTop();
                 SendAskingAgain(QStringLiteral("03"), fromTheTop);
             }
-        });
+        }, missing);
         const QString language = DTCTextSelectors::languageKey(Language);
         // Without its table a code has no title, which "No description found" would not say: the
         // first code listed says so once.
@@ -323,7 +328,6 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
         }
         // Codes that could not be read are no codes: said, and the run is no success. A unit that
         // refused them said so, which is said too.
-        bool missing = false;
         for (const UnitResult &unit : units)
             missing = tellUnreadable(err, unit, [](const QString &request) {
                           return request == QLatin1String("03") || request == QLatin1String("07")
