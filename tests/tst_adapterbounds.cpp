@@ -37,6 +37,15 @@ void addLines()
     QTest::newRow("Wi-Fi") << AdapterLine::WiFi;
 }
 
+// The values of each row kelvaro-cli live printed, comma-separated, without the time.
+QStringList rowValues(const QString &out)
+{
+    QStringList values;
+    for (const QString &row : lines(out).mid(1))
+        values << row.section(',', 1);
+    return values;
+}
+
 // What a bridge's firmware sends as its serial side wakes: noise, a prompt, an "OK" and a prompt.
 const QByteArray kStray("\xFF\x00\r\r> OK\r\r>", 11);
 
@@ -215,10 +224,7 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
         QCOMPARE(adapter.sent(lost), after + 3);
         return;
     }
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
-    QCOMPARE(values, rows);
+    QCOMPARE(rowValues(run.out), rows);
     QVERIFY2(!run.err.contains("stopped answering"), qPrintable(run.err));
     // Said once for each run of time-outs, not once a cycle.
     QCOMPARE(lines(run.err).count(timeOut), 1);
@@ -388,10 +394,7 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest()
     const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "4", "--csv", "-"});
     const qint64 ms = running.elapsed();
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
-    QCOMPARE(values, QStringList(4, "1726,50,83"));
+    QCOMPARE(rowValues(run.out), QStringList(4, "1726,50,83"));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QVERIFY2(ms < 12 * answerMs + 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
 }
@@ -411,10 +414,7 @@ void tst_AdapterBounds::answerToAnotherPidAloneEndsItsRequest()
     TimeoutScale = 1.0;
     const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "3", "--csv", "-"});
     QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
-    QCOMPARE(values, QStringList(3, "1726,,83"));
+    QCOMPARE(rowValues(run.out), QStringList(3, "1726,,83"));
     QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010D: the answer named PID 0C, not 0D; the value is left blank"});
     const int bound = AnswerWait::kDefaultSteps * 4 + kInterruptWaitMs;
     QVERIFY2(run.ms < 3 * (bound + 1500), qPrintable(QString::number(run.ms)));
