@@ -118,9 +118,9 @@ QString answerName(const QString &request)
 }
 
 // A line for each of the unit's answers that came damaged when asked again, that it refused, that
-// came without a header or did not come at all, and that `counts` takes. True when one of them is a result missing:
-// one that could not be read, or that the unit only put off. A refusal that says no is the unit's
-// answer, not a result missing.
+// came without a header or did not come at all, and that `counts` takes. True when one of them is
+// a result missing: one that could not be read, or that the unit only put off. A refusal that says
+// no is the unit's answer, not a result missing.
 bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::function<bool(const QString &)> &counts)
 {
     bool missing = false;

@@ -296,8 +296,8 @@ void Link::Timer1_Timer()
         echoSettled();
         return;
     }
-    // Past the prompt of lines that answer another PID no answer of the request's own began:
-    // those lines are its answer.
+    // Past a prompt with nothing of the request's own before it (lines that answer another PID,
+    // or none) no answer of its own began: what came is its answer.
     if (m_ownAnswerAwaited == RequestNumber && Comm1->isOpen()) {
         otherAnswerStands();
         return;
