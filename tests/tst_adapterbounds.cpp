@@ -4,6 +4,7 @@
 // and a flood without line ends holds no request past its time-out, no run past its seconds and no
 // stop signal past a second. kelvaro-cli in-process on the core, against the simulator.
 #include "Cli.h"
+#include "link/AnswerWait.h"
 #include "link/ElmLineAssembler.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -36,6 +37,15 @@ void addLines()
     QTest::newRow("Wi-Fi") << AdapterLine::WiFi;
 }
 
+// The values of each row kelvaro-cli live printed, comma-separated, without the time.
+QStringList rowValues(const QString &out)
+{
+    QStringList values;
+    for (const QString &row : lines(out).mid(1))
+        values << row.section(',', 1);
+    return values;
+}
+
 // What a bridge's firmware sends as its serial side wakes: noise, a prompt, an "OK" and a prompt.
 const QByteArray kStray("\xFF\x00\r\r> OK\r\r>", 11);
 
@@ -58,6 +68,8 @@ private slots:
     void overlongLineBeforeThePromptEndsTheRequest();
     void bytesAfterThePromptBelongToNoRequest_data();
     void bytesAfterThePromptBelongToNoRequest();
+    void answerToAnotherPidAloneEndsItsRequest_data() { addLines(); }
+    void answerToAnotherPidAloneEndsItsRequest();
     void lostPortWhileAPromptSettlesLeavesNoEndlessWait();
     void dripHoldsTheSecondsAndTheClose_data() { addLines(); }
     void dripHoldsTheSecondsAndTheClose();
@@ -156,29 +168,31 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts_data()
     QTest::addColumn<int>("times");    // answers lost in a row; -1: every one
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("rows"); // the values of each row, comma-separated; empty: the run ends
+    QTest::addColumn<int>("status");
     const QStringList rpm{"010C"}, rpmAndSpeed{"010C", "010D"};
     // At the program's own time-outs the request waits its 12 s, and the run goes on.
     QTest::newRow("serial, one lost") << AdapterLine::Serial << 1.0 << rpm << "010C" << 1 << 1 << 3
-                                      << QStringList{"1726", "", "1726"};
+                                      << QStringList{"1726", "", "1726"} << 0;
     QTest::newRow("Wi-Fi, one lost") << AdapterLine::WiFi << 1.0 << rpm << "010C" << 1 << 1 << 3
-                                     << QStringList{"1726", "", "1726"};
+                                     << QStringList{"1726", "", "1726"} << 0;
+    // A value that never came is missing from the run.
     QTest::newRow("serial, a mute PID beside one that answers")
-        << AdapterLine::Serial << 1.0 << rpmAndSpeed << "010D" << 0 << -1 << 1 << QStringList{"1726,"};
+        << AdapterLine::Serial << 1.0 << rpmAndSpeed << "010D" << 0 << -1 << 1 << QStringList{"1726,"} << 2;
     // Time-outs shortened: the count's edge. On the serial line the raised speed's probe comes
     // after the second: the chip, merely slow, is not lost for it.
     QTest::newRow("serial, two lost in a row") << AdapterLine::Serial << 0.05 << rpm << "010C" << 1 << 2 << 4
-                                               << QStringList{"1726", "", "", "1726"};
+                                               << QStringList{"1726", "", "", "1726"} << 0;
     QTest::newRow("Wi-Fi, two lost in a row") << AdapterLine::WiFi << 0.05 << rpm << "010C" << 1 << 2 << 4
-                                              << QStringList{"1726", "", "", "1726"};
+                                              << QStringList{"1726", "", "", "1726"} << 0;
     QTest::newRow("Wi-Fi, three lost in a row") << AdapterLine::WiFi << 0.05 << rpm << "010C" << 1 << 3 << 5
-                                                << QStringList{};
+                                                << QStringList{} << 2;
     QTest::newRow("Wi-Fi, a mute PID in every cycle")
-        << AdapterLine::WiFi << 0.05 << rpmAndSpeed << "010D" << 0 << -1 << 5 << QStringList(5, "1726,");
+        << AdapterLine::WiFi << 0.05 << rpmAndSpeed << "010D" << 0 << -1 << 5 << QStringList(5, "1726,") << 2;
 }
 
 // An answer the adapter loses costs its value for that cycle and its own time-out, which standard
 // error says once until the request answers again; only three requests in a row that get nothing
-// at all lose the adapter.
+// at all lose the adapter, and a value that never came is missing from the run.
 void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
 {
     QFETCH(AdapterLine, line);
@@ -189,6 +203,7 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
     QFETCH(int, times);
     QFETCH(int, count);
     QFETCH(QStringList, rows);
+    QFETCH(int, status);
     CoreTestEnvironment env;
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
     QVERIFY(adapter.started);
@@ -201,19 +216,15 @@ void tst_AdapterBounds::lostAnswersCostTheirOwnTimeOuts()
     const QString timeOut = "kelvaro-cli: " + lost + ": no answer within " + QString::number(12 * scale)
                             + " s; the value is left blank";
     QVERIFY2(lines(run.err).contains(timeOut), qPrintable(run.err));
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
     if (rows.isEmpty()) {
-        QCOMPARE(run.status, 2);
         QVERIFY2(lines(run.err).contains("kelvaro-cli: " + adapter.named
                                          + " stopped answering: nothing came to 3 requests in a row"),
                  qPrintable(run.err));
         QCOMPARE(adapter.sent(lost), after + 3);
         return;
     }
-    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
-    QCOMPARE(values, rows);
+    QCOMPARE(rowValues(run.out), rows);
     QVERIFY2(!run.err.contains("stopped answering"), qPrintable(run.err));
     // Said once for each run of time-outs, not once a cycle.
     QCOMPARE(lines(run.err).count(timeOut), 1);
@@ -350,6 +361,12 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest_data()
     QTest::newRow("serial, an answer twice, the second late") << AdapterLine::Serial << QByteArray() << 15 << 40;
     QTest::newRow("serial, an answer nobody asked for, late") << AdapterLine::Serial << unasked << 15 << 40;
     QTest::newRow("Wi-Fi, an answer twice, the second late") << AdapterLine::WiFi << QByteArray() << 15 << 40;
+    // A prompt twice: the second, late, ends no request that still waits for its answer.
+    QTest::newRow("serial, a prompt twice") << AdapterLine::Serial << QByteArray(">") << 0 << 0;
+    QTest::newRow("serial, a prompt twice, the second late") << AdapterLine::Serial << QByteArray(">") << 15 << 40;
+    QTest::newRow("Wi-Fi, a prompt twice, the second late") << AdapterLine::WiFi << QByteArray(">") << 15 << 40;
+    // The next request's own answer comes long after the second, within the chip's answer wait.
+    QTest::newRow("serial, an answer twice, the next answer slow") << AdapterLine::Serial << QByteArray() << 15 << 800;
 }
 
 // At the program's own time-outs the adapter sends more after the first cycle's first answer and
@@ -377,12 +394,30 @@ void tst_AdapterBounds::bytesAfterThePromptBelongToNoRequest()
     const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "4", "--csv", "-"});
     const qint64 ms = running.elapsed();
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
-    QCOMPARE(values, QStringList(4, "1726,50,83"));
+    QCOMPARE(rowValues(run.out), QStringList(4, "1726,50,83"));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QVERIFY2(ms < 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
+    QVERIFY2(ms < 12 * answerMs + 6000, qPrintable(QString::number(ms))); // no request waits out its 12 s
+}
+
+// At the program's own time-outs a clone answers every 010D with an answer to 010C: no answer of
+// its own follows within the chip's answer wait and a second, and the request ends there, not at
+// its 12 s time-out. The value is blank and said once, and the run misses it.
+void tst_AdapterBounds::answerToAnotherPidAloneEndsItsRequest()
+{
+    QFETCH(AdapterLine, line);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11(), line);
+    QVERIFY(adapter.started);
+    sim::Fault other(sim::Fault::Raw);
+    other.raw = "7E8 04 41 0C 1A F8 \r\r>";
+    adapter.simulator->chip().setFault("010D", other);
+    TimeoutScale = 1.0;
+    const CliRun run = runCli({"live", "010C", "010D", "0105", "--count", "3", "--csv", "-"});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QCOMPARE(rowValues(run.out), QStringList(3, "1726,,83"));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010D: the answer named PID 0C, not 0D; the value is left blank"});
+    const int bound = AnswerWait::kDefaultSteps * 4 + kInterruptWaitMs;
+    QVERIFY2(run.ms < 3 * (bound + 1500), qPrintable(QString::number(run.ms)));
 }
 
 // The line hangs up while a prompt without the echo waits to settle: a request after it, on the

@@ -253,6 +253,8 @@ void tst_AdapterFaults::damagedAnswerBlanksItsSample_data()
     // Whole frames from a unit that sends one byte of the two its PID has.
     QTest::newRow("answer short of its PID") << can11 << Fault::Raw << QByteArray("7E8 03 41 0C 1A\r\r>");
     QTest::newRow("K-line answer short of its PID") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A 2A\r\r>");
+    // The answer to another PID, alone: no value of this one, whatever its bytes.
+    QTest::newRow("answer to another PID") << can11 << Fault::Raw << QByteArray("7E8 03 41 0D 32\r\r>");
     // The chip says the answer it passed on was incomplete or wrong.
     QTest::newRow("whole frame, then DATA ERROR") << can11 << Fault::Raw << QByteArray("7E8 04 41 0C 1A F8\rDATA ERROR\r\r>");
     QTest::newRow("K-line whole line, then DATA ERROR") << kLine << Fault::Raw << QByteArray("48 6B 10 41 0C 1A F8 22\rDATA ERROR\r\r>");

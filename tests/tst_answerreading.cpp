@@ -79,10 +79,15 @@ private slots:
     void refusalIsSaidWithItsReason();
     void responsePendingIsWaitedFor_data();
     void responsePendingIsWaitedFor();
-    void refusedLiveValue_data();
-    void refusedLiveValue();
+    void blankLiveValueIsSaid_data();
+    void blankLiveValueIsSaid();
     void anotherServicesRefusalIsNoAnswer_data();
     void anotherServicesRefusalIsNoAnswer();
+    void answerThatNeverCameIsSaid_data();
+    void answerThatNeverCameIsSaid();
+    void unitThatDoesNotAnswerAgainIsMissing_data();
+    void unitThatDoesNotAnswerAgainIsMissing();
+    void refusedRawRequest_data();
     void refusedRawRequest();
 
     void echoOfTheCarsRequests_data();
@@ -441,7 +446,7 @@ void tst_AnswerReading::responsePendingIsWaitedFor()
     QVERIFY2(adapter.sent(QStringLiteral("07")) == 1, qPrintable(adapter.simulator->receivedLines().join(' ')));
 }
 
-void tst_AnswerReading::refusedLiveValue_data()
+void tst_AnswerReading::blankLiveValueIsSaid_data()
 {
     QTest::addColumn<QByteArray>("always"); // the unit's answer to 010C all run; empty: its value
     QTest::addColumn<QByteArray>("raw");    // the adapter's answer to the first 010C requests
@@ -460,17 +465,39 @@ void tst_AnswerReading::refusedLiveValue_data()
                                      << "010C: refused by the unit (7F 01 12): sub-function not supported or invalid format; "
                                         "the value is left blank"
                                      << 0 << 3;
+    const QString stray = "010C: the unit answered with a refusal of service 09 (7F 09 22): conditions not correct, which is "
+                          "no answer to 010C; the value is left blank";
     QTest::newRow("another service's refusal") << QByteArray() << QByteArray("7E8 03 7F 09 22\r\r>") << 1
-                                               << QStringList{"", "1726", "1726"}
-                                               << "010C: the unit answered with a refusal of service 09 (7F 09 22): conditions "
-                                                  "not correct, which is no answer to 010C; the value is left blank"
-                                               << 0 << 3;
+                                               << QStringList{"", "1726", "1726"} << stray << 0 << 3;
+    QTest::newRow("another service's refusal all run") << hex("7F 09 22") << QByteArray() << 0 << QStringList{"", "", ""}
+                                                       << stray << 2 << 3;
+    // A value that could not be read in one cycle is read in the next; one never read is missing.
+    const QByteArray cut("7E8 04 41 0C 1A\r\r>"); // a frame a byte short of its length
+    const QString damaged = "010C: the answer came damaged; the value is left blank";
+    QTest::newRow("damaged once") << QByteArray() << cut << 1 << QStringList{"", "1726", "1726"} << damaged << 0 << 3;
+    QTest::newRow("damaged all run") << QByteArray() << cut << -1 << QStringList{"", "", ""} << damaged << 2 << 3;
+    // Whole frames with one byte of the two the PID has: the answer is no value.
+    QTest::newRow("short of its PID all run") << QByteArray() << QByteArray("7E8 03 41 0C 1A\r\r>") << -1
+                                              << QStringList{"", "", ""} << damaged << 2 << 3;
+    // The unit's refusal is whole: a cut line beside it is another unit's.
+    // The chip's word that it could not read the bus, once and every time.
+    QTest::newRow("BUS BUSY once") << QByteArray() << QByteArray("BUS BUSY\r\r>") << 1 << QStringList{"", "1726", "1726"}
+                                   << "010C: the adapter said BUS BUSY; the value is left blank" << 0 << 3;
+    QTest::newRow("CAN ERROR all run") << QByteArray() << QByteArray("CAN ERROR\r\r>") << -1 << QStringList{"", "", ""}
+                                       << "010C: the adapter said CAN ERROR; the value is left blank" << 2 << 3;
+    // A prompt and nothing else is as much no answer as none: it waits out the time-out.
+    QTest::newRow("a prompt alone all run") << QByteArray() << QByteArray(">") << -1 << QStringList{"", "", ""}
+                                            << "010C: no answer within 0.6 s; the value is left blank" << 2 << 3;
+    QTest::newRow("refused beside another unit's damaged line")
+        << QByteArray() << QByteArray("7E8 03 7F 01 31\r7E9 04 41 0C 1A\r\r>") << -1 << QStringList{"", "", ""}
+        << "010C: refused by the unit (7F 01 31): request out of range; the value is left blank" << 0 << 3;
 }
 
-// A live value the unit refuses is blank and said once: a unit that says no has answered, one
-// that is busy is asked again at once, and only a value it never gave, busy every time, is missing
-// from the run. Another service's refusal is no answer, and is said.
-void tst_AnswerReading::refusedLiveValue()
+// A live value the unit refuses, or that cannot be read, is blank and said once: a unit that says
+// no has answered, one that is busy is asked again at once, and only a value never read in the
+// run, busy every time or unreadable every time, is missing from it. Another service's refusal, a
+// word of the chip's in place of the answer and a prompt alone are no answer, and are said.
+void tst_AnswerReading::blankLiveValueIsSaid()
 {
     QFETCH(QByteArray, always);
     QFETCH(QByteArray, raw);
@@ -547,21 +574,100 @@ void tst_AnswerReading::anotherServicesRefusalIsNoAnswer()
     QCOMPARE(adapter.sent(request), 2);
 }
 
+void tst_AnswerReading::answerThatNeverCameIsSaid_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");
+    const QString noAnswer = ": no answer within 0.6 s";
+    QTest::newRow("codes, stored codes") << "codes" << "03" << "7E9\tstored\tP0700\t"
+                                         << "the stored codes of 7E8 could not be read" + noAnswer;
+    QTest::newRow("codes, pending codes") << "codes" << "07" << "7E8\tstored\tP0133\t"
+                                          << "the pending codes of 7E8 could not be read" + noAnswer;
+    QTest::newRow("codes, freeze frame") << "codes" << "020200" << "7E8\tstored\tP0133\t"
+                                         << "the freeze frame of 7E8 could not be read" + noAnswer;
+    QTest::newRow("codes, a freeze-frame value") << "codes" << "020C00" << "7E8\tfreeze-frame\tP0133\t"
+                                                 << "the freeze frame of 7E8 could not be read" + noAnswer;
+    QTest::newRow("info, VIN") << "info" << "0902" << "\nVIN: could not be read\n"
+                               << "the VIN of 7E8 could not be read" + noAnswer;
+}
+
+// The adapter loses its prompt to one request of the engine unit's discovery: what that request
+// reads is missing, not empty (no codes, no VIN), which is said and makes the command's status.
+void tst_AnswerReading::answerThatNeverCameIsSaid()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, request);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(presets::elm327v21(), presets::can11WithCodes());
+    QVERIFY(adapter.started);
+    Fault silence(Fault::Silence);
+    silence.times = 1;
+    adapter.simulator->chip().setFault(request, silence);
+    const CliRun run = runCli({command});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+    QVERIFY2(lines(run.err).contains("kelvaro-cli: " + said), qPrintable(run.err));
+}
+
+void tst_AnswerReading::unitThatDoesNotAnswerAgainIsMissing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("codes") << "codes";
+    QTest::newRow("info") << "info";
+}
+
+// The gearbox answered the unit search, and not the search of its own discovery: its results are
+// missing, which is said, and the command misses them.
+void tst_AnswerReading::unitThatDoesNotAnswerAgainIsMissing()
+{
+    QFETCH(QString, command);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(presets::elm327v21(), presets::can11WithCodes());
+    QVERIFY(adapter.started);
+    Fault engineAlone(Fault::Raw);
+    engineAlone.raw = "7E8 06 41 00 BE 1F A8 13 \r\r>";
+    engineAlone.after = 3; // the engine's search and discovery, then the gearbox's search
+    engineAlone.times = 1;
+    adapter.simulator->chip().setFault(QStringLiteral("0100"), engineAlone);
+    const CliRun run = runCli({command});
+    QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY2(!run.out.contains("7E9\t") && !run.out.contains("Control unit: 7E9"), qPrintable(run.out));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: control unit 7E9 did not answer again; its results are left out"});
+}
+
+void tst_AnswerReading::refusedRawRequest_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("status");
+    // A unit that says no has answered; one that is busy has only put the answer off.
+    QTest::newRow("says no") << "12" << "sub-function not supported" << 0;
+    QTest::newRow("busy") << "21" << "busy, repeat the request" << 2;
+}
+
 // Raw shows the refusal and says it.
 void tst_AnswerReading::refusedRawRequest()
 {
+    QFETCH(QString, code);
+    QFETCH(QString, reason);
+    QFETCH(int, status);
     CoreTestEnvironment env;
     Car car = presets::can11();
-    car.ecus[0].answers[QStringLiteral("0110")] = {hex("7F 01 12")};
+    car.ecus[0].answers[QStringLiteral("0110")] = {hex(("7F 01 " + code).toLatin1().constData())};
     SimulatedAdapter adapter(presets::elm327v21(), car);
     QVERIFY(adapter.started);
     const CliRun raw = runCli({"raw", "0110", "ATRV"});
-    QCOMPARE(raw.status, 2);
-    QVERIFY2(lines(raw.out).filter("7F 01 12").size() >= 1, qPrintable(raw.out));
-    QVERIFY2(lines(raw.out).filter("0110 - Refused by the control unit (7F 01 12): sub-function not supported").size() == 1,
+    QVERIFY2(raw.status == status, qPrintable(QString::number(raw.status) + ": " + raw.err));
+    const QString words = "7F 01 " + code;
+    QVERIFY2(lines(raw.out).filter(words).size() >= 1, qPrintable(raw.out));
+    QVERIFY2(lines(raw.out).filter("0110 - Refused by the control unit (" + words + "): " + reason).size() == 1,
              qPrintable(raw.out));
     QVERIFY2(lines(raw.out).contains("12.6V"), qPrintable(raw.out));
-    QVERIFY2(raw.err.contains("0110 was refused by the unit (7F 01 12)"), qPrintable(raw.err));
+    QVERIFY2(raw.err.contains("0110 was refused by the unit (" + words + ")"), qPrintable(raw.err));
 }
 
 void tst_AnswerReading::echoOfTheCarsRequests_data()

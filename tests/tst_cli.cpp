@@ -154,6 +154,8 @@ private slots:
     void testsInGermanAndUsUnits();
     void testsOfACarWithoutThemExitZero_data();
     void testsOfACarWithoutThemExitZero();
+    void refusedTestsAreSaidAsRefused_data();
+    void refusedTestsAreSaidAsRefused();
     void testsThatCouldNotBeReadAreSaid_data();
     void testsThatCouldNotBeReadAreSaid();
     void answersDamagedTwiceAreSaid_data();
@@ -745,6 +747,38 @@ void tst_Cli::testsOfACarWithoutThemExitZero()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
 }
 
+void tst_Cli::refusedTestsAreSaidAsRefused_data()
+{
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused") << sim::hex("7F 06 12")
+                             << "the car refused its list of on-board monitoring tests (7F 06 12): sub-function not "
+                                "supported or invalid format"
+                             << 0;
+    // Busy when asked again: the list is put off, not refused.
+    QTest::newRow("busy") << sim::hex("7F 06 21")
+                          << "the car refused its list of on-board monitoring tests (7F 06 21): busy, repeat the request" << 2;
+}
+
+// A car that refuses its list of tests has answered, and its reason is said, not that it supports
+// none; one that only puts the list off leaves the tests missing.
+void tst_Cli::refusedTestsAreSaidAsRefused()
+{
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+    CoreTestEnvironment env;
+    sim::Car car = sim::presets::onBoardTestsCan11();
+    car.ecus[0].answers[QStringLiteral("0600")] = {refusal};
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const CliRun run = runCli({"tests"});
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: " + said});
+}
+
 void tst_Cli::changedTableIsRefused_data()
 {
     QTest::addColumn<QString>("table");
@@ -1302,7 +1336,8 @@ void tst_Cli::liveReadsTheEngineUnitOrTheOneAskedFor()
 }
 
 // An adapter that sends its prompt before its answer: each request ends at once without one,
-// and each cycle takes the request's time-out as a silent one would, not a flood of blank rows.
+// and each cycle takes the request's time-out as a silent one would, not a flood of blank rows;
+// the value never came, which is said, and the run misses it.
 void tst_Cli::liveWaitsOutAnAnswerThatIsNone()
 {
     CoreTestEnvironment env;
@@ -1320,7 +1355,8 @@ void tst_Cli::liveWaitsOutAnAnswerThatIsNone()
     clock.start();
     const CliRun run = runCli({"live", "010C", "--seconds", "2", "--csv", "-"});
     const qint64 took = clock.elapsed();
-    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.status == 2, qPrintable(run.err));
+    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010C: no answer within 0.6 s; the value is left blank"});
     const QStringList rows = lines(run.out).mid(1);
     // 600 ms a request: three or four rows in two seconds.
     QVERIFY2(rows.size() >= 2 && rows.size() <= 4, qPrintable(run.out.left(400)));
@@ -2018,7 +2054,8 @@ void tst_Cli::adaptersAndCarsAsRealOnesBehave_data()
         << QStringList{"010D", "--count", "8"} << 0.05 << 0 << QString() << QStringList{"010D", "ATST64", "010D"}
         << QStringList{"50", "50", "", "", "", "50", "50", "50"} << 10000;
     QTest::newRow("BUS BUSY once") << onRequest("010C", faultTimes(sim::Fault::BusBusy, 1))
-                                   << QStringList{"010C", "010D", "--count", "2"} << 0.05 << 0 << QString()
+                                   << QStringList{"010C", "010D", "--count", "2"} << 0.05 << 0
+                                   << "010C: the adapter said BUS BUSY; the value is left blank"
                                    << QStringList{"010C", "010D", "010C"} << QStringList{",50", "1726,50"} << 10000;
     QTest::newRow("FB ERROR five times in a row") << onRequest("010C", faultTimes(sim::Fault::FbError, 5))
                                                   << QStringList{"010C", "--seconds", "30"} << 0.05 << 2
@@ -2036,7 +2073,7 @@ void tst_Cli::adaptersAndCarsAsRealOnesBehave_data()
 }
 
 // Adapters and cars that behave as real ones do, end to end through live: each connects where it
-// can, a passing bus error blanks one value, and what cannot work ends in time with its reason.
+// can, a passing bus error blanks one value, said, and what cannot work ends in time with its reason.
 void tst_Cli::adaptersAndCarsAsRealOnesBehave()
 {
     QFETCH(AdapterSetup, setup);
@@ -2058,10 +2095,12 @@ void tst_Cli::adaptersAndCarsAsRealOnesBehave()
     const CliRun run = runCli(QStringList{"live"} + requests + QStringList{"--csv", csv} + more);
     const qint64 ms = clock.elapsed();
     QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + ": " + run.err));
+    // Each blank value is said with its reason, a bus error's end in the last line.
     if (message.isEmpty())
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     else
-        QVERIFY2(run.err.startsWith("kelvaro-cli: ") && run.err.contains(message) && run.err.count('\n') == 1,
+        QVERIFY2(lines(run.err).filter(QRegularExpression("^kelvaro-cli: ")).size() == lines(run.err).size()
+                     && lines(run.err).last().contains(message),
                  qPrintable(run.err));
     const QStringList wire = adapter.sent();
     QVERIFY2(inOrder(wire, wireHas), qPrintable(wire.join(' ')));
@@ -2276,10 +2315,12 @@ void tst_Cli::answersReadAsTheUnitsSentThem()
         QVERIFY2(run.out.contains(text), qPrintable(text + " in:\n" + run.out));
     for (const QString &text : outHasNot)
         QVERIFY2(!run.out.contains(text), qPrintable(text + " in:\n" + run.out));
+    // Each blank value is said with its reason, a bus error's end in the last line.
     if (message.isEmpty())
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     else
-        QVERIFY2(run.err.startsWith("kelvaro-cli: ") && run.err.contains(message) && run.err.count('\n') == 1,
+        QVERIFY2(lines(run.err).filter(QRegularExpression("^kelvaro-cli: ")).size() == lines(run.err).size()
+                     && lines(run.err).last().contains(message),
                  qPrintable(run.err));
 }
 

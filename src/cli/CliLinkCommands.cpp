@@ -35,8 +35,10 @@ struct UnitResult
 // The readings of every unit that answered, in the unit list's order: the connect's discovery
 // read the unit it took, every other one gets a discovery of its own; with --unit, that unit
 // alone. extra runs each unit's own requests while it is the chosen one. A unit that no longer
-// answers is left out with a line on standard error; the list ends where the port closed.
-QList<UnitResult> readUnits(LinkRun &run, const Options &options, QTextStream &err, const std::function<void()> &extra)
+// answers is left out with a line on standard error, and sets leftOut: its results are missing.
+// The list ends where the port closed.
+QList<UnitResult> readUnits(LinkRun &run, const Options &options, QTextStream &err, const std::function<void()> &extra,
+                            bool &leftOut)
 {
     QList<UnitResult> results;
     const auto take = [&](const QString &entry) {
@@ -56,8 +58,10 @@ QList<UnitResult> readUnits(LinkRun &run, const Options &options, QTextStream &e
             break;
         if (run.rediscover(entry))
             take(entry);
-        else if (!run.linkGone() && !run.stopped())
+        else if (!run.linkGone() && !run.stopped()) {
             fail(err, QStringLiteral("control unit %1 did not answer again; its results are left out").arg(entryAddress(entry).mid(2)));
+            leftOut = true;
+        }
     }
     std::sort(results.begin(), results.end(),
               [&](const UnitResult &a, const UnitResult &b) { return units.indexOf(a.entry) < units.indexOf(b.entry); });
@@ -113,10 +117,10 @@ QString answerName(const QString &request)
     return QStringLiteral("answer to ") + request;
 }
 
-// A line for each of the unit's answers that came damaged when asked again, that it refused or
-// that came without a header, and that `counts` takes. True when one of them is a result missing:
-// one that could not be read, or that the unit only put off. A refusal that says no is the unit's
-// answer, not a result missing.
+// A line for each of the unit's answers that came damaged when asked again, that it refused, that
+// came without a header or did not come at all, and that `counts` takes. True when one of them is
+// a result missing: one that could not be read, or that the unit only put off. A refusal that says
+// no is the unit's answer, not a result missing.
 bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::function<bool(const QString &)> &counts)
 {
     bool missing = false;
@@ -141,6 +145,8 @@ bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::functio
     const QString notRead = QStringLiteral("the %1 of ") + address(unit.entry) + QStringLiteral(" could not be read: ");
     for (const QString &request : r.withoutHeader)
         tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"), true);
+    for (const QString &request : r.timedOut)
+        tell(request, notRead + QStringLiteral("no answer within %1 s").arg(scaledTimeout(kRequestTimeoutMs) / 1000.0), true);
     for (const QString &request : r.unreadable) {
         const auto other = r.otherServiceRefusals.constFind(request);
         if (other == r.otherServiceRefusals.cend()) {
@@ -161,7 +167,7 @@ QString shownValue(const UnitReadings &r, const QString &request, const QString 
 {
     if (const auto refused = r.refused.constFind(request); refused != r.refused.cend())
         return QStringLiteral("refused: ") + NegativeAnswers::englishReason(quint8(*refused));
-    if (r.unreadable.contains(request) || r.withoutHeader.contains(request))
+    if (r.unreadable.contains(request) || r.withoutHeader.contains(request) || r.timedOut.contains(request))
         return QStringLiteral("could not be read");
     return value;
 }
@@ -255,11 +261,11 @@ int showInfo(const Options &options, QTextStream &out, QTextStream &err)
                                                 : ECUEntries.join(QStringLiteral(", ")))
             << '\n';
         // The discovery leaves the calibration IDs and verification numbers out.
+        bool missing = false;
         const QList<UnitResult> units = readUnits(run, options, err, [] {
             SendAskingAgain(QStringLiteral("0904"));
             SendAskingAgain(QStringLiteral("0906"));
-        });
-        bool missing = false;
+        }, missing);
         for (const UnitResult &unit : units) {
             printUnitInfo(out, unit);
             missing = tellUnreadable(err, unit, [](const QString &) { return true; }) || missing;
@@ -275,6 +281,7 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
         // The discovery reads the stored codes of a unit whose status counts some; one that gives
         // no count (a gearbox that does not answer 0101) is asked all the same, unless it answered
         // and its answer was no list.
+        bool missing = false;
         const QList<UnitResult> units = readUnits(run, options, err, [&run] {
             const UnitReadings &r = run.view.readings;
             const QString codes = QStringLiteral("03");
@@ -287,7 +294,7 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
                 fromTheTop();
                 SendAskingAgain(QStringLiteral("03"), fromTheTop);
             }
-        });
+        }, missing);
         const QString language = DTCTextSelectors::languageKey(Language);
         // Without its table a code has no title, which "No description found" would not say: the
         // first code listed says so once.
@@ -321,7 +328,6 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
         }
         // Codes that could not be read are no codes: said, and the run is no success. A unit that
         // refused them said so, which is said too.
-        bool missing = false;
         for (const UnitResult &unit : units)
             missing = tellUnreadable(err, unit, [](const QString &request) {
                           return request == QLatin1String("03") || request == QLatin1String("07")
@@ -359,7 +365,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
         const bool terminal = TerminalShown, all = ShowAllComDataOn;
         TerminalShown = ShowAllComDataOn = true;
         Link::instance().watchLineEvents();
-        bool timedOut = false, refused = false;
+        bool timedOut = false, putOff = false;
         for (const QString &command : options.arguments) {
             run.view.trafficLines.clear();
             SendCommand(true, command);
@@ -373,11 +379,13 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
                 out << "Connection Timeout !\n";
                 timedOut = true;
             }
+            // A refusal is the unit's answer, said; one that only put the answer off (busy, response
+            // pending without it) leaves the answer missing.
             if (AnswerRefusal >= 0) {
                 fail(err, QStringLiteral("%1 was refused by the unit (%2): %3")
                               .arg(command, NegativeAnswers::answerWords(command, quint8(AnswerRefusal)),
                                    NegativeAnswers::englishReason(quint8(AnswerRefusal))));
-                refused = true;
+                putOff = putOff || NegativeAnswers::putsOff(AnswerRefusal);
             }
             if (!Link::instance().Comm1->isOpen())
                 break;
@@ -389,7 +397,7 @@ int sendRaw(const Options &options, QTextStream &out, QTextStream &err)
             return endStatus(run);
         if (timedOut)
             fail(err, QStringLiteral("a request was not answered"));
-        return int(timedOut || refused ? NoAnswer : Success);
+        return int(timedOut || putOff ? NoAnswer : Success);
     });
 }
 
@@ -410,10 +418,29 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
                 << OnBoardTests::testLabel(r, Language) << '\t' << t.value << '\t' << t.minimum << '\t'
                 << t.maximum << '\t' << t.unit << '\t' << (r.passed ? "PASS" : "FAIL") << '\n';
         }
+        // CAN names monitors, the other buses tests.
+        const auto named = [](quint8 id, bool can) {
+            return can ? QStringLiteral("monitor $%1 (%2)").arg(ByteToHex(id), OnBoardTests::monitorName(id, Language))
+                       : QStringLiteral("test $%1").arg(ByteToHex(id));
+        };
+        // A refusal is the car's answer, said as such; one that only put the answer off leaves its
+        // tests missing.
+        bool putOff = false, listRefused = false;
+        for (auto it = run.view.readings.refused.cbegin(); it != run.view.readings.refused.cend(); ++it) {
+            if (!it.key().startsWith(QLatin1String("06")) || it.key().size() != 4)
+                continue;
+            const quint8 id = HexToByte(it.key().mid(2));
+            listRefused = listRefused || id % 0x20 == 0;
+            putOff = putOff || NegativeAnswers::putsOff(it.value());
+            fail(err, QStringLiteral("the car refused %1 (%2): %3")
+                          .arg(id % 0x20 == 0 ? QStringLiteral("its list of on-board monitoring tests")
+                                              : named(id, ProtocolClass != QLatin1String("NOCAN")),
+                               NegativeAnswers::answerWords(it.key(), quint8(it.value())),
+                               NegativeAnswers::englishReason(quint8(it.value()))));
+        }
         // Tests whose answer came cut or damaged are not left out without a word.
         for (const OnBoardTests::Unread &u : reading.unread) {
-            const QString what = u.can ? QStringLiteral("monitor $%1 (%2)").arg(ByteToHex(u.id), OnBoardTests::monitorName(u.id, Language))
-                                       : QStringLiteral("test $%1").arg(ByteToHex(u.id));
+            const QString what = named(u.id, u.can);
             fail(err, u.unit.isEmpty() ? QStringLiteral("the answer to %1 came damaged when asked again; its tests are left out").arg(what)
                                        : QStringLiteral("the answer of %1 to %2 was cut short; its tests are left out").arg(u.unit, what));
         }
@@ -421,7 +448,7 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
             fail(err, QStringLiteral("the adapter or the car does not answer"));
             return int(NoAnswer);
         }
-        bool incomplete = !reading.unread.isEmpty();
+        bool incomplete = !reading.unread.isEmpty() || putOff;
         if (reading.listUnreadable) {
             fail(err, QStringLiteral("the car's list of on-board monitoring tests could not be read whole: its answer came "
                                      "damaged or cut short"));
@@ -430,8 +457,9 @@ int listTests(const Options &options, QTextStream &out, QTextStream &err)
             incomplete = true;
         }
         if (!reading.supported) {
-            fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
-            return int(Success);
+            if (!listRefused)
+                fail(err, QStringLiteral("the car supports no on-board monitoring tests"));
+            return int(putOff ? NoAnswer : Success);
         }
         if (incomplete)
             return int(NoAnswer);

@@ -33,15 +33,16 @@ constexpr int kOutputDrainMs = 1000;
 // One request of a cycle: its value, or empty. A request that got no answer at all before its
 // time-out (a prompt and nothing else) takes the time-out still, as a silent adapter's would: an
 // adapter that sends its prompt before its answer would else make a row of blanks without pause.
-// A damaged answer (a line dropped as longer than any answer's among them) is one.
-QString requestValue(const LiveRequest &r, const std::function<bool()> &ended)
+// A damaged answer (a line dropped as longer than any answer's among them) is one. promptAlone:
+// the request got such a prompt, as much no answer as a time-out.
+QString requestValue(const LiveRequest &r, const std::function<bool()> &ended, bool &promptAlone)
 {
     QElapsedTimer sent;
     sent.start();
     SendLiveRequest(r.request);
     const QString value = LiveAnswer::value(r.request, r.firstValue);
-    const bool unanswered = value.isEmpty() && !TimeoutFlag && !MobyChip && LastReplyLine.isEmpty() && !AnswerDamaged;
-    if (unanswered && Link::instance().Comm1->isOpen()) {
+    promptAlone = value.isEmpty() && !TimeoutFlag && !MobyChip && LastReplyLine.isEmpty() && !AnswerDamaged;
+    if (promptAlone && Link::instance().Comm1->isOpen()) {
         const qint64 left = scaledTimeout(kRequestTimeoutMs) - sent.elapsed();
         if (left > 0)
             EventPump::waitUntil(ended, int(left));
@@ -185,36 +186,58 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         bool fileFailed = false;
         QStringList disagreementSaid, refusalSaid, straySaid, headerlessSaid, leftOutSaid;
         // A request is missing from the run when no row holds its value and its unit did not say
-        // no: its answers came without a header, or the unit only put it off.
+        // no (a refusal, NO DATA): no answer came, none that could be read (damaged, without a
+        // header, another service's refusal), or the unit only put it off. Units that answer
+        // differently without headers did answer: that blank is said, as it is.
         QSet<QString> valueRead, unreadOrPutOff;
-        QSet<QString> timingOut; // requests whose last answer did not come: their time-out was said
-        QSet<QString> damaged;   // requests whose last answer came damaged, which was said
+        // Why a request's value is blank, said once until its answer no longer has that reason: a
+        // mute PID would else say it every cycle.
+        QSet<QString> timingOut; // its last answer did not come
+        QSet<QString> damaged;   // it came damaged
+        QSet<QString> otherPid;  // it named another PID
+        QSet<QString> chipWord;  // the chip's word came in its place
+        const auto sayWhile = [&](QSet<QString> &saying, const QString &request, bool holds,
+                                  const std::function<QString()> &message) {
+            if (!holds)
+                saying.remove(request);
+            else if (!saying.contains(request)) {
+                saying << request;
+                fail(said, message());
+            }
+        };
         while (!ended()) {
             const double at = clock.elapsed() / 1000.0;
             if (options.seconds && at >= *options.seconds)
                 break;
             QStringList values;
             for (const LiveRequest &r : requests) {
-                values << requestValue(r, ended);
-                // A lost answer costs its value for this cycle only: said once until the request
-                // answers again, as a mute PID would else say it every cycle.
-                if (TimeoutFlag && !ended() && !timingOut.contains(r.request)) {
-                    timingOut << r.request;
-                    fail(said, QStringLiteral("%1: no answer within %2 s; the value is left blank")
-                                  .arg(r.request, QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0)));
-                } else if (!TimeoutFlag) {
-                    timingOut.remove(r.request);
-                }
-                // A damaged answer is no value, and said as the time-out is; another service's refusal
-                // in its place is said below as what it is.
-                const bool spoiled = AnswerDamaged && !AnswerStrayRefusal && values.last().isEmpty() && !TimeoutFlag
-                                     && !ended();
-                if (spoiled && !damaged.contains(r.request)) {
-                    damaged << r.request;
-                    fail(said, QStringLiteral("%1: the answer came damaged; the value is left blank").arg(r.request));
-                } else if (!spoiled) {
-                    damaged.remove(r.request);
-                }
+                bool promptAlone = false;
+                values << requestValue(r, ended, promptAlone);
+                const bool blank = values.last().isEmpty() && !ended();
+                // A lost answer costs its value for this cycle only.
+                const bool noAnswer = blank && (TimeoutFlag || promptAlone);
+                sayWhile(timingOut, r.request, noAnswer, [&] {
+                    return QStringLiteral("%1: no answer within %2 s; the value is left blank")
+                        .arg(r.request, QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0));
+                });
+                // The chip could not read the car's answer off the bus, and said so.
+                const bool chipSaid = blank && !noAnswer && !AnswerChipWord.isEmpty();
+                sayWhile(chipWord, r.request, chipSaid, [&] {
+                    return QStringLiteral("%1: the adapter said %2; the value is left blank").arg(r.request, AnswerChipWord);
+                });
+                // A damaged answer is no value, and said as the time-out is, as is one short of its
+                // PID's bytes; another service's refusal in its place is said below as what it is.
+                // Beside the unit's whole refusal a damaged line is another unit's.
+                const bool spoiled = blank && !noAnswer && !chipSaid && !AnswerStrayRefusal && AnswerRefusal < 0
+                                     && (AnswerDamaged || LiveAnswer::shortOfItsPid(r.request, r.firstValue));
+                sayWhile(damaged, r.request, spoiled,
+                         [&] { return QStringLiteral("%1: the answer came damaged; the value is left blank").arg(r.request); });
+                // An answer to another PID alone: a clone that answers the wrong request.
+                const std::optional<quint8> named = blank ? LiveAnswer::otherPid(r.request) : std::nullopt;
+                sayWhile(otherPid, r.request, named.has_value(), [&] {
+                    return QStringLiteral("%1: the answer named PID %2, not %3; the value is left blank")
+                        .arg(r.request, ByteToHex(*named), r.request.mid(2, 2));
+                });
                 // Without headers the units' answers differ: the blank is said once a request.
                 if (AnswerUnitsDisagree && !disagreementSaid.contains(r.request)) {
                     disagreementSaid << r.request;
@@ -224,6 +247,10 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 }
                 if (!values.last().isEmpty())
                     valueRead << r.request;
+                const bool unread = noAnswer || chipSaid || spoiled || named
+                                    || (blank && (AnswerStrayRefusal || AnswerHeaderlessLines > 0));
+                if (unread || NegativeAnswers::putsOff(AnswerRefusal))
+                    unreadOrPutOff << r.request;
                 // A value the unit refused, or one that came only in lines that tell no unit: said
                 // once a request.
                 if (AnswerRefusal >= 0 && !refusalSaid.contains(r.request)) {
@@ -232,8 +259,6 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                    .arg(r.request, NegativeAnswers::answerWords(r.request, quint8(AnswerRefusal)),
                                         NegativeAnswers::englishReason(quint8(AnswerRefusal))));
                 }
-                if (NegativeAnswers::putsOff(AnswerRefusal))
-                    unreadOrPutOff << r.request;
                 if (AnswerStrayRefusal && !straySaid.contains(r.request)) {
                     straySaid << r.request;
                     const QString service = ByteToHex(AnswerStrayRefusal->service);
@@ -244,8 +269,6 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                         values.last().isEmpty() ? QStringLiteral("the value is left blank")
                                                                 : QStringLiteral("it is left out")));
                 }
-                if (AnswerHeaderlessLines > 0 && values.last().isEmpty())
-                    unreadOrPutOff << r.request;
                 if (AnswerHeaderlessLines > 0 && values.last().isEmpty() && !headerlessSaid.contains(r.request)) {
                     headerlessSaid << r.request;
                     fail(said, QStringLiteral("%1: the answer came without a header among lines with headers and tells no "

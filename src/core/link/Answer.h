@@ -46,6 +46,7 @@ struct Answer
     bool unitsDisagree = false;     // without headers, the units answered differently
     int checkByteDrops = 0;         // lines dropped for a wrong check byte
     int refusal = -1;               // the chosen unit's negative answer's code (AnswerRefusal)
+    QString chipWord;               // the chip's word in place of the answer (AnswerChipWord)
     std::optional<StrayRefusal> strayRefusal; // its refusal of another service (AnswerStrayRefusal)
     int headerlessLines = 0;        // lines without a header among headered ones (AnswerHeaderlessLines)
     bool noData = false;            // plain NO DATA (RequestNoData)

@@ -13,6 +13,9 @@ inline bool AnswerDamaged = false;
 inline int AnswerDataLines = 0;      // whole data lines received, of any unit
 inline int AnswerLines = 0;          // lines of any kind but echoes
 inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
+// The chip's word that it could not read the car's answer off the bus ("CAN ERROR", "BUS BUSY",
+// "STOPPED"), as it wrote it; empty when none came. NO DATA is the car's answer, not such a word.
+inline QString AnswerChipWord;
 // Without headers, two answer lines to a request of one value differed: several units answered,
 // and which value is whose cannot be told.
 inline bool AnswerUnitsDisagree = false;

@@ -80,10 +80,16 @@ void Link::overlongLineDropped()
 void Link::promptCame()
 {
     // Lines that answer another PID only, and their prompt, are an earlier request's answer that
-    // came late or twice: this request's answer is still to come.
-    if (m_foreignLines > 0 && m_answerLines.isEmpty() && !m_lines.hasPartial()) {
-        m_foreignLines = 0;
+    // came late or twice, as is a prompt alone (a chip answers a car's request with a line, if only
+    // NO DATA): this request's answer is still to come, or they are all there is.
+    if (m_answerLines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
+        && (!m_foreignLines.isEmpty() || asksLiveValue())) {
+        awaitOwnAnswer();
         return;
+    }
+    if (!m_foreignLines.isEmpty()) {
+        m_foreignLines.clear();
+        strayBytesCame();
     }
     // A line the prompt cut short, or one past the longest, is not whole.
     if (m_lines.overlong())
@@ -105,10 +111,11 @@ void Link::processLine(QString line)
 {
     if (BaudSwitchPending && speedSwitchLine(line))
         return;
-    if (answersAnotherRequest(line)) {
-        strayAnswerLine();
+    if (!m_takingForeign && answersAnotherRequest(line)) {
+        strayAnswerLine(line);
         return;
     }
+    ownAnswerBegins();
     m_answerLines.append(line);
 
     bool show = true;
@@ -190,6 +197,8 @@ void Link::processLine(QString line)
         }
         if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
             AnswerTransient = true;
+        if (!word->plainNoData && !word->busInitOk && !word->question)
+            AnswerChipWord = m_lines.lastLineAsSent();
         if (word->text)
             line = Lang[word->text];
         else if (!word->literal.isEmpty())

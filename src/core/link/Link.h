@@ -8,6 +8,7 @@
 #include "link/ElmLineAssembler.h"
 #include "platform/OneInstance.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -229,9 +230,18 @@ private:
     void afterPromptComms();
     void dropStrayBytes(QByteArrayView bytes);
     void strayBytesCame();
-    // A line that answers another PID than the live request asked: a late or repeated answer.
+    // The request asks for a live value, a service 01 PID of the chosen unit.
+    bool asksLiveValue() const;
+    // A line that answers another PID than the live request asked: a late or repeated answer, or
+    // the adapter's only answer to the request.
     bool answersAnotherRequest(const QString &line) const;
-    void strayAnswerLine();
+    void strayAnswerLine(const QString &line);
+    // The prompt after such lines alone, or with nothing before it: the request's own answer is
+    // awaited a while longer, and once it begins the request has the rest of its time; without it
+    // what came is its answer.
+    void awaitOwnAnswer();
+    void ownAnswerBegins();
+    void otherAnswerStands();
     // The adapter went silent under a live run: it is lost.
     void adapterSilent();
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.
@@ -299,7 +309,11 @@ private:
     bool m_strayOpen = false;    // bytes came after the prompt, and no prompt of theirs yet
     bool m_strayWasReset = false; // those bytes held the chip's word that it reset itself
     ElmLineAssembler m_strayLines; // their lines
-    int m_foreignLines = 0;      // lines since the request went out that answer another PID
+    // Lines since the request went out that answer another PID, before any of its own.
+    QStringList m_foreignLines;
+    quint64 m_ownAnswerAwaited = 0;      // the request whose own answer is awaited past their prompt
+    QDeadlineTimer m_ownAnswerDeadline;  // meanwhile, the request's own time-out
+    bool m_takingForeign = false;        // they are read as the request's answer
     quint64 m_straySaidOpening = 0; // the opening the traffic list named stray bytes on
     quint64 m_overlongSaid = 0;     // the request whose dropped line the traffic list named
     bool m_chipAnswered = false; // a prompt came since the port opened

@@ -80,6 +80,7 @@ Answer lastAnswer()
     answer.unitsDisagree = AnswerUnitsDisagree;
     answer.checkByteDrops = AnswerCheckByteDrops;
     answer.refusal = AnswerRefusal;
+    answer.chipWord = AnswerChipWord;
     answer.strayRefusal = AnswerStrayRefusal;
     answer.headerlessLines = AnswerHeaderlessLines;
     answer.noData = RequestNoData;
@@ -108,6 +109,7 @@ void showAnswer(const Answer &answer)
     AnswerUnitsDisagree = answer.unitsDisagree;
     AnswerCheckByteDrops = answer.checkByteDrops;
     AnswerRefusal = answer.refusal;
+    AnswerChipWord = answer.chipWord;
     AnswerStrayRefusal = answer.strayRefusal;
     AnswerHeaderlessLines = answer.headerlessLines;
     RequestNoData = answer.noData;
@@ -196,6 +198,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     AnswerUnitsDisagree = false;
     AnswerCheckByteDrops = 0;
     AnswerRefusal = -1;
+    AnswerChipWord.clear();
     AnswerStrayRefusal.reset();
     AnswerPending = false;
     AnswerHeaderlessLines = 0;
@@ -427,12 +430,14 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
 
 namespace {
 
-// What the request's last answer was, for the results: a refusal, or only lines that tell no unit
-// in place of the chosen unit's answer.
+// What the request's last answer was, for the results: a refusal, only lines that tell no unit in
+// place of the chosen unit's answer, or nothing at all within its time-out.
 void showWhatCameInstead(const QString &request, const Answer &answer)
 {
     if (answer.refusal >= 0)
         Views::results().answerRefused(request, answer.refusal);
+    else if (answer.timedOut && Link::instance().Comm1->isOpen())
+        Views::results().answerTimedOut(request);
     else if (answer.headerlessLines > 0 && answer.data.isEmpty() && !answer.timedOut)
         Views::results().answerWithoutHeader(request);
 }

@@ -296,6 +296,12 @@ void Link::Timer1_Timer()
         echoSettled();
         return;
     }
+    // Past a prompt with nothing of the request's own before it (lines that answer another PID,
+    // or none) no answer of its own began: what came is its answer.
+    if (m_ownAnswerAwaited == RequestNumber && Comm1->isOpen()) {
+        otherAnswerStands();
+        return;
+    }
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;
     // A unit whose last word was "response pending" answers, if late: its refusal is said once

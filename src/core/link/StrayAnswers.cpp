@@ -2,16 +2,23 @@
 // that hands on an answer twice, an answer nobody asked for. Read as the next request's answer it
 // would shift every later answer one request behind; it is dropped instead, and an answer still
 // under way after the prompt is waited out before the next request goes. What comes after the
-// next request is written and answers another PID, with its prompt, is dropped as well. Only the
-// chip's word that it reset itself is read there: it concerns the chip, not a request.
+// next request is written and answers another PID, with its prompt, is dropped as well once the
+// request's own answer follows, as is a prompt alone; a clone whose only answer names another PID
+// is not waited for beyond the chip's answer wait and a second. Only the chip's word that it reset
+// itself is read after a prompt: it concerns the chip, not a request.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerWait.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -41,7 +48,8 @@ void Link::requestGoesOut()
     m_afterPrompt = false;
     m_strayOpen = m_strayWasReset = false;
     m_strayLines.clear();
-    m_foreignLines = 0;
+    m_foreignLines.clear();
+    m_ownAnswerAwaited = 0;
 }
 
 void Link::dropStrayBytes(QByteArrayView bytes)
@@ -110,11 +118,15 @@ void Link::strayBytesCame()
     AddTraffic(kStrayBytesNotice);
 }
 
+bool Link::asksLiveValue() const
+{
+    return DecodeData && !ECUSearch && LastCommand.size() == 4 && LastCommand.startsWith(QLatin1String("01"));
+}
+
 bool Link::answersAnotherRequest(const QString &line) const
 {
     // A live value's request: its answer is "41" and the PID it named.
-    if (!DecodeData || ECUSearch || LastCommand.size() != 4 || !LastCommand.startsWith(QLatin1String("01"))
-        || line.isEmpty() || !line.front().isDigit())
+    if (!asksLiveValue() || line.isEmpty() || !line.front().isDigit())
         return false;
     QStringView data(line);
     if (HeadersOn && !ChipShowsNoHeaders) {
@@ -132,8 +144,53 @@ bool Link::answersAnotherRequest(const QString &line) const
            && data.mid(2, 2).compare(QStringView(LastCommand).mid(2, 2), Qt::CaseInsensitive) != 0;
 }
 
-void Link::strayAnswerLine()
+void Link::strayAnswerLine(const QString &line)
 {
-    ++m_foreignLines;
+    // Before the request's own lines they may yet be all the adapter answers; after them they are
+    // an answer twice.
+    if (m_answerLines.isEmpty()) {
+        m_foreignLines << line;
+        return;
+    }
     strayBytesCame();
+}
+
+void Link::awaitOwnAnswer()
+{
+    if (m_ownAnswerAwaited == RequestNumber)
+        return; // a second such prompt adds no time
+    m_ownAnswerAwaited = RequestNumber;
+    m_ownAnswerDeadline = QDeadlineTimer(Timer1->remainingTime());
+    // The chip gives its own answer, if only NO DATA, within its answer wait after the request.
+    const int ms = scaledTimeout(AnswerWait::steps() * 4 + kInterruptWaitMs);
+    if (Timer1->remainingTime() > ms)
+        Timer1->start(ms);
+}
+
+void Link::ownAnswerBegins()
+{
+    if (m_takingForeign)
+        return;
+    if (!m_foreignLines.isEmpty()) {
+        m_foreignLines.clear();
+        strayBytesCame();
+    }
+    if (m_ownAnswerAwaited != RequestNumber)
+        return;
+    m_ownAnswerAwaited = 0;
+    if (Timer1->isActive())
+        Timer1->start(int(qMax<qint64>(1, m_ownAnswerDeadline.remainingTime())));
+}
+
+void Link::otherAnswerStands()
+{
+    m_ownAnswerAwaited = 0;
+    const QStringList lines = std::exchange(m_foreignLines, QStringList());
+    const QScopedValueRollback<bool> taking(m_takingForeign, true);
+    for (const QString &line : lines) {
+        processLine(line);
+        if (!Comm1->isOpen())
+            return;
+    }
+    promptCame();
 }

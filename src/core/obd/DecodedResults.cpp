@@ -23,5 +23,6 @@ void DecodedResults::answerUnreadable(const QString &) {}
 void DecodedResults::answerRefused(const QString &, int) {}
 void DecodedResults::answerWithoutHeader(const QString &) {}
 void DecodedResults::answerOfAnotherService(const QString &, quint8, quint8) {}
+void DecodedResults::answerTimedOut(const QString &) {}
 void DecodedResults::supportedPidsChanged() {}
 void DecodedResults::supportedTestsChanged(bool) {}

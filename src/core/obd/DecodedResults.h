@@ -81,6 +81,9 @@ public:
     // The chosen unit answered `request` twice with a refusal of another service ("7F 09 22" to
     // "03"): no answer to it, so its result is missing.
     virtual void answerOfAnotherService(const QString &request, quint8 service, quint8 code);
+    // Nothing answered `request` within its time-out on a port still open (an adapter that lost
+    // its prompt): its result is missing, which is not the same as an answer without codes.
+    virtual void answerTimedOut(const QString &request);
 
     // The supported-PID or supported-test tables changed (`resetGrid`: emptied with the port).
     virtual void supportedPidsChanged();

@@ -131,9 +131,12 @@ bool freezeFrame()
         for (int pid = 3; pid <= qMin<int>(FFLastPID, 0xFF); ++pid) {
             if (!FFSupported[pid])
                 continue;
-            SendCommand(true, QStringLiteral("02") + ByteToHex(quint8(pid)) + frame);
+            const QString value = QStringLiteral("02") + ByteToHex(quint8(pid)) + frame;
+            SendCommand(true, value);
             if (stopsOnClosedPort())
                 return false;
+            if (TimeoutFlag)
+                Views::results().answerTimedOut(value); // the value is missing from the frame
         }
     }
     Discovery::AdvanceProgress();
