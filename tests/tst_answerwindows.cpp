@@ -58,6 +58,7 @@ private slots:
     void vinOfNumberedMessages();
     void refusedCodesSayTheirReason();
     void codesWithoutHeaderCouldNotBeRead();
+    void codesThatNeverCameCouldNotBeRead();
     void codesAfterResponsePending();
     void freezeFrameWithTheRequestEchoed();
     void noiseNamesNoUnit();
@@ -147,6 +148,19 @@ void tst_AnswerWindows::codesWithoutHeaderCouldNotBeRead()
     QCOMPARE(codeRows(frmDTC::instance().fgdDTC), QStringList{QLatin1Char('|') + Lang[897]});
     QVERIFY(!ChipShowsNoHeaders);
     QVERIFY(Link::instance().Comm1->isOpen());
+}
+
+// A stored-codes request the adapter never answered (its prompt lost) is no empty list: the grid
+// says the codes could not be read, the traffic list the time-out.
+void tst_AnswerWindows::codesThatNeverCameCouldNotBeRead()
+{
+    Fault silence(Fault::Silence);
+    silence.times = 1;
+    QVERIFY2(connect(presets::elm327v21(), presets::can11WithCodes(), QStringLiteral("03"), silence),
+             qPrintable(traffic().join('\n')));
+    QCOMPARE(codeRows(frmDTC::instance().fgdDTC), QStringList{QLatin1Char('|') + Lang[897]});
+    QVERIFY(hasTraffic(QStringLiteral("Connection Timeout !")));
+    QCOMPARE(codeRows(frmDTC::instance().fgdPDTC).first().left(5), QStringLiteral("P0300"));
 }
 
 // "Response pending" announces the answer: the codes that come after it are read.

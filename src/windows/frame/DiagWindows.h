@@ -56,6 +56,7 @@ public:
     void troubleCodesForgotten(bool pending) override;
     void codesClearable() override;
     void answerUnreadable(const QString &request) override;
+    void answerTimedOut(const QString &request) override;
     void answerRefused(const QString &request, int code) override;
     void answerWithoutHeader(const QString &request) override;
     void answerOfAnotherService(const QString &request, quint8 service, quint8 code) override;

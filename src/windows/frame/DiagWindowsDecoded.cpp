@@ -205,6 +205,13 @@ void DiagWindows::answerOfAnotherService(const QString &request, quint8, quint8)
     answerUnreadable(request);
 }
 
+// The traffic list says the time-out; in place of the result, that it could not be read, not an
+// empty list.
+void DiagWindows::answerTimedOut(const QString &request)
+{
+    answerUnreadable(request);
+}
+
 void DiagWindows::codesClearable()
 {
     frmDTC::instance().cmdClear->setEnabled(true);
