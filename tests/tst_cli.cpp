@@ -1185,7 +1185,8 @@ void tst_Cli::firstConnectFindsTheInterface_data()
                             << QStringList{"ATWS", "ATWS", "ATZ", "ATZ", "0100"} << 10000;
     QTest::newRow("mOByDic") << 1 << "" << 0 << 0.05 << QStringList{found + "a mOByDic (mode 2800) at 9600 baud on COM1 ("}
                              << QStringList{} << 20000;
-    // At the real time-outs: no speeds to try, and the README's 3 s.
+    // At the real time-outs: no speeds to try, and a Wi-Fi adapter that does not answer is given up
+    // within 3 s.
     QTest::newRow("Wi-Fi adapter that never answers")
         << 2 << "elm327v21" << 0 << 1.0 << QStringList{"kelvaro-cli: no adapter answers on COM1 (127.0.0.1:"} << QStringList{"ATWS"}
         << 3000;
