@@ -93,6 +93,11 @@ struct Row
     const Spans *spans = nullptr;
 };
 
+// The interface's own voltage, polled with "ATRV": a row for its unit and span, never asked of a
+// car, so it has no grid row and no mOByDic record.
+inline constexpr quint8 kInterfaceVoltage = 0xFF;
+inline bool askedOfTheCar(const Row &row) { return row.pid != kInterfaceVoltage; }
+
 inline bool offered(const Row &row) { return row.letters[0] != '\0'; }
 // A sensor whose values the four-bank layout names apart, with the letters "C" and "D".
 inline bool namedApartInFourBanks(const Row &row) { return std::char_traits<char>::length(row.letters) == 4; }
