@@ -10,9 +10,10 @@
 // - past 5F: a fourth grid page, which moves the window's later pages (tst_catalogue refuses a
 //   row without a grid row);
 // - an answer of other than 1, 2 or 4 data bytes (0 for a status PID the decoder reads itself):
-//   its mOByDic record length in Moby::recordLength, which gives it 14 digits, and where the
-//   adapter does not answer it in records by unit, the adapter's list in Moby::isListed;
-// - past 50: the vehicle support table keeps no support of it (its field holds 01 to 50);
+//   its record length in Moby::recordLength (14 digits, as for 4 bytes, unless it says other);
+//   where the adapter does not answer it in records by unit, the adapter's list in Moby::isListed;
+// - past 50: nothing, but the vehicle table's stored support (vehicle/SupportTable.h, a file
+//   format) holds PIDs 01 to 50 only and keeps none of it;
 // - the tests that restate the shipped PIDs: tst_calculator's list, tst_minmax's rows whose US
 //   span differs from the metric one, tst_realtime's caption of the third grid page.
 //
