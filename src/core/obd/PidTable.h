@@ -8,7 +8,8 @@
 // channels' names and units, the freeze frame's rows, the mOByDic's records by unit, kelvaro-cli,
 // the simulator; the supported-PID tables hold every PID (0 to 256). What else a PID may need:
 // - past 5F: a fourth grid page, which moves the window's later pages (tst_catalogue refuses a
-//   row without a grid row);
+//   row without a grid row), and the simulator's live engine unit the support bitmap of its
+//   range (sim::presets::liveEngineUnit answers those of 00, 20 and 40);
 // - an answer of other than 1, 2 or 4 data bytes (0 for a status PID the decoder reads itself):
 //   its record length in Moby::recordLength (14 digits, as for 4 bytes, unless it says other);
 //   where the adapter does not answer it in records by unit, the adapter's list in Moby::isListed;
