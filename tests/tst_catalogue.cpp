@@ -3,6 +3,7 @@
 // Every text n of the table reads "<n>", so the expectations show positions.
 #include "common/General.h"
 #include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidTable.h"
 
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
 
     void gridPlacesAndNameTexts_data();
     void gridPlacesAndNameTexts();
+    void gridsHoldEveryPidOfTheTable();
     void namesByLayout_data();
     void namesByLayout();
     void entriesOfOnePid_data();
@@ -97,6 +99,20 @@ void tst_Catalogue::gridPlacesAndNameTexts()
     QCOMPARE(cell->grid, grid);
     QCOMPARE(cell->row, row);
     QCOMPARE(pidAt(grid, row), std::optional<quint8>(quint8(pid)));
+}
+
+void tst_Catalogue::gridsHoldEveryPidOfTheTable()
+{
+    // A PID the table gains past what the grids hold fails here: it needs another grid page.
+    QList<quint8> listed;
+    for (int grid = 0; grid < kGridCount; ++grid)
+        for (int row = 1; pidAt(grid, row); ++row)
+            listed << *pidAt(grid, row);
+    QList<quint8> asked;
+    for (const PidTable::Row *row : PidTable::rows())
+        if (PidTable::askedOfTheCar(*row))
+            asked << row->pid;
+    QCOMPARE(listed, asked);
 }
 
 void tst_Catalogue::namesByLayout_data()

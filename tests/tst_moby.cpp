@@ -14,6 +14,7 @@
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "obd/ObdState.h"
+#include "obd/PidTable.h"
 #include "platform/SerialPortControl.h"
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
@@ -81,6 +82,7 @@ private slots:
     void seventeenUnitsKeepSixteen();
     void answersOfTheChosenUnit_data();
     void answersOfTheChosenUnit();
+    void newPidOfTheTableFromTheChosenUnit();
     void canTroubleCodesOverThreeRecords_data();
     void canTroubleCodesOverThreeRecords();
     void canVinOverThreeRecords();
@@ -592,6 +594,32 @@ void tst_Moby::answersOfTheChosenUnit()
         QCOMPARE(DecodedAnswers[0].rxString.size(), digits);
     }
     QCOMPARE(DecodedAnswers[0].lastCommand, request);
+}
+
+void tst_Moby::newPidOfTheTableFromTheChosenUnit()
+{
+    // A PID the table gains past 4E comes in records by unit as the table's others do, so the
+    // answer decoded is the chosen unit's, not the first record's.
+    // A fuel rate, two bytes as the air flow's.
+    const PidTable::Row fuelRate{0x5E, 991, -1, -1, -1, PidTable::Naming::Plain, 0, "A",
+                                 PidTable::find(0x10)->first, nullptr, 2, 2, nullptr};
+    const PidTable::Extension added(fuelRate);
+    Car car = presets::j1850PwmTwoUnits();
+    car.ecus[0].answer(QStringLiteral("015E"), hex("41 5E 01 7B"));
+    car.ecus[1].answer(QStringLiteral("015E"), hex("41 5E 02 64"));
+    start(mode(2800), car);
+    connect();
+    QCOMPARE(frmControl::instance().cmdConnect->text(), Lang[10]);
+    const qsizetype index = ECUEntries.indexOf(QRegularExpression("&H18-.*"));
+    QVERIFY(index >= 0);
+    setUnitList(ECUEntries, ECUEntries.at(index));
+
+    DecodedAnswers.clear();
+    SendCommand(true, QStringLiteral("015E"));
+    QVERIFY(!TimeoutFlag);
+    QCOMPARE(DecodedAnswers.size(), 1);
+    QCOMPARE(DecodedAnswers[0].rxBuf.left(4), hex("41 5E 02 64"));
+    QCOMPARE(DecodedAnswers[0].rxString.left(8), QStringLiteral("415E0264"));
 }
 
 void tst_Moby::canTroubleCodesOverThreeRecords_data()

@@ -1,13 +1,17 @@
 // The PID table and its readers: a row for a PID the program does not know reaches the catalogue,
 // the calculator, the formulas with their byte check, the charts' spans, kelvaro-cli's heading and
-// the simulator, and leaves them all when it goes; the shipped rows' byte counts agree with each other.
+// the simulator, and leaves them all when it goes; past 4E it also takes a grid row, the mOByDic's
+// records, freeze-frame rows and its second value's bounds; the shipped rows' byte counts agree
+// with each other.
 #include "LiveTable.h"
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/LinkState.h"
+#include "link/MobyFrames.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/channels/LiveAnswer.h"
 #include "livedata/statistics/PIDMinMax.h"
+#include "obd/FreezeFrame.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "obd/PidTable.h"
@@ -28,6 +32,20 @@ const PidTable::Formula kNewFormula{[](const PidTable::DataBytes &d) { return (2
                                     PidTable::Fmt::R1, PidTable::Fmt::R1, "bar", "PSI", nullptr, 2};
 const PidTable::Spans kNewSpans{{0, 300}, {0, 4350}, std::nullopt};
 const PidTable::Row kNewRow{kNewPid, kNameText, -1, -1, -1, PidTable::Naming::Plain, 0, "A", &kNewFormula, nullptr, 2, 2, &kNewSpans};
+
+// Two percentages in A and B, the second spanning apart: a two-value PID of one byte a value.
+const PidTable::Formula kPercentOf[2]{
+    {[](const PidTable::DataBytes &d) { return d[0] / 2.55; }, [](const PidTable::DataBytes &d) { return d[0] / 2.55; },
+     PidTable::Fmt::Plain, PidTable::Fmt::Plain, "%", "%", nullptr, 1},
+    {[](const PidTable::DataBytes &d) { return d[1] / 2.55; }, [](const PidTable::DataBytes &d) { return d[1] / 2.55; },
+     PidTable::Fmt::Plain, PidTable::Fmt::Plain, "%", "%", nullptr, 2}};
+const PidTable::Spans kPairSpans{{0, 100}, {0, 100}, PidTable::Span{-50, 50}};
+PidTable::Row pairRow(quint8 pid)
+{
+    return {pid, kNameText, -1, -1, -1, PidTable::Naming::Plain, 0, "A", &kPercentOf[0], &kPercentOf[1], 2, 1, &kPairSpans};
+}
+
+QString request(const char *service, int pid) { return QLatin1String(service) + PidCatalogue::pidCode(quint8(pid)); }
 
 QStringList entryTexts(const QList<PidCatalogue::Entry> &entries)
 {
@@ -59,6 +77,8 @@ class tst_PidTable : public QObject
 private slots:
     void initTestCase();
     void newRowReachesEveryReader();
+    void rowPastTheShippedPids_data();
+    void rowPastTheShippedPids();
     void shippedRowsAgreeOnTheirBytes();
 };
 
@@ -112,6 +132,59 @@ void tst_PidTable::newRowReachesEveryReader()
     QVERIFY(!sim::isLivePid(kNewPid));
     InitMINMAX(PIDCalcs::Units::Metric);
     QCOMPARE(displayBounds(kNewPid, true), DisplayBounds{});
+}
+
+void tst_PidTable::rowPastTheShippedPids_data()
+{
+    QTest::addColumn<int>("pid");
+    QTest::addColumn<int>("grid"); // -1: none
+    QTest::newRow("4F, after 4E") << 0x4F << 4;
+    QTest::newRow("50, the last of that grid") << 0x50 << 4;
+    QTest::newRow("51, the first of the grid beside it") << 0x51 << 5;
+    QTest::newRow("5F, the last the grids hold") << 0x5F << 5;
+    QTest::newRow("61, past the grids") << 0x61 << -1;
+}
+
+void tst_PidTable::rowPastTheShippedPids()
+{
+    QFETCH(int, pid);
+    QFETCH(int, grid);
+    const QString lastPage = PidCatalogue::pageCaption(2);
+    {
+        const PidTable::Extension added(pairRow(quint8(pid)));
+
+        // Its grid lists it in PID order, and shows; past the grids, nothing changes there.
+        const std::optional<PidCatalogue::GridCell> cell = PidCatalogue::cellOf(quint8(pid));
+        QCOMPARE(cell.has_value(), grid >= 0);
+        if (cell) {
+            QCOMPARE(cell->grid, grid);
+            QCOMPARE(PidCatalogue::pidAt(grid, cell->row), std::optional<quint8>(quint8(pid)));
+            QVERIFY(cell->row == 1 || *PidCatalogue::pidAt(grid, cell->row - 1) < pid);
+            QVERIFY(PidCatalogue::pidAt(grid, cell->row + 1).value_or(0xFF) > pid);
+            QVERIFY(PidCatalogue::gridShown(grid));
+        } else {
+            QCOMPARE(PidCatalogue::pageCaption(2), lastPage);
+        }
+
+        // The mOByDic's record of one unit: the service, the PID and two data bytes, and in
+        // service 02 the frame number as well.
+        QVERIFY(Moby::isListed(request("01", pid)));
+        QCOMPARE(Moby::recordLength(request("01", pid), QStringLiteral("NOCAN")), 10);
+        QVERIFY(Moby::isListed(request("02", pid)));
+        QCOMPARE(Moby::recordLength(request("02", pid), QStringLiteral("NOCAN")), 12);
+        QCOMPARE(Moby::recordLength(request("01", pid), QStringLiteral("CAN11")), 14);
+
+        QVERIFY(FreezeFrame::hasRows(quint8(pid)));
+        InitMINMAX(PIDCalcs::Units::Metric);
+        QCOMPARE(displayBounds(pid, false), (DisplayBounds{-50, 50}));
+    }
+    QVERIFY(!PidCatalogue::hasRow(quint8(pid)));
+    QCOMPARE(PidCatalogue::pageCaption(2), lastPage);
+    QVERIFY(!Moby::isListed(request("01", pid)));
+    QCOMPARE(Moby::recordLength(request("01", pid), QStringLiteral("NOCAN")), 0);
+    QCOMPARE(FreezeFrame::hasRows(quint8(pid)), pid <= 0x50); // 4F and 50 by the service's numbering
+    InitMINMAX(PIDCalcs::Units::Metric);
+    QCOMPARE(displayBounds(pid, false), DisplayBounds{});
 }
 
 void tst_PidTable::shippedRowsAgreeOnTheirBytes()

@@ -13,6 +13,7 @@
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
+#include "obd/PidTable.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -83,6 +84,7 @@ private slots:
     void gaugeHintNamesTheTab_data();
     void gaugeHintNamesTheTab();
     void gridsAfterLoad();
+    void newPidInTheGridBesideTheLast();
     void placementAndActivation();
     void unitsAtLoad_data();
     void unitsAtLoad();
@@ -231,6 +233,38 @@ void tst_Realtime::gridsAfterLoad()
     QCOMPARE(cells(w.fgdSupPID3Fa, 1), (QStringList{"$21", Lang[468], Lang[510]}));
     QCOMPARE(cells(w.fgdSupPID3Fb, 11), (QStringList{"$3B", Lang[468], Lang[536] + " (B2S4)"}));
     QCOMPARE(cells(w.fgdSupPID4Fa, 14), (QStringList{"$4E", Lang[468], Lang[554]}));
+}
+
+void tst_Realtime::newPidInTheGridBesideTheLast()
+{
+    // A PID the table gains from 51 to 5F has its row in the grid on the right of the page of
+    // 41-4E, placed as the second grid of each page is; the page's caption names it.
+    const QString lastPage = rt().tabRealTime->tabText(2);
+    frmRealtime::unload();
+    const QString freeText = Lang[991];
+    Lang[991] = QStringLiteral("A new PID");
+    {
+        const PidTable::Row *coolant = PidTable::find(0x05);
+        const PidTable::Extension added({0x5F, 991, -1, -1, -1, PidTable::Naming::Plain, 0, "A", coolant->first, nullptr,
+                                         1, 1, coolant->spans});
+        frmRealtime &w = rt();
+        FlexGrid *grid = w.supportGrid(5);
+        QVERIFY(grid);
+        QCOMPARE(grid->parentWidget(), w.fgdSupPID4Fa->parentWidget());
+        QCOMPARE(grid->geometry(), w.fgdSupPID3Fb->geometry());
+        QCOMPARE(grid->columnWidth(2), Twips::toPx(3200));
+        QCOMPARE(w.tabRealTime->tabText(2), "PID 41-5F");
+        const int row = PidCatalogue::cellOf(0x5F)->row;
+        QCOMPARE(cells(grid, row), (QStringList{"$5F", Lang[468], Lang[991]}));
+        QCOMPARE(cells(grid, row + 1), (QStringList{"", "", ""}));
+        support({0x0C, 0x5F});
+        w.UpdatePIDSupported();
+        QCOMPARE(grid->text(row, 1), Lang[467]);
+        QVERIFY(items(w.cboGen1).contains("5F " + Lang[991]));
+        frmRealtime::unload();
+    }
+    Lang[991] = freeText;
+    QCOMPARE(rt().tabRealTime->tabText(2), lastPage);
 }
 
 void tst_Realtime::placementAndActivation()

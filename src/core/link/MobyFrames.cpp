@@ -48,6 +48,13 @@ int answerBytes(int pid)
     return row ? row->answerBytes : 0;
 }
 
+// A PID the table asks of a car.
+bool tablePid(int pid)
+{
+    const PidTable::Row *row = pid >= 0 && pid <= 0xFF ? PidTable::find(quint8(pid)) : nullptr;
+    return row && PidTable::askedOfTheCar(*row);
+}
+
 // PIDs of one data byte (service 01 records of 6 digits, service 02 of 8).
 bool oneBytePid(int pid) { return answerBytes(pid) == 1; }
 
@@ -246,8 +253,9 @@ void ready(Link &link)
 
 namespace Moby {
 
-// The requests the mOByDic's firmware answers in records by unit: what the adapter can ask, not a
-// fact of the PIDs, so it keeps its own list.
+// The requests whose records by unit the handler can read: the services it knows, the support
+// bitmaps and every PID of the table (a record is as long as the PID's answer), but for the
+// status PIDs the adapter does not answer in records, its own list.
 bool isListed(const QString &command)
 {
     const QString key = command.left(4).toUpper();
@@ -258,13 +266,13 @@ bool isListed(const QString &command)
     if (!sp)
         return false;
     const auto [service, pid] = *sp;
-    const bool support = oneOf(pid, {0x60, 0x80, 0xA0, 0xC0, 0xE0});
+    const bool support = oneOf(pid, {0x00, 0x20, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0});
     if (service == 0x05)
         return pid <= 0x0A;
     if (service == 0x01)
-        return support || (pid <= 0x4E && !oneOf(pid, {0x02, 0x12, 0x1D, 0x1E, 0x41}));
+        return support || (tablePid(pid) && !oneOf(pid, {0x02, 0x12, 0x1D, 0x1E, 0x41}));
     if (service == 0x02)
-        return support || (pid <= 0x4E && !oneOf(pid, {0x01, 0x03, 0x12, 0x13, 0x1C, 0x1D, 0x1E, 0x41}));
+        return support || (tablePid(pid) && !oneOf(pid, {0x01, 0x03, 0x12, 0x13, 0x1C, 0x1D, 0x1E, 0x41}));
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "livedata/catalogue/PidCatalogue.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
+#include "obd/PidTable.h"
 #include "obd/TroubleCodes.h"
 
 
@@ -61,10 +62,14 @@ QString pidCell(quint8 pid)
 }
 
 // The PIDs a freeze frame answers with data rather than a bitmap, a status or a code: the
-// service's numbering, not a fact of one PID, so 4F and 50 get rows though the PID table has none.
+// service's numbering, not a fact of one PID, so 4F and 50 get rows though the PID table has none;
+// past them, the PIDs the table gives a value.
 bool hasRows(quint8 pid)
 {
-    return inRange(pid, 0x04, 0x1F) || inRange(pid, 0x21, 0x3F) || inRange(pid, 0x41, 0x50);
+    if (inRange(pid, 0x04, 0x1F) || inRange(pid, 0x21, 0x3F) || inRange(pid, 0x41, 0x50))
+        return true;
+    const PidTable::Row *row = PidTable::find(pid);
+    return row && PidTable::askedOfTheCar(*row) && row->answerBytes > 0;
 }
 
 QStringList rowNames(quint8 pid)

@@ -2,6 +2,22 @@
 // formulas compute, the charts and graphs span, kelvaro-cli heads and the simulator answers all
 // come from here. A new PID is one row, and its names in the language tables.
 //
+// Every reader follows the rows, past 4E too: the live-data window's grids (a PID up to 5F takes
+// its row there, and 51 to 5F a grid of their own beside 41-4E), the selectors, live-value
+// windows and the calculator, the display bounds of both values (by PID, 1 to 255), recorded
+// channels' names and units, the freeze frame's rows, the mOByDic's records by unit, kelvaro-cli,
+// the simulator; the supported-PID tables hold every PID (0 to 256). What else a PID may need:
+// - past 5F: a fourth grid page, which moves the window's later pages (tst_catalogue refuses a
+//   row without a grid row), and the simulator's live engine unit the support bitmap of its
+//   range (sim::presets::liveEngineUnit answers those of 00, 20 and 40);
+// - an answer of other than 1, 2 or 4 data bytes (0 for a status PID the decoder reads itself):
+//   its record length in Moby::recordLength (14 digits, as for 4 bytes, unless it says other);
+//   where the adapter does not answer it in records by unit, the adapter's list in Moby::isListed;
+// - past 50: nothing, but the vehicle table's stored support (vehicle/SupportTable.h, a file
+//   format) holds PIDs 01 to 50 only and keeps none of it;
+// - the tests that restate the shipped PIDs: tst_calculator's list, tst_minmax's rows whose US
+//   span differs from the metric one, tst_realtime's caption of the third grid page.
+//
 // Three questions have a byte count of their own, and the answers differ for the two-value PIDs:
 // how many bytes a formula reads (a shorter answer gives that value no number), how many a car's
 // answer carries (the mOByDic record, the simulator), and how many the calculator takes for one
@@ -92,6 +108,11 @@ struct Row
     // nullptr: its values span 0 to 255.
     const Spans *spans = nullptr;
 };
+
+// The interface's own voltage, polled with "ATRV": a row for its unit and span, never asked of a
+// car, so it has no grid row and no mOByDic record.
+inline constexpr quint8 kInterfaceVoltage = 0xFF;
+inline bool askedOfTheCar(const Row &row) { return row.pid != kInterfaceVoltage; }
 
 inline bool offered(const Row &row) { return row.letters[0] != '\0'; }
 // A sensor whose values the four-bank layout names apart, with the letters "C" and "D".

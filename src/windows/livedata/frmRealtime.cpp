@@ -114,6 +114,8 @@ void frmRealtime::layOutGrids()
 {
     for (int g = 0; g < kGridCount; ++g) {
         FlexGrid *grid = m_grids[g];
+        if (!grid)
+            continue;
         grid->setColumnAlignment(0, FlexGrid::AlignCentre);
         grid->setColumnAlignment(1, FlexGrid::AlignCentre);
         grid->setColumnAlignment(2, FlexGrid::AlignLeft);
@@ -148,7 +150,7 @@ QList<QRectF> frmRealtime::gridAreas() const
     if (!page)
         return areas;
     const QPoint origin = page->mapToGlobal(QPoint(0, 0));
-    for (const QWidget *grid : {fgdSupPID1Fa, fgdSupPID1Fb, fgdSupPID3Fa, fgdSupPID3Fb, fgdSupPID4Fa})
+    for (const QWidget *grid : m_grids)
         if (grid)
             areas << Twips::fromPx(grid->geometry().translated(origin));
     return areas;
@@ -169,6 +171,8 @@ void frmRealtime::Timer2_Timer()
 {
     Timer2->stop();
     for (FlexGrid *grid : m_grids) {
+        if (!grid)
+            continue;
         QPalette p = grid->palette();
         p.setColor(QPalette::HighlightedText, Qt::black);
         grid->setPalette(p);
@@ -233,15 +237,13 @@ void frmRealtime::removeCatalogueEntries(QComboBox *list)
 void frmRealtime::UpdatePIDSupported()
 {
     const Layout layout = currentLayout();
-    for (quint8 pid = 1; pid <= kLastPid; ++pid)
-        if (isLayoutNamed(pid)) {
-            const GridCell cell = *cellOf(pid);
-            m_grids[cell.grid]->setText(cell.row, 2, gridName(pid, layout));
-        }
+    for (quint8 pid = 1; pid <= kLastGridPid; ++pid)
+        if (const std::optional<GridCell> cell = cellOf(pid); cell && isLayoutNamed(pid))
+            m_grids[cell->grid]->setText(cell->row, 2, gridName(pid, layout));
 
     frmDTC::instance().showFreezeFrameSupport();
 
-    for (quint8 pid = 1; pid <= kLastPid; ++pid)
+    for (quint8 pid = 1; pid <= kLastGridPid; ++pid)
         if (const std::optional<GridCell> cell = cellOf(pid))
             m_grids[cell->grid]->setText(cell->row, 1, Lang[PIDSupported[pid] ? 467 : 468]);
 

@@ -119,7 +119,8 @@ public:
     void HScroll1_Change();
     void Command7_Click();
 
-    // A click on a row of supported-PID grid 0 to 4 (fgdSupPID1Fa .. fgdSupPID4Fa).
+    // A click on a row of supported-PID grid 0 to 5 (fgdSupPID1Fa .. fgdSupPID4Fa, then the one
+    // beside it once the table has a PID from 51 to 5F).
     void fgdSupPID_Click(int grid, int row);
 
     // Recordings. After a logged run: the header of the samples in memory, then the save window.
@@ -152,6 +153,7 @@ public:
     QComboBox *cboGen(int channel) const { return m_cboGen[channel - 1]; }
     QLabel *lblGen(int channel) const { return m_lblGen[channel - 1]; }
     LedReadout *display(int n) const { return m_display[n - 1]; }
+    // Grid 0 to 5; nullptr for a grid the table lists no PID in.
     FlexGrid *supportGrid(int grid) const { return m_grids[grid]; }
 
     QTabWidget *tabRealTime = nullptr;
@@ -249,7 +251,7 @@ private:
     std::array<QLabel *, 4> m_lblGen{};
     std::array<LedReadout *, 4> m_display{};
     std::array<QLabel *, 4> m_heading{};
-    std::array<FlexGrid *, 5> m_grids{};
+    std::array<FlexGrid *, PidCatalogue::kGridCount> m_grids{};
 };
 
 // The stop box shown when Calibrate or Start find the port closed: it asks for a connect first.

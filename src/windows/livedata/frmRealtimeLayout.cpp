@@ -86,10 +86,11 @@ frmRealtime::frmRealtime()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabRealTime);
-    const QStringList design{QStringLiteral("PID 01-1F"),         QStringLiteral("PID 21-3F"),
-                             QStringLiteral("PID 41-4E"),         QStringLiteral("Real Time Main"),
-                             QStringLiteral("Realtime Gauge"),    QStringLiteral("Logged Data Table"),
-                             QStringLiteral("Logged Data Chart"), QStringLiteral("Lambda-Scope")};
+    for (int page = 0; page < PidCatalogue::kGridPages; ++page)
+        tabRealTime->addTab(new QWidget, PidCatalogue::pageCaption(page));
+    const QStringList design{QStringLiteral("Real Time Main"), QStringLiteral("Realtime Gauge"),
+                             QStringLiteral("Logged Data Table"), QStringLiteral("Logged Data Chart"),
+                             QStringLiteral("Lambda-Scope")};
     for (const QString &caption : design)
         tabRealTime->addTab(new QWidget, caption);
     createGridPages();
@@ -105,19 +106,26 @@ frmRealtime::frmRealtime()
 
 void frmRealtime::createGridPages()
 {
+    // Each page's first grid on the left, its second on the right; the grids the table lists no
+    // PID in are left out.
+    for (int g = 0; g < PidCatalogue::kGridCount; ++g) {
+        if (!PidCatalogue::gridShown(g))
+            continue;
+        QWidget *page = tabRealTime->widget(g / 2);
+        m_grids[g] = g % 2 == 0 ? supportedPidGrid(page, 600, 4005 + kSupportedWidening)
+                                : supportedPidGrid(page, 5160, 4125 + kSupportedWidening);
+        connect(m_grids[g], &QTableWidget::cellClicked, this, [this, g](int row, int) { fgdSupPID_Click(g, row); });
+    }
+    fgdSupPID1Fa = m_grids[0];
+    fgdSupPID1Fb = m_grids[1];
+    fgdSupPID3Fa = m_grids[2];
+    fgdSupPID3Fb = m_grids[3];
+    fgdSupPID4Fa = m_grids[4];
     QWidget *page0 = tabRealTime->widget(0), *page1 = tabRealTime->widget(1), *page2 = tabRealTime->widget(2);
-    fgdSupPID1Fa = supportedPidGrid(page0, 600, 4005 + kSupportedWidening);
-    fgdSupPID1Fb = supportedPidGrid(page0, 5160, 4125 + kSupportedWidening);
-    fgdSupPID3Fa = supportedPidGrid(page1, 600, 4005 + kSupportedWidening);
-    fgdSupPID3Fb = supportedPidGrid(page1, 5160, 4125 + kSupportedWidening);
-    fgdSupPID4Fa = supportedPidGrid(page2, 600, 4005 + kSupportedWidening);
-    m_grids = {fgdSupPID1Fa, fgdSupPID1Fb, fgdSupPID3Fa, fgdSupPID3Fb, fgdSupPID4Fa};
     Label1 = pageHeading(page0);
     Label2 = pageHeading(page1);
     Label3 = pageHeading(page2);
     Label30 = {hintLine(page0), hintLine(page1), hintLine(page2)};
-    for (int g = 0; g < PidCatalogue::kGridCount; ++g)
-        connect(m_grids[g], &QTableWidget::cellClicked, this, [this, g](int row, int) { fgdSupPID_Click(g, row); });
 }
 
 void frmRealtime::createLivePage()

@@ -8,16 +8,30 @@ namespace PidCatalogue {
 
 namespace {
 
+// The PIDs grid g may list: sixteen, then the fifteen after them, of each support bitmap's range.
 struct GridRange
 {
-    quint8 first;
-    quint8 last;
+    int first;
+    int last;
 };
-// The live-data window's layout, a grid of sixteen rows for each range: where a PID is shown,
-// not what it is, so the grids keep their ranges while the rows come from the PID table.
-constexpr std::array<GridRange, kGridCount> kGrids{{{0x01, 0x10}, {0x11, 0x1F}, {0x21, 0x30}, {0x31, 0x3F}, {0x41, 0x4E}}};
+GridRange rangeOf(int grid)
+{
+    const int base = 0x20 * (grid / 2);
+    return grid % 2 == 0 ? GridRange{base + 0x01, base + 0x10} : GridRange{base + 0x11, base + 0x1F};
+}
 
-bool inRange(quint8 pid, int first, int last) { return pid >= first && pid <= last; }
+// The PIDs of the table grid g lists, in row order.
+QList<quint8> gridPids(int grid)
+{
+    QList<quint8> pids;
+    if (grid < 0 || grid >= kGridCount)
+        return pids;
+    const GridRange range = rangeOf(grid);
+    for (const PidTable::Row *row : PidTable::rows())
+        if (PidTable::askedOfTheCar(*row) && row->pid >= range.first && row->pid <= range.last)
+            pids << row->pid;
+    return pids;
+}
 
 using PidTable::Naming;
 
@@ -49,20 +63,29 @@ Layout currentLayout() { return layoutOf(PIDSupported); }
 
 std::optional<GridCell> cellOf(quint8 pid)
 {
-    for (int g = 0; g < kGridCount; ++g)
-        if (inRange(pid, kGrids[g].first, kGrids[g].last))
-            return GridCell{g, pid - kGrids[g].first + 1};
-    return std::nullopt;
+    const PidTable::Row *row = PidTable::find(pid);
+    if (!row || !PidTable::askedOfTheCar(*row) || pid > kLastGridPid || pid % 0x20 == 0)
+        return std::nullopt;
+    const int grid = 2 * (pid / 0x20) + (pid % 0x20 > 0x10 ? 1 : 0);
+    return GridCell{grid, int(gridPids(grid).indexOf(pid)) + 1};
 }
 
 std::optional<quint8> pidAt(int grid, int row)
 {
-    if (grid < 0 || grid >= kGridCount || row < 1)
+    const QList<quint8> pids = gridPids(grid);
+    if (row < 1 || row > pids.size())
         return std::nullopt;
-    const int pid = kGrids[grid].first + row - 1;
-    if (pid > kGrids[grid].last)
-        return std::nullopt;
-    return quint8(pid);
+    return pids[row - 1];
+}
+
+bool gridShown(int grid) { return !gridPids(grid).isEmpty(); }
+
+QString pageCaption(int page)
+{
+    const QList<quint8> pids = gridPids(2 * page) + gridPids(2 * page + 1);
+    const int first = pids.isEmpty() ? rangeOf(2 * page).first : pids.first();
+    const int last = pids.isEmpty() ? rangeOf(2 * page + 1).last : pids.last();
+    return QStringLiteral("PID ") + pidCode(quint8(first)) + QLatin1Char('-') + pidCode(quint8(last));
 }
 
 int nameTextOf(quint8 pid)

@@ -12,6 +12,8 @@
 // naming of sensors 3 to 8; fuel trims "A" (bank 1 or 2) and "B" (bank 3 or 4); "A" otherwise.
 #pragma once
 
+#include "obd/PidTable.h"
+
 #include <QList>
 #include <QString>
 #include <array>
@@ -28,24 +30,34 @@ Layout layoutOf(const std::array<bool, 257> &supported);
 // The layout of PIDSupported now.
 Layout currentLayout();
 
-// ---- The five grids: PIDs 01-10, 11-1F, 21-30, 31-3F and 41-4E, the first PID in row 1. -----
-inline constexpr int kGridCount = 5;
+// ---- The grids: two on each of three pages, a page for each support bitmap's PIDs ----------
+// Page p holds the PIDs of one bitmap, p*20+01 to p*20+1F (hex): grid 2p those up to p*20+10, grid
+// 2p+1 the rest. A grid lists the table's PIDs of its range in PID order from row 1, and is not
+// shown when the table has none there. So the shipped table fills 01-10, 11-1F, 21-30, 31-3F and
+// 41-4E, and a PID up to 5F takes its row by its table row alone; past 5F it needs a fourth page.
+inline constexpr int kGridPages = 3;
+inline constexpr int kGridCount = 2 * kGridPages;
 inline constexpr int kGridRows = 18; // row 0 is the header row
-inline constexpr quint8 kLastPid = 0x4E;
+inline constexpr quint8 kLastGridPid = 0x5F;
 
 struct GridCell
 {
-    int grid = 0; // 0 to 4
+    int grid = 0; // 0 to 5
     int row = 0;  // 1 to 16
 };
-// Where pid has its row; none for 00, 20, 40 and PIDs above 4E.
+// Where pid has its row; none for a PID the table does not know, the interface voltage, the
+// bitmap PIDs 00, 20, 40 and PIDs past 5F.
 std::optional<GridCell> cellOf(quint8 pid);
 // The PID in a grid row; none for the header row and the empty rows.
 std::optional<quint8> pidAt(int grid, int row);
 inline bool hasRow(quint8 pid) { return cellOf(pid).has_value(); }
+// Whether grid lists any PID.
+bool gridShown(int grid);
+// The caption of grid page 0 to 2: "PID 01-1F", the first and the last PID its grids list.
+QString pageCaption(int page);
 
 // ---- Names ---------------------------------------------------------------------------------
-// Position of the PID's name text, 479 ($01) to 554 ($4E); -1 for a PID the table does not name.
+// Position of the PID's name text (479 for $01 to 554 for $4E); -1 for a PID the table does not name.
 int nameTextOf(quint8 pid);
 // "0C"
 QString pidCode(quint8 pid);
@@ -78,7 +90,7 @@ QList<Entry> entriesOf(const std::array<bool, 257> &supported);
 // The entry that switches a channel off (text 445).
 Entry noneEntry();
 // The interface voltage of an ELM327, polled with "ATRV": "FF " & text 465 & " ELM327".
-inline constexpr quint8 kVoltagePid = 0xFF;
+inline constexpr quint8 kVoltagePid = PidTable::kInterfaceVoltage;
 Entry voltageEntry();
 // Code, blank and name with letter "A" (the simulated channels of the channel reset).
 Entry nameEntry(quint8 pid, const QString &name);

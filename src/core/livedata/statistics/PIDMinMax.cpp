@@ -12,19 +12,15 @@ void InitMINMAX(PIDCalcs::Units units)
                                                                          : spans->us;
         PIDMin[pid] = first.low;
         PIDMax[pid] = first.high;
-        if (pid >= kFirstPIDWithSecondValue && pid <= kLastPIDWithSecondValue) {
-            const PidTable::Span second = spans && spans->second ? *spans->second : PidTable::Span{};
-            PIDMin2[pid] = second.low;
-            PIDMax2[pid] = second.high;
-        }
+        const PidTable::Span second = spans && spans->second ? *spans->second : PidTable::Span{};
+        PIDMin2[pid] = second.low;
+        PIDMax2[pid] = second.high;
     }
 }
 
 DisplayBounds displayBounds(int pid, bool firstValue)
 {
-    const bool inTable = firstValue ? pid >= 1 && pid <= 255
-                                    : pid >= kFirstPIDWithSecondValue && pid <= kLastPIDWithSecondValue;
-    if (!inTable)
+    if (pid < 1 || pid > 255)
         return {};
     const double low = firstValue ? PIDMin[pid] : PIDMin2[pid];
     const double high = firstValue ? PIDMax[pid] : PIDMax2[pid];

@@ -10,14 +10,13 @@
 // voltage). Index 0 is never written.
 inline std::array<double, 256> PIDMin{};
 inline std::array<double, 256> PIDMax{};
-// The same for the second value of a two-value PID, index 6 to 59 = PIDs 06 to 3B.
-inline constexpr int kFirstPIDWithSecondValue = 0x06;
-inline constexpr int kLastPIDWithSecondValue = 0x3B;
-inline std::array<double, kLastPIDWithSecondValue + 1> PIDMin2{};
-inline std::array<double, kLastPIDWithSecondValue + 1> PIDMax2{};
+// The same for the second value of a two-value PID (06-09, 14-1B, 24-2B and 34-3B in the shipped
+// table), by PID as well, so that a two-value PID anywhere takes its bounds from its row.
+inline std::array<double, 256> PIDMin2{};
+inline std::array<double, 256> PIDMax2{};
 
 // Writes the bounds of every PID for units from the PID table's spans; a PID without spans gets 0
-// and 0, and so does a second value the PID has not (PIDs 06 to 3B hold one).
+// and 0, and so does a second value the PID has not.
 void InitMINMAX(PIDCalcs::Units units);
 
 struct DisplayBounds
