@@ -66,6 +66,16 @@ void frmRealtime::Form_Load()
     WriteLog(kLogSeparator);
 }
 
+void frmRealtime::nameUnit(const QString &name)
+{
+    const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
+    Label7->setText(named(Lang[441]));
+    Label1->setText(named(Lang[463]));
+    Label2->setText(named(Lang[463]));
+    Label3->setText(named(Lang[463]));
+    setCaption(named(Lang[436]));
+}
+
 void frmRealtime::applyTexts()
 {
     setCaption(Lang[436]);

@@ -360,6 +360,11 @@ void frmUtil::Form_Unload()
     Timer2->stop();
 }
 
+void frmUtil::stopPictureRotation()
+{
+    Timer2->stop();
+}
+
 void frmUtil::discard()
 {
     Form_Unload();
@@ -409,6 +414,29 @@ void frmUtil::MetricOption_Click()
 void frmUtil::USOption_Click()
 {
     storeUnits(QStringLiteral("us"));
+}
+
+void frmUtil::takeStoredUnits(bool metric)
+{
+    (metric ? MetricOption : USOption)->click();
+}
+
+void frmUtil::holdShowReply(bool held)
+{
+    chkShowReply->setEnabled(!held);
+}
+
+bool frmUtil::turnOnShowReply()
+{
+    if (chkShowReply->isChecked())
+        return false;
+    chkShowReply->setChecked(true);
+    return true;
+}
+
+void frmUtil::turnOffShowReply()
+{
+    chkShowReply->setChecked(false);
 }
 
 void frmUtil::showStoredUnits()
