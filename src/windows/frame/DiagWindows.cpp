@@ -16,10 +16,10 @@
 #include "platform/Hints.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "platform/WindowEvents.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
-#include "vehicle/frmMode6.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -111,7 +111,7 @@ void DiagWindows::connectStarted()
 void DiagWindows::simulationConnected()
 {
     frmControl::instance().showConnected();
-    frmMode6::linkChangedIfLoaded();
+    emit WindowEvents::instance().linkChanged();
     MousePointer::setNormal();
 }
 
@@ -190,9 +190,7 @@ void DiagWindows::portClosed()
 {
     frmAcceleration::instance().setCaption(Lang[250]);
     frmMode5::instance().setCaption(Lang[902]);
-    frmMode6::resetIfLoaded(); // on-board monitoring tests: empty grid, the prompt
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
+    emit WindowEvents::instance().portClosed();
     frmMain::instance().clearDiscoveryProgress();
     frmControl::instance().InitControlForm();
     frmMain::instance().InitMainForm();
@@ -215,7 +213,7 @@ void DiagWindows::linkLost()
 void DiagWindows::discoveryStarted()
 {
     frmDTC::instance().InitDTCForm();
-    frmMode6::resetIfLoaded(); // the results of before are gone and Read waits for the discovery
+    emit WindowEvents::instance().discoveryStarted();
     frmMain::instance().clearDiscoveryProgress();
 }
 
@@ -284,7 +282,7 @@ void DiagWindows::linkReady()
     realtime.UpdatePIDSupported();
     realtime.enableGauges(true);
     frmMode5::instance().UpdateTIDSupported();
-    frmMode6::linkChangedIfLoaded();
+    emit WindowEvents::instance().linkChanged();
     frmControl &control = frmControl::instance();
     control.showConnected();
     control.enableConnect(true);

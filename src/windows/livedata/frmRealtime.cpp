@@ -15,6 +15,7 @@
 #include "obd/PIDCalcs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Shell.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ void frmRealtime::Form_Load()
 
     WriteLog(QStringLiteral("Initialise Realtime form !"));
     InitRealTimeForm();
+    connect(&WindowEvents::instance(), &WindowEvents::unitsChanged, this, &frmRealtime::resetRecordedData);
     WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
     WriteLog(kLogSeparator);
 }

@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/UrlLabel.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/utilities/LanguageList.h"
@@ -457,15 +458,11 @@ void frmUtil::storeUnits(const QString &value)
 
 void frmUtil::RTInitChartGraph()
 {
-    // A window not loaded yet has nothing to reset: its load starts from the reset state.
-    if (frmRealtime::isLoaded())
-        frmRealtime::instance().resetRecordedData();
-    else
-        frmRealtime::forgetShownRecording();
-    if (frmDTC::isLoaded())
-        frmDTC::instance().InitDTCForm();
-    else
-        frmDTC::resetControlPanelReadout();
+    // The recording shown and the control panel's lamp box go back also without their windows;
+    // a window not loaded yet has nothing more to reset, its load starts from the reset state.
+    frmRealtime::forgetShownRecording();
+    frmDTC::resetControlPanelReadout();
+    emit WindowEvents::instance().unitsChanged();
 }
 
 void frmUtil::setLineColour(quint32 bgr)
