@@ -22,6 +22,7 @@ signals:
     void codesCleared();
     // The simulation was switched off (false) or on (true).
     void simulationSwitched(bool on);
-    // The metric or US units were chosen: what shows values in the units of before is reset.
+    // The units were taken afresh (chosen, or forced and given back by the simulation): what
+    // shows values of before is reset.
     void unitsChanged();
 };
