@@ -5,6 +5,7 @@
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
 #include "frame/frmMDI.h"
+#include "link/frmCounter.h"
 #include "link/LinkState.h"
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
@@ -70,6 +71,7 @@ private slots:
     void closeWhileARequestWaits_data();
     void closeWhileARequestWaits();
     void closeStopsAConnectToASilentAdapter();
+    void closeStopsTheCounterIfLoaded();
     void connectPressedDuringRefresh();
     void exitWhileDiscoveryRuns();
     void adapterPulledOut_data();
@@ -237,6 +239,24 @@ void tst_Lifecycle::closeStopsAConnectToASilentAdapter()
     QCOMPARE(link.simulator().receivedLines(), (QStringList{"ATWS", "ATZ"}));
     QCOMPARE(trafficAfterClose(), QStringList());
     QVERIFY(link.env().messages.isEmpty());
+}
+
+// The close tells the windows that follow it, loaded ones only: the counter a search left up goes.
+void tst_Lifecycle::closeStopsTheCounterIfLoaded()
+{
+    start(presets::can11());
+    panel().cmdConnect->click();
+    frmCounter::unload();
+    panel().cmdClosePort->click();
+    QVERIFY(!frmCounter::isLoaded());
+
+    panel().cmdConnect->click();
+    frmCounter &counter = frmCounter::instance();
+    counter.showCounter();
+    QVERIFY(counter.Timer1->isActive());
+    panel().cmdClosePort->click();
+    QVERIFY(!counter.isVisible());
+    QVERIFY(!counter.Timer1->isActive() && !counter.Timer2->isActive());
 }
 
 void tst_Lifecycle::connectPressedDuringRefresh()

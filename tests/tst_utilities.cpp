@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -186,6 +187,7 @@ private slots:
     void confirmedLanguageIsUsedAtTheNextStart();
     void germanChoiceStartsTheNextRunInGerman();
     void units();
+    void unitsResetTheLoadedLiveDataWindow();
     void logSwitchHoldsForTheNextStartOnly();
     void manifest();
     void manifestInAFolderThatCannotBeWritten();
@@ -482,6 +484,18 @@ void tst_Utilities::units()
     // Loaded afterwards, the live-data window's bounds are those of the units chosen.
     frmRealtime::instance();
     QCOMPARE(PIDMax[0x05], PidTable::find(0x05)->spans->us.high);
+}
+
+// Loaded, the live-data window takes the new units at once: its bounds, its main page shown.
+void tst_Utilities::unitsResetTheLoadedLiveDataWindow()
+{
+    util().MetricOption->click();
+    frmRealtime &realtime = frmRealtime::instance();
+    QCOMPARE(PIDMax[0x05], PidTable::find(0x05)->spans->metric.high);
+    realtime.tabRealTime->setCurrentIndex(0);
+    util().USOption->click();
+    QCOMPARE(PIDMax[0x05], PidTable::find(0x05)->spans->us.high);
+    QCOMPARE(realtime.tabRealTime->currentIndex(), 3);
 }
 
 void tst_Utilities::logSwitchHoldsForTheNextStartOnly()

@@ -16,17 +16,11 @@
 #include "platform/Hints.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "platform/WindowEvents.h"
 #include "tools/frmUtil.h"
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
-#include "vehicle/frmMode6.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QDateTime>
 #include <QTime>
 #include <limits>
@@ -101,25 +95,23 @@ MessageBox::Answer DiagWindows::messageDue(const MessageBox::Request &request)
 void DiagWindows::portOpened(bool ok)
 {
     if (ok) {
-        frmUtil::instance().cmdDebugON->setEnabled(false);
+        frmUtil::instance().enableSimulationSwitch(false);
         return;
     }
-    frmControl::instance().cmdConnect->setEnabled(true);
-    frmUtil::instance().cmdDebugON->setEnabled(true);
+    frmControl::instance().enableConnect(true);
+    frmUtil::instance().enableSimulationSwitch(true);
     MousePointer::setNormal();
 }
 
 void DiagWindows::connectStarted()
 {
-    frmControl::instance().cmdConnect->setEnabled(false);
+    frmControl::instance().enableConnect(false);
 }
 
 void DiagWindows::simulationConnected()
 {
-    frmControl &control = frmControl::instance();
-    control.cmdConnect->setText(Lang[10]);
-    control.cmdClosePort->setEnabled(true);
-    frmMode6::linkChangedIfLoaded();
+    frmControl::instance().showConnected();
+    emit WindowEvents::instance().linkChanged();
     MousePointer::setNormal();
 }
 
@@ -141,43 +133,28 @@ void DiagWindows::interfaceTypeChanged()
 
 void DiagWindows::elm327FamilyTaken()
 {
-    // The options' own handlers make the choice, as a click on them does.
     frmUtil &util = frmUtil::instance();
-    if (util.optInterface[1]->isChecked())
-        util.optInterface_Click(1);
-    else
-        util.optInterface[1]->setChecked(true);
-    if (util.OptionBaud[3]->isChecked())
-        util.OptionBaud_Click(3);
-    else
-        util.OptionBaud[3]->setChecked(true);
+    util.chooseInterface(1);
+    util.chooseSpeedOption(3);
 }
 
 void DiagWindows::interfaceFound()
 {
-    // The options show what the connect found, through their own handlers as a click does.
-    frmUtil &util = frmUtil::instance();
-    QRadioButton *type = util.optInterface[qMin<int>(SelIF, 2)];
-    if (type->isChecked())
-        util.optInterface_Click(qMin<int>(SelIF, 2));
-    else
-        type->setChecked(true);
+    frmUtil::instance().chooseInterface(qMin<int>(SelIF, 2));
     if (SelIF == 1)
         elm327SpeedChosen(ELM327Baud);
 }
 
 void DiagWindows::elm327SpeedChosen(const QString &speed)
 {
-    frmUtil::instance().OptionBaud[speed == QLatin1String("9600") ? 3 : 4]->setChecked(true);
+    frmUtil::instance().showSpeedOption(speed == QLatin1String("9600") ? 3 : 4);
 }
 
 void DiagWindows::closeStarted(bool withProgress)
 {
     frmControl::instance();
-    if (withProgress) {
-        frmClosePort::instance().ProgressBar1->setValue(1);
-        frmClosePort::instance().show();
-    }
+    if (withProgress)
+        frmClosePort::instance().showStarted();
 }
 
 void DiagWindows::closeStageNamed(const QString &title)
@@ -187,8 +164,7 @@ void DiagWindows::closeStageNamed(const QString &title)
 
 void DiagWindows::closeProgressed(int done, int total)
 {
-    QProgressBar *bar = frmClosePort::instance().ProgressBar1;
-    bar->setValue(int(qint64(bar->maximum()) * done / qMax(1, total)));
+    frmClosePort::instance().showProgress(done, total);
 }
 
 void DiagWindows::closeFinished()
@@ -214,14 +190,12 @@ void DiagWindows::portClosed()
 {
     frmAcceleration::instance().setCaption(Lang[250]);
     frmMode5::instance().setCaption(Lang[902]);
-    frmMode6::resetIfLoaded(); // on-board monitoring tests: empty grid, the prompt
-    if (frmCounter::isLoaded())
-        frmCounter::instance().stop();
-    frmMain::instance().ProgressBar1->setValue(0);
+    emit WindowEvents::instance().portClosed();
+    frmMain::instance().clearDiscoveryProgress();
     frmControl::instance().InitControlForm();
     frmMain::instance().InitMainForm();
     frmRealtime::instance().InitRealTimeForm();
-    frmUtil::instance().cmdDebugON->setEnabled(true);
+    frmUtil::instance().enableSimulationSwitch(true);
     MousePointer::setNormal();
 }
 
@@ -239,15 +213,13 @@ void DiagWindows::linkLost()
 void DiagWindows::discoveryStarted()
 {
     frmDTC::instance().InitDTCForm();
-    frmMode6::resetIfLoaded(); // the results of before are gone and Read waits for the discovery
-    frmMain::instance().ProgressBar1->setValue(0);
+    emit WindowEvents::instance().discoveryStarted();
+    frmMain::instance().clearDiscoveryProgress();
 }
 
 void DiagWindows::discoveryProgressed(int done, int total)
 {
-    QProgressBar *bar = frmMain::instance().ProgressBar1;
-    bar->setMaximum(total);
-    bar->setValue(done);
+    frmMain::instance().showDiscoveryProgress(done, total);
 }
 
 void DiagWindows::unitsFound(const QStringList &entries, int chosen)
@@ -263,7 +235,7 @@ std::optional<int> DiagWindows::chooseUnit(const QStringList &entries, int propo
     dialog.showUnits(entries, proposed);
     dialog.exec();
     // The dialog's list is the core's, with the units the user added through it.
-    const int chosen = dialog.Combo1->currentIndex();
+    const int chosen = dialog.chosenEntry();
     return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
 }
 
@@ -278,7 +250,7 @@ std::optional<ProtocolChoice> DiagWindows::chooseProtocol(const QStringList &)
 
 void DiagWindows::freezeFrameClearable()
 {
-    frmDTC::instance().cmdClearFF->setEnabled(true);
+    frmDTC::instance().enableFreezeFrameClear();
 }
 
 void DiagWindows::freezeFrameCodeMissing()
@@ -291,34 +263,29 @@ void DiagWindows::freezeFrameCodeMissing()
 
 void DiagWindows::freezeFramesKnown()
 {
-    frmDTC::instance().Combo1->setEnabled(true);
+    frmDTC::instance().enableFrameChoice();
 }
 
 void DiagWindows::oxygenSensorsCleared()
 {
-    frmMode5 &mode5 = frmMode5::instance();
-    mode5.ProgressBar1->setValue(mode5.ProgressBar1->maximum());
-    mode5.O2Sensor->clear();
-    mode5.InitMode5Grid();
-    mode5.UpdateTIDSupported();
+    frmMode5::instance().forgetSensors();
 }
 
 void DiagWindows::oxygenSensorPrompt(const QString &prompt)
 {
-    frmMode5::instance().O2Sensor->setEditText(prompt);
+    frmMode5::instance().showSensorPrompt(prompt);
 }
 
 void DiagWindows::linkReady()
 {
     frmRealtime &realtime = frmRealtime::instance();
     realtime.UpdatePIDSupported();
-    realtime.CheckGauge->setEnabled(true);
+    realtime.enableGauges(true);
     frmMode5::instance().UpdateTIDSupported();
-    frmMode6::linkChangedIfLoaded();
+    emit WindowEvents::instance().linkChanged();
     frmControl &control = frmControl::instance();
-    control.cmdConnect->setText(Lang[10]);
-    control.cmdConnect->setEnabled(true);
-    control.cmdClosePort->setEnabled(true);
+    control.showConnected();
+    control.enableConnect(true);
     if (!SimulationMode)
-        frmMain::instance().cmdHelpus->setEnabled(true);
+        frmMain::instance().enableVehicleInfo(true);
 }

@@ -16,10 +16,6 @@
 #include "vehicle/frmAcceleration.h"
 #include "vehicle/frmMode5.h"
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-
 namespace {
 FrameShell g_shell;
 } // namespace
@@ -37,16 +33,10 @@ QString FrameShell::versionText() { return frmMDI::versionText(); }
 
 bool FrameShell::mainWindowLoaded() { return frmMain::isLoaded(); }
 QIcon FrameShell::windowIcon() { return frmMain::instance().windowIcon(); }
-QString FrameShell::obdStandardShown() { return frmMain::instance().lblOBD->text(); }
-QString FrameShell::vinShown() { return frmMain::instance().lblVIN->text(); }
-
-QString FrameShell::fuelStatusShown(int system)
-{
-    const frmMain &main = frmMain::instance();
-    return (system == 1 ? main.lblFuelStatus1 : main.lblFuelStatus2)->text();
-}
-
-void FrameShell::clearTrafficList() { frmMain::instance().lstDataTraffic->clear(); }
+QString FrameShell::obdStandardShown() { return frmMain::instance().obdStandardShown(); }
+QString FrameShell::vinShown() { return frmMain::instance().vinShown(); }
+QString FrameShell::fuelStatusShown(int system) { return frmMain::instance().fuelStatusShown(system); }
+void FrameShell::clearTrafficList() { frmMain::instance().clearTrafficList(); }
 QString FrameShell::fileErrorHeading() { return frmMain::fileErrorHeading(); }
 
 void FrameShell::loadControlPanel() { frmControl::instance(); }
@@ -66,63 +56,38 @@ void FrameShell::showMonitorTests() { frmControl::instance().showMonitorTests();
 
 void FrameShell::enableWindowButtons(bool enabled, PanelButton kept)
 {
-    frmControl &c = frmControl::instance();
-    for (QPushButton *b : {c.cmdClosePort, c.cmdConnect, c.cmdMainScreen, c.cmdDTC, c.cmdRealData, c.cmdMode5,
-                           c.cmdAccel, c.cmdUtil})
-        if (b != (kept == PanelButton::RealData ? c.cmdRealData : c.cmdAccel))
-            b->setEnabled(enabled);
+    frmControl::instance().enableWindowButtons(enabled, kept);
 }
 
-void FrameShell::enableClosePort(bool enabled) { frmControl::instance().cmdClosePort->setEnabled(enabled); }
-void FrameShell::enableConnect(bool enabled) { frmControl::instance().cmdConnect->setEnabled(enabled); }
+void FrameShell::enableClosePort(bool enabled) { frmControl::instance().enableClosePort(enabled); }
+void FrameShell::enableConnect(bool enabled) { frmControl::instance().enableConnect(enabled); }
 void FrameShell::enableControlPanel(bool enabled) { frmControl::instance().setEnabled(enabled); }
 
 void FrameShell::showSimulationConnected()
 {
     frmControl &control = frmControl::instance();
-    control.cmdConnect->setText(Lang[10]);
-    control.cmdConnect->setEnabled(true);
-    control.cmdClosePort->setEnabled(true);
+    control.showConnected();
+    control.enableConnect(true);
 }
 
-QString FrameShell::milShown() { return frmControl::instance().lblMIL->text(); }
+QString FrameShell::milShown() { return frmControl::instance().milShown(); }
 int FrameShell::codeCount() { return frmControl::instance().codeCount(); }
-bool FrameShell::freezeFrameShownStored() { return frmControl::instance().lblFFData->text() == Lang[172]; }
-void FrameShell::showMil(const QString &text) { frmControl::instance().lblMIL->setText(text); }
-void FrameShell::showCodeCount(const QString &text) { frmControl::instance().lblDTC->setText(text); }
+bool FrameShell::freezeFrameShownStored() { return frmControl::instance().freezeFrameShownStored(); }
+void FrameShell::showMil(const QString &text) { frmControl::instance().showMil(text); }
+void FrameShell::showCodeCount(const QString &text) { frmControl::instance().showCodeCount(text); }
 void FrameShell::showLamp(bool on) { frmControl::instance().showLamp(on); }
-
-void FrameShell::resetLampBox()
-{
-    frmControl &control = frmControl::instance();
-    control.lblMIL->setText(QStringLiteral("?"));
-    control.lblDTC->setText(QStringLiteral("?"));
-    control.lblFFData->setText(QStringLiteral("?"));
-    control.showLamp(false);
-}
+void FrameShell::resetLampBox() { frmControl::instance().resetLampBox(); }
 
 // Text n, " - ", the short name (before a final colon of the text).
 void FrameShell::nameUnitInCaptions(const QString &name)
 {
-    const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
-    frmMain &main = frmMain::instance();
-    main.fmeContMon->setTitle(named(Lang[39]));
-    main.fmeNonContMon->setTitle(named(Lang[46]));
-    main.fmeVehicle->setTitle(named(Lang[61]));
+    frmMain::instance().nameUnit(name);
     frmDTC &dtc = frmDTC::instance();
-    dtc.fmeDTC->setTitle(named(Lang[91]));
-    dtc.fmePDTC->setTitle(named(Lang[94]));
-    dtc.ffmeDTC->setTitle(named(Lang[99]));
-    dtc.fmeFF_StoredData->setTitle(named(Lang[100]));
-    frmRealtime &realtime = frmRealtime::instance();
-    realtime.Label7->setText(named(Lang[441]));
-    realtime.Label1->setText(named(Lang[463]));
-    realtime.Label2->setText(named(Lang[463]));
-    realtime.Label3->setText(named(Lang[463]));
-    realtime.setCaption(named(Lang[436]));
-    dtc.setCaption(named(Lang[85]));
-    frmAcceleration::instance().setCaption(named(Lang[250]));
-    frmMode5::instance().setCaption(named(Lang[902]));
+    dtc.nameUnit(name);
+    frmRealtime::instance().nameUnit(name);
+    dtc.setCaption(ComposedText::qualified(Lang[85], name));
+    frmAcceleration::instance().setCaption(ComposedText::qualified(Lang[250], name));
+    frmMode5::instance().setCaption(ComposedText::qualified(Lang[902], name));
 }
 
 bool FrameShell::unitChoiceShown() { return frmECU::isLoaded() && frmECU::instance().isVisible(); }
@@ -167,16 +132,11 @@ void FrameShell::showSimulationTool(bool shown)
 std::optional<QString> FrameShell::quoted(Quote which)
 {
     switch (which) {
-    case Quote::SearchStatus: return frmUtil::instance().lblFindPorts->text();
-    case Quote::MainScreenButton: return frmControl::instance().cmdMainScreen->text();
+    case Quote::SearchStatus: return frmUtil::instance().searchStatus();
+    case Quote::MainScreenButton: return frmControl::instance().mainScreenButtonText();
     default: break;
     }
     if (!frmRealtimeMin::isLoaded())
         return std::nullopt;
-    const frmRealtimeMin &master = frmRealtimeMin::instance();
-    switch (which) {
-    case Quote::MasterButton: return master.Command2->text();
-    case Quote::ArrangeButton: return master.Command13->text();
-    default: return master.Label2->text();
-    }
+    return frmRealtimeMin::instance().quotedCaption(which);
 }

@@ -42,9 +42,6 @@
 
 namespace {
 
-constexpr quint32 kLineGrey = 0xC0C0C0;
-constexpr quint32 kLineBlack = 0;
-
 QPixmap lampPicture(const char *name)
 {
     return QPixmap(ProgramFolder::delivered(QString::fromLatin1(name)));
@@ -149,6 +146,80 @@ void frmControl::showLamp(bool on)
     Picture1->setPixmap(on ? MilON->pixmap() : MilOFF->pixmap());
 }
 
+void frmControl::showLampStatus(bool lampOn, int codes)
+{
+    lblDTC->setText(QString::number(codes));
+    lblMIL->setText(lampOn ? Lang[165] : Lang[178]);
+    showLamp(lampOn);
+}
+
+void frmControl::showMil(const QString &text)
+{
+    lblMIL->setText(text);
+}
+
+void frmControl::showCodeCount(const QString &text)
+{
+    lblDTC->setText(text);
+}
+
+void frmControl::showFreezeFrameState(const QString &text)
+{
+    lblFFData->setText(text);
+}
+
+void frmControl::resetLampBox()
+{
+    lblMIL->setText(QStringLiteral("?"));
+    lblDTC->setText(QStringLiteral("?"));
+    lblFFData->setText(QStringLiteral("?"));
+    showLamp(false);
+}
+
+QString frmControl::milShown() const
+{
+    return lblMIL->text();
+}
+
+bool frmControl::freezeFrameShownStored() const
+{
+    return lblFFData->text() == Lang[172];
+}
+
+void frmControl::showConnected()
+{
+    cmdConnect->setText(Lang[10]);
+    cmdClosePort->setEnabled(true);
+}
+
+void frmControl::enableConnect(bool enabled)
+{
+    cmdConnect->setEnabled(enabled);
+}
+
+void frmControl::enableClosePort(bool enabled)
+{
+    cmdClosePort->setEnabled(enabled);
+}
+
+bool frmControl::portCloseable() const
+{
+    return cmdClosePort->isEnabled();
+}
+
+void frmControl::enableWindowButtons(bool enabled, Shell::PanelButton kept)
+{
+    QPushButton *const keptButton = kept == Shell::PanelButton::RealData ? cmdRealData : cmdAccel;
+    for (QPushButton *b : {cmdClosePort, cmdConnect, cmdMainScreen, cmdDTC, cmdRealData, cmdMode5, cmdAccel, cmdUtil})
+        if (b != keptButton)
+            b->setEnabled(enabled);
+}
+
+QString frmControl::mainScreenButtonText() const
+{
+    return cmdMainScreen->text();
+}
+
 void frmControl::InitControlForm()
 {
     cmdConnect->setText(Lang[1]);
@@ -157,42 +228,6 @@ void frmControl::InitControlForm()
     // also when the link is lost under them.
     cmdConnect->setEnabled(!LiveWin[1].open);
     cmdClosePort->setEnabled(false);
-}
-
-void frmControl::lockInterfaceControls()
-{
-    frmUtil &util = frmUtil::instance();
-    for (int i = 0; i <= 2; ++i)
-        util.optInterface[i]->setEnabled(false);
-    util.MetricOption->setEnabled(false);
-    util.USOption->setEnabled(false);
-    util.OptionBaud[3]->setEnabled(false);
-    util.OptionBaud[4]->setEnabled(false);
-    util.setLineColour(kLineGrey);
-    util.cmdSelectPort->setEnabled(false);
-    util.cmdFindPorts->setEnabled(false);
-    util.cmdNetworkPort->setEnabled(false); // a removal renumbers the adapters after it
-    util.cmdBlePort->setEnabled(false);
-    util.cmdBleScan->setEnabled(false);
-}
-
-void frmControl::releaseInterfaceControls()
-{
-    frmUtil &util = frmUtil::instance();
-    for (int i = 0; i <= 2; ++i)
-        util.optInterface[i]->setEnabled(true);
-    util.MetricOption->setEnabled(true);
-    util.USOption->setEnabled(true);
-    if (SelIF == 1) {
-        util.OptionBaud[3]->setEnabled(true);
-        util.OptionBaud[4]->setEnabled(true);
-        util.setLineColour(kLineBlack);
-    }
-    util.cmdSelectPort->setEnabled(true);
-    util.cmdFindPorts->setEnabled(true);
-    util.cmdNetworkPort->setEnabled(true);
-    util.cmdBlePort->setEnabled(util.cboBle->currentIndex() >= 0);
-    util.cmdBleScan->setEnabled(true);
 }
 
 void frmControl::cmdConnect_Click()
@@ -205,11 +240,11 @@ void frmControl::cmdConnect_Click()
     ConnectOptions options;
     // The live-data window redraws its channels on the supported tables, empty by now.
     options.forgotten = [this] {
-        frmMain::instance().cmdHelpus->setEnabled(false);
+        frmMain::instance().enableVehicleInfo(false);
         MousePointer::setBusy();
-        frmRealtime::instance().CheckGauge->setChecked(false);
-        lockInterfaceControls();
-        frmMode5::instance().ProgressBar1->setValue(0);
+        frmRealtime::instance().switchGaugesOff();
+        frmUtil::instance().lockForConnect(true);
+        frmMode5::instance().clearTestProgress();
         // A connect to a silent adapter can take minutes of speed search: the close button stops it.
         cmdClosePort->setEnabled(true);
     };
@@ -217,30 +252,23 @@ void frmControl::cmdConnect_Click()
 
     if (cmdConnect->text() == Lang[1]) {
         cmdClosePort->setEnabled(false);
-        releaseInterfaceControls();
+        frmUtil::instance().lockForConnect(false);
     }
 }
 
 void frmControl::cmdClosePort_Click()
 {
-    frmMain::instance().cmdHelpus->setEnabled(false);
+    frmMain::instance().enableVehicleInfo(false);
     cmdConnect->setEnabled(false);
     showLamp(false);
-    frmRealtime::instance().CheckGauge->setChecked(false);
-
-    frmMode5 &mode5 = frmMode5::instance();
-    mode5.O2Sensor->clear();
-    const QString quote = QStringLiteral("\"");
-    mode5.O2Sensor->setEditText(Lang[900] + QStringLiteral(" ") + quote + Lang[1] + quote + QStringLiteral(" ")
-                                + Lang[901]);
-    mode5.InitMode5Grid();
-    mode5.UpdateTIDSupported();
+    frmRealtime::instance().switchGaugesOff();
+    frmMode5::instance().showConnectPrompt();
 
     Link::instance().closePortByUser();
     frmDTC::instance().InitDTCForm();
     if (SimulationMode)
         frmUtil::instance().cmdDebugOFF_Click();
-    releaseInterfaceControls();
+    frmUtil::instance().lockForConnect(false);
 }
 
 void frmControl::cmdExit_Click()
@@ -305,42 +333,42 @@ void frmControl::showOnly(MainWindow which)
 void frmControl::cmdMainScreen_Click()
 {
     showOnly(MainWindow::Main);
-    frmUtil::instance().Timer2->stop();
+    frmUtil::instance().stopPictureRotation();
 }
 
 void frmControl::cmdDTC_Click()
 {
     ReadCodesFromTheTop();
     showOnly(MainWindow::DTC);
-    frmUtil::instance().Timer2->stop();
-    frmDTC::instance().SSTab1->setCurrentIndex(0);
+    frmUtil::instance().stopPictureRotation();
+    frmDTC::instance().showCodesPage();
 }
 
 void frmControl::cmdRealData_Click()
 {
-    frmRealtime::instance().tabRealTime->setCurrentIndex(3);
+    frmRealtime::instance().showMainPage();
     showOnly(MainWindow::Realtime);
-    frmUtil::instance().Timer2->stop();
+    frmUtil::instance().stopPictureRotation();
 }
 
 void frmControl::cmdMode5_Click()
 {
     showOnly(MainWindow::Mode5);
-    frmUtil::instance().Timer2->stop();
+    frmUtil::instance().stopPictureRotation();
     frmMode5::instance().UpdateTIDSupported();
 }
 
 void frmControl::showMonitorTests()
 {
     showOnly(MainWindow::Mode6);
-    frmUtil::instance().Timer2->stop();
+    frmUtil::instance().stopPictureRotation();
     frmMode6::instance().showAndRead();
 }
 
 void frmControl::cmdAccel_Click()
 {
     showOnly(MainWindow::Accel);
-    frmUtil::instance().Timer2->stop();
+    frmUtil::instance().stopPictureRotation();
 }
 
 void frmControl::cmdUtil_Click()

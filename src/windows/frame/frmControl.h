@@ -3,6 +3,7 @@
 
 #include "platform/Forms.h"
 #include "platform/MdiChild.h"
+#include "platform/Shell.h"
 
 class QGroupBox;
 class QLabel;
@@ -30,6 +31,26 @@ public:
     void showLamp(bool on);
     // The code count lblDTC shows, read as a number: its leading digits, 0 without any ("?").
     int codeCount() const;
+
+    // The lamp box: the lamp and the code count a monitor status gave; the MIL, the count and
+    // the freeze frame's state as texts; all three unknown ("?") with the lamp off.
+    void showLampStatus(bool lampOn, int codes);
+    void showMil(const QString &text);
+    void showCodeCount(const QString &text);
+    void showFreezeFrameState(const QString &text);
+    void resetLampBox();
+    QString milShown() const;
+    bool freezeFrameShownStored() const;
+
+    // The connection buttons: Connect named as connected with Close Port live, once a link is up.
+    void showConnected();
+    void enableConnect(bool enabled);
+    void enableClosePort(bool enabled);
+    // Close Port is live: a link is open or being opened.
+    bool portCloseable() const;
+    // Close Port, Connect and the window buttons but `kept`.
+    void enableWindowButtons(bool enabled, Shell::PanelButton kept);
+    QString mainScreenButtonText() const;
 
     QPushButton *cmdConnect = nullptr;
     QPushButton *cmdClosePort = nullptr;
@@ -59,8 +80,6 @@ public:
 private:
     enum class MainWindow { Main, DTC, Mode5, Mode6, Realtime, Accel, Util };
     void showOnly(MainWindow which);
-    void lockInterfaceControls();
-    void releaseInterfaceControls();
     void cmdDTC_Click();
     void cmdRealData_Click();
     void cmdMode5_Click();

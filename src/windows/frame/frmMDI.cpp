@@ -188,10 +188,8 @@ void frmMDI::MDIForm_Load()
     PortChoice::loadStored();
     FormMdiCaption(SelIF == 1 ? ELM327Baud : QStringLiteral("9600"));
 
-    if (Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric"))
-        frmUtil::instance().MetricOption->click();
-    else
-        frmUtil::instance().USOption->click();
+    const bool metric = Settings::get(QStringLiteral("US_METRIC"), QStringLiteral("metric")) == QLatin1String("metric");
+    frmUtil::instance().takeStoredUnits(metric);
 
     // The frame is fixed at construction: no minimise, maximise or close box, no resizing.
     WriteLog(QStringLiteral("MDI: Remove MIN/MAX buttons"));
@@ -255,6 +253,6 @@ void frmMDI::Timer2_Timer()
 {
     Link::instance().setPanelText(Link::stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
     // The clock gauge is drawn only while its tab shows, which needs the live-data window loaded.
-    if (frmRealtime::isLoaded() && frmRealtime::instance().tabRealTime->currentIndex() == 4)
+    if (frmRealtime::isLoaded() && frmRealtime::instance().gaugePageShown())
         frmRealtime::instance().DrawGauge2();
 }

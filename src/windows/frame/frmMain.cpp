@@ -308,9 +308,7 @@ void frmMain::cmdHelpus_Click()
         MessageBox::show(Lang[73], MessageBox::Icon::Critical);
         return;
     }
-    frmOBDInfo &info = frmOBDInfo::instance();
-    info.SSTab1->setCurrentIndex(0);
-    info.exec();
+    frmOBDInfo::instance().showFromFirstPage();
 }
 
 void frmMain::Command3_Click()
@@ -320,10 +318,7 @@ void frmMain::Command3_Click()
 
 void frmMain::Command4_Click()
 {
-    PrefencesBinary &order = PrefencesBinary::instance();
-    order.Option1->setChecked(true);
-    order.Option2->setChecked(false);
-    order.Check1->setChecked(false);
+    PrefencesBinary::instance().takeStandardOrder();
     frmASCIITable &table = frmASCIITable::instance(); // an open table is brought forward, not rebuilt
     table.show();
     table.raise();

@@ -5,8 +5,11 @@
 #include "platform/Forms.h"
 #include "platform/MdiChild.h"
 
+#include <QStringList>
 #include <array>
 
+struct MonitorReport;
+enum class InfoList;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -102,6 +105,28 @@ public:
 
     // Appends one line to the traffic list and selects it.
     void addTrafficLine(const QString &line);
+    void clearTrafficList();
+
+    // What the decoder read, shown on the vehicle data page: the monitors, fuel system 1 or 2,
+    // the OBD standard, the VIN's characters (first: the VIN's first frame) and a calibration
+    // list (first: the list's first frame, `building` the entry still incomplete).
+    void showMonitors(const MonitorReport &report);
+    void showFuelStatus(int system, quint8 value);
+    void showObdStandard(const QString &text);
+    void addVehicleId(bool first, const QString &characters);
+    void showInfoList(InfoList which, bool first, const QStringList &completed, const QString &building);
+    // In place of the result of `request` (0902, 011C, 0904, 0906; others are not shown here):
+    // the brief text, the whole one as its tool tip `tip`.
+    void showResultMissing(const QString &request, const QString &brief, const QString &tip);
+    QString obdStandardShown() const;
+    QString vinShown() const;
+    QString fuelStatusShown(int system) const;
+    // The monitors' and the vehicle data's frames name the control unit read.
+    void nameUnit(const QString &name);
+    void showDiscoveryProgress(int done, int total);
+    void clearDiscoveryProgress();
+    // The vehicle information button, live once a car's link is ready.
+    void enableVehicleInfo(bool enabled);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -145,6 +145,11 @@ void frmMain::addTrafficLine(const QString &line)
     lstDataTraffic->addLine(line);
 }
 
+void frmMain::clearTrafficList()
+{
+    lstDataTraffic->clear();
+}
+
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FrameTerminal) {
@@ -270,15 +275,10 @@ void frmMain::Command5_Click()
     placeTwips(lstDataTraffic, 240, 300, 4695, kListHeightOpen);
     FrameTerminal->show();
     frmUtil &util = frmUtil::instance();
-    util.chkShowReply->setEnabled(false);
+    util.holdShowReply(true);
     DecodeInfo->setChecked(false);
     Command5->setEnabled(false);
-    if (!util.chkShowReply->isChecked()) {
-        util.chkShowReply->setChecked(true);
-        ShowReplyForced = true;
-    } else {
-        ShowReplyForced = false;
-    }
+    ShowReplyForced = util.turnOnShowReply();
 }
 
 void frmMain::CloseTerminal_Click()
@@ -287,11 +287,11 @@ void frmMain::CloseTerminal_Click()
     FrameTerminal->hide();
     Command5->setEnabled(true);
     frmUtil &util = frmUtil::instance();
-    util.chkShowReply->setEnabled(true);
+    util.holdShowReply(false);
     DecodeInfo->setChecked(true);
     frmCalculator::instance().hide();
     if (ShowReplyForced)
-        util.chkShowReply->setChecked(false);
+        util.turnOffShowReply();
 }
 
 QString frmMain::builtRequest() const
@@ -389,7 +389,7 @@ void frmMain::SendTerminal_Click()
         ShowInfo(8);
         return;
     }
-    if (!frmControl::instance().cmdClosePort->isEnabled()) {
+    if (!frmControl::instance().portCloseable()) {
         MessageBox::show(Lang[793], MessageBox::Icon::Information);
         return;
     }

@@ -8,6 +8,7 @@ target_sources(kelvaro_windows PRIVATE
     frame/TrafficListBox.cpp frame/TrafficListBox.h
     frame/frmControl.cpp frame/frmControl.h
     frame/frmMain.cpp frame/frmMain.h
+    frame/frmMainDecoded.cpp
     frame/frmMainTraffic.cpp
     frame/frmMDI.cpp frame/frmMDI.h
 )

@@ -22,3 +22,14 @@ void frmClosePort::Form_Load()
     WindowHelpers::makeTopmost(this);
     SetProgressBarColors(ProgressBar1, kProgressBarGreen, kProgressBarGrey);
 }
+
+void frmClosePort::showStarted()
+{
+    ProgressBar1->setValue(1);
+    show();
+}
+
+void frmClosePort::showProgress(int done, int total)
+{
+    ProgressBar1->setValue(int(qint64(ProgressBar1->maximum()) * done / qMax(1, total)));
+}

@@ -15,5 +15,9 @@ public:
     frmClosePort();
     void Form_Load();
 
+    // Shown with the bar at its start, then stepped: `done` of `total` steps.
+    void showStarted();
+    void showProgress(int done, int total);
+
     QProgressBar *ProgressBar1 = nullptr; // 1 to 500
 };

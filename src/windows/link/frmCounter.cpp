@@ -7,6 +7,7 @@
 #include "platform/MousePointer.h"
 #include "platform/Shell.h"
 #include "platform/ToolkitTexts.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ void frmCounter::Form_Load()
     Command1->setText(cancelWord());
     applyLayout();
     setWindowTitle(searching());
+    connect(&WindowEvents::instance(), &WindowEvents::portClosed, this, &frmCounter::stop);
 }
 
 void frmCounter::applyLayout()

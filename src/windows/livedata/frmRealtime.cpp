@@ -15,6 +15,7 @@
 #include "obd/PIDCalcs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Shell.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 
 #include <QAction>
@@ -62,8 +63,19 @@ void frmRealtime::Form_Load()
 
     WriteLog(QStringLiteral("Initialise Realtime form !"));
     InitRealTimeForm();
+    connect(&WindowEvents::instance(), &WindowEvents::unitsChanged, this, &frmRealtime::resetRecordedData);
     WriteLog(QStringLiteral("Form RealTime successfully loaded !"));
     WriteLog(kLogSeparator);
+}
+
+void frmRealtime::nameUnit(const QString &name)
+{
+    const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
+    Label7->setText(named(Lang[441]));
+    Label1->setText(named(Lang[463]));
+    Label2->setText(named(Lang[463]));
+    Label3->setText(named(Lang[463]));
+    setCaption(named(Lang[436]));
 }
 
 void frmRealtime::applyTexts()

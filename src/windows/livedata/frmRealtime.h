@@ -64,6 +64,15 @@ public:
     QList<QRectF> gridAreas() const;
     // The pages a live-value window holds while it is open.
     void enablePages(const QList<int> &pages, bool enabled);
+    // The gauges' box: live once a link is ready, switched off as a connect or a close begins.
+    void enableGauges(bool enabled);
+    void switchGaugesOff();
+    // The gauge page is the one shown: its clock follows the time.
+    bool gaugePageShown() const;
+    // The page of the channels' selectors and displays, which the control panel's button opens.
+    void showMainPage();
+    // The channels' headings and the caption name the control unit read.
+    void nameUnit(const QString &name);
     // The name of a PID of the grids as its row shows it.
     QString shownPidName(const PidCatalogue::GridCell &cell) const;
 

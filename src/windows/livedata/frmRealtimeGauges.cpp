@@ -9,6 +9,7 @@
 #include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -91,4 +92,19 @@ std::array<QString, 4> frmRealtime::recordedUnits(const QString &header)
         units[c - 1] = unit;
     }
     return units;
+}
+
+void frmRealtime::enableGauges(bool enabled)
+{
+    CheckGauge->setEnabled(enabled);
+}
+
+void frmRealtime::switchGaugesOff()
+{
+    CheckGauge->setChecked(false);
+}
+
+bool frmRealtime::gaugePageShown() const
+{
+    return tabRealTime->currentIndex() == kGaugePage;
 }

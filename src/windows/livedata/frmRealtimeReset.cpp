@@ -13,6 +13,11 @@ namespace {
 constexpr int kMainPage = 3;
 }
 
+void frmRealtime::showMainPage()
+{
+    tabRealTime->setCurrentIndex(kMainPage);
+}
+
 void frmRealtime::forgetShownRecording()
 {
     RecTableLoaded = false;

@@ -406,6 +406,11 @@ void LiveWindowBase::clearGraph(bool autoMoveAfter)
     SuperGraph1->setAutoMove(autoMoveAfter);
 }
 
+void LiveWindowBase::stopGraph()
+{
+    SuperGraph1->setAutoMove(false);
+}
+
 void LiveWindowBase::selectPriority(quint8 priority)
 {
     for (int index : PriorityFrame::kIndices) {

@@ -82,6 +82,8 @@ public:
     void showResetText();
     // 281 zeros through the graph, with auto-move off meanwhile and then as given.
     void clearGraph(bool autoMoveAfter);
+    // The graph no longer moves on its own.
+    void stopGraph();
 
     // The priority frame. The frame's handlers as the user's clicks run them.
     void Command11_Click();

@@ -186,6 +186,15 @@ QList<LiveWindowBase *> frmRealtimeMin::openWindows() const
     return windows;
 }
 
+QString frmRealtimeMin::quotedCaption(Shell::Quote which) const
+{
+    switch (which) {
+    case Shell::Quote::MasterButton: return Command2->text();
+    case Shell::Quote::ArrangeButton: return Command13->text();
+    default: return Label2->text();
+    }
+}
+
 void frmRealtimeMin::Command1_Click()
 {
     clearGraph(SuperGraph1->autoMove());
@@ -202,18 +211,11 @@ void frmRealtimeMin::Command4_Click()
     showResetText();
     for (LiveWindowBase *w : windows)
         w->showResetText();
+    // Every graph moves afterwards as the master's did.
     const bool autoMove = SuperGraph1->autoMove();
-    SuperGraph1->setAutoMove(false);
+    clearGraph(autoMove);
     for (LiveWindowBase *w : windows)
-        w->SuperGraph1->setAutoMove(false);
-    for (int i = 0; i < kGraphPoints; ++i) {
-        SuperGraph1->append(0);
-        for (LiveWindowBase *w : windows)
-            w->SuperGraph1->append(0);
-    }
-    SuperGraph1->setAutoMove(autoMove);
-    for (LiveWindowBase *w : windows)
-        w->SuperGraph1->setAutoMove(autoMove);
+        w->clearGraph(autoMove);
     m_scan->restart();
     WindowStatistics::reset(entry());
     showStale(false);

@@ -6,6 +6,7 @@
 #include "multiwindow/LiveWindowBase.h"
 #include "multiwindow/ScanLoop.h"
 #include "platform/Forms.h"
+#include "platform/Shell.h"
 
 #include <QList>
 #include <memory>
@@ -56,6 +57,8 @@ public:
     const ScanLoop &scan() const { return *m_scan; }
     // The open windows 2 to 16.
     QList<LiveWindowBase *> openWindows() const;
+    // The caption of the Master or Arrange button, or of the Size label, which hints quote.
+    QString quotedCaption(Shell::Quote which) const;
 
     QPushButton *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
                 *Command6 = nullptr, *Command8 = nullptr, *Command10 = nullptr, *Command13 = nullptr,

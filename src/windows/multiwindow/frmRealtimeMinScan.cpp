@@ -101,9 +101,9 @@ void frmRealtimeMin::Command6_Click()
 {
     Command6->setEnabled(false);
     LiveWinStop = true;
-    SuperGraph1->setAutoMove(false);
+    stopGraph();
     for (LiveWindowBase *w : openWindows()) {
-        w->SuperGraph1->setAutoMove(false);
+        w->stopGraph();
         if (LiveValueWindow *window = LiveValueWindow::loaded(w->number()))
             window->offerClose(true);
     }

@@ -12,7 +12,7 @@
 #include "obd/OnBoardTestReader.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
-#include "vehicle/frmMode6.h"
+#include "platform/WindowEvents.h"
 
 #include <QPushButton>
 
@@ -64,7 +64,7 @@ void frmDTC::cmdClear_Click()
     fgdPDTC->clearCells();
     // The clear resets the car's monitoring results as well: the ones read before are gone.
     OnBoardTests::forgetReading();
-    frmMode6::resetIfLoaded();
+    emit WindowEvents::instance().codesCleared();
     MessageBox::show(HeadingText[16], MessageBox::Icon::Information, MessageBox::Buttons::Ok, HeadingText[17]);
     cmdClear->setEnabled(false);
     cmdClearFF->setEnabled(false);

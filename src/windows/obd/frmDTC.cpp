@@ -10,6 +10,7 @@
 #include "platform/Hints.h"
 #include "platform/MousePointer.h"
 #include "platform/Shell.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ void frmDTC::Form_Load()
 
     EventPump::doEvents();
     InitDTCForm();
+    connect(&WindowEvents::instance(), &WindowEvents::unitsChanged, this, &frmDTC::InitDTCForm);
     WriteLog(QStringLiteral("DTC: Set database properties !"));
 
     Shell &shell = Shell::instance();

@@ -8,6 +8,7 @@
 #include "platform/MdiChild.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,25 @@ public:
     // Both grids back to their headers, the clear buttons off.
     void clearSimulatedCodes();
     QString fuelSystemName(int system) const;
+
+    // What the decoder read, shown: the lamp's cells of the freeze frame (and the clear button
+    // when there is something to clear), the fuel systems' status, a code in its grid's row or
+    // a grid emptied for the codes to come, the freeze frame's code (none: not stored) and rows.
+    void showLampStatus(bool lampOn, int codes);
+    void showFuelSystemStatus(quint8 first, quint8 second);
+    void showTroubleCode(bool pending, int row, const QString &code);
+    void forgetTroubleCodes(bool pending);
+    void showFreezeFrame(const std::optional<QString> &code);
+    void showFreezeFrameRow(int row, const std::array<QString, 5> &cells);
+    // In place of the result of `request` (0101, 0202…, 03, 07; others are not shown here): the
+    // brief text in a narrow cell with the whole one as its tool tip `tip`, the whole one else.
+    void showResultMissing(const QString &request, const QString &text, const QString &brief, const QString &tip);
+    void enableClear();
+    void enableFreezeFrameClear();
+    void enableFrameChoice();
+    // The frames' titles name the control unit read.
+    void nameUnit(const QString &name);
+    void showCodesPage();
 
     QTabWidget *SSTab1 = nullptr;
     QWidget *Picture1 = nullptr, *Picture2 = nullptr;

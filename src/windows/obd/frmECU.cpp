@@ -92,6 +92,11 @@ void frmECU::showUnits(const QStringList &entries, int chosen)
     Combo1->setCurrentIndex(chosen);
 }
 
+int frmECU::chosenEntry() const
+{
+    return Combo1->currentIndex();
+}
+
 void frmECU::Combo2_Click()
 {
     const QString proposal = Combo2->currentText();

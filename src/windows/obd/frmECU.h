@@ -25,6 +25,8 @@ public:
 
     // The unit list as the core has it, entry `chosen` selected.
     void showUnits(const QStringList &entries, int chosen);
+    // The entry selected, -1 without one.
+    int chosenEntry() const;
 
     QLabel *Label1 = nullptr;
     // Entries "&H" & address & "-" & name; the selected one is the chosen unit.

@@ -1,5 +1,6 @@
 target_sources(kelvaro_windows PRIVATE
     obd/frmDTC.cpp obd/frmDTC.h
+    obd/frmDTCDecoded.cpp
     obd/DTCClear.cpp
     obd/frmDTCSimulation.cpp
     obd/frmECU.cpp obd/frmECU.h

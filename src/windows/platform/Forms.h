@@ -4,11 +4,12 @@
 // W::instance() creates the window hidden in the design font, runs its load and fits its
 // captions (CaptionFit);
 // later calls return it. unload() discards it, so the next touch loads it afresh (the window's
-// load runs again).
+// load runs again); from then on it hears no more of WindowEvents, also while its discarding waits.
 #pragma once
 
 #include "platform/CaptionFit.h"
 #include "platform/OneInstance.h"
+#include "platform/WindowEvents.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +55,7 @@ public:
         if (W *w = s_instance.data()) {
             s_instance.clear();
             Forms::forgetUnloader(&s_instance);
+            QObject::disconnect(&WindowEvents::instance(), nullptr, w, nullptr);
             w->discard();
         }
     }

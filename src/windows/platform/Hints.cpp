@@ -20,13 +20,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kQuote = QStringLiteral("\"");
 const QString kGeneral = QStringLiteral("General information !");
 
-struct Hint {
-    QString title;
-    QString text;
-    bool checkBox = false;
-    int style = 1;
-    bool yesNo = false;
-};
+using Hint = frmInfo::Hint;
 
 // The numeric value of a stored text: its leading number, 0 when it starts with none.
 double numericValue(const QString &text)
@@ -121,29 +115,6 @@ std::optional<Hint> hint(int n)
     }
 }
 
-void layOut(frmInfo &w, const Hint &h)
-{
-    struct Style { int top; int height; };
-    static constexpr Style kStyles[] = {{480, 1305}, {840, 1665}, {1200, 2025}};
-    const Style s = kStyles[h.style - 1];
-    const int top = Twips::toPx(s.top);
-    for (QWidget *control : {static_cast<QWidget *>(w.Command1), static_cast<QWidget *>(w.Command2),
-                             static_cast<QWidget *>(w.Command3), static_cast<QWidget *>(w.Check1)})
-        control->move(control->x(), top);
-    w.setFixedHeight(Twips::toPx(s.height));
-    w.Label1->resize(w.Label1->width(), top - w.Label1->y() - Twips::toPx(60));
-
-    w.Command1->setVisible(!h.yesNo);
-    w.Command2->setVisible(h.yesNo);
-    w.Command3->setVisible(h.yesNo);
-
-    w.Command1->move(Twips::toPx(h.checkBox ? 3720 : 1920), w.Command1->y());
-    w.Check1->setVisible(h.checkBox);
-
-    w.Label1->setText(h.text);
-    w.setWindowTitle(h.title);
-}
-
 } // namespace
 
 void ShowHint(int n)
@@ -157,7 +128,7 @@ void ShowHint(int n)
         != 0)
         return;
     frmInfo &w = frmInfo::instance();
-    layOut(w, *h);
+    w.layOut(*h);
     w.exec();
 }
 

@@ -27,6 +27,16 @@ void WaitBox::showExit()
     showWith(QStringLiteral("KELVARO - ") + Lang[28], 29, 663, 664);
 }
 
+QString WaitBox::message() const
+{
+    return Label1->text();
+}
+
+void WaitBox::setMessage(const QString &text)
+{
+    Label1->setText(text);
+}
+
 void WaitBox::showWith(const QString &caption, int a, int b, int c)
 {
     setWindowTitle(caption);

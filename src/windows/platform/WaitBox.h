@@ -17,6 +17,10 @@ public:
     void showStartUp(); // "KELVARO - " & text 230 with texts 231 to 233
     void showExit();    // "KELVARO - " & text 28 with texts 29, 663 and 664
 
+    // The box's text, which a search adds what it found to.
+    QString message() const;
+    void setMessage(const QString &text);
+
     QLabel *Label1 = nullptr;
 
 private:

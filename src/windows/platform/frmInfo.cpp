@@ -47,6 +47,29 @@ frmInfo::frmInfo()
     connect(Command3, &QPushButton::clicked, this, &frmInfo::Command3_Click);
 }
 
+void frmInfo::layOut(const Hint &h)
+{
+    struct Style { int top; int height; };
+    static constexpr Style kStyles[] = {{480, 1305}, {840, 1665}, {1200, 2025}};
+    const Style s = kStyles[h.style - 1];
+    const int top = Twips::toPx(s.top);
+    for (QWidget *control : {static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2),
+                             static_cast<QWidget *>(Command3), static_cast<QWidget *>(Check1)})
+        control->move(control->x(), top);
+    setFixedHeight(Twips::toPx(s.height));
+    Label1->resize(Label1->width(), top - Label1->y() - Twips::toPx(60));
+
+    Command1->setVisible(!h.yesNo);
+    Command2->setVisible(h.yesNo);
+    Command3->setVisible(h.yesNo);
+
+    Command1->move(Twips::toPx(h.checkBox ? 3720 : 1920), Command1->y());
+    Check1->setVisible(h.checkBox);
+
+    Label1->setText(h.text);
+    setWindowTitle(h.title);
+}
+
 void frmInfo::Form_Load()
 {
     WindowHelpers::makeTopmost(this);

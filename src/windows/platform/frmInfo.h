@@ -19,6 +19,17 @@ public:
     void Form_Load();
     void Form_Activate();
 
+    // A hint: its title and text, the box that switches it off, its style (1 to 3, each a taller
+    // text) and Yes and No in place of OK.
+    struct Hint {
+        QString title;
+        QString text;
+        bool checkBox = false;
+        int style = 1;
+        bool yesNo = false;
+    };
+    void layOut(const Hint &hint);
+
     QLabel *Label1;
     QCheckBox *Check1;
     QPushButton *Command1; // OK

@@ -21,6 +21,7 @@ target_sources(kelvaro_windows PRIVATE
     platform/ToolWindow.cpp platform/ToolWindow.h
     platform/UrlLabel.cpp platform/UrlLabel.h
     platform/WaitBox.cpp platform/WaitBox.h
+    platform/WindowEvents.cpp platform/WindowEvents.h
     platform/WindowHelpers.cpp platform/WindowHelpers.h
     platform/WindowPlacement.cpp platform/WindowPlacement.h
 )

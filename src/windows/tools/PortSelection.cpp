@@ -133,8 +133,8 @@ void frmUtil::paintEvent(QPaintEvent *event)
 void frmUtil::cmdFindOnlyCOMPort()
 {
     cboPort->clear();
-    QLabel *wait = WaitBox::instance().Label1;
-    const QString remembered = wait->text();
+    WaitBox &wait = WaitBox::instance();
+    const QString remembered = wait.message();
     PortProbe::Progress progress;
     progress.trying = [this](int n) {
         lblFindPorts->setText(Lang[685] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
@@ -143,7 +143,7 @@ void frmUtil::cmdFindOnlyCOMPort()
     progress.found = [&](const PortProbe::Entry &entry) {
         cboPort->addItem(entry.text, entry.path);
         const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(entry.number) + QStringLiteral("...");
-        wait->setText(remembered + QStringLiteral(" ") + found);
+        wait.setMessage(remembered + QStringLiteral(" ") + found);
         lblFindPorts->setText(found);
         EventPump::doEvents();
     };
@@ -157,7 +157,7 @@ void frmUtil::cmdFindOnlyCOMPort()
         const QSignalBlocker quiet(cboPort);
         cboPort->setCurrentIndex(chosen);
     } else {
-        wait->setText(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
+        wait.setMessage(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
     }
     lblFindPorts->setText(PortChoice::searchHint());
 }

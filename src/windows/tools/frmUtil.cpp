@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/UrlLabel.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/utilities/LanguageList.h"
@@ -360,6 +361,11 @@ void frmUtil::Form_Unload()
     Timer2->stop();
 }
 
+void frmUtil::stopPictureRotation()
+{
+    Timer2->stop();
+}
+
 void frmUtil::discard()
 {
     Form_Unload();
@@ -411,6 +417,29 @@ void frmUtil::USOption_Click()
     storeUnits(QStringLiteral("us"));
 }
 
+void frmUtil::takeStoredUnits(bool metric)
+{
+    (metric ? MetricOption : USOption)->click();
+}
+
+void frmUtil::holdShowReply(bool held)
+{
+    chkShowReply->setEnabled(!held);
+}
+
+bool frmUtil::turnOnShowReply()
+{
+    if (chkShowReply->isChecked())
+        return false;
+    chkShowReply->setChecked(true);
+    return true;
+}
+
+void frmUtil::turnOffShowReply()
+{
+    chkShowReply->setChecked(false);
+}
+
 void frmUtil::showStoredUnits()
 {
     (PIDCalcs::currentUnits() == PIDCalcs::Units::Metric ? MetricOption : USOption)->setChecked(true);
@@ -429,15 +458,11 @@ void frmUtil::storeUnits(const QString &value)
 
 void frmUtil::RTInitChartGraph()
 {
-    // A window not loaded yet has nothing to reset: its load starts from the reset state.
-    if (frmRealtime::isLoaded())
-        frmRealtime::instance().resetRecordedData();
-    else
-        frmRealtime::forgetShownRecording();
-    if (frmDTC::isLoaded())
-        frmDTC::instance().InitDTCForm();
-    else
-        frmDTC::resetControlPanelReadout();
+    // The recording shown and the control panel's lamp box go back also without their windows;
+    // a window not loaded yet has nothing more to reset, its load starts from the reset state.
+    frmRealtime::forgetShownRecording();
+    frmDTC::resetControlPanelReadout();
+    emit WindowEvents::instance().unitsChanged();
 }
 
 void frmUtil::setLineColour(quint32 bgr)

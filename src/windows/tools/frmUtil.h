@@ -58,6 +58,28 @@ public:
     // Resets the recorded data, the live-data grid, bounds and gauges for the units now selected,
     // and the trouble-code grids.
     void RTInitChartGraph();
+    // The stored units taken at the start, by a click on their option.
+    void takeStoredUnits(bool metric);
+
+    // A connect: locked, the controls whose choice it reads are held, all in this one list;
+    // released, they are free again.
+    void lockForConnect(bool locked);
+    // The interface option `index` (0 ELM32x, 1 ELM327, 2 mOByDic) and the speed option `index`
+    // (3 9600, 4 38400) chosen through their handlers, as a click does; shown only, the speed
+    // option without its handler's effects.
+    void chooseInterface(int index);
+    void chooseSpeedOption(int index);
+    void showSpeedOption(int index);
+    void enableSimulationSwitch(bool enabled);
+    // What the port search says now, which a hint quotes.
+    QString searchStatus() const;
+    // The picture rotation stops while another main window is shown.
+    void stopPictureRotation();
+    // The terminal holds "Show all COM data" on while it is open: held, the box cannot be
+    // changed; turned on, true when it was off; turned off after the terminal forced it on.
+    void holdShowReply(bool held);
+    bool turnOnShowReply();
+    void turnOffShowReply();
     static bool FileExists(const QString &path);
 
     // Event handlers.

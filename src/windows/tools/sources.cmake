@@ -5,6 +5,7 @@ target_sources(kelvaro_windows PRIVATE
     tools/calculator/frmCalculator.cpp tools/calculator/frmCalculator.h
     tools/frmUtil.cpp tools/frmUtil.h
     tools/frmUtilBle.cpp
+    tools/frmUtilConnect.cpp
     tools/frmUtilFinder.cpp
     tools/InterfaceSearchWindow.cpp
     tools/PortSelection.cpp

@@ -6,7 +6,10 @@
 #include "platform/Forms.h"
 #include "platform/MdiChild.h"
 
+#include <QList>
+#include <QPair>
 #include <QPixmap>
+#include <QStringList>
 #include <array>
 
 class QComboBox;
@@ -31,6 +34,20 @@ public:
     void UpdateTIDSupported();
     void O2Sensor_Click(int index);
     void InitMode5Grid();
+
+    // The sensor list emptied with the tests' grid, the progress full (the car listed none yet);
+    // or emptied with the prompt to connect first, after a close.
+    void forgetSensors();
+    void showConnectPrompt();
+    // The list's text while it has no choice.
+    void showSensorPrompt(const QString &prompt);
+    // The sensors the car has, each entry with its number; a prompt shown stays.
+    void addSensors(const QList<QPair<QString, int>> &sensors);
+    // The tests' progress: begun for `count` tests, back to empty as a connect begins, and one
+    // test's result in its row and field.
+    void startTestProgress(int count);
+    void clearTestProgress();
+    void showTestResult(int tid, const QStringList &results);
 
     // Event handlers.
     void Form_Activate();

@@ -12,6 +12,7 @@
 #include "platform/DialogLook.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Shell.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 #include "vehicle/TestWindowLook.h"
 
@@ -49,7 +50,7 @@ bool linkUp()
 }
 
 // A connect or a discovery under way holds the window as it holds the others; the discovery's
-// last step, still inside it, is the report that the link is ready (linkChangedIfLoaded).
+// last step, still inside it, is the report that the link is ready (WindowEvents::linkChanged).
 bool linkReady()
 {
     return !Discovery::Running() && linkUp();
@@ -101,6 +102,16 @@ void frmMode6::Form_Load()
     cmdRead->setToolTip(Lang[kReadHint]);
     setCaption(Lang[kCaption]);
     InitMode6Form();
+    // The results of before are gone once the link goes, a discovery starts, the codes are
+    // cleared or the simulation ends; Read waits for a link that is ready again.
+    WindowEvents &events = WindowEvents::instance();
+    for (auto reset : {&WindowEvents::portClosed, &WindowEvents::discoveryStarted, &WindowEvents::codesCleared})
+        connect(&events, reset, this, &frmMode6::InitMode6Form);
+    connect(&events, &WindowEvents::simulationSwitched, this, [this](bool on) {
+        if (!on)
+            InitMode6Form();
+    });
+    connect(&events, &WindowEvents::linkChanged, this, [this] { showResults(linkUp()); });
     WriteLog(QStringLiteral("Form Monitor-Tests successfully loaded !"));
     WriteLog(kLogSeparator);
 }
@@ -111,18 +122,6 @@ void frmMode6::Form_Activate()
     setTwipsGeometry(leftTwips(), topTwips(), Shell::instance().clientSizeTwips().width() - panelWidth,
                      heightTwips());
     cmdRead->setEnabled(!m_reading && linkReady());
-}
-
-void frmMode6::resetIfLoaded()
-{
-    if (isLoaded())
-        instance().InitMode6Form();
-}
-
-void frmMode6::linkChangedIfLoaded()
-{
-    if (isLoaded())
-        instance().showResults(linkUp());
 }
 
 void frmMode6::InitMode6Form()

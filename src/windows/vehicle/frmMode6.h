@@ -22,11 +22,6 @@ public:
     void ShowResults();
     // Empty grid and the prompt, as after a close of the port.
     void InitMode6Form();
-    // The port-close, discovery-start and code-clear reaction of a window that may not be loaded yet.
-    static void resetIfLoaded();
-    // A link that became ready (or a simulation switched on): the read button and the status line
-    // follow it.
-    static void linkChangedIfLoaded();
 
     // What the window shows when it is opened: the results, read first while there are none.
     void showAndRead();

@@ -195,6 +195,12 @@ void frmOBDInfo::layOut()
     Command4->setToolTip(QStringLiteral("Delete All"));
 }
 
+void frmOBDInfo::showFromFirstPage()
+{
+    SSTab1->setCurrentIndex(0);
+    exec();
+}
+
 void frmOBDInfo::Form_Load()
 {
     LoadWindowTexts(QStringLiteral("OBDINFO"), 326);

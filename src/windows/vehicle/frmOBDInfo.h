@@ -45,6 +45,9 @@ public:
     void Label1_Click(int index);
     void SSTab1_Click();
 
+    // Shown, modal, on its first page.
+    void showFromFirstPage();
+
     // Whether a field counts as filled (shown in the colours of the protocol box).
     bool filled(const QWidget *field) const;
 

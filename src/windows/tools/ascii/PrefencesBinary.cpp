@@ -36,6 +36,23 @@ void PrefencesBinary::Form_Load()
     WindowHelpers::makeTopmost(this);
 }
 
+bool PrefencesBinary::lsbFirst() const
+{
+    return Option2->isChecked();
+}
+
+bool PrefencesBinary::inverted() const
+{
+    return Check1->checkState() == Qt::Checked;
+}
+
+void PrefencesBinary::takeStandardOrder()
+{
+    Option1->setChecked(true);
+    Option2->setChecked(false);
+    Check1->setChecked(false);
+}
+
 void PrefencesBinary::OKButton_Click()
 {
     hide();

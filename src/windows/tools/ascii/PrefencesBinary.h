@@ -19,6 +19,12 @@ public:
 
     void OKButton_Click();
 
+    // The bit order and inversion the table shows binary numbers in; taken back to the standard:
+    // the most significant bit first, not inverted.
+    bool lsbFirst() const;
+    bool inverted() const;
+    void takeStandardOrder();
+
     QWidget *Picture1 = nullptr;     // background of the controls
     QRadioButton *Option1 = nullptr; // "MSB > LSB (Standard)"
     QRadioButton *Option2 = nullptr; // "LSB > MSB"

@@ -61,8 +61,8 @@ void frmASCIITable::Form_Load()
     SSTab1->setCurrentIndex(0);
 
     const PrefencesBinary &setup = PrefencesBinary::instance();
-    const auto order = setup.Option2->isChecked() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
-    const bool inverted = setup.Check1->checkState() == Qt::Checked;
+    const auto order = setup.lsbFirst() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
+    const bool inverted = setup.inverted();
     const int narrow = int(kGridWidth / 7.0 + 0.5);
     const QStringList headers = {QStringLiteral("Dec"), QStringLiteral("Hex"), LangOr(866, QStringLiteral("Binary")),
                                  LangOr(867, QStringLiteral("Code/Chr")), LangOr(868, QStringLiteral("Description"))};

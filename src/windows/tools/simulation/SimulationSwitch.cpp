@@ -8,11 +8,11 @@
 #include "obd/ObdState.h"
 #include "platform/Hints.h"
 #include "platform/Settings.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
 #include "tools/simulation/frmDemo.h"
 #include "vehicle/frmAcceleration.h"
-#include "vehicle/frmMode6.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -72,6 +72,7 @@ void frmUtil::cmdDebugON_Click()
     cmdDebugON->setEnabled(false);
     cmdDebugOFF->setEnabled(true);
     SimulationSwitched(true);
+    emit WindowEvents::instance().simulationSwitched(true);
     showSimulationState(true);
 
     // Metric first, so that the live-data reset below shows metric units.
@@ -132,7 +133,7 @@ void frmUtil::cmdDebugOFF_Click()
     MetricOption->setEnabled(true);
     USOption->setEnabled(true);
     SimulationSwitched(false);
-    frmMode6::resetIfLoaded(); // its read button waits for a real link
+    emit WindowEvents::instance().simulationSwitched(false);
     // The live-data window resets without the simulated channels.
     realtime.InitRealTimeForm();
 }

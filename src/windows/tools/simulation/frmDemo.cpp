@@ -7,9 +7,9 @@
 #include "obd/frmDTC.h"
 #include "platform/CaptionFit.h"
 #include "platform/Shell.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowHelpers.h"
 #include "tools/frmUtil.h"
-#include "vehicle/frmMode6.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -186,7 +186,7 @@ void frmDemo::Form_Shown()
 {
     Shell::instance().showSimulationConnected();
     Link::connectionReady();
-    frmMode6::linkChangedIfLoaded();
+    emit WindowEvents::instance().linkChanged();
     AddTraffic(Lang[797]);
 }
 

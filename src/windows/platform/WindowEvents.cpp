@@ -1,0 +1,7 @@
+#include "platform/WindowEvents.h"
+
+WindowEvents &WindowEvents::instance()
+{
+    static WindowEvents events;
+    return events;
+}
