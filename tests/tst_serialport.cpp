@@ -3,6 +3,8 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/SerialRights.h"
+#include "platform/transport/BleTransport.h"
+#include "platform/transport/TcpTransport.h"
 #include "sim/Pty.h"
 #include "support/ModemLines.h"
 #include "support/OtherUser.h"
@@ -176,31 +178,32 @@ void tst_SerialPort::tableSaysWhatItLeavesOut()
                                       {"10=ble:AA:BB:CC:11:22:3G", "no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)"}}));
     // Network adapters are numbered on after the highest entry, and no further than 255.
     refused.clear();
-    const Table full = ComPortTable::withNetworkPorts({{254, "/dev/a"}}, {"10.0.0.1:1", "10.0.0.2:1", "10.0.0.3:1"}, &refused);
+    const Table full = ComPortTable::withStoredAdapters({{254, "/dev/a"}}, TcpTransport::kind(),
+                                                       {{"10.0.0.1:1", ""}, {"10.0.0.2:1", ""}, {"10.0.0.3:1", ""}}, &refused);
     QCOMPARE(full, (Table{{254, "/dev/a"}, {255, "tcp:10.0.0.1:1"}}));
-    constexpr Refusal::Source network = Refusal::Source::NetworkPorts;
+    const Transports::Kind *network = &TcpTransport::kind();
     QCOMPARE(refused, (QList<Refusal>{{"10.0.0.2:1", "no COM number left: they end at 255", network},
                                       {"10.0.0.3:1", "no COM number left: they end at 255", network}}));
 }
 
 void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
 {
-    using ComPortTable::BleAdapter;
+    using BleAdapter = Transports::StoredAdapter;
     using ComPortTable::Refusal;
     // Stored as "ADDRESS NAME": a name with spaces or a comma, none at all, a lower-case address; a
     // bad address and a second entry of one address are left out.
-    Settings::saveList(QLatin1String(ComPortTable::kBlePortsKey),
+    Settings::saveList(BleTransport::kind().stored.key,
                        {"AA:BB:CC:11:22:33 OBDII", "not-an-address X", "0a:1b:2c:3d:4e:5f", "AA:BB:CC:11:22:33 again",
                         "11:22:33:44:55:66  Car, front  "});
-    const QList<BleAdapter> stored = ComPortTable::blePorts();
+    const QList<BleAdapter> stored = ComPortTable::storedAdapters(BleTransport::kind());
     QCOMPARE(stored, (QList<BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"},
                                         {"0A:1B:2C:3D:4E:5F", ""},
                                         {"11:22:33:44:55:66", "Car, front"}}));
-    ComPortTable::setBlePorts(stored);
-    QCOMPARE(ComPortTable::blePorts(), stored);
+    ComPortTable::setStoredAdapters(BleTransport::kind(), stored);
+    QCOMPARE(ComPortTable::storedAdapters(BleTransport::kind()), stored);
 
     // After the network adapters; one the variable already has keeps its number.
-    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey), {"192.168.0.10:35000"});
+    Settings::saveList(TcpTransport::kind().stored.key, {"192.168.0.10:35000"});
     qputenv(ComPortTable::kVariable, "1=/dev/ttyUSB0, 4=ble:0a:1b:2c:3d:4e:5f");
     const Table table = ComPortTable::current();
     qputenv(ComPortTable::kVariable, QByteArray());
@@ -212,16 +215,16 @@ void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
     QCOMPARE(ComPortTable::describe(6, table), QStringLiteral("COM6 = BLE OBDII AA:BB:CC:11:22:33"));
     QCOMPARE(ComPortTable::describe(4, table), QStringLiteral("COM4 = BLE 0A:1B:2C:3D:4E:5F"));
     QCOMPARE(ComPortTable::describe(7, table), QStringLiteral("COM7 = BLE Car, front 11:22:33:44:55:66"));
-    QVERIFY(ComPortTable::isBle(table.value(6)) && !ComPortTable::isNetwork(table.value(6)));
-    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey), {});
-    ComPortTable::setBlePorts({});
-    QVERIFY(ComPortTable::blePorts().isEmpty());
+    QVERIFY((&Transports::kindOf(table.value(6)) == &BleTransport::kind()) && !(&Transports::kindOf(table.value(6)) == &TcpTransport::kind()));
+    Settings::saveList(TcpTransport::kind().stored.key, {});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {});
+    QVERIFY(ComPortTable::storedAdapters(BleTransport::kind()).isEmpty());
 
     // No further than 255.
     QList<Refusal> refused;
-    const Table full = ComPortTable::withBlePorts({{255, "/dev/a"}}, {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
+    const Table full = ComPortTable::withStoredAdapters({{255, "/dev/a"}}, BleTransport::kind(), {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
     QCOMPARE(full, (Table{{255, "/dev/a"}}));
-    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255", Refusal::Source::BlePorts}}));
+    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255", &BleTransport::kind()}}));
 }
 
 void tst_SerialPort::deviceOrder()
