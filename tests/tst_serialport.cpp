@@ -5,6 +5,7 @@
 #include "platform/SerialRights.h"
 #include "platform/transport/BleTransport.h"
 #include "platform/transport/TcpTransport.h"
+#include "platform/transport/Transports.h"
 #include "sim/Pty.h"
 #include "support/ModemLines.h"
 #include "support/OtherUser.h"
@@ -33,6 +34,7 @@ private slots:
     void tableParsing();
     void tableSaysWhatItLeavesOut();
     void bleAdaptersAfterTheNetworkOnes();
+    void aNewKindsEntryDecidesItsPaths();
     void deviceOrder();
     void emptyVariableMeansNoPorts();
     void lineEventNumbers();
@@ -225,6 +227,64 @@ void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
     const Table full = ComPortTable::withStoredAdapters({{255, "/dev/a"}}, BleTransport::kind(), {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
     QCOMPARE(full, (Table{{255, "/dev/a"}}));
     QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255", &BleTransport::kind()}}));
+}
+
+void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
+{
+    using ComPortTable::Refusal;
+    const QString prefix = QStringLiteral("uds:");
+    const auto uninstalled = qScopeGuard([&] { Transports::uninstall(prefix); });
+    Transports::Kind kind;
+    kind.prefix = prefix;
+    kind.has = TcpTransport::kHas;
+
+    // Reached at an address but saying no grammar: its paths are refused, not taken as devices.
+    Transports::install(kind);
+    QList<Refusal> refused;
+    QCOMPARE(ComPortTable::parse("1=uds:/run/obd.sock, 2=/dev/a", &refused), (Table{{2, "/dev/a"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"1=uds:/run/obd.sock", "uds: addresses are not taken"}}));
+
+    // With its grammar, an address and a stored list, the table, the port list and the texts
+    // follow the entry.
+    kind.tablePath = [prefix](const QString &path, QString *reason) -> std::optional<QString> {
+        const QString socket = path.mid(prefix.size());
+        if (socket.startsWith(QLatin1Char('/')))
+            return prefix + socket;
+        *reason = QStringLiteral("the socket path is not absolute");
+        return std::nullopt;
+    };
+    kind.addressOf = [prefix](const QString &path) { return std::optional(path.mid(prefix.size())); };
+    kind.listWord = QStringLiteral("UDS");
+    kind.stored.key = QStringLiteral("LocalPorts");
+    kind.stored.read = [](const QString &entry, QString *reason) -> std::optional<Transports::StoredAdapter> {
+        if (entry.startsWith(QLatin1Char('/')))
+            return Transports::StoredAdapter{entry, QString()};
+        *reason = QStringLiteral("the socket path is not absolute");
+        return std::nullopt;
+    };
+    Transports::install(kind);
+    const Transports::Kind &installed = Transports::kindOf(QStringLiteral("UDS:/run/obd.sock"));
+    QCOMPARE(installed.listWord, QStringLiteral("UDS"));
+    Settings::saveList(BleTransport::kind().stored.key, {}); // what the test before kept
+    Settings::saveList(kind.stored.key, {"/run/b.sock", "run/c.sock"});
+    qputenv(ComPortTable::kVariable, "1=UDS:/run/obd.sock, 2=uds:run/obd.sock");
+    refused.clear();
+    const Table table = ComPortTable::current(&refused);
+    Settings::saveList(kind.stored.key, {});
+    QCOMPARE(table, (Table{{1, "uds:/run/obd.sock"}, {2, "uds:/run/b.sock"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"2=uds:run/obd.sock", "the socket path is not absolute"},
+                                      {"run/c.sock", "the socket path is not absolute", &installed}}));
+    QCOMPARE(ComPortTable::describe(2, table), QStringLiteral("COM2 = UDS /run/b.sock"));
+    // Its texts, none of its own, are those of a network adapter.
+    const QStringList words = [] {
+        QStringList all;
+        for (int i = 0; i < 1000; ++i)
+            all << QStringLiteral("<%1>").arg(i);
+        return all;
+    }();
+    const Transports::Named adapter = Transports::named(2, table.value(2));
+    QCOMPARE(installed.texts.lost(words, adapter), QStringLiteral("<890> UDS /run/b.sock <891>"));
+    QCOMPARE(installed.texts.cliAdapter(adapter), QStringLiteral("the adapter at UDS /run/b.sock"));
 }
 
 void tst_SerialPort::deviceOrder()

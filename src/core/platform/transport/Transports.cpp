@@ -38,16 +38,13 @@ QList<const Kind *> kinds()
     QList<const Kind *> all;
     for (const Kind &kind : installed())
         all << &kind;
-    // The serial devices last: they take every path the others do not.
+    // The built-in ones, the serial devices last: they take every path the others do not.
     return all << &TcpTransport::kind() << &BleTransport::kind() << &devices();
 }
 
 const Kind &kindOf(const QString &path)
 {
-    for (const Kind &kind : installed())
-        if (path.startsWith(kind.prefix, Qt::CaseInsensitive))
-            return kind;
-    for (const Kind *kind : {&TcpTransport::kind(), &BleTransport::kind()})
+    for (const Kind *kind : kinds())
         if (path.startsWith(kind->prefix, Qt::CaseInsensitive))
             return *kind;
     return devices();

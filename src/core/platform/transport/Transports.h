@@ -102,7 +102,7 @@ struct Kind
 // The kinds in the order they are asked: those installed, then the built-in ones, the serial
 // devices last.
 QList<const Kind *> kinds();
-// The kind serving a path: the first whose prefix the path begins with, else the serial one.
+// The kind serving a path: the first of kinds() whose prefix the path begins with, else the serial one.
 const Kind &kindOf(const QString &path);
 // The serial devices', which serves every path no other kind does.
 const Kind &devices();
