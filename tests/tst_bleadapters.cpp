@@ -345,7 +345,7 @@ void tst_BleAdapters::addAndRemove()
     QCOMPARE(items(w.cboPort), QStringList{"COM2 = BLE C0:FF:EE:00:00:01"});
     QCOMPARE(w.cmdBlePort->text(), Lang[730]);
     // The chosen adapter itself removed: the choice lands on no other adapter.
-    QVERIFY(!(&Transports::kindOf(ComPortTable::devicePath(BPortSelected)) == &BleTransport::kind()));
+    QVERIFY(&Transports::kindOf(ComPortTable::devicePath(BPortSelected)) != &BleTransport::kind());
 }
 
 void tst_BleAdapters::searchWithoutAnAdapterOrBluetooth_data()

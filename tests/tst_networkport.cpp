@@ -434,8 +434,8 @@ void tst_NetworkPort::removingAnAddressKeepsTheChoiceOfAnother()
     // The chosen adapter itself removed: the choice lands on no other adapter.
     w.txtNetworkPort->setText(QStringLiteral("192.168.0.12:35000"));
     w.cmdNetworkPort->click();
-    QVERIFY(!(&Transports::kindOf(ComPortTable::devicePath(PortChoice::storedCommPort())) == &TcpTransport::kind()));
-    QVERIFY(!(&Transports::kindOf(ComPortTable::devicePath(BPortSelected)) == &TcpTransport::kind()));
+    QVERIFY(&Transports::kindOf(ComPortTable::devicePath(PortChoice::storedCommPort())) != &TcpTransport::kind());
+    QVERIFY(&Transports::kindOf(ComPortTable::devicePath(BPortSelected)) != &TcpTransport::kind());
 }
 
 void tst_NetworkPort::silentAdapterFailsWithinThreeSeconds()

@@ -217,7 +217,7 @@ void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
     QCOMPARE(ComPortTable::describe(6, table), QStringLiteral("COM6 = BLE OBDII AA:BB:CC:11:22:33"));
     QCOMPARE(ComPortTable::describe(4, table), QStringLiteral("COM4 = BLE 0A:1B:2C:3D:4E:5F"));
     QCOMPARE(ComPortTable::describe(7, table), QStringLiteral("COM7 = BLE Car, front 11:22:33:44:55:66"));
-    QVERIFY((&Transports::kindOf(table.value(6)) == &BleTransport::kind()) && !(&Transports::kindOf(table.value(6)) == &TcpTransport::kind()));
+    QVERIFY(&Transports::kindOf(table.value(6)) == &BleTransport::kind() && &Transports::kindOf(table.value(6)) != &TcpTransport::kind());
     Settings::saveList(TcpTransport::kind().stored.key, {});
     ComPortTable::setStoredAdapters(BleTransport::kind(), {});
     QVERIFY(ComPortTable::storedAdapters(BleTransport::kind()).isEmpty());
