@@ -232,7 +232,7 @@ void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
 void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
 {
     using ComPortTable::Refusal;
-    const QString prefix = QStringLiteral("uds:");
+    const QString prefix = QStringLiteral("fixture:");
     const auto uninstalled = qScopeGuard([&] { Transports::uninstall(prefix); });
     Transports::Kind kind;
     kind.prefix = prefix;
@@ -241,8 +241,8 @@ void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
     // Reached at an address but saying no grammar: its paths are refused, not taken as devices.
     Transports::install(kind);
     QList<Refusal> refused;
-    QCOMPARE(ComPortTable::parse("1=uds:/run/obd.sock, 2=/dev/a", &refused), (Table{{2, "/dev/a"}}));
-    QCOMPARE(refused, (QList<Refusal>{{"1=uds:/run/obd.sock", "uds: addresses are not taken"}}));
+    QCOMPARE(ComPortTable::parse("1=fixture:/run/obd.sock, 2=/dev/a", &refused), (Table{{2, "/dev/a"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"1=fixture:/run/obd.sock", "fixture: addresses are not taken"}}));
 
     // With its grammar, an address and a stored list, the table, the port list and the texts
     // follow the entry.
@@ -255,7 +255,7 @@ void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
     };
     kind.addressOf = [prefix](const QString &path) { return std::optional(path.mid(prefix.size())); };
     kind.listWord = QStringLiteral("UDS");
-    kind.stored.key = QStringLiteral("LocalPorts");
+    kind.stored.key = QStringLiteral("FixturePorts");
     kind.stored.read = [](const QString &entry, QString *reason) -> std::optional<Transports::StoredAdapter> {
         if (entry.startsWith(QLatin1Char('/')))
             return Transports::StoredAdapter{entry, QString()};
@@ -263,16 +263,16 @@ void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
         return std::nullopt;
     };
     Transports::install(kind);
-    const Transports::Kind &installed = Transports::kindOf(QStringLiteral("UDS:/run/obd.sock"));
+    const Transports::Kind &installed = Transports::kindOf(QStringLiteral("FIXTURE:/run/obd.sock"));
     QCOMPARE(installed.listWord, QStringLiteral("UDS"));
     Settings::saveList(BleTransport::kind().stored.key, {}); // what the test before kept
     Settings::saveList(kind.stored.key, {"/run/b.sock", "run/c.sock"});
-    qputenv(ComPortTable::kVariable, "1=UDS:/run/obd.sock, 2=uds:run/obd.sock");
+    qputenv(ComPortTable::kVariable, "1=FIXTURE:/run/obd.sock, 2=fixture:run/obd.sock");
     refused.clear();
     const Table table = ComPortTable::current(&refused);
     Settings::saveList(kind.stored.key, {});
-    QCOMPARE(table, (Table{{1, "uds:/run/obd.sock"}, {2, "uds:/run/b.sock"}}));
-    QCOMPARE(refused, (QList<Refusal>{{"2=uds:run/obd.sock", "the socket path is not absolute"},
+    QCOMPARE(table, (Table{{1, "fixture:/run/obd.sock"}, {2, "fixture:/run/b.sock"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"2=fixture:run/obd.sock", "the socket path is not absolute"},
                                       {"run/c.sock", "the socket path is not absolute", &installed}}));
     QCOMPARE(ComPortTable::describe(2, table), QStringLiteral("COM2 = UDS /run/b.sock"));
     // Its texts, none of its own, are those of a network adapter.
