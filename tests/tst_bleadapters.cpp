@@ -18,6 +18,8 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/ToolkitTexts.h"
+#include "platform/transport/BleTransport.h"
+#include "platform/transport/TcpTransport.h"
 #include "sim/Pty.h"
 #include "support/ShownText.h"
 #include "support/SimulatedLink.h"
@@ -227,7 +229,7 @@ void tst_BleAdapters::searchShowsTheWholeAddressAndTheNameSentLate()
     QVERIFY(openListFits(w.cboBle));
     // Kept by the name it sent.
     w.cmdBlePort->click();
-    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", name}}));
+    QCOMPARE(ComPortTable::storedAdapters(BleTransport::kind()), (QList<Transports::StoredAdapter>{{"AA:BB:CC:11:22:33", name}}));
     QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM2 = BLE ") + name + QStringLiteral(" AA:BB:CC:11:22:33"));
 }
 
@@ -283,7 +285,7 @@ void tst_BleAdapters::keptAdapterFollowsItsNewName()
     // and the port list shows it, still chosen.
     QVERIFY2(bluez.start(), qPrintable(bluez.errorText()));
     link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
-    ComPortTable::setBlePorts({{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("Vgate")},
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("Vgate")},
                                {QStringLiteral("C0:FF:EE:00:00:01"), QString()}});
     frmUtil &w = util();
     w.cmdFindOnlyCOMPort();
@@ -292,7 +294,7 @@ void tst_BleAdapters::keptAdapterFollowsItsNewName()
     w.cmdBleScan->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.cmdBleScan->text(), Lang[688], 3 * kScanMs);
     // The device without a name of its own keeps none.
-    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}, {"C0:FF:EE:00:00:01", ""}}));
+    QCOMPARE(ComPortTable::storedAdapters(BleTransport::kind()), (QList<Transports::StoredAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}, {"C0:FF:EE:00:00:01", ""}}));
     QCOMPARE(items(w.cboPort), (QStringList{"COM2 = BLE " + kAdapterName, "COM3 = BLE C0:FF:EE:00:00:01"}));
     QCOMPARE(w.cboPort->currentText(), "COM2 = BLE " + kAdapterName);
     QCOMPARE(w.cboPort->toolTip(), "COM2 = BLE " + kAdapterName); // not the old name
@@ -302,11 +304,11 @@ void tst_BleAdapters::addAndRemove()
 {
     search();
     frmUtil &w = util();
-    ComPortTable::setNetworkPorts({QStringLiteral("192.168.0.10:35000")});
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), {QStringLiteral("192.168.0.10:35000")});
     w.cmdFindOnlyCOMPort();
     // Add keeps the adapter by address and name, numbered after the network adapter.
     w.cmdBlePort->click();
-    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}}));
+    QCOMPARE(ComPortTable::storedAdapters(BleTransport::kind()), (QList<Transports::StoredAdapter>{{"AA:BB:CC:11:22:33", "OBDII"}}));
     QCOMPARE(items(w.cboPort), (QStringList{"COM2 = 192.168.0.10:35000", "COM3 = BLE OBDII AA:BB:CC:11:22:33"}));
     QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM3 = BLE OBDII AA:BB:CC:11:22:33"));
     QCOMPARE(w.cmdBlePort->text(), Lang[731]);
@@ -339,11 +341,11 @@ void tst_BleAdapters::addAndRemove()
     QCOMPARE(w.cboBle->toolTip(), QStringLiteral("OBDII  AA:BB:CC:11:22:33"));
     QCOMPARE(w.cmdBlePort->text(), Lang[731]);
     w.cmdBlePort->click();
-    QCOMPARE(ComPortTable::blePorts(), (QList<ComPortTable::BleAdapter>{{"C0:FF:EE:00:00:01", ""}}));
+    QCOMPARE(ComPortTable::storedAdapters(BleTransport::kind()), (QList<Transports::StoredAdapter>{{"C0:FF:EE:00:00:01", ""}}));
     QCOMPARE(items(w.cboPort), QStringList{"COM2 = BLE C0:FF:EE:00:00:01"});
     QCOMPARE(w.cmdBlePort->text(), Lang[730]);
     // The chosen adapter itself removed: the choice lands on no other adapter.
-    QVERIFY(!ComPortTable::isBle(ComPortTable::devicePath(BPortSelected)));
+    QVERIFY(&Transports::kindOf(ComPortTable::devicePath(BPortSelected)) != &BleTransport::kind());
 }
 
 void tst_BleAdapters::searchWithoutAnAdapterOrBluetooth_data()
@@ -439,7 +441,7 @@ void tst_BleAdapters::connectWithBluetoothOff()
 {
     QVERIFY2(bluez.start({QStringLiteral("--powered-off")}), qPrintable(bluez.errorText()));
     link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
-    ComPortTable::setBlePorts({{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("OBDII")}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("OBDII")}});
     util().cmdFindOnlyCOMPort();
     util().cboPort->setCurrentIndex(util().cboPort->findText(QStringLiteral("COM2 = BLE ") + kAdapterName));
     util().cmdSelectPort->click();
@@ -462,8 +464,8 @@ void tst_BleAdapters::messageReadsTheNameAsWritten()
     const QString name = QStringLiteral("<a href=\"http://example.org/\">OBD</a>");
     const QString address = QStringLiteral("AA:BB:CC:11:22:33");
     link.startWithPorts({});
-    ComPortTable::setBlePorts({{address, name}});
-    const QString lost = Lang[878].arg(ComPortTable::adapterName(ComPortTable::blePath(address)));
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{address, name}});
+    const QString lost = Lang[878].arg(ComPortTable::adapterName(ComPortTable::pathOf(BleTransport::kind(), address)));
     QVERIFY(lost.startsWith("The Bluetooth adapter " + name + " " + address));
     MessageBox::setInterceptor({}); // the real box
     const QStringList read = messageBoxesRead([&] { MessageBox::show(lost, MessageBox::Icon::Exclamation); });
@@ -482,7 +484,7 @@ void tst_BleAdapters::keptAdapterConnectsAfterRestarts()
     sim::Pty serial;
     QVERIFY(serial.open());
     link.startWithPorts({QStringLiteral("1=") + serial.slavePath()});
-    ComPortTable::setBlePorts({{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("OBDII")}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{QStringLiteral("AA:BB:CC:11:22:33"), QStringLiteral("OBDII")}});
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("2"));
     Settings::save(QStringLiteral("CommPortAddress"), QStringLiteral("ble:AA:BB:CC:11:22:33"));
     Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));

@@ -168,7 +168,7 @@ void tst_BlePort::infoAndLiveOverEachLayoutAndCut()
     // No search for the interface and its speed, and nothing stored.
     QVERIFY2(!run.err.contains("no interface stored"), qPrintable(run.err));
     QVERIFY(Settings::get(QStringLiteral("SelIF")).isEmpty());
-    QVERIFY(ComPortTable::blePorts().isEmpty());
+    QVERIFY(ComPortTable::storedAdapters(BleTransport::kind()).isEmpty());
     QVERIFY(!Link::instance().Comm1->isOpen());
 
     const CliRun live = runCli({"live", "010C", "010D", "--count", "3", "--port", "ble:" + kAdapter});
@@ -183,7 +183,7 @@ void tst_BlePort::infoAndLiveOverEachLayoutAndCut()
 void tst_BlePort::storedAdapterReadsCodesAndLiveData()
 {
     QVERIFY(bluez({"--piece", "5"}));
-    ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{kAdapter, QStringLiteral("OBDII")}});
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
     const CliRun ports = runCli({"ports"});
     QCOMPARE(ports.out, "COM1 = BLE OBDII " + kAdapter + "\n");
@@ -207,7 +207,7 @@ void tst_BlePort::keptAdapterReachedAfterRestarts()
 
     // The next day: the stand-in restarted, the kept adapter chosen.
     QVERIFY(bluez({"--unknown", "--forget-after", "300"}));
-    ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{kAdapter, QStringLiteral("OBDII")}});
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
     const CliRun kept = runCli({"live", "010C", "--count", "2"});
     QVERIFY2(kept.status == 0, qPrintable(kept.err));
@@ -224,14 +224,14 @@ void tst_BlePort::storedChoiceFollowsTheAdapter()
 {
     // Kept by its address, as a Wi-Fi adapter is: numbers move when one before it goes.
     qputenv(ComPortTable::kVariable, "1=/dev/ttyUSB0");
-    ComPortTable::setBlePorts({{"11:22:33:44:55:66", ""}, {kAdapter, "OBDII"}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{"11:22:33:44:55:66", ""}, {kAdapter, "OBDII"}});
     PortChoice::storeCommPort(3);
     QCOMPARE(Settings::get(QStringLiteral("CommPortAddress")), "ble:" + kAdapter);
-    ComPortTable::setBlePorts({{kAdapter, "OBDII"}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{kAdapter, "OBDII"}});
     QCOMPARE(PortChoice::storedCommPort(), 2);
     // Gone, and its old number now another adapter's: not that one.
     PortChoice::storeCommPort(2);
-    ComPortTable::setBlePorts({{"11:22:33:44:55:66", ""}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{"11:22:33:44:55:66", ""}});
     QCOMPARE(PortChoice::storedCommPort(), 1);
     qputenv(ComPortTable::kVariable, "");
 }
@@ -241,13 +241,13 @@ void tst_BlePort::manyStoredAdaptersAreReadOnce()
     // More adapters than COM numbers: the listing names each by its stored name, and reads the
     // stored list as often for three hundred as for one.
     const auto storedReadings = [](int adapters) {
-        QList<ComPortTable::BleAdapter> stored;
+        QList<Transports::StoredAdapter> stored;
         for (int i = 0; i < adapters; ++i) {
             const QString low = QStringLiteral("%1").arg(i % 256, 2, 16, QLatin1Char('0')).toUpper();
             stored.append({QStringLiteral("AA:BB:CC:DD:%1:").arg(i / 256, 2, 10, QLatin1Char('0')) + low,
                            QStringLiteral("OBDII %1").arg(i)});
         }
-        ComPortTable::setBlePorts(stored);
+        ComPortTable::setStoredAdapters(BleTransport::kind(), stored);
         const quint64 before = ComPortTable::storedListReadings();
         const CliRun run = runCli({"ports"});
         const quint64 readings = ComPortTable::storedListReadings() - before;
@@ -365,7 +365,7 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     BleTransport::setStepLimitForTest(1500);
     QVERIFY(bluez(options));
     qputenv(ComPortTable::kVariable, ("1=ble:" + kAdapter).toLatin1());
-    ComPortTable::setBlePorts({{kAdapter, QStringLiteral("OBDII")}});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {{kAdapter, QStringLiteral("OBDII")}});
     Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
     LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
@@ -419,7 +419,7 @@ void tst_BlePort::namesFromTheAirPrintedSafely()
         QCOMPARE(lines(scan.out),
                  (QStringList{kAdapter + " " + shown + " -70 dBm", "C0:FF:EE:00:00:01 C0-FF-EE-00-00-01 -60 dBm"}));
     }
-    Settings::saveList(QLatin1String(ComPortTable::kBlePortsKey), {kAdapter + " " + name});
+    Settings::saveList(BleTransport::kind().stored.key, {kAdapter + " " + name});
     const CliRun ports = runCli({"ports"});
     QCOMPARE(ports.out, "COM1 = BLE " + shown + " " + kAdapter + "\n");
     QVERIFY(bluez({"--powered-off"}));

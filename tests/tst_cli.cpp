@@ -11,6 +11,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
+#include "platform/transport/BleTransport.h"
+#include "platform/transport/TcpTransport.h"
 #include "sim/Presets.h"
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
@@ -324,21 +326,21 @@ void tst_Cli::listsPortsAsThePortList()
     const QString huge = QStringLiteral("192.168.0.12:") + QString(1 << 20, QLatin1Char('9'));
     const QStringList network{QStringLiteral("[fe80::1%lo]:35002"), QStringLiteral("192.168.0.11"), huge};
     const QStringList ble{QStringLiteral("AA:BB:CC:11:22:33 OBDII"), QStringLiteral("AA:BB:CC:11:22 Short")};
-    Settings::saveList(ComPortTable::kNetworkPortsKey, network);
-    Settings::saveList(ComPortTable::kBlePortsKey, ble);
+    Settings::saveList(TcpTransport::kind().stored.key, network);
+    Settings::saveList(BleTransport::kind().stored.key, ble);
     const CliRun run = runCli({"ports"});
     qputenv("KELVARO_COM_PORTS", "");
-    QCOMPARE(Settings::getList(ComPortTable::kNetworkPortsKey), network);
-    QCOMPARE(Settings::getList(ComPortTable::kBlePortsKey), ble);
+    QCOMPARE(Settings::getList(TcpTransport::kind().stored.key), network);
+    QCOMPARE(Settings::getList(BleTransport::kind().stored.key), ble);
     // The utilities window's Add keeps them too.
-    ComPortTable::setNetworkPorts(ComPortTable::networkPorts() << QStringLiteral("192.168.0.10:35000"));
-    ComPortTable::setBlePorts(ComPortTable::blePorts() << ComPortTable::BleAdapter{"AA:BB:CC:11:22:44", "Other"});
-    QCOMPARE(Settings::getList(ComPortTable::kNetworkPortsKey),
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), ComPortTable::storedAddresses(TcpTransport::kind()) << QStringLiteral("192.168.0.10:35000"));
+    ComPortTable::setStoredAdapters(BleTransport::kind(), ComPortTable::storedAdapters(BleTransport::kind()) << Transports::StoredAdapter{"AA:BB:CC:11:22:44", "Other"});
+    QCOMPARE(Settings::getList(TcpTransport::kind().stored.key),
              (QStringList{"[fe80::1%lo]:35002", "192.168.0.10:35000", "192.168.0.11", huge}));
-    QCOMPARE(Settings::getList(ComPortTable::kBlePortsKey),
+    QCOMPARE(Settings::getList(BleTransport::kind().stored.key),
              (QStringList{"AA:BB:CC:11:22:33 OBDII", "AA:BB:CC:11:22:44 Other", "AA:BB:CC:11:22 Short"}));
-    Settings::saveList(ComPortTable::kNetworkPortsKey, {});
-    Settings::saveList(ComPortTable::kBlePortsKey, {});
+    Settings::saveList(TcpTransport::kind().stored.key, {});
+    Settings::saveList(BleTransport::kind().stored.key, {});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("COM1 = %1\nCOM4 = 127.0.0.1:35000\nCOM39 = %2\nCOM40 = 127.0.0.1:35001\n"
                                      "COM41 = [fe80::1%lo]:35002\nCOM42 = BLE OBDII AA:BB:CC:11:22:33\n")
@@ -568,7 +570,7 @@ void tst_Cli::portOptionChoosesATableEntry()
     QFETCH(QString, table);
     CoreTestEnvironment env;
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("2"));
-    Settings::saveList(ComPortTable::kNetworkPortsKey, {QStringLiteral("127.0.0.1:35000")});
+    Settings::saveList(TcpTransport::kind().stored.key, {QStringLiteral("127.0.0.1:35000")});
     qputenv(ComPortTable::kVariable, "2=/dev/pts/71,3=/dev/pts/72");
     Cli::Options options;
     options.port = port;
@@ -576,7 +578,7 @@ void tst_Cli::portOptionChoosesATableEntry()
         const Cli::Session session(options);
         QCOMPARE(Settings::get(QStringLiteral("CommPort")), QString::number(number));
         QCOMPARE(ComPortTable::current(),
-                 ComPortTable::withNetworkPorts(ComPortTable::parse(table), {QStringLiteral("127.0.0.1:35000")}));
+                 ComPortTable::withStoredAdapters(ComPortTable::parse(table), TcpTransport::kind(), {{QStringLiteral("127.0.0.1:35000"), QString()}}));
     }
     QCOMPARE(qgetenv(ComPortTable::kVariable), QByteArray("2=/dev/pts/71,3=/dev/pts/72"));
     QCOMPARE(Settings::get(QStringLiteral("CommPort")), QStringLiteral("2"));

@@ -17,6 +17,7 @@
 #include "platform/frmInfo.h"
 #include "platform/SerialPortControl.h"
 #include "platform/transport/TcpTransport.h"
+#include "platform/transport/Transports.h"
 #include "platform/Settings.h"
 #include "sim/Presets.h"
 #include "support/HintAnswers.h"
@@ -185,7 +186,7 @@ void tst_NetworkPort::comTableWithNetworkPorts()
     // The variable's network entries, a bad one skipped; the stored ones numbered on after the
     // table, a bad one and one already in the table left out.
     qputenv(ComPortTable::kVariable, "1=/dev/ttyUSB0, 3=tcp:192.168.0.10:35000, 4=tcp:192.168.0.11, 7=/dev/rfcomm0");
-    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey),
+    Settings::saveList(TcpTransport::kind().stored.key,
                        {QStringLiteral("192.168.1.10:35000"), QStringLiteral("192.168.1.10:0"),
                         QStringLiteral("tcp:192.168.0.10:35000"), QStringLiteral("[fe80::1]:35000")});
     const ComPortTable::Table table = ComPortTable::current();
@@ -198,10 +199,10 @@ void tst_NetworkPort::comTableWithNetworkPorts()
     QCOMPARE(ComPortTable::describe(3, table), QStringLiteral("COM3 = 192.168.0.10:35000"));
     QCOMPARE(ComPortTable::describe(9, table), QStringLiteral("COM9 = [fe80::1]:35000"));
     // The setting reads back as it is kept, a lone entry included.
-    ComPortTable::setNetworkPorts({QStringLiteral("192.168.4.1:35000")});
-    QCOMPARE(ComPortTable::networkPorts(), QStringList{"192.168.4.1:35000"});
-    ComPortTable::setNetworkPorts({});
-    QVERIFY(ComPortTable::networkPorts().isEmpty());
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), {QStringLiteral("192.168.4.1:35000")});
+    QCOMPARE(ComPortTable::storedAddresses(TcpTransport::kind()), QStringList{"192.168.4.1:35000"});
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), {});
+    QVERIFY(ComPortTable::storedAddresses(TcpTransport::kind()).isEmpty());
 }
 
 void tst_NetworkPort::portOverIpv6Loopback()
@@ -387,13 +388,13 @@ void tst_NetworkPort::utilitiesAddAndRemoveAnAddress()
                                               + Lang[737] + QStringLiteral("\n") + Lang[751]
                                               + QStringLiteral(" 192.168.0.10:35000"));
     QCOMPARE(link.env().messages[0].icon, MessageBox::Icon::Exclamation);
-    QVERIFY(Settings::get(QLatin1String(ComPortTable::kNetworkPortsKey)).isEmpty());
+    QVERIFY(Settings::get(TcpTransport::kind().stored.key).isEmpty());
 
     w.txtNetworkPort->setText(QStringLiteral(" tcp:192.168.0.10:35000"));
     w.cmdNetworkPort->click();
     w.txtNetworkPort->setText(QStringLiteral("[::1]:35000"));
     w.cmdNetworkPort->click();
-    QCOMPARE(ComPortTable::networkPorts(), (QStringList{"192.168.0.10:35000", "[::1]:35000"}));
+    QCOMPARE(ComPortTable::storedAddresses(TcpTransport::kind()), (QStringList{"192.168.0.10:35000", "[::1]:35000"}));
     QCOMPARE(items(w.cboPort), (QStringList{"COM2 = 192.168.0.10:35000", "COM3 = [::1]:35000"}));
     QCOMPARE(w.cboPort->currentText(), QStringLiteral("COM3 = [::1]:35000"));
     QCOMPARE(w.cmdNetworkPort->text(), Lang[731]);
@@ -405,7 +406,7 @@ void tst_NetworkPort::utilitiesAddAndRemoveAnAddress()
     QCOMPARE(w.txtNetworkPort->text(), QStringLiteral("192.168.0.10:35000"));
     QCOMPARE(w.cmdNetworkPort->text(), Lang[731]);
     w.cmdNetworkPort->click();
-    QCOMPARE(ComPortTable::networkPorts(), QStringList{"[::1]:35000"});
+    QCOMPARE(ComPortTable::storedAddresses(TcpTransport::kind()), QStringList{"[::1]:35000"});
     QCOMPARE(items(w.cboPort), QStringList{"COM2 = [::1]:35000"});
     QCOMPARE(w.cmdNetworkPort->text(), Lang[730]);
 }
@@ -433,8 +434,8 @@ void tst_NetworkPort::removingAnAddressKeepsTheChoiceOfAnother()
     // The chosen adapter itself removed: the choice lands on no other adapter.
     w.txtNetworkPort->setText(QStringLiteral("192.168.0.12:35000"));
     w.cmdNetworkPort->click();
-    QVERIFY(!ComPortTable::isNetworkPort(PortChoice::storedCommPort()));
-    QVERIFY(!ComPortTable::isNetworkPort(BPortSelected));
+    QVERIFY(&Transports::kindOf(ComPortTable::devicePath(PortChoice::storedCommPort())) != &TcpTransport::kind());
+    QVERIFY(&Transports::kindOf(ComPortTable::devicePath(BPortSelected)) != &TcpTransport::kind());
 }
 
 void tst_NetworkPort::silentAdapterFailsWithinThreeSeconds()
@@ -468,7 +469,7 @@ void tst_NetworkPort::searchTriesTheAdapterAfterTheSerialPorts()
     Simulator adapter(presets::elm327v21(), presets::can11());
     QVERIFY2(adapter.listen(), qPrintable(adapter.errorText()));
     link.startWithPorts({QStringLiteral("1=") + silent.slavePath()}, 0.04);
-    ComPortTable::setNetworkPorts({adapter.network()->endpoint()});
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), {adapter.network()->endpoint()});
     HintAnswers hints;
     util().cmdFindPorts_Click();
 

@@ -3,6 +3,9 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Settings.h"
 #include "platform/SerialRights.h"
+#include "platform/transport/BleTransport.h"
+#include "platform/transport/TcpTransport.h"
+#include "platform/transport/Transports.h"
 #include "sim/Pty.h"
 #include "support/ModemLines.h"
 #include "support/OtherUser.h"
@@ -31,6 +34,7 @@ private slots:
     void tableParsing();
     void tableSaysWhatItLeavesOut();
     void bleAdaptersAfterTheNetworkOnes();
+    void aNewKindsEntryDecidesItsPaths();
     void deviceOrder();
     void emptyVariableMeansNoPorts();
     void lineEventNumbers();
@@ -176,31 +180,32 @@ void tst_SerialPort::tableSaysWhatItLeavesOut()
                                       {"10=ble:AA:BB:CC:11:22:3G", "no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)"}}));
     // Network adapters are numbered on after the highest entry, and no further than 255.
     refused.clear();
-    const Table full = ComPortTable::withNetworkPorts({{254, "/dev/a"}}, {"10.0.0.1:1", "10.0.0.2:1", "10.0.0.3:1"}, &refused);
+    const Table full = ComPortTable::withStoredAdapters({{254, "/dev/a"}}, TcpTransport::kind(),
+                                                       {{"10.0.0.1:1", ""}, {"10.0.0.2:1", ""}, {"10.0.0.3:1", ""}}, &refused);
     QCOMPARE(full, (Table{{254, "/dev/a"}, {255, "tcp:10.0.0.1:1"}}));
-    constexpr Refusal::Source network = Refusal::Source::NetworkPorts;
+    const Transports::Kind *network = &TcpTransport::kind();
     QCOMPARE(refused, (QList<Refusal>{{"10.0.0.2:1", "no COM number left: they end at 255", network},
                                       {"10.0.0.3:1", "no COM number left: they end at 255", network}}));
 }
 
 void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
 {
-    using ComPortTable::BleAdapter;
+    using BleAdapter = Transports::StoredAdapter;
     using ComPortTable::Refusal;
     // Stored as "ADDRESS NAME": a name with spaces or a comma, none at all, a lower-case address; a
     // bad address and a second entry of one address are left out.
-    Settings::saveList(QLatin1String(ComPortTable::kBlePortsKey),
+    Settings::saveList(BleTransport::kind().stored.key,
                        {"AA:BB:CC:11:22:33 OBDII", "not-an-address X", "0a:1b:2c:3d:4e:5f", "AA:BB:CC:11:22:33 again",
                         "11:22:33:44:55:66  Car, front  "});
-    const QList<BleAdapter> stored = ComPortTable::blePorts();
+    const QList<BleAdapter> stored = ComPortTable::storedAdapters(BleTransport::kind());
     QCOMPARE(stored, (QList<BleAdapter>{{"AA:BB:CC:11:22:33", "OBDII"},
                                         {"0A:1B:2C:3D:4E:5F", ""},
                                         {"11:22:33:44:55:66", "Car, front"}}));
-    ComPortTable::setBlePorts(stored);
-    QCOMPARE(ComPortTable::blePorts(), stored);
+    ComPortTable::setStoredAdapters(BleTransport::kind(), stored);
+    QCOMPARE(ComPortTable::storedAdapters(BleTransport::kind()), stored);
 
     // After the network adapters; one the variable already has keeps its number.
-    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey), {"192.168.0.10:35000"});
+    Settings::saveList(TcpTransport::kind().stored.key, {"192.168.0.10:35000"});
     qputenv(ComPortTable::kVariable, "1=/dev/ttyUSB0, 4=ble:0a:1b:2c:3d:4e:5f");
     const Table table = ComPortTable::current();
     qputenv(ComPortTable::kVariable, QByteArray());
@@ -212,16 +217,74 @@ void tst_SerialPort::bleAdaptersAfterTheNetworkOnes()
     QCOMPARE(ComPortTable::describe(6, table), QStringLiteral("COM6 = BLE OBDII AA:BB:CC:11:22:33"));
     QCOMPARE(ComPortTable::describe(4, table), QStringLiteral("COM4 = BLE 0A:1B:2C:3D:4E:5F"));
     QCOMPARE(ComPortTable::describe(7, table), QStringLiteral("COM7 = BLE Car, front 11:22:33:44:55:66"));
-    QVERIFY(ComPortTable::isBle(table.value(6)) && !ComPortTable::isNetwork(table.value(6)));
-    Settings::saveList(QLatin1String(ComPortTable::kNetworkPortsKey), {});
-    ComPortTable::setBlePorts({});
-    QVERIFY(ComPortTable::blePorts().isEmpty());
+    QVERIFY(&Transports::kindOf(table.value(6)) == &BleTransport::kind() && &Transports::kindOf(table.value(6)) != &TcpTransport::kind());
+    Settings::saveList(TcpTransport::kind().stored.key, {});
+    ComPortTable::setStoredAdapters(BleTransport::kind(), {});
+    QVERIFY(ComPortTable::storedAdapters(BleTransport::kind()).isEmpty());
 
     // No further than 255.
     QList<Refusal> refused;
-    const Table full = ComPortTable::withBlePorts({{255, "/dev/a"}}, {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
+    const Table full = ComPortTable::withStoredAdapters({{255, "/dev/a"}}, BleTransport::kind(), {{"AA:BB:CC:11:22:33", "OBDII"}}, &refused);
     QCOMPARE(full, (Table{{255, "/dev/a"}}));
-    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255", Refusal::Source::BlePorts}}));
+    QCOMPARE(refused, (QList<Refusal>{{"AA:BB:CC:11:22:33", "no COM number left: they end at 255", &BleTransport::kind()}}));
+}
+
+void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
+{
+    using ComPortTable::Refusal;
+    const QString prefix = QStringLiteral("fixture:");
+    const auto uninstalled = qScopeGuard([&] { Transports::uninstall(prefix); });
+    Transports::Kind kind;
+    kind.prefix = prefix;
+    kind.has = TcpTransport::kHas;
+
+    // Reached at an address but saying no grammar: its paths are refused, not taken as devices.
+    Transports::install(kind);
+    QList<Refusal> refused;
+    QCOMPARE(ComPortTable::parse("1=fixture:/run/obd.sock, 2=/dev/a", &refused), (Table{{2, "/dev/a"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"1=fixture:/run/obd.sock", "fixture: addresses are not taken"}}));
+
+    // With its grammar, an address and a stored list, the table, the port list and the texts
+    // follow the entry.
+    kind.tablePath = [prefix](const QString &path, QString *reason) -> std::optional<QString> {
+        const QString socket = path.mid(prefix.size());
+        if (socket.startsWith(QLatin1Char('/')))
+            return prefix + socket;
+        *reason = QStringLiteral("the socket path is not absolute");
+        return std::nullopt;
+    };
+    kind.addressOf = [prefix](const QString &path) { return std::optional(path.mid(prefix.size())); };
+    kind.listWord = QStringLiteral("UDS");
+    kind.stored.key = QStringLiteral("FixturePorts");
+    kind.stored.read = [](const QString &entry, QString *reason) -> std::optional<Transports::StoredAdapter> {
+        if (entry.startsWith(QLatin1Char('/')))
+            return Transports::StoredAdapter{entry, QString()};
+        *reason = QStringLiteral("the socket path is not absolute");
+        return std::nullopt;
+    };
+    Transports::install(kind);
+    const Transports::Kind &installed = Transports::kindOf(QStringLiteral("FIXTURE:/run/obd.sock"));
+    QCOMPARE(installed.listWord, QStringLiteral("UDS"));
+    Settings::saveList(BleTransport::kind().stored.key, {}); // what the test before kept
+    Settings::saveList(kind.stored.key, {"/run/b.sock", "run/c.sock"});
+    qputenv(ComPortTable::kVariable, "1=FIXTURE:/run/obd.sock, 2=fixture:run/obd.sock");
+    refused.clear();
+    const Table table = ComPortTable::current(&refused);
+    Settings::saveList(kind.stored.key, {});
+    QCOMPARE(table, (Table{{1, "fixture:/run/obd.sock"}, {2, "fixture:/run/b.sock"}}));
+    QCOMPARE(refused, (QList<Refusal>{{"2=fixture:run/obd.sock", "the socket path is not absolute"},
+                                      {"run/c.sock", "the socket path is not absolute", &installed}}));
+    QCOMPARE(ComPortTable::describe(2, table), QStringLiteral("COM2 = UDS /run/b.sock"));
+    // Its texts, none of its own, are those of a network adapter.
+    const QStringList words = [] {
+        QStringList all;
+        for (int i = 0; i < 1000; ++i)
+            all << QStringLiteral("<%1>").arg(i);
+        return all;
+    }();
+    const Transports::Named adapter = Transports::named(2, table.value(2));
+    QCOMPARE(installed.texts.lost(words, adapter), QStringLiteral("<890> UDS /run/b.sock <891>"));
+    QCOMPARE(installed.texts.cliAdapter(adapter), QStringLiteral("the adapter at UDS /run/b.sock"));
 }
 
 void tst_SerialPort::deviceOrder()

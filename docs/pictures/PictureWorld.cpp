@@ -12,6 +12,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/MdiChild.h"
 #include "platform/Settings.h"
+#include "platform/transport/TcpTransport.h"
 #include "platform/transport/Transports.h"
 #include "sim/Presets.h"
 #include "support/MemoryTransport.h"
@@ -120,7 +121,7 @@ PictureWorld::PictureWorld(const QString &language, const sim::Car &car)
     Settings::save(QStringLiteral("SelIF"), QStringLiteral("1"));
     Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
     Settings::save(QStringLiteral("ELM327Baud"), QStringLiteral("38400"));
-    ComPortTable::setNetworkPorts({QStringLiteral("192.168.0.10:35000")});
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), {QStringLiteral("192.168.0.10:35000")});
     Settings::save(QStringLiteral("BlePorts"), QStringLiteral("AA:BB:CC:11:22:33 OBDII"));
     frmMDI::instance().show();
     frmMDI::instance().Timer2->stop(); // the status bar's clock and the clock gauge keep their fixed time

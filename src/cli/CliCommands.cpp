@@ -68,14 +68,10 @@ int listPorts(const Options &options, QTextStream &out, QTextStream &err)
     QList<ComPortTable::Refusal> refused;
     ComPortTable::current(&refused);
     for (const ComPortTable::Refusal &r : std::as_const(refused)) {
-        using Source = ComPortTable::Refusal::Source;
-        const QString entry = r.source == Source::NetworkPorts ? QStringLiteral("stored network adapter %1")
-                              : r.source == Source::BlePorts   ? QStringLiteral("stored Bluetooth adapter %1")
-                                                               : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable));
-        const QString key = r.source == Source::NetworkPorts ? QLatin1String(ComPortTable::kNetworkPortsKey)
-                                                             : QLatin1String(ComPortTable::kBlePortsKey);
-        fail(err, entry.arg(shown(r.entry)) + QStringLiteral(" left out: ") + r.reason
-                      + (r.source == Source::Variable ? QString() : QStringLiteral(" (kept in the setting %1)").arg(key)));
+        const QString entry = r.storedBy ? QStringLiteral("stored %1 %2").arg(r.storedBy->texts.cliStored, shown(r.entry))
+                                         : QStringLiteral("%1 entry %2").arg(QLatin1String(ComPortTable::kVariable), shown(r.entry));
+        fail(err, entry + QStringLiteral(" left out: ") + r.reason
+                      + (r.storedBy ? QStringLiteral(" (kept in the setting %1)").arg(r.storedBy->stored.key) : QString()));
     }
     SerialPortControl port;
     // An entry holds the stored names and the paths given: one line each, whatever they hold.

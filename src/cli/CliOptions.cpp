@@ -67,7 +67,9 @@ std::optional<QString> portProblem(const QString &text)
             return std::nullopt;
         return QStringLiteral("COM numbers run from 1 to %1").arg(ComPortTable::kHighestNumber);
     }
-    if (ComPortTable::isNetwork(text) || ComPortTable::isBle(text)) {
+    // An adapter's address, as the kind its prefix names reads it.
+    const Transports::Kind &kind = Transports::kindOf(text);
+    if (!kind.prefix.isEmpty() && (kind.tablePath || kind.has.address)) {
         QString reason;
         if (ComPortTable::tablePath(text, &reason))
             return std::nullopt;
@@ -76,7 +78,12 @@ std::optional<QString> portProblem(const QString &text)
     // A device path goes into the port table's list, where a comma or "=" would start an entry.
     if (text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('=')))
         return std::nullopt;
-    return QStringLiteral("no COM number, absolute device path, tcp:HOST:PORT or ble:ADDRESS");
+    QStringList forms{QStringLiteral("COM number"), Transports::devices().texts.cliForm};
+    for (const Transports::Kind *other : Transports::kinds())
+        if (!other->prefix.isEmpty() && !other->texts.cliForm.isEmpty())
+            forms << other->texts.cliForm;
+    const QString last = forms.takeLast();
+    return QStringLiteral("no ") + forms.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 // Control characters, and the line and paragraph separators that break a line as well.

@@ -194,8 +194,7 @@ QString LinkRun::openFailure() const
         QList<ComPortTable::Refusal> refused;
         ComPortTable::current(&refused);
         for (const ComPortTable::Refusal &r : std::as_const(refused))
-            if (r.source == ComPortTable::Refusal::Source::Variable
-                && r.entry.section(QLatin1Char('='), 0, 0).trimmed().toInt() == number)
+            if (!r.storedBy && r.entry.section(QLatin1Char('='), 0, 0).trimmed().toInt() == number)
                 return QStringLiteral("COM%1 is not in the port table: %2 was left out: %3").arg(number).arg(shown(r.entry), r.reason);
         return QStringLiteral("COM%1 is not in the port table").arg(number);
     }
@@ -204,7 +203,7 @@ QString LinkRun::openFailure() const
         return QStringLiteral("no such device: %1").arg(path);
     // The network's reason follows the message's first line; a serial port's is the system's, a
     // Bluetooth adapter's the link's.
-    QString reason = Transports::hasOf(path).bluetooth ? QString() : view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
+    QString reason = Transports::kindOf(path).texts.cliOwnReason ? QString() : view.lastMessage.section(QLatin1Char('\n'), 1, 1).simplified();
     if (Link::instance().Comm1->error() == CommError::NoPermission)
         reason = QStringLiteral("this user may not open it; ") + SerialRights::advice(path);
     if (reason.isEmpty())
@@ -271,18 +270,8 @@ bool LinkRun::linkGone() const
 int LinkRun::linkGoneStatus()
 {
     const QString path = ComPortTable::devicePath(BPortSelected);
-    if (m_portLost && Transports::hasOf(path).bluetooth) {
-        // The link's own words, which name the adapter and why ("... was lost: it refused a write").
-        QString text = Link::instance().Comm1->errorText();
-        if (!text.contains(QLatin1String("Bluetooth")))
-            text = QStringLiteral("the Bluetooth adapter %1 was lost").arg(ComPortTable::adapterName(path));
-        text[0] = text[0].toLower();
-        fail(m_err, text);
-    }
-    else if (m_portLost && Transports::hasOf(path).address)
-        fail(m_err, QStringLiteral("the adapter at %1 closed the connection").arg(ComPortTable::shownPath(path)));
-    else if (m_portLost)
-        fail(m_err, QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(portName()));
+    if (m_portLost)
+        fail(m_err, Transports::kindOf(path).texts.cliLost(Transports::named(BPortSelected, path), Link::instance().Comm1->errorText()));
     else if (Link::instance().endedSilent())
         fail(m_err, silentAdapterLine(path));
     else if (const QString reason = Link::instance().endReason(); !reason.isEmpty())
@@ -296,10 +285,7 @@ int LinkRun::linkGoneStatus()
 
 QString LinkRun::silentAdapterLine(const QString &path) const
 {
-    const Transport::Has has = Transports::hasOf(path);
-    const QString adapter = has.bluetooth ? QStringLiteral("the Bluetooth adapter ") + ComPortTable::adapterName(path)
-                            : has.address ? QStringLiteral("the adapter at ") + ComPortTable::shownPath(path)
-                                          : QStringLiteral("the adapter on ") + portName();
+    const QString adapter = Transports::kindOf(path).texts.cliAdapter(Transports::named(BPortSelected, path));
     return QStringLiteral("%1 stopped answering: nothing came to %2 requests in a row").arg(adapter).arg(kSilentRequestsEndingARun);
 }
 

@@ -7,7 +7,6 @@
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/Views.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>
@@ -43,15 +42,10 @@ bool Link::countSilence(bool timedOut)
 void Link::adapterSilent()
 {
     m_silentRequests = 0;
-    const Transport::Has has = Comm1->has();
-    const QString path = ComPortTable::devicePath(Comm1->commPort());
-    const QString com = QStringLiteral("COM") + QString::number(Comm1->commPort());
-    m_endReason = has.bluetooth ? Lang[672].arg(ComPortTable::adapterName(path))
-                  : has.address ? Lang[671].arg(com + QStringLiteral(" (") + ComPortTable::shownPath(path) + QLatin1Char(')'))
-                                : Lang[671].arg(com);
+    m_endReason = Comm1->kind().texts.silent(Lang, Comm1->named());
     m_endedSilent = true;
     AddTraffic(m_endReason);
-    if (has.address)
+    if (Comm1->has().address)
         m_endReason += QStringLiteral("\n") + reachAdvice(*Comm1);
     m_chipBusy = false; // an adapter that hears nothing has no request to stop
     endAfterFault(&ConnectionEvents::linkLost);

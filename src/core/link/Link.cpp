@@ -5,7 +5,6 @@
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
 #include "link/Views.h"
-#include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>
@@ -23,11 +22,7 @@ Link::Link()
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
         // A network or Bluetooth adapter is named by its address, a serial one by its COM port.
-        const Transport::Has has = Comm1->has();
-        const QString path = ComPortTable::devicePath(Comm1->commPort());
-        m_endReason = has.bluetooth ? Lang[878].arg(ComPortTable::adapterName(path))
-                      : has.address ? Lang[890] + QStringLiteral(" ") + ComPortTable::shownPath(path) + QStringLiteral(" ") + Lang[891]
-                                    : Lang[884].arg(QStringLiteral("COM") + QString::number(Comm1->commPort()));
+        m_endReason = Comm1->kind().texts.lost(Lang, Comm1->named());
         // Only on the opening lost, and only while no close has run since: a run that ended
         // first closed it already, and a new connect is none of this one's.
         m_lostOpening = Comm1->openings();

@@ -32,6 +32,19 @@ namespace {
 
 const QString kCommPortAddress = QStringLiteral("CommPortAddress");
 
+// The table path of the adapter kept as the choice: by the kind its text begins with first, else
+// by the first that reads it (a network adapter is kept as host:port alone, its host may be "ble").
+std::optional<QString> keptPath(const QString &kept)
+{
+    QList<const Transports::Kind *> kinds = Transports::kinds();
+    kinds.prepend(&Transports::kindOf(kept));
+    for (const Transports::Kind *kind : std::as_const(kinds))
+        if (kind->keptPath)
+            if (const std::optional<QString> path = kind->keptPath(kept))
+                return path;
+    return std::nullopt;
+}
+
 } // namespace
 
 int storedCommPort()
@@ -43,11 +56,10 @@ int storedCommPort()
     // Network and Bluetooth LE adapters are numbered after the serial ports in the order they were
     // added: one removed, or a serial adapter unplugged, moves the numbers of those after it.
     const ComPortTable::Table table = ComPortTable::current();
-    const std::optional<QString> ble = ComPortTable::bleAddressOf(address);
-    const std::optional<NetworkEndpoint> endpoint = ble ? std::nullopt : NetworkEndpoint::parse(address);
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        if ((endpoint && ComPortTable::endpointOf(*it) == endpoint) || (ble && ComPortTable::bleAddressOf(*it) == ble))
-            return it.key();
+    if (const std::optional<QString> path = keptPath(address))
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (*it == *path)
+                return it.key();
     // The adapter is gone: its old number may now be another adapter's.
     if (stored && !Transports::hasOf(table.value(*stored)).address)
         return *stored;
@@ -58,8 +70,8 @@ void storeCommPort(int number)
 {
     Settings::save(QStringLiteral("CommPort"), QString::number(number));
     const QString path = ComPortTable::devicePath(number);
-    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(path);
-    Settings::save(kCommPortAddress, endpoint ? endpoint->text() : ComPortTable::isBle(path) ? path : QString());
+    const Transports::Kind &kind = Transports::kindOf(path);
+    Settings::save(kCommPortAddress, kind.keptAs ? kind.keptAs(path) : QString());
 }
 
 void chooseCommPort(int number)

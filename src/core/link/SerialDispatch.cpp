@@ -25,16 +25,7 @@ namespace {
 // Why a port reached at an address did not open, naming it; empty for a serial device.
 QString networkFailure(const SerialPortControl &port)
 {
-    const QString path = ComPortTable::devicePath(port.commPort());
-    if (port.has().bluetooth)
-        return Lang[879].arg(ComPortTable::adapterName(path), port.errorText());
-    const QString endpoint = ComPortTable::shownPath(path);
-    switch (port.error()) {
-    case CommError::NoAnswer: return endpoint + QStringLiteral(" ") + Lang[827];
-    case CommError::ConnectionRefused: return endpoint + QStringLiteral(" ") + Lang[828];
-    case CommError::HostNotFound: return endpoint + QStringLiteral(": ") + Lang[829];
-    default: return port.has().address ? port.errorText() : QString();
-    }
+    return port.kind().texts.unreachable(Lang, port.named(), port.error(), port.errorText());
 }
 
 } // namespace
@@ -51,12 +42,12 @@ QString Link::shownSettings() const
 
 QString Link::speedlessSettings(const SerialPortControl &port)
 {
-    return port.has().bluetooth ? Lang[881] : Lang[826];
+    return Lang[port.kind().texts.settingsWord];
 }
 
 QString Link::reachAdvice(const SerialPortControl &port)
 {
-    return port.has().bluetooth ? Lang[880] : Lang[830];
+    return Lang[port.kind().texts.reachAdvice];
 }
 
 void Link::OpenComPort()
@@ -77,12 +68,10 @@ void Link::OpenComPort()
         QString message = Lang[194] + n;
         if (const QString why = networkFailure(*Comm1); !why.isEmpty()) {
             AddTraffic(why);
-            // A refusal comes from the adapter itself: the computer is on its network. A Bluetooth
-            // adapter's reason says itself what to check or do wherever it knows more than that
-            // the adapter could not be reached.
+            // The kind says which reasons want its advice (a network's refusal comes from the
+            // adapter itself, which is in reach).
             message += QStringLiteral("\n") + why;
-            if (Comm1->has().bluetooth ? Comm1->error() == CommError::NotAvailable
-                                       : Comm1->error() != CommError::ConnectionRefused)
+            if (Comm1->kind().texts.advised(Comm1->error()))
                 message += QStringLiteral("\n") + reachAdvice(*Comm1);
         } else if (Comm1->error() == CommError::NoPermission) {
             // The user is told what to type, with the group and name filled in; one already in the

@@ -14,9 +14,6 @@ namespace ComPortTable {
 
 namespace {
 
-const QLatin1String kScheme("tcp:");
-const QLatin1String kBleScheme("ble:");
-
 // Rank of a device kind in the numbering: lower comes first.
 int kindRank(const QString &name)
 {
@@ -45,25 +42,11 @@ SortKey sortKey(const QString &path)
     return {kindRank(name), name, -1, path};
 }
 
-QString problemText(NetworkEndpoint::Problem problem)
-{
-    switch (problem) {
-    case NetworkEndpoint::Problem::None: break;
-    case NetworkEndpoint::Problem::Empty: return QStringLiteral("no address after tcp:");
-    case NetworkEndpoint::Problem::NoPort: return QStringLiteral("no port number");
-    case NetworkEndpoint::Problem::BadPort: return QStringLiteral("the port number is not from 1 to 65535");
-    case NetworkEndpoint::Problem::BadHost: return QStringLiteral("no valid host name or IP address");
-    case NetworkEndpoint::Problem::Path: return QStringLiteral("a path after the address");
-    case NetworkEndpoint::Problem::OtherScheme: return QStringLiteral("only tcp: addresses are taken");
-    }
-    return QString();
-}
-
 void refuse(QList<Refusal> *refused, const QString &entry, const QString &reason,
-            Refusal::Source source = Refusal::Source::Variable)
+            const Transports::Kind *storedBy = nullptr)
 {
     if (refused)
-        refused->append({entry, reason, source});
+        refused->append({entry, reason, storedBy});
 }
 
 QString numberRange()
@@ -75,35 +58,24 @@ QString numberRange()
 
 std::optional<QString> tablePath(const QString &text, QString *reason)
 {
-    const auto refused = [reason](const QString &why) -> std::optional<QString> {
-        if (reason)
-            *reason = why;
-        return std::nullopt;
-    };
+    QString why;
     const QString path = text.trimmed();
-    if (path.isEmpty())
-        return refused(QStringLiteral("no path"));
-    if (isBle(path)) {
-        const QString address = path.mid(kBleScheme.size()).trimmed();
-        if (address.isEmpty())
-            return refused(QStringLiteral("no address after ble:"));
-        if (const std::optional<QString> valid = bleAddress(address))
-            return blePath(*valid);
-        return refused(QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)"));
+    std::optional<QString> taken;
+    if (path.isEmpty()) {
+        why = QStringLiteral("no path");
+    } else {
+        const Transports::Kind &kind = Transports::kindOf(path);
+        if (kind.tablePath)
+            taken = kind.tablePath(path, &why);
+        else if (kind.has.address)
+            // Its paths would otherwise pass for a device's, unchecked.
+            why = QStringLiteral("%1 addresses are not taken").arg(kind.prefix);
+        else
+            taken = Transports::devices().tablePath(path, &why);
     }
-    if (isNetwork(path)) {
-        NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
-        if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(path, &problem))
-            return networkPath(*endpoint);
-        return refused(problemText(problem));
-    }
-    // Another scheme's address is no device either.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (scheme.match(path).hasMatch())
-        return refused(problemText(NetworkEndpoint::Problem::OtherScheme));
-    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return refused(QStringLiteral("a control character in the path"));
-    return path;
+    if (!taken && reason)
+        *reason = why;
+    return taken;
 }
 
 Table parse(const QString &text, QList<Refusal> *refused)
@@ -137,89 +109,65 @@ Table parse(const QString &text, QList<Refusal> *refused)
     return table;
 }
 
-QString networkPath(const NetworkEndpoint &endpoint)
-{
-    return kScheme + endpoint.text();
-}
-
-bool isNetwork(const QString &path)
-{
-    return path.startsWith(kScheme, Qt::CaseInsensitive);
-}
-
-std::optional<NetworkEndpoint> endpointOf(const QString &path)
-{
-    // The endpoint's own reading takes "tcp:" and "tcp://" alike.
-    if (!isNetwork(path))
-        return std::nullopt;
-    return NetworkEndpoint::parse(path);
-}
-
 namespace {
 
-// The address of a stored Bluetooth LE entry, "ADDRESS NAME"; nothing when it is none.
-std::optional<QString> storedBleAddress(const QString &stored)
+// One kind's stored list as read at one generation of the settings.
+struct StoredList
 {
-    const QString entry = stored.trimmed();
-    const qsizetype space = entry.indexOf(QLatin1Char(' '));
-    return bleAddress(space < 0 ? entry : entry.left(space));
-}
-
-// The stored adapter lists as read at one generation of the settings.
-struct StoredLists
-{
-    QStringList endpoints; // the valid network adapters, each once, as host:port
-    QList<Refusal> malformedEndpoints;
-    QList<BleAdapter> bleAdapters; // with a valid address, each address once
-    QHash<QString, QString> bleNames; // address -> name, of those with a name
-    QList<Refusal> malformedBle;
+    const Transports::Kind *kind = nullptr;
+    QList<StoredAdapter> adapters;  // with a valid address, each address once
+    QHash<QString, QString> names;  // address -> name, of those with a name
+    QList<Refusal> malformed;
 };
 
 quint64 g_storedReadings = 0;
 
-StoredLists readStoredLists()
+StoredList readStoredList(const Transports::Kind &kind)
 {
-    ++g_storedReadings;
-    StoredLists lists;
-    for (const QString &stored : Settings::getList(QLatin1String(kNetworkPortsKey))) {
-        NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
-        if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(stored, &problem))
-            lists.endpoints << endpoint->text();
-        else
-            lists.malformedEndpoints.append({stored, problemText(problem), Refusal::Source::NetworkPorts});
-    }
-    lists.endpoints.removeDuplicates();
+    StoredList list{&kind, {}, {}, {}};
     QSet<QString> seen;
-    for (const QString &stored : Settings::getList(QLatin1String(kBlePortsKey))) {
-        const std::optional<QString> address = storedBleAddress(stored);
-        if (!address) {
-            lists.malformedBle.append({stored, QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33) before its name"),
-                                       Refusal::Source::BlePorts});
+    for (const QString &entry : Settings::getList(kind.stored.key)) {
+        QString reason;
+        const std::optional<StoredAdapter> adapter = kind.stored.read(entry, &reason);
+        if (!adapter) {
+            list.malformed.append({entry, reason, &kind});
             continue;
         }
-        if (seen.contains(*address))
+        if (seen.contains(adapter->address))
             continue;
-        seen.insert(*address);
-        const QString entry = stored.trimmed();
-        const qsizetype space = entry.indexOf(QLatin1Char(' '));
-        lists.bleAdapters.append({*address, space < 0 ? QString() : entry.mid(space + 1).trimmed()});
-        if (!lists.bleAdapters.constLast().name.isEmpty())
-            lists.bleNames.insert(*address, lists.bleAdapters.constLast().name);
+        seen.insert(adapter->address);
+        list.adapters.append(*adapter);
+        if (!adapter->name.isEmpty())
+            list.names.insert(adapter->address, adapter->name);
+    }
+    return list;
+}
+
+// Every kind's stored list, in the order of the kinds. A table that names hundreds of stored
+// adapters asks for each one's name: the settings are read again only after they changed.
+const QList<StoredList> &storedLists()
+{
+    static std::optional<std::pair<quint64, quint64>> readAt;
+    static QList<StoredList> lists;
+    const std::pair now{Settings::generation(), Transports::installations()};
+    if (readAt != now) {
+        ++g_storedReadings;
+        lists.clear();
+        for (const Transports::Kind *kind : Transports::kinds())
+            if (!kind->stored.key.isEmpty())
+                lists.append(readStoredList(*kind));
+        readAt = now;
     }
     return lists;
 }
 
-// A table that names hundreds of stored adapters asks for each one's name: the settings are read
-// again only after they changed.
-const StoredLists &storedLists()
+const StoredList &storedList(const Transports::Kind &kind)
 {
-    static std::optional<quint64> readAt;
-    static StoredLists lists;
-    if (readAt != Settings::generation()) {
-        lists = readStoredLists();
-        readAt = Settings::generation();
-    }
-    return lists;
+    static const StoredList none;
+    for (const StoredList &list : storedLists())
+        if (list.kind == &kind)
+            return list;
+    return none;
 }
 
 } // namespace
@@ -231,116 +179,77 @@ quint64 storedListReadings()
 
 QString shownPath(const QString &path)
 {
-    if (isBle(path) && bleAddressOf(path))
-        return QStringLiteral("BLE ") + adapterName(path);
-    return isNetwork(path) ? path.mid(kScheme.size()) : path;
+    const Transports::Kind &kind = Transports::kindOf(path);
+    if (!kind.addressOf || !kind.addressOf(path))
+        return path;
+    const QString name = adapterName(path);
+    return kind.listWord.isEmpty() ? name : kind.listWord + QLatin1Char(' ') + name;
 }
 
 QString adapterName(const QString &path)
 {
-    if (const std::optional<QString> address = bleAddressOf(path)) {
-        const QString name = storedLists().bleNames.value(*address);
-        return name.isEmpty() ? *address : OutsideText::shown(name) + QLatin1Char(' ') + *address;
-    }
-    return shownPath(path);
+    const Transports::Kind &kind = Transports::kindOf(path);
+    const std::optional<QString> address = kind.addressOf ? kind.addressOf(path) : std::nullopt;
+    if (!address)
+        return path;
+    const QString name = storedList(kind).names.value(*address);
+    return name.isEmpty() ? *address : OutsideText::shown(name) + QLatin1Char(' ') + *address;
 }
 
-QStringList networkPorts()
+QList<StoredAdapter> storedAdapters(const Transports::Kind &kind)
 {
-    return storedLists().endpoints;
+    return storedList(kind).adapters;
 }
 
-void setNetworkPorts(const QStringList &endpoints)
-{
-    QStringList entries = endpoints;
-    for (const Refusal &kept : storedLists().malformedEndpoints)
-        entries << kept.entry;
-    Settings::saveList(QLatin1String(kNetworkPortsKey), entries);
-}
-
-Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused)
-{
-    int number = table.isEmpty() ? 1 : table.lastKey() + 1;
-    QSet<QString> taken(table.cbegin(), table.cend());
-    for (const QString &text : endpoints) {
-        const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(text);
-        if (!endpoint)
-            continue;
-        const QString path = networkPath(*endpoint);
-        if (taken.contains(path))
-            continue;
-        taken.insert(path);
-        if (number > kHighestNumber) {
-            refuse(refused, endpoint->text(), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
-                   Refusal::Source::NetworkPorts);
-            continue;
-        }
-        table.insert(number++, path);
-    }
-    return table;
-}
-
-std::optional<QString> bleAddress(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    return text.toUpper();
-}
-
-QString blePath(const QString &address)
-{
-    return kBleScheme + address;
-}
-
-bool isBle(const QString &path)
-{
-    return path.startsWith(kBleScheme, Qt::CaseInsensitive);
-}
-
-std::optional<QString> bleAddressOf(const QString &path)
-{
-    if (!isBle(path))
-        return std::nullopt;
-    return bleAddress(path.mid(kBleScheme.size()).trimmed());
-}
-
-QList<BleAdapter> blePorts()
-{
-    return storedLists().bleAdapters;
-}
-
-void setBlePorts(const QList<BleAdapter> &adapters)
+void setStoredAdapters(const Transports::Kind &kind, const QList<StoredAdapter> &adapters)
 {
     QStringList entries;
-    for (const BleAdapter &adapter : adapters) {
-        // A name runs to the end of its entry: line breaks would end it early.
-        const QString name = adapter.name.simplified();
-        entries << (name.isEmpty() ? adapter.address : adapter.address + QLatin1Char(' ') + name);
-    }
-    for (const Refusal &kept : storedLists().malformedBle)
+    for (const StoredAdapter &adapter : adapters)
+        entries << (kind.stored.write ? kind.stored.write(adapter) : adapter.address);
+    for (const Refusal &kept : storedList(kind).malformed)
         entries << kept.entry;
-    Settings::saveList(QLatin1String(kBlePortsKey), entries);
+    Settings::saveList(kind.stored.key, entries);
 }
 
-Table withBlePorts(Table table, const QList<BleAdapter> &adapters, QList<Refusal> *refused)
+QStringList storedAddresses(const Transports::Kind &kind)
+{
+    QStringList addresses;
+    for (const StoredAdapter &adapter : storedAdapters(kind))
+        addresses << adapter.address;
+    return addresses;
+}
+
+void setStoredAddresses(const Transports::Kind &kind, const QStringList &addresses)
+{
+    QList<StoredAdapter> adapters;
+    for (const QString &address : addresses)
+        adapters.append({address, QString()});
+    setStoredAdapters(kind, adapters);
+}
+
+QString pathOf(const Transports::Kind &kind, const QString &address)
+{
+    return kind.prefix + address;
+}
+
+Table withStoredAdapters(Table table, const Transports::Kind &kind, const QList<StoredAdapter> &adapters,
+                         QList<Refusal> *refused)
 {
     int number = table.isEmpty() ? 1 : table.lastKey() + 1;
     QSet<QString> taken(table.cbegin(), table.cend());
-    for (const BleAdapter &adapter : adapters) {
-        const std::optional<QString> address = bleAddress(adapter.address);
-        if (!address)
+    for (const StoredAdapter &adapter : adapters) {
+        const std::optional<QString> path = tablePath(pathOf(kind, adapter.address));
+        if (!path)
             continue;
-        const QString path = blePath(*address);
-        if (taken.contains(path))
+        if (taken.contains(*path))
             continue;
-        taken.insert(path);
+        taken.insert(*path);
         if (number > kHighestNumber) {
-            refuse(refused, *address, QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
-                   Refusal::Source::BlePorts);
+            refuse(refused, *kind.addressOf(*path), QStringLiteral("no COM number left: they end at %1").arg(kHighestNumber),
+                   &kind);
             continue;
         }
-        table.insert(number++, path);
+        table.insert(number++, *path);
     }
     return table;
 }
@@ -414,20 +323,19 @@ Table current(QList<Refusal> *refused)
         return *held();
     const Table serial = qEnvironmentVariableIsSet(kVariable) ? parse(qEnvironmentVariable(kVariable), refused)
                                                               : numbered(ordered(presentDevices()));
-    const StoredLists &stored = storedLists();
-    if (refused)
-        *refused += stored.malformedEndpoints + stored.malformedBle;
-    return withBlePorts(withNetworkPorts(serial, stored.endpoints, refused), stored.bleAdapters, refused);
+    Table table = serial;
+    const QList<StoredList> &stored = storedLists();
+    for (const StoredList &list : stored)
+        if (refused)
+            *refused += list.malformed;
+    for (const StoredList &list : stored)
+        table = withStoredAdapters(table, *list.kind, list.adapters, refused);
+    return table;
 }
 
 QString devicePath(int number)
 {
     return current().value(number);
-}
-
-bool isNetworkPort(int number)
-{
-    return isNetwork(devicePath(number));
 }
 
 QString describe(int number, const Table &table)

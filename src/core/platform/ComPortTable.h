@@ -1,6 +1,7 @@
 // COM numbers to device paths: the serial devices of this machine, or a table from the environment,
-// and after them the user's network adapters ("tcp:" and host:port in place of a path) and
-// Bluetooth LE adapters ("ble:" and the device's address).
+// and after them the adapters the user keeps of each kind of link that keeps some (network
+// adapters, "tcp:" and host:port in place of a path; Bluetooth LE adapters, "ble:" and the device's
+// address). What a path means, how it is shown and what is stored is its kind's (Transports).
 #pragma once
 
 #include <QMap>
@@ -8,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/NetworkEndpoint.h"
+#include "platform/transport/Transports.h"
 
 namespace ComPortTable {
 
@@ -17,11 +18,6 @@ using Table = QMap<int, QString>; // COM number -> device path, "tcp:" and host:
 // When set, this variable replaces the serial devices found: "1=/dev/ttyUSB0,3=/tmp/pty,
 // 5=tcp:192.168.0.10:35000, 6=ble:AA:BB:CC:11:22:33" (empty: no ports).
 inline constexpr char kVariable[] = "KELVARO_COM_PORTS";
-// The setting with the user's own network adapters, a list of host:port.
-inline constexpr char kNetworkPortsKey[] = "NetworkPorts";
-// The setting with the user's Bluetooth LE adapters, a list of "ADDRESS NAME" (the name may hold
-// spaces, or be left out).
-inline constexpr char kBlePortsKey[] = "BlePorts";
 
 // The COM numbers a table gives: its entries and the adapters after them take 1 to 255.
 inline constexpr int kHighestNumber = 255;
@@ -29,17 +25,16 @@ inline constexpr int kHighestNumber = 255;
 // What the table leaves out of what the variable or the settings gave it, and why.
 struct Refusal
 {
-    enum class Source { Variable, NetworkPorts, BlePorts };
     QString entry;  // "4=tcp:192.168.0.11", or a stored adapter's entry or address
     QString reason; // "no port number"
-    Source source = Source::Variable;
+    const Transports::Kind *storedBy = nullptr; // the kind whose stored list holds it; none: the variable
     bool operator==(const Refusal &) const = default;
 };
 
-// A path as the table keeps it: a device path as given, a network adapter's address written
-// "tcp:HOST:PORT" or "tcp://HOST:PORT", kept as "tcp:HOST:PORT", or a Bluetooth LE adapter's
-// "ble:AA:BB:CC:11:22:33" in any case, kept in upper case. Nothing when the text is none of them;
-// reason (when given) says why.
+// A path as the table keeps it, in the form its kind gives: a device path as given, a network
+// adapter's address written "tcp:HOST:PORT" or "tcp://HOST:PORT", kept as "tcp:HOST:PORT", or a
+// Bluetooth LE adapter's "ble:AA:BB:CC:11:22:33" in any case, kept in upper case. Nothing when
+// the text is none of them; reason (when given) says why.
 std::optional<QString> tablePath(const QString &text, QString *reason = nullptr);
 
 // "1=/dev/a, 3=/dev/b" -> {1: /dev/a, 3: /dev/b}. An entry without a number from 1 to 255, an "="
@@ -47,53 +42,32 @@ std::optional<QString> tablePath(const QString &text, QString *reason = nullptr)
 // number the table has already.
 Table parse(const QString &text, QList<Refusal> *refused = nullptr);
 
-// The table path of a network endpoint ("tcp:192.168.0.10:35000"), and the endpoint of one.
-QString networkPath(const NetworkEndpoint &endpoint);
-std::optional<NetworkEndpoint> endpointOf(const QString &path);
-bool isNetwork(const QString &path);
 // What the port list shows of a path: a network path without its "tcp:"; a Bluetooth LE one as
 // "BLE", the stored adapter's name when it has one, and the address.
 QString shownPath(const QString &path);
-// The adapter as a text names it: a Bluetooth LE one by its stored name, escaped and bounded as
-// outside text, and address ("OBDII AA:BB:CC:11:22:33"), any other as the port list shows its path.
+// The adapter as a text names it: by its stored name, escaped and bounded as outside text, and
+// address ("OBDII AA:BB:CC:11:22:33"), else as the port list shows its path.
 QString adapterName(const QString &path);
 
 // How often the stored adapter lists were read from the settings and checked: once after each
 // change of the settings, however many adapters a listing names.
 quint64 storedListReadings();
 
-// The stored endpoints that pass the check, each once, as host:port.
-QStringList networkPorts();
-// Stores the endpoints; a stored entry that does not pass the check stays stored after them, so
-// that the user may mend it by hand.
-void setNetworkPorts(const QStringList &endpoints);
-// The endpoints numbered on after the table's highest number; one already in it keeps its number.
-// One beyond the highest number is left out (into refused, when given).
-Table withNetworkPorts(Table table, const QStringList &endpoints, QList<Refusal> *refused = nullptr);
-
-// A Bluetooth LE adapter as the settings keep it.
-struct BleAdapter
-{
-    QString address; // "AA:BB:CC:11:22:33"
-    QString name;    // as the search showed it; may be empty
-    bool operator==(const BleAdapter &) const = default;
-};
-
-// A Bluetooth device address in upper case, six pairs of hex digits split by ":"; nothing when
-// the text is not one.
-std::optional<QString> bleAddress(const QString &text);
-// "ble:" and the address, and the address of such a path (nothing for another path).
-QString blePath(const QString &address);
-std::optional<QString> bleAddressOf(const QString &path);
-bool isBle(const QString &path);
-
-// The stored adapters with a valid address, each address once (its first entry).
-QList<BleAdapter> blePorts();
-// Stores the adapters; a stored entry without a valid address stays stored after them.
-void setBlePorts(const QList<BleAdapter> &adapters);
-// The adapters numbered on after the table's highest number; one already in it keeps its number.
-// One beyond the highest number is left out (into refused, when given).
-Table withBlePorts(Table table, const QList<BleAdapter> &adapters, QList<Refusal> *refused = nullptr);
+using Transports::StoredAdapter;
+// A kind's stored adapters that pass its check, each address once (its first entry).
+QList<StoredAdapter> storedAdapters(const Transports::Kind &kind);
+// Stores them; a stored entry that does not pass the check stays stored after them, so that the
+// user may mend it by hand.
+void setStoredAdapters(const Transports::Kind &kind, const QList<StoredAdapter> &adapters);
+// The same by their addresses, for a kind that keeps no names.
+QStringList storedAddresses(const Transports::Kind &kind);
+void setStoredAddresses(const Transports::Kind &kind, const QStringList &addresses);
+// The table path of one of a kind's addresses ("ble:" and the address).
+QString pathOf(const Transports::Kind &kind, const QString &address);
+// A kind's adapters numbered on after the table's highest number; one already in it keeps its
+// number. One beyond the highest number is left out (into refused, when given).
+Table withStoredAdapters(Table table, const Transports::Kind &kind, const QList<StoredAdapter> &adapters,
+                         QList<Refusal> *refused = nullptr);
 
 // USB adapters, then ACM adapters, then Bluetooth rfcomm, then built-in ttyS, then any other;
 // numbers compared as numbers within each kind (ttyUSB2 before ttyUSB10).
@@ -106,7 +80,7 @@ Table numbered(const QStringList &paths);
 QStringList presentDevices();
 
 // The table in force: the environment's when the variable is set, else the present devices;
-// then the user's network adapters, then the Bluetooth LE ones. What the variable or the settings
+// then the stored adapters of each kind in the order of the kinds (network, Bluetooth LE). What the variable or the settings
 // gave that the table leaves out goes into refused: a malformed entry as much as one beyond the
 // highest number.
 Table current(QList<Refusal> *refused = nullptr);
@@ -127,7 +101,6 @@ private:
 
 // Device path of a COM number, empty when the number is not in the table.
 QString devicePath(int number);
-bool isNetworkPort(int number);
 
 // "COM3 = /dev/ttyUSB0", "COM5 = 192.168.0.10:35000", "COM6 = BLE OBDII AA:BB:CC:11:22:33" for
 // the port lists; just "COM3" when the number is not in the table.

@@ -150,3 +150,17 @@ QString NetworkEndpoint::text() const
     const QString shownHost = isIpv6() ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shownHost + QLatin1Char(':') + QString::number(port);
 }
+
+QString NetworkEndpoint::reasonOf(Problem problem)
+{
+    switch (problem) {
+    case Problem::None: break;
+    case Problem::Empty: return QStringLiteral("no address after tcp:");
+    case Problem::NoPort: return QStringLiteral("no port number");
+    case Problem::BadPort: return QStringLiteral("the port number is not from 1 to 65535");
+    case Problem::BadHost: return QStringLiteral("no valid host name or IP address");
+    case Problem::Path: return QStringLiteral("a path after the address");
+    case Problem::OtherScheme: return QStringLiteral("only tcp: addresses are taken");
+    }
+    return QString();
+}

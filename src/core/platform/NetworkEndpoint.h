@@ -16,6 +16,8 @@ struct NetworkEndpoint
     // an interface name); a leading "tcp:" or "tcp://" is allowed. Anything else, a control
     // character included, gives nothing, and problem (when given) says why.
     static std::optional<NetworkEndpoint> parse(const QString &text, Problem *problem = nullptr);
+    // The problem as the port table says it ("no port number"); the windows have their own words.
+    static QString reasonOf(Problem problem);
 
     // host:port, the IPv6 form in brackets; parse() reads it back to the same endpoint.
     QString text() const;

@@ -183,6 +183,16 @@ Transport::Has SerialPortControl::has() const
     return isOpen() ? m_transport->has() : Transports::hasOf(ComPortTable::devicePath(m_commPort));
 }
 
+const Transports::Kind &SerialPortControl::kind() const
+{
+    return Transports::kindOf(isOpen() ? m_path : ComPortTable::devicePath(m_commPort));
+}
+
+Transports::Named SerialPortControl::named() const
+{
+    return Transports::named(m_commPort, ComPortTable::devicePath(m_commPort));
+}
+
 QString SerialPortControl::devicePath() const
 {
     return isOpen() ? m_path : QString();

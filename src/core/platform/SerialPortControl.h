@@ -11,6 +11,7 @@
 
 #include "platform/SerialLineEvents.h"
 #include "platform/transport/Transport.h"
+#include "platform/transport/Transports.h"
 
 #include <memory>
 
@@ -56,6 +57,10 @@ public:
     // What the link has (a speed, modem lines, line status, an address): the open transport's, or
     // while closed that of the kind the COM table names.
     Transport::Has has() const;
+    // The kind of the open link, or while closed the one the COM table names: its entry's texts
+    // say the adapter in its own words, named as named() gives (by the table's path).
+    const Transports::Kind &kind() const;
+    Transports::Named named() const;
 
     // Characters waiting, including those the system has received but not yet handed over;
     // characters fetched this way outside a receive event raise no receive event of their own.

@@ -14,6 +14,8 @@
 #include "platform/Shell.h"
 #include "platform/WaitBox.h"
 #include "platform/WindowHelpers.h"
+#include "platform/transport/BleTransport.h"
+#include "platform/transport/TcpTransport.h"
 #include "tools/frmUtil.h"
 
 #include <QComboBox>
@@ -48,10 +50,12 @@ void frmUtil::connectPortSelection()
     // Choosing a network or Bluetooth LE entry offers its adapter for removal.
     connect(cboPort, &QComboBox::activated, this, [this](int index) {
         const QString path = cboPort->itemData(index).toString();
-        if (ComPortTable::isNetwork(path))
+        const Transports::Kind &kind = Transports::kindOf(path);
+        if (&kind == &TcpTransport::kind())
             txtNetworkPort->setText(ComPortTable::shownPath(path));
-        if (const std::optional<QString> address = ComPortTable::bleAddressOf(path))
-            offerBleAdapter(*address);
+        if (&kind == &BleTransport::kind())
+            if (const std::optional<QString> address = kind.addressOf(path))
+                offerBleAdapter(*address);
     });
 }
 
@@ -70,13 +74,13 @@ void frmUtil::cmdNetworkPort_Click()
         return;
     }
     const QString entry = endpoint->text();
-    QStringList endpoints = ComPortTable::networkPorts();
+    QStringList endpoints = ComPortTable::storedAddresses(TcpTransport::kind());
     const bool stored = endpoints.contains(entry);
     if (stored)
         endpoints.removeAll(entry);
     else
         endpoints << entry;
-    ComPortTable::setNetworkPorts(endpoints);
+    ComPortTable::setStoredAddresses(TcpTransport::kind(), endpoints);
     txtNetworkPort->setText(entry);
     listAdapterPorts(stored ? QString() : entry);
     showNetworkPortButton();
@@ -95,7 +99,8 @@ void frmUtil::followChosenAdapter(bool removed)
 
 void frmUtil::listAdapterPorts(const QString &selected)
 {
-    const auto kept = [](const QString &path) { return ComPortTable::isNetwork(path) || ComPortTable::isBle(path); };
+    // The adapters kept in the settings, of any kind that keeps some.
+    const auto kept = [](const QString &path) { return !Transports::kindOf(path).stored.key.isEmpty(); };
     const ComPortTable::Table table = ComPortTable::current();
     const QSignalBlocker quiet(cboPort);
     for (int i = cboPort->count() - 1; i >= 0; --i) {
@@ -120,7 +125,7 @@ void frmUtil::listAdapterPorts(const QString &selected)
 void frmUtil::showNetworkPortButton()
 {
     const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(txtNetworkPort->text());
-    const bool stored = endpoint && ComPortTable::networkPorts().contains(endpoint->text());
+    const bool stored = endpoint && ComPortTable::storedAddresses(TcpTransport::kind()).contains(endpoint->text());
     cmdNetworkPort->setText(Lang[stored ? 731 : 730]);
 }
 

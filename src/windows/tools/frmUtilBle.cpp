@@ -12,6 +12,7 @@
 #include "platform/OutsideText.h"
 #include "platform/ToolkitTexts.h"
 #include "platform/WindowHelpers.h"
+#include "platform/transport/BleTransport.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -126,9 +127,9 @@ void fitOpenList(QComboBox *box)
                                  + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
-std::optional<ComPortTable::BleAdapter> keptAdapter(const QString &address)
+std::optional<ComPortTable::StoredAdapter> keptAdapter(const QString &address)
 {
-    for (const ComPortTable::BleAdapter &adapter : ComPortTable::blePorts())
+    for (const ComPortTable::StoredAdapter &adapter : ComPortTable::storedAdapters(BleTransport::kind()))
         if (adapter.address == address)
             return adapter;
     return std::nullopt;
@@ -256,12 +257,12 @@ void frmUtil::bleScanEnded(bool stoppedByUser, const QString &failure)
 
 void frmUtil::followBleNames()
 {
-    QList<ComPortTable::BleAdapter> adapters = ComPortTable::blePorts();
+    QList<ComPortTable::StoredAdapter> adapters = ComPortTable::storedAdapters(BleTransport::kind());
     bool renamed = false;
     for (const BleScan::Device &device : m_bleScan->devices()) {
         // As the settings keep it.
         const QString name = keptName(device.name, device.address.toString()).simplified();
-        for (ComPortTable::BleAdapter &adapter : adapters) {
+        for (ComPortTable::StoredAdapter &adapter : adapters) {
             if (adapter.address == device.address.toString() && !name.isEmpty() && adapter.name != name) {
                 adapter.name = name;
                 renamed = true;
@@ -271,7 +272,7 @@ void frmUtil::followBleNames()
     if (!renamed)
         return;
     const QString chosen = cboPort->currentData().toString();
-    ComPortTable::setBlePorts(adapters);
+    ComPortTable::setStoredAdapters(BleTransport::kind(), adapters);
     listAdapterPorts(ComPortTable::shownPath(chosen));
 }
 
@@ -279,7 +280,7 @@ void frmUtil::offerBleAdapter(const QString &address)
 {
     int at = cboBle->findData(address);
     if (at < 0) {
-        const QString name = keptAdapter(address).value_or(ComPortTable::BleAdapter{}).name;
+        const QString name = keptAdapter(address).value_or(ComPortTable::StoredAdapter{}).name;
         const QSignalBlocker quiet(cboBle);
         cboBle->addItem(shownEntry(cboBle, name, address, 0), address);
         at = cboBle->count() - 1;
@@ -298,14 +299,14 @@ void frmUtil::cmdBlePort_Click()
     if (index < 0)
         return;
     const QString address = cboBle->itemData(index).toString();
-    QList<ComPortTable::BleAdapter> adapters = ComPortTable::blePorts();
+    QList<ComPortTable::StoredAdapter> adapters = ComPortTable::storedAdapters(BleTransport::kind());
     const bool stored = keptAdapter(address).has_value();
     if (stored)
-        adapters.removeIf([&](const ComPortTable::BleAdapter &a) { return a.address == address; });
+        adapters.removeIf([&](const ComPortTable::StoredAdapter &a) { return a.address == address; });
     else
         adapters.append({address, cboBle->itemData(index, Qt::UserRole + 1).toString()});
-    ComPortTable::setBlePorts(adapters);
-    listAdapterPorts(stored ? QString() : ComPortTable::shownPath(ComPortTable::blePath(address)));
+    ComPortTable::setStoredAdapters(BleTransport::kind(), adapters);
+    listAdapterPorts(stored ? QString() : ComPortTable::shownPath(ComPortTable::pathOf(BleTransport::kind(), address)));
     showBlePortButton();
     followChosenAdapter(stored);
 }

@@ -3,6 +3,9 @@
 #include "platform/BleLink.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
+#include "platform/transport/Transports.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -36,7 +39,111 @@ CommError kindOf(BleLink::Failure failure)
     }
 }
 
+const QLatin1String kScheme("ble:");
+const QString kNoAddress = QStringLiteral("no Bluetooth address (six pairs of hex digits, AA:BB:CC:11:22:33)");
+
+// A Bluetooth device address in upper case, six pairs of hex digits split by ":"; nothing when
+// the text is not one.
+std::optional<QString> bleAddress(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    return text.toUpper();
+}
+
+std::optional<QString> addressOf(const QString &path)
+{
+    if (!path.startsWith(kScheme, Qt::CaseInsensitive))
+        return std::nullopt;
+    return bleAddress(path.mid(kScheme.size()).trimmed());
+}
+
+std::optional<QString> tablePath(const QString &path, QString *reason)
+{
+    const QString address = path.mid(kScheme.size()).trimmed();
+    if (address.isEmpty())
+        *reason = QStringLiteral("no address after ble:");
+    else if (const std::optional<QString> valid = bleAddress(address))
+        return kScheme + *valid;
+    else
+        *reason = kNoAddress;
+    return std::nullopt;
+}
+
+// A stored entry is "ADDRESS NAME"; the name may hold spaces, or be left out.
+std::optional<Transports::StoredAdapter> storedAdapter(const QString &stored, QString *reason)
+{
+    const QString entry = stored.trimmed();
+    const qsizetype space = entry.indexOf(QLatin1Char(' '));
+    const std::optional<QString> address = bleAddress(space < 0 ? entry : entry.left(space));
+    if (!address) {
+        *reason = kNoAddress + QStringLiteral(" before its name");
+        return std::nullopt;
+    }
+    return Transports::StoredAdapter{*address, space < 0 ? QString() : entry.mid(space + 1).trimmed()};
+}
+
+QString storedEntry(const Transports::StoredAdapter &adapter)
+{
+    // A name runs to the end of its entry: line breaks would end it early.
+    const QString name = adapter.name.simplified();
+    return name.isEmpty() ? adapter.address : adapter.address + QLatin1Char(' ') + name;
+}
+
+Transports::Texts bluetoothTexts()
+{
+    Transports::Texts texts;
+    texts.lost = [](Transports::Words words, const Transports::Named &adapter) { return words[878].arg(adapter.name); };
+    texts.silent = [](Transports::Words words, const Transports::Named &adapter) { return words[672].arg(adapter.name); };
+    texts.unreachable = [](Transports::Words words, const Transports::Named &adapter, CommError, const QString &why) {
+        return words[879].arg(adapter.name, why);
+    };
+    texts.settingsWord = 881;
+    texts.reachAdvice = 880;
+    // A reason says itself what to check or do wherever it knows more than that the adapter could
+    // not be reached.
+    texts.advised = [](CommError error) { return error == CommError::NotAvailable; };
+    texts.cliAdapter = [](const Transports::Named &adapter) { return QStringLiteral("the Bluetooth adapter ") + adapter.name; };
+    texts.cliLost = [](const Transports::Named &adapter, const QString &why) {
+        // The link's own words, which name the adapter and why ("... was lost: it refused a write").
+        QString text = why;
+        if (!text.contains(QLatin1String("Bluetooth")))
+            text = QStringLiteral("the Bluetooth adapter %1 was lost").arg(adapter.name);
+        text[0] = text[0].toLower();
+        return text;
+    };
+    // Its reasons are its own, the windows' line about them would name it twice.
+    texts.cliOwnReason = true;
+    texts.cliStored = QStringLiteral("Bluetooth adapter");
+    texts.cliForm = QStringLiteral("ble:ADDRESS");
+    return texts;
+}
+
 } // namespace
+
+const Transports::Kind &BleTransport::kind()
+{
+    static const Transports::Kind kind = [] {
+        Transports::Kind k;
+        k.prefix = kScheme;
+        k.has = kHas;
+        k.make = [] { return std::make_unique<BleTransport>(); };
+        k.tablePath = tablePath;
+        k.addressOf = addressOf;
+        k.listWord = QStringLiteral("BLE");
+        k.stored = {QStringLiteral("BlePorts"), storedAdapter, storedEntry};
+        k.keptAs = [](const QString &path) { return path; };
+        k.keptPath = [](const QString &kept) -> std::optional<QString> {
+            if (const std::optional<QString> address = addressOf(kept))
+                return kScheme + *address;
+            return std::nullopt;
+        };
+        k.texts = bluetoothTexts();
+        return k;
+    }();
+    return kind;
+}
 
 BleTransport::BleTransport(QObject *parent) : Transport(parent) {}
 
@@ -52,7 +159,7 @@ CommError BleTransport::open(const Opening &o)
     m_commPort = o.commPort;
     m_name = ComPortTable::adapterName(o.path);
     clearInput();
-    const std::optional<QString> address = ComPortTable::bleAddressOf(o.path);
+    const std::optional<QString> address = addressOf(o.path);
     if (!address)
         return fail(CommError::InvalidPort, tr("Invalid port number COM%1 (%2)").arg(m_commPort).arg(o.path));
     m_link = std::make_unique<BleLink>();

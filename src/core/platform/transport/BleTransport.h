@@ -8,12 +8,18 @@
 #include <memory>
 
 class BleLink;
+namespace Transports {
+struct Kind;
+}
 
 class BleTransport : public Transport
 {
     Q_OBJECT
 public:
-    static constexpr Has kHas{.speed = false, .modemLines = false, .lineStatus = false, .address = true, .bluetooth = true};
+    static constexpr Has kHas{.speed = false, .modemLines = false, .lineStatus = false, .address = true};
+    // The Bluetooth LE adapters' entry: "ble:" and the device's address, kept with its name in the
+    // setting BlePorts; the texts name it as a Bluetooth adapter.
+    static const Transports::Kind &kind();
 
     explicit BleTransport(QObject *parent = nullptr);
     ~BleTransport() override;

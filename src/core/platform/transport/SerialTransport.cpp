@@ -1,9 +1,13 @@
 #include "platform/transport/SerialTransport.h"
 
 #include "platform/EventPump.h"
+#include "platform/NetworkEndpoint.h"
 #include "platform/SerialRights.h"
+#include "platform/transport/Transports.h"
 
+#include <QRegularExpression>
 #include <QSerialPort>
+#include <algorithm>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -29,7 +33,36 @@ QSerialPort::Parity qtParity(char letter)
     }
 }
 
+// A device path as given; another scheme's address is no device either.
+std::optional<QString> devicePath(const QString &path, QString *reason)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (scheme.match(path).hasMatch()) {
+        *reason = NetworkEndpoint::reasonOf(NetworkEndpoint::Problem::OtherScheme);
+        return std::nullopt;
+    }
+    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        *reason = QStringLiteral("a control character in the path");
+        return std::nullopt;
+    }
+    return path;
+}
+
 } // namespace
+
+const Transports::Kind &SerialTransport::kind()
+{
+    static const Transports::Kind kind = [] {
+        Transports::Kind k;
+        k.has = kHas;
+        k.make = [] { return std::make_unique<SerialTransport>(); };
+        k.tablePath = devicePath;
+        k.texts = Transports::deviceTexts();
+        k.texts.cliForm = QStringLiteral("absolute device path");
+        return k;
+    }();
+    return kind;
+}
 
 SerialTransport::SerialTransport(QObject *parent) : Transport(parent), m_port(new QSerialPort(this))
 {

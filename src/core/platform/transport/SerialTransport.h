@@ -6,12 +6,17 @@
 #include <QElapsedTimer>
 
 class QSerialPort;
+namespace Transports {
+struct Kind;
+}
 
 class SerialTransport : public Transport
 {
     Q_OBJECT
 public:
     static constexpr Has kHas{.speed = true, .modemLines = true, .lineStatus = true, .address = false};
+    // The serial devices' entry: every path no other kind serves, named by its COM number.
+    static const Transports::Kind &kind();
 
     explicit SerialTransport(QObject *parent = nullptr);
     ~SerialTransport() override;

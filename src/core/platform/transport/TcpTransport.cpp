@@ -2,6 +2,8 @@
 
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
+#include "platform/NetworkEndpoint.h"
+#include "platform/transport/Transports.h"
 
 #include <QTcpSocket>
 #include <netinet/in.h>
@@ -18,7 +20,58 @@ constexpr int kDrainLimitMs = 1000;
 constexpr int kIdleProbeS = 5;
 constexpr int kUnackedLimitMs = 8000;
 
+const QLatin1String kScheme("tcp:");
+
+// The endpoint of a network path; the endpoint's own reading takes "tcp:" and "tcp://" alike.
+std::optional<NetworkEndpoint> endpointOf(const QString &path)
+{
+    if (!path.startsWith(kScheme, Qt::CaseInsensitive))
+        return std::nullopt;
+    return NetworkEndpoint::parse(path);
+}
+
 } // namespace
+
+const Transports::Kind &TcpTransport::kind()
+{
+    static const Transports::Kind kind = [] {
+        Transports::Kind k;
+        k.prefix = kScheme;
+        k.has = kHas;
+        k.make = [] { return std::make_unique<TcpTransport>(); };
+        k.tablePath = [](const QString &path, QString *reason) -> std::optional<QString> {
+            NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+            if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(path, &problem))
+                return kScheme + endpoint->text();
+            *reason = NetworkEndpoint::reasonOf(problem);
+            return std::nullopt;
+        };
+        k.addressOf = [](const QString &path) { return std::optional(path.mid(kScheme.size())); };
+        k.stored.key = QStringLiteral("NetworkPorts");
+        k.stored.read = [](const QString &entry, QString *reason) -> std::optional<Transports::StoredAdapter> {
+            NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+            if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(entry, &problem))
+                return Transports::StoredAdapter{endpoint->text(), QString()};
+            *reason = NetworkEndpoint::reasonOf(problem);
+            return std::nullopt;
+        };
+        // Kept as host:port alone, as it always was.
+        k.keptAs = [](const QString &path) {
+            const std::optional<NetworkEndpoint> endpoint = endpointOf(path);
+            return endpoint ? endpoint->text() : QString();
+        };
+        k.keptPath = [](const QString &kept) -> std::optional<QString> {
+            if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(kept))
+                return kScheme + endpoint->text();
+            return std::nullopt;
+        };
+        k.texts = Transports::addressTexts(826, 830);
+        k.texts.cliStored = QStringLiteral("network adapter");
+        k.texts.cliForm = QStringLiteral("tcp:HOST:PORT");
+        return k;
+    }();
+    return kind;
+}
 
 TcpTransport::TcpTransport(QObject *parent) : Transport(parent), m_socket(new QTcpSocket(this))
 {
@@ -41,7 +94,7 @@ CommError TcpTransport::open(const Opening &o)
 {
     m_commPort = o.commPort;
     m_shown = ComPortTable::shownPath(o.path);
-    const std::optional<NetworkEndpoint> endpoint = ComPortTable::endpointOf(o.path);
+    const std::optional<NetworkEndpoint> endpoint = endpointOf(o.path);
     if (!endpoint)
         return fail(CommError::InvalidPort, tr("Invalid port number COM%1 (%2)").arg(m_commPort).arg(m_shown));
     QTcpSocket *s = m_socket;

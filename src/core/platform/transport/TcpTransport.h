@@ -5,6 +5,9 @@
 #include "platform/transport/Transport.h"
 
 class QTcpSocket;
+namespace Transports {
+struct Kind;
+}
 
 class TcpTransport : public Transport
 {
@@ -13,6 +16,8 @@ public:
     static constexpr Has kHas{.speed = false, .modemLines = false, .lineStatus = false, .address = true};
     // How long opening waits for the adapter's answer.
     static constexpr int kConnectTimeoutMs = 2500;
+    // The network adapters' entry: "tcp:" and host:port, kept in the setting NetworkPorts.
+    static const Transports::Kind &kind();
 
     explicit TcpTransport(QObject *parent = nullptr);
 

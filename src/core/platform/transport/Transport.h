@@ -1,6 +1,7 @@
 // What carries the adapter's bytes under the serial port control: a serial device, a TCP
-// connection, a Bluetooth LE link, and whatever kind of link comes next. Each kind says what it has (a speed, modem
-// lines, line status) so that nothing above it asks which kind it is.
+// connection, a Bluetooth LE link, and whatever kind of link comes next. Each kind says what it has
+// (a speed, modem lines, line status) and its entry (Transports) how its texts name it, so that
+// nothing above it asks which kind it is.
 #pragma once
 
 #include <QByteArray>
@@ -57,9 +58,6 @@ public:
         // not open it to try it, and a failure or a loss names the address, in the transport's
         // own words.
         bool address = false;
-        // Reached through this computer's Bluetooth: it must be on and the adapter in reach, and
-        // the texts name the adapter as a Bluetooth one.
-        bool bluetooth = false;
         bool operator==(const Has &) const = default;
     };
 

@@ -5,48 +5,54 @@
 #include "platform/transport/SerialTransport.h"
 #include "platform/transport/TcpTransport.h"
 
-#include <QList>
+#include <list>
 
 namespace Transports {
 
 namespace {
 
-QList<Kind> &installed()
+// A list, so that a kind stays where it is while others come and go.
+std::list<Kind> &installed()
 {
-    static QList<Kind> kinds;
+    static std::list<Kind> kinds;
     return kinds;
 }
 
-const Kind &network()
-{
-    static const Kind kind{QStringLiteral("tcp:"), TcpTransport::kHas, [] { return std::make_unique<TcpTransport>(); }};
-    return kind;
-}
+quint64 g_installations = 0;
 
-const Kind &bluetooth()
+// The network's words for what its connect met; otherwise the fallback.
+QString connectFailure(Words words, const Named &adapter, CommError error, const QString &fallback)
 {
-    static const Kind kind{QStringLiteral("ble:"), BleTransport::kHas, [] { return std::make_unique<BleTransport>(); }};
-    return kind;
-}
-
-const Kind &serial()
-{
-    static const Kind kind{QString(), SerialTransport::kHas, [] { return std::make_unique<SerialTransport>(); }};
-    return kind;
+    switch (error) {
+    case CommError::NoAnswer: return adapter.shown + QStringLiteral(" ") + words[827];
+    case CommError::ConnectionRefused: return adapter.shown + QStringLiteral(" ") + words[828];
+    case CommError::HostNotFound: return adapter.shown + QStringLiteral(": ") + words[829];
+    default: return fallback;
+    }
 }
 
 } // namespace
 
+QList<const Kind *> kinds()
+{
+    QList<const Kind *> all;
+    for (const Kind &kind : installed())
+        all << &kind;
+    // The built-in ones, the serial devices last: they take every path the others do not.
+    return all << &TcpTransport::kind() << &BleTransport::kind() << &devices();
+}
+
 const Kind &kindOf(const QString &path)
 {
-    for (const Kind &kind : installed())
-        if (path.startsWith(kind.prefix, Qt::CaseInsensitive))
-            return kind;
-    if (path.startsWith(network().prefix, Qt::CaseInsensitive))
-        return network();
-    if (path.startsWith(bluetooth().prefix, Qt::CaseInsensitive))
-        return bluetooth();
-    return serial();
+    for (const Kind *kind : kinds())
+        if (path.startsWith(kind->prefix, Qt::CaseInsensitive))
+            return *kind;
+    return devices();
+}
+
+const Kind &devices()
+{
+    return SerialTransport::kind();
 }
 
 Transport::Has hasOf(int commPort)
@@ -54,15 +60,74 @@ Transport::Has hasOf(int commPort)
     return hasOf(ComPortTable::devicePath(commPort));
 }
 
+Named named(int commPort, const QString &path)
+{
+    Named adapter;
+    adapter.port = QStringLiteral("COM") + QString::number(commPort);
+    adapter.shown = ComPortTable::shownPath(path);
+    adapter.listed = adapter.shown.isEmpty() ? adapter.port : adapter.port + QStringLiteral(" (") + adapter.shown + QLatin1Char(')');
+    adapter.name = ComPortTable::adapterName(path);
+    return adapter;
+}
+
+Texts addressTexts(int settingsWord, int reachAdvice)
+{
+    Texts texts;
+    texts.lost = [](Words words, const Named &adapter) {
+        return words[890] + QStringLiteral(" ") + adapter.shown + QStringLiteral(" ") + words[891];
+    };
+    texts.silent = [](Words words, const Named &adapter) {
+        return words[671].arg(adapter.port + QStringLiteral(" (") + adapter.shown + QLatin1Char(')'));
+    };
+    texts.unreachable = [](Words words, const Named &adapter, CommError error, const QString &why) {
+        return connectFailure(words, adapter, error, why);
+    };
+    texts.settingsWord = settingsWord;
+    texts.reachAdvice = reachAdvice;
+    // A refusal comes from the adapter itself: the computer is on its network.
+    texts.advised = [](CommError error) { return error != CommError::ConnectionRefused; };
+    texts.cliAdapter = [](const Named &adapter) { return QStringLiteral("the adapter at ") + adapter.shown; };
+    texts.cliLost = [](const Named &adapter, const QString &) {
+        return QStringLiteral("the adapter at %1 closed the connection").arg(adapter.shown);
+    };
+    return texts;
+}
+
+Texts deviceTexts()
+{
+    Texts texts = addressTexts(826, 830);
+    texts.lost = [](Words words, const Named &adapter) { return words[884].arg(adapter.port); };
+    texts.silent = [](Words words, const Named &adapter) { return words[671].arg(adapter.port); };
+    texts.unreachable = [](Words words, const Named &adapter, CommError error, const QString &) {
+        return connectFailure(words, adapter, error, QString());
+    };
+    texts.cliAdapter = [](const Named &adapter) { return QStringLiteral("the adapter on ") + adapter.listed; };
+    texts.cliLost = [](const Named &adapter, const QString &) {
+        return QStringLiteral("the adapter on %1 went away (unplugged, or the line hung up)").arg(adapter.listed);
+    };
+    return texts;
+}
+
 void install(const Kind &kind)
 {
     uninstall(kind.prefix);
-    installed().prepend(kind);
+    Kind complete = kind;
+    // A kind without texts of its own speaks as the built-in ones that have what it has.
+    if (!complete.texts.lost)
+        complete.texts = complete.has.address ? addressTexts(826, 830) : deviceTexts();
+    installed().push_front(complete);
+    ++g_installations;
 }
 
 void uninstall(const QString &prefix)
 {
-    installed().removeIf([&](const Kind &k) { return k.prefix == prefix; });
+    installed().remove_if([&](const Kind &k) { return k.prefix == prefix; });
+    ++g_installations;
+}
+
+quint64 installations()
+{
+    return g_installations;
 }
 
 } // namespace Transports
