@@ -82,7 +82,7 @@ void Link::promptCame()
     // Lines that answer another PID only, and their prompt, are an earlier request's answer that
     // came late or twice, as is a prompt alone (a chip answers a car's request with a line, if only
     // NO DATA): this request's answer is still to come, or they are all there is.
-    if (m_answerLines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
+    if (LastAnswer.lines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
         && (!m_foreignLines.isEmpty() || asksLiveValue())) {
         awaitOwnAnswer();
         return;
@@ -116,7 +116,7 @@ void Link::processLine(QString line)
         return;
     }
     ownAnswerBegins();
-    m_answerLines.append(line);
+    LastAnswer.lines.append(line);
 
     bool show = true;
     bool resetWord = false; // the chip's own word for a reset, no unit's answer
@@ -124,7 +124,7 @@ void Link::processLine(QString line)
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
 
-    if (ElmAnswers::isCommandEcho(line) || (m_answerLines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
+    if (ElmAnswers::isCommandEcho(line) || (LastAnswer.lines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
         show = false;
     } else if (line == QLatin1String("OK")) {
         if (LastCommand == QLatin1String("ATE0"))
@@ -375,7 +375,7 @@ void Link::unitSearchAnswered()
 void Link::lineWithoutHeader(QString &line)
 {
     ++AnswerDataLines;
-    m_unitLines.append({QString(), line});
+    LastAnswer.unitLines.append({QString(), line});
     // The search only counts them: they tell whether the chip shows headers at all.
     if (ECUSearch) {
         ++m_searchLinesWithoutHeader;
@@ -549,9 +549,9 @@ void Link::interpretDataLine(QString &line)
     if (split) {
         // The sender as the unit list names it: the NOCAN and CAN29 source byte, the CAN11 identifier.
         const bool can11Sender = ProtocolClass == QLatin1String("CAN11");
-        m_unitLines.append({can11Sender ? QString(split->header1 % split->header2) : split->header3.toString(), data});
+        LastAnswer.unitLines.append({can11Sender ? QString(split->header1 % split->header2) : split->header3.toString(), data});
     } else {
-        m_unitLines.append({QString(), received});
+        LastAnswer.unitLines.append({QString(), received});
     }
     if (ECUSearch) {
         RxString = received.left(received.size() - 1);

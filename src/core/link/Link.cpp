@@ -64,14 +64,9 @@ void Link::busErrorDuringRun(const QString &named)
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
 
-bool Link::searchTimedOut() const
+bool Link::timedOutSearching() const
 {
     return TimeoutFlag && m_searchingRequest == RequestNumber;
-}
-
-void Link::searchTimedOutAgain(bool timedOut)
-{
-    m_searchingRequest = timedOut ? RequestNumber : 0;
 }
 
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)

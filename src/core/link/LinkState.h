@@ -1,6 +1,8 @@
 // Interface selection and serial-speed state shared by the link and the windows that set it.
 #pragma once
 
+#include "link/LastAnswer.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,22 +29,12 @@ QString speedOf(const QString &settings);
 // so v2.x counts; nothing when the identification carries no ELM327 version.
 std::optional<bool> elm327FromVersion12(const QString &chipId);
 
-// ---- Request and answer state ------------------------------------------------------------
-inline std::array<quint8, 257> RxBuf{}; // answer bytes; 1 = service + 0x40, 2 = PID, 3 on = data
-inline QString RxString;                // the answer as hexadecimal text for the decoder
-// The answer's bytes as hexadecimal text without header, checksum or CAN framing: the data of
-// one line, or a whole CAN message once its frames are in. Emptied before every request.
-inline QString AnswerData;
+// ---- Request and answer state (the answer itself is LastAnswer) ---------------------------
 inline bool ReadyFlag = false;          // the prompt arrived
-inline bool TimeoutFlag = false;        // the request timed out
 inline bool AckFlag = false;            // mOByDic acknowledge
 inline bool ErrorFlag = false;          // the current line is a bus error
 inline bool NoDataReply = false;        // a no-data word since the last discovery
 inline bool QuestionReply = false;      // "?"
-// What answered the request under way: plain NO DATA (the bus works, no unit within the chip's
-// wait), or a bus that did not answer the chip's init or search. Cleared before every request.
-inline bool RequestNoData = false;
-inline bool RequestBusInitFailed = false;
 // A live run (live data, Start All, kelvaro-cli live) is under way: set through LiveRunScope.
 inline bool LiveRunActive = false;
 inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it

@@ -28,7 +28,6 @@ bool g_waiting = false; // a request is waiting for its answer
 // answer is waited for only on the same port at the same speed.
 bool g_unclean = false;
 using TimedOutAt = Answer::Place;
-std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
 // When the last request's wait ended, and how soon after it a live request counts as following it
 // at once.
@@ -58,63 +57,11 @@ void sayRefusal(const QString &request, const QString &service, quint8 code)
     AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(service, code));
 }
 
-// The last answer: what the receive side left for the request that just ended, or the view the
-// send routine set from the answer it returned.
+// The answer of the request that just ended, as it stands in LastAnswer.
 Answer lastAnswer()
 {
-    Answer answer;
-    Link &link = Link::instance();
-    answer.command = LastCommand;
-    answer.lines = link.answerLines();
-    answer.unitLines = link.unitLines();
-    answer.text = RxString;
-    answer.data = AnswerData;
-    answer.bytes = RxBuf;
-    answer.byteCount = AnswerBytes;
-    answer.lineCount = AnswerLines;
-    answer.dataLines = AnswerDataLines;
-    answer.timedOut = TimeoutFlag;
-    answer.searchTimedOut = link.searchTimedOut();
-    answer.damaged = AnswerDamaged;
-    answer.transient = AnswerTransient;
-    answer.unitsDisagree = AnswerUnitsDisagree;
-    answer.checkByteDrops = AnswerCheckByteDrops;
-    answer.refusal = AnswerRefusal;
-    answer.chipWord = AnswerChipWord;
-    answer.strayRefusal = AnswerStrayRefusal;
-    answer.headerlessLines = AnswerHeaderlessLines;
-    answer.noData = RequestNoData;
-    answer.busInitFailed = RequestBusInitFailed;
-    answer.lateAt = g_timedOutAt;
-    return answer;
-}
-
-// The caller's answer becomes the view of the last answer, whatever the link sent of its own
-// after it; and a late answer is waited for where the caller's request timed out.
-void showAnswer(const Answer &answer)
-{
-    Link &link = Link::instance();
-    LastCommand = answer.command;
-    RxString = answer.text;
-    AnswerData = answer.data;
-    RxBuf = answer.bytes;
-    AnswerBytes = answer.byteCount;
-    AnswerLines = answer.lineCount;
-    AnswerDataLines = answer.dataLines;
-    TimeoutFlag = answer.timedOut;
-    if (link.searchTimedOut() != answer.searchTimedOut)
-        link.searchTimedOutAgain(answer.searchTimedOut);
-    AnswerDamaged = answer.damaged;
-    AnswerTransient = answer.transient;
-    AnswerUnitsDisagree = answer.unitsDisagree;
-    AnswerCheckByteDrops = answer.checkByteDrops;
-    AnswerRefusal = answer.refusal;
-    AnswerChipWord = answer.chipWord;
-    AnswerStrayRefusal = answer.strayRefusal;
-    AnswerHeaderlessLines = answer.headerlessLines;
-    RequestNoData = answer.noData;
-    RequestBusInitFailed = answer.busInitFailed;
-    g_timedOutAt = answer.lateAt;
+    LastAnswer.searchTimedOut = Link::instance().timedOutSearching();
+    return LastAnswer;
 }
 
 // Shows what the decoder held back while the request waited, once the request returns.
@@ -130,7 +77,7 @@ void countSilence()
 {
     const Answer silent = lastAnswer();
     if (Link::instance().countSilence(TimeoutFlag))
-        showAnswer(silent);
+        LastAnswer = silent;
 }
 
 } // namespace
@@ -173,11 +120,11 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     DecodingBegins();
     link.answerBegins();
     const TimedOutAt now{port->openings(), port->settings()};
-    if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
+    if (LastAnswer.lateAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
         link.dropLateAnswer(scaledTimeout(kInterruptWaitMs));
     }
-    g_timedOutAt.reset();
+    LastAnswer.lateAt.reset();
     // After a whole answer with its prompt nothing should wait: the cheap check stays. A live
     // request that follows such an answer at once goes without it, as a system call is much of
     // what a request costs: bytes that came so soon after the prompt would as well have come just
@@ -299,7 +246,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     g_uncleanOpening = port->openings();
     g_answerEnded.start();
     if (TimeoutFlag && port->isOpen())
-        g_timedOutAt = TimedOutAt{port->openings(), port->settings()};
+        LastAnswer.lateAt = TimedOutAt{port->openings(), port->settings()};
     return lastAnswer();
 }
 
@@ -424,7 +371,9 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
     } else if (!answer.timedOut) {
         return answer; // no request of the link's own came after it: the view is this answer
     }
-    showAnswer(answer);
+    // The caller's answer is the view of the last answer, whatever the link sent of its own after
+    // it; and a late answer is waited for where the caller's request timed out.
+    LastAnswer = answer;
     return answer;
 }
 

@@ -148,7 +148,7 @@ void Link::strayAnswerLine(const QString &line)
 {
     // Before the request's own lines they may yet be all the adapter answers; after them they are
     // an answer twice.
-    if (m_answerLines.isEmpty()) {
+    if (LastAnswer.lines.isEmpty()) {
         m_foreignLines << line;
         return;
     }

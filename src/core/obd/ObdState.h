@@ -17,7 +17,6 @@ inline int DTCClearRefusal = -1; // the reason code of a negative answer to "04"
 inline quint16 FFLastPID = 0;
 inline quint8 FFGridRow = 4;
 inline QString ProtocolClass = QStringLiteral("NOCAN");
-inline QString LastCommand;
 inline bool DecodeFirstValue = true; // two-value PIDs: true picks the first value
 inline bool CalculatorMode = false;  // PID values read their data bytes from the request text
 // Service 05: one flag per oxygen sensor (1 to 8) and test (1 to 10).
