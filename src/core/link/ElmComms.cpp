@@ -10,8 +10,6 @@
 #include "link/SendCommand.h"
 #include "link/Views.h"
 #include "obd/DecodeAnswer.h"
-#include "obd/EcuNames.h"
-#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 
 #include <QStringBuilder>

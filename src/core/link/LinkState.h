@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -72,6 +73,27 @@ inline std::array<QString, 17> ECUHeader2;
 inline std::array<QString, 17> ECUHeader3;
 inline int ECUCount = 0;
 inline bool ECUSearch = false;
+// The ECU table holds at most this many units (entries 1 to 16).
+constexpr int kMaxUnits = 16;
+// Stores the header of one answer line. During the search a unit not recorded yet gets the next
+// entry (none once the table is full); a unit seen before keeps its entry. Outside the search the
+// line's header goes into entry ECUCount, where the answer filter reads it.
+void RecordUnitHeader(QStringView header1, QStringView header2, QStringView header3);
+// The address a unit is named by: the sender byte for NOCAN and CAN29 ("10"), the identifier
+// for CAN11 ("7E8"); nothing for another protocol class.
+std::optional<QString> unitAddress(const QString &protocolClass, const QString &header1, const QString &header2,
+                                   const QString &header3);
+
+// The format of the car's lines: "NOCAN", "CAN11" or "CAN29".
+inline QString ProtocolClass = QStringLiteral("NOCAN");
+
+// The freeze frame the trouble-code window's selector names, "Frame #" & two hex digits: the
+// frame a "02" request asks, and whose answers the link takes.
+inline QString FreezeFrameSelection = QStringLiteral("Frame #00");
+// Its two hex digits.
+inline QString chosenFreezeFrame() { return FreezeFrameSelection.mid(7, 2); }
+// The trouble-code window's selector names the freeze frame the discovery reads ("Frame #01").
+void FreezeFrameChosen(const QString &selection);
 
 // Answer time-outs in milliseconds. Tests may scale them down; the program never does.
 inline constexpr int kRequestTimeoutMs = 12000;

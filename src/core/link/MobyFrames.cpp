@@ -11,7 +11,6 @@
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "obd/DecodeAnswer.h"
-#include "obd/ObdState.h"
 #include "obd/PidTable.h"
 #include "platform/SerialPortControl.h"
 
@@ -22,8 +21,6 @@ namespace {
 
 // Received frames count on no further than this, so a count never wraps.
 constexpr int kCountLimit = 1000;
-// Units the ECU tables hold (entries 1 to 16).
-constexpr int kMaxUnits = 16;
 
 using Moby::readByte;
 

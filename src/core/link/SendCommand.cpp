@@ -10,7 +10,6 @@
 #include "link/Views.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/NegativeAnswers.h"
-#include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 

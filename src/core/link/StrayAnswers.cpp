@@ -13,7 +13,6 @@
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
-#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 
 #include <QScopedValueRollback>
