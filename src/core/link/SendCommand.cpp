@@ -7,9 +7,9 @@
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "link/NegativeAnswers.h"
 #include "link/Views.h"
 #include "obd/DecodeAnswer.h"
-#include "obd/NegativeAnswers.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 

@@ -13,7 +13,6 @@ target_sources(kelvaro_core PRIVATE
     obd/FreezeFrame.cpp obd/FreezeFrame.h
     obd/DecodeAnswer.cpp obd/DecodeAnswer.h
     obd/NumberedMessages.cpp obd/NumberedMessages.h
-    obd/NegativeAnswers.cpp obd/NegativeAnswers.h
     obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/OnBoardTests.cpp obd/OnBoardTestNames.cpp obd/OnBoardTests.h
     obd/OnBoardTestReader.cpp obd/OnBoardTestReader.h
