@@ -2,6 +2,7 @@
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerDecoder.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -9,7 +10,6 @@
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "link/Views.h"
-#include "obd/DecodeAnswer.h"
 #include "platform/SerialPortControl.h"
 
 #include <QStringBuilder>
@@ -587,7 +587,7 @@ void Link::interpretDataLine(QString &line)
     AnswerData = line;
 
     if (ProtocolClass == QLatin1String("NOCAN")) {
-        DecodeAnswer();
+        Decoder::installed().decode();
         return;
     }
     if (!can11 && ProtocolClass != QLatin1String("CAN29"))
@@ -612,5 +612,5 @@ void Link::interpretDataLine(QString &line)
             RxBuf[i] = 0;
         AnswerBytes = ElmDataLines::fillBytes(RxBuf, RxString);
     }
-    DecodeAnswer();
+    Decoder::installed().decode();
 }

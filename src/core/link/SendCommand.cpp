@@ -4,12 +4,12 @@
 
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerDecoder.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/NegativeAnswers.h"
 #include "link/Views.h"
-#include "obd/DecodeAnswer.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 
@@ -66,7 +66,7 @@ Answer lastAnswer()
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
 {
-    ~ReturnedRequest() { ShowDecodedMessages(); }
+    ~ReturnedRequest() { Decoder::installed().requestReturned(); }
 };
 
 // A live run's request ended: the silence it counts may lose the adapter. The close that follows
@@ -116,7 +116,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
-    DecodingBegins();
+    Decoder::installed().requestBegins();
     link.answerBegins();
     const TimedOutAt now{port->openings(), port->settings()};
     if (LastAnswer.lateAt == now && !MobyChip && !closingReset && port->isOpen()) {
@@ -213,7 +213,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     wait([] { return ReadyFlag; });
     link.requestOver();
     // Numbered messages are joined once all have come: one missing or twice makes no answer.
-    if (!DecodingEnded())
+    if (!Decoder::installed().requestEnded())
         AnswerDamaged = true;
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();

@@ -12,6 +12,7 @@ target_sources(kelvaro_core PRIVATE
     obd/CodeFinder.cpp obd/CodeFinder.h
     obd/FreezeFrame.cpp obd/FreezeFrame.h
     obd/DecodeAnswer.cpp obd/DecodeAnswer.h
+    obd/LinkDecoder.cpp
     obd/NumberedMessages.cpp obd/NumberedMessages.h
     obd/OxygenSensorTests.cpp obd/OxygenSensorTests.h
     obd/OnBoardTests.cpp obd/OnBoardTestNames.cpp obd/OnBoardTests.h
