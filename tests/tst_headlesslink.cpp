@@ -3,12 +3,12 @@
 // makes the unit and interface choices the windows would have made.
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "link/Connect.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
 #include "link/Views.h"
+#include "obd/Connect.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"

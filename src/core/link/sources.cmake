@@ -21,7 +21,6 @@ target_sources(kelvaro_core PRIVATE
     link/StrayAnswers.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
-    link/Connect.cpp link/Connect.h
     link/FirstConnect.cpp
     link/SpeedSwitch.cpp
     link/ElmComms.cpp

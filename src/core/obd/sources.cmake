@@ -23,4 +23,5 @@ target_sources(kelvaro_core PRIVATE
     obd/ProtocolSearch.cpp
     obd/ProtocolChoice.cpp obd/ProtocolChoice.h
     obd/CodeClear.cpp obd/CodeClear.h
+    obd/Connect.cpp obd/Connect.h
 )

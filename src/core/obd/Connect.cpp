@@ -1,4 +1,4 @@
-#include "link/Connect.h"
+#include "obd/Connect.h"
 
 #include "common/General.h"
 #include "link/AnswerCheck.h"
