@@ -383,11 +383,11 @@ namespace {
 void showWhatCameInstead(const QString &request, const Answer &answer)
 {
     if (answer.refusal >= 0)
-        Views::results().answerRefused(request, answer.refusal);
+        Views::answers().answerRefused(request, answer.refusal);
     else if (answer.timedOut && Link::instance().Comm1->isOpen())
-        Views::results().answerTimedOut(request);
+        Views::answers().answerTimedOut(request);
     else if (answer.headerlessLines > 0 && answer.data.isEmpty() && !answer.timedOut)
-        Views::results().answerWithoutHeader(request);
+        Views::answers().answerWithoutHeader(request);
 }
 
 } // namespace
@@ -421,9 +421,9 @@ bool SendAskingAgain(const QString &request, const std::function<void()> &before
     }
     AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
     if (second.strayRefusal)
-        Views::results().answerOfAnotherService(request, second.strayRefusal->service, second.strayRefusal->code);
+        Views::answers().answerOfAnotherService(request, second.strayRefusal->service, second.strayRefusal->code);
     else
-        Views::results().answerUnreadable(request);
+        Views::answers().answerUnreadable(request);
     return false;
 }
 

@@ -10,6 +10,8 @@ target_sources(kelvaro_core PRIVATE
     link/PortProbe.cpp link/PortProbe.h
     link/Presenter.cpp link/Presenter.h
     link/ConnectionEvents.cpp link/ConnectionEvents.h
+    link/AnswerEvents.cpp link/AnswerEvents.h
+    link/ViewSlot.h
     link/Views.cpp link/Views.h
     link/Link.cpp link/Link.h
     link/Answer.h

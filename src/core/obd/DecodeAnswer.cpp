@@ -5,7 +5,6 @@
 #include "link/LinkState.h"
 #include "link/NegativeAnswers.h"
 #include "link/SendCommand.h"
-#include "link/Views.h"
 #include "obd/DTCText.h"
 #include "obd/FreezeFrame.h"
 #include "obd/MonitorStatus.h"
@@ -16,6 +15,7 @@
 #include "obd/OxygenSensorTests.h"
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
+#include "obd/Views.h"
 
 #include <array>
 #include <cstring>

@@ -3,11 +3,11 @@
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "link/LinkState.h"
-#include "link/Views.h"
 #include "livedata/catalogue/PidCatalogue.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
 #include "obd/TroubleCodes.h"
+#include "obd/Views.h"
 
 
 namespace {

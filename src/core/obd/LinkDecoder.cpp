@@ -1,10 +1,10 @@
 // The decoder of this floor, installed beneath the link as the program starts.
 #include "link/AnswerDecoder.h"
-#include "link/Views.h"
 #include "obd/DecodeAnswer.h"
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
 #include "obd/PidTable.h"
+#include "obd/Views.h"
 
 namespace {
 

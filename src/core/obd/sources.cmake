@@ -1,6 +1,7 @@
 target_sources(kelvaro_core PRIVATE
     obd/DecodedResults.cpp obd/DecodedResults.h
     obd/DiscoveryEvents.cpp obd/DiscoveryEvents.h
+    obd/Views.cpp obd/Views.h
     obd/ObdState.cpp obd/ObdState.h
     obd/DTCTextSelectors.cpp obd/DTCTextSelectors.h
     obd/TroubleCodes.cpp obd/TroubleCodes.h
