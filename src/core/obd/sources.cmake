@@ -9,6 +9,7 @@ target_sources(kelvaro_core PRIVATE
     obd/VehicleInfo.cpp obd/VehicleInfo.h
     obd/EcuNames.cpp obd/EcuNames.h
     obd/PIDCalcs.cpp obd/PIDCalcs.h
+    obd/PidCatalogue.cpp obd/PidCatalogue.h
     obd/DTCText.cpp obd/DTCText.h
     obd/CodeFinder.cpp obd/CodeFinder.h
     obd/FreezeFrame.cpp obd/FreezeFrame.h

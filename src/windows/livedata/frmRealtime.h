@@ -3,7 +3,7 @@
 // on the eight pages of one tab control.
 #pragma once
 
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 #include "platform/Forms.h"
 #include "platform/MdiChild.h"
 
