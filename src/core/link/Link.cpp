@@ -1,6 +1,7 @@
 #include "link/Link.h"
 
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
@@ -62,6 +63,16 @@ void Link::busErrorDuringRun(const QString &named)
     m_endReason = Lang[889] + QStringLiteral(" ") + named;
     m_chipBusy = false; // the error word is the chip's last answer to the request
     endAfterFault(&ConnectionEvents::linkErrorClosing);
+}
+
+void Link::connectBegins(bool afresh)
+{
+    BaudSwitched = false;
+    if (afresh) {
+        ChipIdReply.clear();
+        ChipIdLine.clear();
+        MobyMode.clear();
+    }
 }
 
 bool Link::timedOutSearching() const

@@ -198,6 +198,9 @@ public:
     // The answer line of the bus error that closed the link since the connect forgot the last.
     QString busErrorLine() const { return m_busErrorLine; }
     void forgetBusErrorLine() { m_busErrorLine.clear(); }
+    // A connect begins: the speed an earlier one switched to counts no more, and with `afresh`
+    // the adapter it identified is forgotten.
+    void connectBegins(bool afresh);
 
 private:
     friend class LiveRunScope;
