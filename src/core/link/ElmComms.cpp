@@ -438,6 +438,23 @@ void Link::dropAnswer()
     AnswerData.clear();
 }
 
+namespace {
+
+// The traffic list shows a line that is no answer's as spoiled.
+void markSpoiled(QString &line)
+{
+    line = line + QStringLiteral("-") + Lang[229];
+}
+
+// A line lost bytes or holds noise: it is shown spoiled, and what came is no answer.
+void spoiled(QString &line)
+{
+    AnswerDamaged = true;
+    markSpoiled(line);
+}
+
+} // namespace
+
 void Link::interpretDataLine(QString &line)
 {
     if (!DecodeData)
@@ -449,7 +466,7 @@ void Link::interpretDataLine(QString &line)
         if (carAnswer && AnswerCheck::damaged(line) && !AnswerCheck::isNotice(line))
             AnswerDamaged = true;
         RxString = line.left(line.size() - 1);
-        line = line + QStringLiteral("-") + Lang[229];
+        markSpoiled(line);
         return;
     }
     // Headers are judged line by line: a line in the form a chip gives without them, where they
@@ -473,13 +490,11 @@ void Link::interpretDataLine(QString &line)
         }
         headerlessFrame = ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
         if (!headerlessFrame) { // frame 0 without its length line
-            AnswerDamaged = true;
-            line = line + QStringLiteral("-") + Lang[229];
+            spoiled(line);
             return;
         }
         if (AnswerCheck::damaged(headerlessFrame->data) || AnswerCheck::halfByte(headerlessFrame->data)) {
-            AnswerDamaged = true;
-            line = line + QStringLiteral("-") + Lang[229];
+            spoiled(line);
             return;
         }
         line = headerlessFrame->data;
@@ -488,8 +503,7 @@ void Link::interpretDataLine(QString &line)
     // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
     const bool headerUseAsked = HeadersOn && !ChipShowsNoHeaders;
     if (carAnswer && (AnswerCheck::damaged(line) || (!headerUseAsked && AnswerCheck::halfByte(line)))) {
-        AnswerDamaged = true;
-        line = line + QStringLiteral("-") + Lang[229];
+        spoiled(line);
         return;
     }
     setPanelText(stbECU, Lang[228]);
@@ -506,7 +520,7 @@ void Link::interpretDataLine(QString &line)
             const bool known = ProtocolClass == QLatin1String("NOCAN") || ProtocolClass == QLatin1String("CAN11")
                                || ProtocolClass == QLatin1String("CAN29");
             if (known) // too short for its header layout: no header, no answer bytes
-                line = line + QStringLiteral("-") + Lang[229];
+                markSpoiled(line);
             return;
         }
         const bool can = ProtocolClass != QLatin1String("NOCAN");
@@ -522,10 +536,9 @@ void Link::interpretDataLine(QString &line)
         const bool falseUnit = (checkWrong && NoCanFrameCheck != FrameCheck::Either)
                                || (can && (AnswerCheck::frameCut(split->pci, split->data) || AnswerCheck::halfByte(split->data)));
         if (carAnswer && (ECUSearch ? falseUnit || joined : cut)) {
-            AnswerDamaged = true; // bytes missing: never decoded as zeros
             if (checkWrong)
                 ++AnswerCheckByteDrops;
-            line = line + QStringLiteral("-") + Lang[229];
+            spoiled(line); // bytes missing: never decoded as zeros
             return;
         }
         // A unit is named by a header a car's unit answers with, not by noise that reads as hex
@@ -535,7 +548,7 @@ void Link::interpretDataLine(QString &line)
             ++m_searchLinesWithHeader;
             if (!ElmDataLines::plausibleHeader(*split, ProtocolClass)) {
                 ++AnswerDataLines;
-                line = line + QStringLiteral("-") + Lang[229];
+                markSpoiled(line);
                 return;
             }
         }
