@@ -16,9 +16,9 @@
 // kNumberedMessageBytes bytes: info type, number, four data bytes.
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/Views.h"
 #include "obd/DecodedResults.h"
 #include "obd/ObdState.h"
+#include "obd/Views.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
 #include "support/CoreLink.h"

@@ -7,7 +7,7 @@
 #include "frame/frmMain.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
-#include "obd/NegativeAnswers.h"
+#include "link/NegativeAnswers.h"
 #include "obd/ObdState.h"
 #include "obd/frmDTC.h"
 #include "platform/FlexGrid.h"

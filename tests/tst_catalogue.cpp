@@ -2,7 +2,7 @@
 // the selector entries with their value letters, and what the live-value windows may open.
 // Every text n of the table reads "<n>", so the expectations show positions.
 #include "common/General.h"
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 #include "obd/PidTable.h"
 
 #include <QtTest>

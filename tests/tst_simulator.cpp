@@ -1,6 +1,6 @@
 // The interface simulator as the program meets it: through the serial port, on a pty.
-#include "livedata/catalogue/PidCatalogue.h"
 #include "obd/PIDCalcs.h"
+#include "obd/PidCatalogue.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"
 #include "sim/LiveData.h"

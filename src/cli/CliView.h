@@ -3,7 +3,7 @@
 // answers the unit question itself) and the decoded results of that unit.
 #pragma once
 
-#include "link/Views.h"
+#include "obd/Views.h"
 
 #include <QList>
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "LiveTable.h"
 
-#include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/recordings/RecordedChannels.h"
 #include "livedata/recordings/RecordingCsv.h"
+#include "obd/PidCatalogue.h"
 
 namespace Cli {
 

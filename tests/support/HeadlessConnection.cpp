@@ -2,10 +2,10 @@
 
 #include "common/General.h"
 #include "common/TextLoader.h"
-#include "link/Connect.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
+#include "obd/Connect.h"
 #include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/SerialPortControl.h"

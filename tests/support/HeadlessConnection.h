@@ -2,7 +2,7 @@
 // COM1, a fresh core environment, the link's state as at a program's start, then the connect.
 #pragma once
 
-#include "link/Connect.h"
+#include "obd/Connect.h"
 #include "sim/Simulator.h"
 #include "support/CoreTestEnvironment.h"
 

@@ -2,46 +2,14 @@
 // for the next request and for the caller that may ask again.
 #pragma once
 
+#include "link/LastAnswer.h"
+
 #include <QString>
 #include <QStringView>
-#include <optional>
 
-// ---- The answer of the request under way; cleared by the send routine -----------------------
-// A line was spoiled, cut, marked faulty or lost to a full buffer, or a message of several CAN
-// frames lost one: what came is no answer, and discovery asks again.
-inline bool AnswerDamaged = false;
-inline int AnswerDataLines = 0;      // whole data lines received, of any unit
-inline int AnswerLines = 0;          // lines of any kind but echoes
-inline bool AnswerTransient = false; // "STOPPED", "CAN ERROR" or "BUS BUSY" came
-// The chip's word that it could not read the car's answer off the bus ("CAN ERROR", "BUS BUSY",
-// "STOPPED"), as it wrote it; empty when none came. NO DATA is the car's answer, not such a word.
-inline QString AnswerChipWord;
-// Without headers, two answer lines to a request of one value differed: several units answered,
-// and which value is whose cannot be told.
-inline bool AnswerUnitsDisagree = false;
-inline int AnswerCheckByteDrops = 0; // data lines dropped for a check byte that does not fit
-// The chosen unit refused the request: the response code of its negative answer ("7F 03 22":
-// 0x22), 0x78 when it said "response pending" and no answer came within the wait that allows;
-// -1: no refusal.
-inline int AnswerRefusal = -1;
+// ---- What the request under way leaves beside its answer (LastAnswer) -----------------------
 // The chosen unit said "response pending": its answer is still to come, and is waited for.
 inline bool AnswerPending = false;
-// The chosen unit's negative answer to another service than the request's ("7F 09 22" to
-// "010C"): a late refusal of an earlier request, or a request the unit took for another. No
-// answer to this request, and no refusal of it either.
-struct StrayRefusal
-{
-    quint8 service = 0; // the service the answer refuses
-    quint8 code = 0;    // its response code
-    bool operator==(const StrayRefusal &) const = default;
-};
-inline std::optional<StrayRefusal> AnswerStrayRefusal;
-// Lines without a header on a link whose lines carry headers: they tell no unit, and none of
-// them is taken as the chosen unit's answer.
-inline int AnswerHeaderlessLines = 0;
-// Bytes of the chosen unit's answer in RxBuf, from the service byte on; -1: not counted (the
-// mOByDic's answers).
-inline int AnswerBytes = -1;
 // The discovery asks once more after a passing status word: the first "BUS BUSY" leaves the port
 // open for that second try.
 inline bool TransientRetryAllowed = false;

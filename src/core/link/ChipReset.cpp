@@ -13,8 +13,8 @@
 
 void Link::answerBegins()
 {
-    m_answerLines.clear();
-    m_unitLines.clear();
+    LastAnswer.lines.clear();
+    LastAnswer.unitLines.clear();
 }
 
 bool Link::dropLateAnswer(int ms)

@@ -2,6 +2,7 @@
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerDecoder.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -9,9 +10,6 @@
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "link/Views.h"
-#include "obd/DecodeAnswer.h"
-#include "obd/EcuNames.h"
-#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 
 #include <QStringBuilder>
@@ -82,7 +80,7 @@ void Link::promptCame()
     // Lines that answer another PID only, and their prompt, are an earlier request's answer that
     // came late or twice, as is a prompt alone (a chip answers a car's request with a line, if only
     // NO DATA): this request's answer is still to come, or they are all there is.
-    if (m_answerLines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
+    if (LastAnswer.lines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
         && (!m_foreignLines.isEmpty() || asksLiveValue())) {
         awaitOwnAnswer();
         return;
@@ -116,7 +114,7 @@ void Link::processLine(QString line)
         return;
     }
     ownAnswerBegins();
-    m_answerLines.append(line);
+    LastAnswer.lines.append(line);
 
     bool show = true;
     bool resetWord = false; // the chip's own word for a reset, no unit's answer
@@ -124,7 +122,7 @@ void Link::processLine(QString line)
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
 
-    if (ElmAnswers::isCommandEcho(line) || (m_answerLines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
+    if (ElmAnswers::isCommandEcho(line) || (LastAnswer.lines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
         show = false;
     } else if (line == QLatin1String("OK")) {
         if (LastCommand == QLatin1String("ATE0"))
@@ -375,7 +373,7 @@ void Link::unitSearchAnswered()
 void Link::lineWithoutHeader(QString &line)
 {
     ++AnswerDataLines;
-    m_unitLines.append({QString(), line});
+    LastAnswer.unitLines.append({QString(), line});
     // The search only counts them: they tell whether the chip shows headers at all.
     if (ECUSearch) {
         ++m_searchLinesWithoutHeader;
@@ -440,6 +438,23 @@ void Link::dropAnswer()
     AnswerData.clear();
 }
 
+namespace {
+
+// The traffic list shows a line that is no answer's as spoiled.
+void markSpoiled(QString &line)
+{
+    line = line + QStringLiteral("-") + Lang[229];
+}
+
+// A line lost bytes or holds noise: it is shown spoiled, and what came is no answer.
+void spoiled(QString &line)
+{
+    AnswerDamaged = true;
+    markSpoiled(line);
+}
+
+} // namespace
+
 void Link::interpretDataLine(QString &line)
 {
     if (!DecodeData)
@@ -451,7 +466,7 @@ void Link::interpretDataLine(QString &line)
         if (carAnswer && AnswerCheck::damaged(line) && !AnswerCheck::isNotice(line))
             AnswerDamaged = true;
         RxString = line.left(line.size() - 1);
-        line = line + QStringLiteral("-") + Lang[229];
+        markSpoiled(line);
         return;
     }
     // Headers are judged line by line: a line in the form a chip gives without them, where they
@@ -475,13 +490,11 @@ void Link::interpretDataLine(QString &line)
         }
         headerlessFrame = ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
         if (!headerlessFrame) { // frame 0 without its length line
-            AnswerDamaged = true;
-            line = line + QStringLiteral("-") + Lang[229];
+            spoiled(line);
             return;
         }
         if (AnswerCheck::damaged(headerlessFrame->data) || AnswerCheck::halfByte(headerlessFrame->data)) {
-            AnswerDamaged = true;
-            line = line + QStringLiteral("-") + Lang[229];
+            spoiled(line);
             return;
         }
         line = headerlessFrame->data;
@@ -490,8 +503,7 @@ void Link::interpretDataLine(QString &line)
     // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
     const bool headerUseAsked = HeadersOn && !ChipShowsNoHeaders;
     if (carAnswer && (AnswerCheck::damaged(line) || (!headerUseAsked && AnswerCheck::halfByte(line)))) {
-        AnswerDamaged = true;
-        line = line + QStringLiteral("-") + Lang[229];
+        spoiled(line);
         return;
     }
     setPanelText(stbECU, Lang[228]);
@@ -508,7 +520,7 @@ void Link::interpretDataLine(QString &line)
             const bool known = ProtocolClass == QLatin1String("NOCAN") || ProtocolClass == QLatin1String("CAN11")
                                || ProtocolClass == QLatin1String("CAN29");
             if (known) // too short for its header layout: no header, no answer bytes
-                line = line + QStringLiteral("-") + Lang[229];
+                markSpoiled(line);
             return;
         }
         const bool can = ProtocolClass != QLatin1String("NOCAN");
@@ -524,10 +536,9 @@ void Link::interpretDataLine(QString &line)
         const bool falseUnit = (checkWrong && NoCanFrameCheck != FrameCheck::Either)
                                || (can && (AnswerCheck::frameCut(split->pci, split->data) || AnswerCheck::halfByte(split->data)));
         if (carAnswer && (ECUSearch ? falseUnit || joined : cut)) {
-            AnswerDamaged = true; // bytes missing: never decoded as zeros
             if (checkWrong)
                 ++AnswerCheckByteDrops;
-            line = line + QStringLiteral("-") + Lang[229];
+            spoiled(line); // bytes missing: never decoded as zeros
             return;
         }
         // A unit is named by a header a car's unit answers with, not by noise that reads as hex
@@ -537,7 +548,7 @@ void Link::interpretDataLine(QString &line)
             ++m_searchLinesWithHeader;
             if (!ElmDataLines::plausibleHeader(*split, ProtocolClass)) {
                 ++AnswerDataLines;
-                line = line + QStringLiteral("-") + Lang[229];
+                markSpoiled(line);
                 return;
             }
         }
@@ -549,9 +560,9 @@ void Link::interpretDataLine(QString &line)
     if (split) {
         // The sender as the unit list names it: the NOCAN and CAN29 source byte, the CAN11 identifier.
         const bool can11Sender = ProtocolClass == QLatin1String("CAN11");
-        m_unitLines.append({can11Sender ? QString(split->header1 % split->header2) : split->header3.toString(), data});
+        LastAnswer.unitLines.append({can11Sender ? QString(split->header1 % split->header2) : split->header3.toString(), data});
     } else {
-        m_unitLines.append({QString(), received});
+        LastAnswer.unitLines.append({QString(), received});
     }
     if (ECUSearch) {
         RxString = received.left(received.size() - 1);
@@ -589,7 +600,7 @@ void Link::interpretDataLine(QString &line)
     AnswerData = line;
 
     if (ProtocolClass == QLatin1String("NOCAN")) {
-        DecodeAnswer();
+        Decoder::installed().decode();
         return;
     }
     if (!can11 && ProtocolClass != QLatin1String("CAN29"))
@@ -614,5 +625,5 @@ void Link::interpretDataLine(QString &line)
             RxBuf[i] = 0;
         AnswerBytes = ElmDataLines::fillBytes(RxBuf, RxString);
     }
-    DecodeAnswer();
+    Decoder::installed().decode();
 }

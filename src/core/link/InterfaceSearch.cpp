@@ -5,7 +5,6 @@
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/Views.h"
-#include "obd/ObdState.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"

@@ -1,6 +1,7 @@
 #include "link/Link.h"
 
 #include "common/General.h"
+#include "link/AnswerCheck.h"
 #include "link/LinkState.h"
 #include "link/PortChoice.h"
 #include "link/SendCommand.h"
@@ -59,14 +60,19 @@ void Link::busErrorDuringRun(const QString &named)
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
 
-bool Link::searchTimedOut() const
+void Link::connectBegins(bool afresh)
 {
-    return TimeoutFlag && m_searchingRequest == RequestNumber;
+    BaudSwitched = false;
+    if (afresh) {
+        ChipIdReply.clear();
+        ChipIdLine.clear();
+        MobyMode.clear();
+    }
 }
 
-void Link::searchTimedOutAgain(bool timedOut)
+bool Link::timedOutSearching() const
 {
-    m_searchingRequest = timedOut ? RequestNumber : 0;
+    return TimeoutFlag && m_searchingRequest == RequestNumber;
 }
 
 LiveRunScope::LiveRunScope() : m_outer(!LiveRunActive)

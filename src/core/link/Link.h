@@ -3,7 +3,7 @@
 // windows (the unloader registry), so that every test starts with a fresh port.
 #pragma once
 
-#include "link/Answer.h"
+#include "link/LastAnswer.h"
 #include "link/ElmDataLines.h"
 #include "link/ElmLineAssembler.h"
 #include "platform/OneInstance.h"
@@ -120,19 +120,16 @@ public:
     // none of its lines shows none at all, and its lines are from then on one unit's answers.
     void unitSearchBegins();
     void unitSearchAnswered();
-    const QStringList &answerLines() const { return m_answerLines; }
-    const QList<Answer::UnitLine> &unitLines() const { return m_unitLines; }
     // Whether an unfinished line waits for its carriage return.
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }
     // While the chip may still run a request (no prompt since it was written): waits up to ms for
     // the prompt, dropping everything the chip sends meanwhile, so that a late answer is no part of
     // the next request's. True when the chip is idle.
     bool dropLateAnswer(int ms);
-    // The request that just timed out did so while the chip still searched for the car's protocol.
-    bool searchTimedOut() const;
-    // The outcome of an earlier request is the caller's again (after requests the link made of its
-    // own): whether that one was a search that timed out.
-    void searchTimedOutAgain(bool timedOut);
+    // The last answer timed out while the chip still searched for the car's protocol.
+    bool searchTimedOut() const { return LastAnswer.searchTimedOut; }
+    // The request under way did so: it timed out after the chip's "SEARCHING...".
+    bool timedOutSearching() const;
     // A request the chip still runs (a search above all) is stopped: any character stops it, and
     // its prompt, dropped with what comes before it, says when, within kInterruptWaitMs. False when
     // no prompt came: the chip may still send the rest of that request's answer.
@@ -201,6 +198,9 @@ public:
     // The answer line of the bus error that closed the link since the connect forgot the last.
     QString busErrorLine() const { return m_busErrorLine; }
     void forgetBusErrorLine() { m_busErrorLine.clear(); }
+    // A connect begins: the speed an earlier one switched to counts no more, and with `afresh`
+    // the adapter it identified is forgotten.
+    void connectBegins(bool afresh);
 
 private:
     friend class LiveRunScope;
@@ -270,8 +270,6 @@ private:
     ElmDataLines::CanAssembler m_canFrames;
     int m_headerlessLength = -1; // the length line of a CAN answer without headers, -1: none yet
     QString m_headerlessAnswer;  // without headers: the first answer line of the request, decoded
-    QStringList m_answerLines;            // the request's lines so far
-    QList<Answer::UnitLine> m_unitLines;  // the request's data lines so far
     QStringList m_disagreementsSaid; // requests whose differing answers the traffic list named
     QStringList m_headerlessSaid;    // requests whose lines without a header the traffic list named
     int m_searchLinesWithHeader = 0; // lines of the unit search's pass with and without a header

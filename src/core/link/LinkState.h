@@ -1,8 +1,11 @@
 // Interface selection and serial-speed state shared by the link and the windows that set it.
 #pragma once
 
+#include "link/LastAnswer.h"
+
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -27,22 +30,12 @@ QString speedOf(const QString &settings);
 // so v2.x counts; nothing when the identification carries no ELM327 version.
 std::optional<bool> elm327FromVersion12(const QString &chipId);
 
-// ---- Request and answer state ------------------------------------------------------------
-inline std::array<quint8, 257> RxBuf{}; // answer bytes; 1 = service + 0x40, 2 = PID, 3 on = data
-inline QString RxString;                // the answer as hexadecimal text for the decoder
-// The answer's bytes as hexadecimal text without header, checksum or CAN framing: the data of
-// one line, or a whole CAN message once its frames are in. Emptied before every request.
-inline QString AnswerData;
+// ---- Request and answer state (the answer itself is LastAnswer) ---------------------------
 inline bool ReadyFlag = false;          // the prompt arrived
-inline bool TimeoutFlag = false;        // the request timed out
 inline bool AckFlag = false;            // mOByDic acknowledge
 inline bool ErrorFlag = false;          // the current line is a bus error
 inline bool NoDataReply = false;        // a no-data word since the last discovery
 inline bool QuestionReply = false;      // "?"
-// What answered the request under way: plain NO DATA (the bus works, no unit within the chip's
-// wait), or a bus that did not answer the chip's init or search. Cleared before every request.
-inline bool RequestNoData = false;
-inline bool RequestBusInitFailed = false;
 // A live run (live data, Start All, kelvaro-cli live) is under way: set through LiveRunScope.
 inline bool LiveRunActive = false;
 inline bool ResetPending = false;       // the closing "ATZ" is under way: no wait for it
@@ -80,6 +73,27 @@ inline std::array<QString, 17> ECUHeader2;
 inline std::array<QString, 17> ECUHeader3;
 inline int ECUCount = 0;
 inline bool ECUSearch = false;
+// The ECU table holds at most this many units (entries 1 to 16).
+constexpr int kMaxUnits = 16;
+// Stores the header of one answer line. During the search a unit not recorded yet gets the next
+// entry (none once the table is full); a unit seen before keeps its entry. Outside the search the
+// line's header goes into entry ECUCount, where the answer filter reads it.
+void RecordUnitHeader(QStringView header1, QStringView header2, QStringView header3);
+// The address a unit is named by: the sender byte for NOCAN and CAN29 ("10"), the identifier
+// for CAN11 ("7E8"); nothing for another protocol class.
+std::optional<QString> unitAddress(const QString &protocolClass, const QString &header1, const QString &header2,
+                                   const QString &header3);
+
+// The format of the car's lines: "NOCAN", "CAN11" or "CAN29".
+inline QString ProtocolClass = QStringLiteral("NOCAN");
+
+// The freeze frame the trouble-code window's selector names, "Frame #" & two hex digits: the
+// frame a "02" request asks, and whose answers the link takes.
+inline QString FreezeFrameSelection = QStringLiteral("Frame #00");
+// Its two hex digits.
+inline QString chosenFreezeFrame() { return FreezeFrameSelection.mid(7, 2); }
+// The trouble-code window's selector names the freeze frame the discovery reads ("Frame #01").
+void FreezeFrameChosen(const QString &selection);
 
 // Answer time-outs in milliseconds. Tests may scale them down; the program never does.
 inline constexpr int kRequestTimeoutMs = 12000;

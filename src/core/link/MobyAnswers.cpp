@@ -7,7 +7,6 @@
 #include "link/LinkState.h"
 #include "link/MobyFrames.h"
 #include "link/SendCommand.h"
-#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>

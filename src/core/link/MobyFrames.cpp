@@ -6,13 +6,11 @@
 #include "link/MobyFrames.h"
 
 #include "common/General.h"
+#include "link/AnswerDecoder.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
-#include "obd/DecodeAnswer.h"
-#include "obd/ObdState.h"
-#include "obd/PidTable.h"
 #include "platform/SerialPortControl.h"
 
 #include <QTimer>
@@ -22,8 +20,6 @@ namespace {
 
 // Received frames count on no further than this, so a count never wraps.
 constexpr int kCountLimit = 1000;
-// Units the ECU tables hold (entries 1 to 16).
-constexpr int kMaxUnits = 16;
 
 using Moby::readByte;
 
@@ -44,8 +40,7 @@ bool oneOf(int pid, std::initializer_list<int> pids)
 // The data bytes a car's answer to a value PID carries, by the PID table; 0 for the others.
 int answerBytes(int pid)
 {
-    const PidTable::Row *row = pid >= 0 && pid <= 0xFF ? PidTable::find(quint8(pid)) : nullptr;
-    return row ? row->answerBytes : 0;
+    return pid >= 0 && pid <= 0xFF ? Decoder::installed().answerBytes(quint8(pid)) : 0;
 }
 
 // A PID the table asks of a car.
@@ -143,7 +138,7 @@ void appendFollowersAndDecode(int d)
     if (digits(d + 30, 2) == QLatin1String("22"))
         RxString += digits(d + 32, 14);
     fillFrom(RxString, 1, Moby::kLastRxPos);
-    DecodeAnswer();
+    Decoder::installed().decode();
 }
 
 void canAnswer(int d)
@@ -181,7 +176,7 @@ void canAnswer(int d)
     }
     fillFrom(a, 1, 7);
     RxString = a;
-    DecodeAnswer();
+    Decoder::installed().decode();
 }
 
 void records(int n)
@@ -211,7 +206,7 @@ void records(int n)
         } else {
             fillFrom(digits(d, RecordLen), 1, RecordLen / 2);
             RxString = digits(d, RecordLen);
-            DecodeAnswer();
+            Decoder::installed().decode();
         }
         if (show) {
             for (const QString &entry : ECUEntries) {
@@ -228,7 +223,7 @@ void wholeAnswer(int n)
     const int from = ProtocolClass == QLatin1String("CAN29") ? 7 : 5;
     for (int q = from; q <= n + 1; ++q)
         RxBuf[q - from + 1] = at(q);
-    DecodeAnswer();
+    Decoder::installed().decode();
     traceLines();
 }
 

@@ -4,13 +4,12 @@
 
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerDecoder.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "link/NegativeAnswers.h"
 #include "link/Views.h"
-#include "obd/DecodeAnswer.h"
-#include "obd/NegativeAnswers.h"
-#include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 
@@ -28,7 +27,6 @@ bool g_waiting = false; // a request is waiting for its answer
 // answer is waited for only on the same port at the same speed.
 bool g_unclean = false;
 using TimedOutAt = Answer::Place;
-std::optional<TimedOutAt> g_timedOutAt;
 quint64 g_uncleanOpening = 0;
 // When the last request's wait ended, and how soon after it a live request counts as following it
 // at once.
@@ -58,69 +56,17 @@ void sayRefusal(const QString &request, const QString &service, quint8 code)
     AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(service, code));
 }
 
-// The last answer: what the receive side left for the request that just ended, or the view the
-// send routine set from the answer it returned.
+// The answer of the request that just ended, as it stands in LastAnswer.
 Answer lastAnswer()
 {
-    Answer answer;
-    Link &link = Link::instance();
-    answer.command = LastCommand;
-    answer.lines = link.answerLines();
-    answer.unitLines = link.unitLines();
-    answer.text = RxString;
-    answer.data = AnswerData;
-    answer.bytes = RxBuf;
-    answer.byteCount = AnswerBytes;
-    answer.lineCount = AnswerLines;
-    answer.dataLines = AnswerDataLines;
-    answer.timedOut = TimeoutFlag;
-    answer.searchTimedOut = link.searchTimedOut();
-    answer.damaged = AnswerDamaged;
-    answer.transient = AnswerTransient;
-    answer.unitsDisagree = AnswerUnitsDisagree;
-    answer.checkByteDrops = AnswerCheckByteDrops;
-    answer.refusal = AnswerRefusal;
-    answer.chipWord = AnswerChipWord;
-    answer.strayRefusal = AnswerStrayRefusal;
-    answer.headerlessLines = AnswerHeaderlessLines;
-    answer.noData = RequestNoData;
-    answer.busInitFailed = RequestBusInitFailed;
-    answer.lateAt = g_timedOutAt;
-    return answer;
-}
-
-// The caller's answer becomes the view of the last answer, whatever the link sent of its own
-// after it; and a late answer is waited for where the caller's request timed out.
-void showAnswer(const Answer &answer)
-{
-    Link &link = Link::instance();
-    LastCommand = answer.command;
-    RxString = answer.text;
-    AnswerData = answer.data;
-    RxBuf = answer.bytes;
-    AnswerBytes = answer.byteCount;
-    AnswerLines = answer.lineCount;
-    AnswerDataLines = answer.dataLines;
-    TimeoutFlag = answer.timedOut;
-    if (link.searchTimedOut() != answer.searchTimedOut)
-        link.searchTimedOutAgain(answer.searchTimedOut);
-    AnswerDamaged = answer.damaged;
-    AnswerTransient = answer.transient;
-    AnswerUnitsDisagree = answer.unitsDisagree;
-    AnswerCheckByteDrops = answer.checkByteDrops;
-    AnswerRefusal = answer.refusal;
-    AnswerChipWord = answer.chipWord;
-    AnswerStrayRefusal = answer.strayRefusal;
-    AnswerHeaderlessLines = answer.headerlessLines;
-    RequestNoData = answer.noData;
-    RequestBusInitFailed = answer.busInitFailed;
-    g_timedOutAt = answer.lateAt;
+    LastAnswer.searchTimedOut = Link::instance().timedOutSearching();
+    return LastAnswer;
 }
 
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
 {
-    ~ReturnedRequest() { ShowDecodedMessages(); }
+    ~ReturnedRequest() { Decoder::installed().requestReturned(); }
 };
 
 // A live run's request ended: the silence it counts may lose the adapter. The close that follows
@@ -130,7 +76,7 @@ void countSilence()
 {
     const Answer silent = lastAnswer();
     if (Link::instance().countSilence(TimeoutFlag))
-        showAnswer(silent);
+        LastAnswer = silent;
 }
 
 } // namespace
@@ -170,14 +116,14 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
-    DecodingBegins();
+    Decoder::installed().requestBegins();
     link.answerBegins();
     const TimedOutAt now{port->openings(), port->settings()};
-    if (g_timedOutAt == now && !MobyChip && !closingReset && port->isOpen()) {
+    if (LastAnswer.lateAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
         link.dropLateAnswer(scaledTimeout(kInterruptWaitMs));
     }
-    g_timedOutAt.reset();
+    LastAnswer.lateAt.reset();
     // After a whole answer with its prompt nothing should wait: the cheap check stays. A live
     // request that follows such an answer at once goes without it, as a system call is much of
     // what a request costs: bytes that came so soon after the prompt would as well have come just
@@ -267,7 +213,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     wait([] { return ReadyFlag; });
     link.requestOver();
     // Numbered messages are joined once all have come: one missing or twice makes no answer.
-    if (!DecodingEnded())
+    if (!Decoder::installed().requestEnded())
         AnswerDamaged = true;
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();
@@ -299,7 +245,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     g_uncleanOpening = port->openings();
     g_answerEnded.start();
     if (TimeoutFlag && port->isOpen())
-        g_timedOutAt = TimedOutAt{port->openings(), port->settings()};
+        LastAnswer.lateAt = TimedOutAt{port->openings(), port->settings()};
     return lastAnswer();
 }
 
@@ -424,7 +370,9 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
     } else if (!answer.timedOut) {
         return answer; // no request of the link's own came after it: the view is this answer
     }
-    showAnswer(answer);
+    // The caller's answer is the view of the last answer, whatever the link sent of its own after
+    // it; and a late answer is waited for where the caller's request timed out.
+    LastAnswer = answer;
     return answer;
 }
 
@@ -435,11 +383,11 @@ namespace {
 void showWhatCameInstead(const QString &request, const Answer &answer)
 {
     if (answer.refusal >= 0)
-        Views::results().answerRefused(request, answer.refusal);
+        Views::answers().answerRefused(request, answer.refusal);
     else if (answer.timedOut && Link::instance().Comm1->isOpen())
-        Views::results().answerTimedOut(request);
+        Views::answers().answerTimedOut(request);
     else if (answer.headerlessLines > 0 && answer.data.isEmpty() && !answer.timedOut)
-        Views::results().answerWithoutHeader(request);
+        Views::answers().answerWithoutHeader(request);
 }
 
 } // namespace
@@ -473,9 +421,9 @@ bool SendAskingAgain(const QString &request, const std::function<void()> &before
     }
     AddTraffic(request + QStringLiteral(" - ") + Lang[kUnreadableText]);
     if (second.strayRefusal)
-        Views::results().answerOfAnotherService(request, second.strayRefusal->service, second.strayRefusal->code);
+        Views::answers().answerOfAnotherService(request, second.strayRefusal->service, second.strayRefusal->code);
     else
-        Views::results().answerUnreadable(request);
+        Views::answers().answerUnreadable(request);
     return false;
 }
 

@@ -2,15 +2,13 @@
 // receive dispatch and the request time-out.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerDecoder.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
 #include "link/SendCommand.h"
 #include "link/Views.h"
-#include "obd/DecodeAnswer.h"
-#include "obd/ObdState.h"
-#include "obd/OnBoardTestReader.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
@@ -150,11 +148,7 @@ void Link::ClosePort()
     m_lostOpening = 0;
     Views::connection().closeStarted(!SimulationMode && LinkConnected);
 
-    ForgetSupportedPids(255);
-    Views::results().supportedPidsChanged();
-    ForgetSupportedTests();
-    OnBoardTests::forgetReading();
-    Views::results().supportedTestsChanged(true);
+    Decoder::installed().portClosing();
 
     if (Comm1->isOpen()) {
         {
@@ -295,7 +289,7 @@ void Link::Timer1_Timer()
     TimedOutRequest = RequestNumber;
     // A unit whose last word was "response pending" answers, if late: its refusal is said once
     // the wait ends. One that answered after it and then fell silent timed out as any request.
-    if (!ResponsePendingUnanswered())
+    if (!Decoder::installed().responsePendingUnanswered())
         AddTraffic(QStringLiteral("Connection Timeout !"));
     Timer1->stop();
 }

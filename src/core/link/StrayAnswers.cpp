@@ -13,7 +13,6 @@
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
-#include "obd/ObdState.h"
 #include "platform/SerialPortControl.h"
 
 #include <QScopedValueRollback>
@@ -148,7 +147,7 @@ void Link::strayAnswerLine(const QString &line)
 {
     // Before the request's own lines they may yet be all the adapter answers; after them they are
     // an answer twice.
-    if (m_answerLines.isEmpty()) {
+    if (LastAnswer.lines.isEmpty()) {
         m_foreignLines << line;
         return;
     }

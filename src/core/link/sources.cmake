@@ -4,10 +4,14 @@ target_sources(kelvaro_core PRIVATE
     link/ElmLineAssembler.cpp link/ElmLineAssembler.h
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/AnswerCheck.cpp link/AnswerCheck.h
+    link/AnswerDecoder.cpp link/AnswerDecoder.h
+    link/NegativeAnswers.cpp link/NegativeAnswers.h
     link/PortChoice.cpp link/PortChoice.h
     link/PortProbe.cpp link/PortProbe.h
     link/Presenter.cpp link/Presenter.h
     link/ConnectionEvents.cpp link/ConnectionEvents.h
+    link/AnswerEvents.cpp link/AnswerEvents.h
+    link/ViewSlot.h
     link/Views.cpp link/Views.h
     link/Link.cpp link/Link.h
     link/Answer.h
@@ -19,7 +23,6 @@ target_sources(kelvaro_core PRIVATE
     link/StrayAnswers.cpp
     link/SerialDispatch.cpp
     link/InitInterface.cpp
-    link/Connect.cpp link/Connect.h
     link/FirstConnect.cpp
     link/SpeedSwitch.cpp
     link/ElmComms.cpp

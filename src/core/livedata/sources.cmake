@@ -1,5 +1,4 @@
 target_sources(kelvaro_core PRIVATE
-    livedata/catalogue/PidCatalogue.cpp livedata/catalogue/PidCatalogue.h
     livedata/channels/LiveAnswer.cpp livedata/channels/LiveAnswer.h
     livedata/channels/LiveChannel.cpp livedata/channels/LiveChannel.h
     livedata/channels/LiveScan.cpp livedata/channels/LiveScan.h

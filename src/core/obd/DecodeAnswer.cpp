@@ -3,12 +3,11 @@
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/LinkState.h"
+#include "link/NegativeAnswers.h"
 #include "link/SendCommand.h"
-#include "link/Views.h"
 #include "obd/DTCText.h"
 #include "obd/FreezeFrame.h"
 #include "obd/MonitorStatus.h"
-#include "obd/NegativeAnswers.h"
 #include "obd/NumberedMessages.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
@@ -16,6 +15,7 @@
 #include "obd/OxygenSensorTests.h"
 #include "obd/TroubleCodes.h"
 #include "obd/VehicleInfo.h"
+#include "obd/Views.h"
 
 #include <array>
 #include <cstring>

@@ -19,10 +19,5 @@ void DecodedResults::oxygenSensorsListed(const QList<QPair<QString, int>> &) {}
 void DecodedResults::oxygenTestsStarted() {}
 void DecodedResults::oxygenTestsSupported(int) {}
 void DecodedResults::oxygenTestResult(int, const QStringList &) {}
-void DecodedResults::answerUnreadable(const QString &) {}
-void DecodedResults::answerRefused(const QString &, int) {}
-void DecodedResults::answerWithoutHeader(const QString &) {}
-void DecodedResults::answerOfAnotherService(const QString &, quint8, quint8) {}
-void DecodedResults::answerTimedOut(const QString &) {}
 void DecodedResults::supportedPidsChanged() {}
 void DecodedResults::supportedTestsChanged(bool) {}

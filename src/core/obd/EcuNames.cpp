@@ -5,16 +5,6 @@
 
 #include <algorithm>
 
-std::optional<QString> unitAddress(const QString &protocolClass, const QString &header1, const QString &header2,
-                                   const QString &header3)
-{
-    if (protocolClass == QLatin1String("CAN11"))
-        return header1 + header2;
-    if (protocolClass == QLatin1String("NOCAN") || protocolClass == QLatin1String("CAN29"))
-        return header3;
-    return std::nullopt;
-}
-
 std::optional<QString> unitEntry(const QString &protocolClass, const QString &address, int listed)
 {
     struct Row {
@@ -41,38 +31,6 @@ QString entryShortName(const QString &entry)
 {
     const qsizetype dash = entry.indexOf(QLatin1Char('-'));
     return dash < 0 ? QString() : entry.mid(dash + 1);
-}
-
-void RecordUnitHeader(QStringView header1View, QStringView header2View, QStringView header3View)
-{
-    if (!ECUSearch) {
-        // Every line of a run carries the same header: it is stored only when it changed.
-        const int slot = qBound(0, ECUCount, kMaxUnits);
-        // Some clones write their hex digits in lower case: the fields are kept in upper case, as
-        // the unit list names the units.
-        auto store = [](QString &field, QStringView header) {
-            if (field != header && field.compare(header, Qt::CaseInsensitive) != 0)
-                field = header.toString().toUpper();
-        };
-        store(ECUHeader1[slot], header1View);
-        store(ECUHeader2[slot], header2View);
-        store(ECUHeader3[slot], header3View);
-        return;
-    }
-    const QString header1 = header1View.toString().toUpper();
-    const QString header2 = header2View.toString().toUpper();
-    const QString header3 = header3View.toString().toUpper();
-    // A unit answering with several lines, or a seventeenth unit, must not add or overwrite one.
-    const std::optional<QString> address = unitAddress(ProtocolClass, header1, header2, header3);
-    for (int k = 1; k <= qMin(ECUCount, kMaxUnits); ++k)
-        if (address && unitAddress(ProtocolClass, ECUHeader1[k], ECUHeader2[k], ECUHeader3[k]) == address)
-            return;
-    if (ECUCount >= kMaxUnits)
-        return;
-    ++ECUCount;
-    ECUHeader1[ECUCount] = header1;
-    ECUHeader2[ECUCount] = header2;
-    ECUHeader3[ECUCount] = header3;
 }
 
 namespace {

@@ -2,14 +2,11 @@
 // parts of an entry; plus the recording of answering units in the ECU table.
 #pragma once
 
+#include "link/LinkState.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// The address a unit is named by: the sender byte for NOCAN and CAN29 ("10"), the identifier
-// for CAN11 ("7E8"); nothing for another protocol class.
-std::optional<QString> unitAddress(const QString &protocolClass, const QString &header1, const QString &header2,
-                                   const QString &header3);
 
 // "&H" & address & "-ECM" / "-TCM" / "-ABS", or "-ECU#" & (listed + 1) for an unknown address;
 // nothing for another protocol class.
@@ -52,10 +49,3 @@ std::optional<int> addUnitByHand(const QString &entry);
 // -1 when the entries hold none of them.
 int engineUnitIndex(const QStringList &entries);
 
-// The ECU table holds at most this many units (entries 1 to 16).
-constexpr int kMaxUnits = 16;
-
-// Stores the header of one answer line. During the search a unit not recorded yet gets the next
-// entry (none once the table is full); a unit seen before keeps its entry. Outside the search the
-// line's header goes into entry ECUCount, where the answer filter reads it.
-void RecordUnitHeader(QStringView header1, QStringView header2, QStringView header3);

@@ -6,10 +6,10 @@
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/EcuNames.h"
 #include "obd/ObdState.h"
+#include "obd/Views.h"
 #include "platform/SerialPortControl.h"
 
 

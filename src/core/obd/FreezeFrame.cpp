@@ -3,12 +3,12 @@
 #include "common/General.h"
 #include "common/TextLoader.h"
 #include "link/LinkState.h"
-#include "link/Views.h"
-#include "livedata/catalogue/PidCatalogue.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
+#include "obd/PidCatalogue.h"
 #include "obd/PidTable.h"
 #include "obd/TroubleCodes.h"
+#include "obd/Views.h"
 
 
 namespace {

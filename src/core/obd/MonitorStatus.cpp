@@ -1,7 +1,7 @@
 #include "obd/MonitorStatus.h"
 
 #include "common/General.h"
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 
 #include <array>
 

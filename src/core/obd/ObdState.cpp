@@ -26,8 +26,3 @@ void ReadCodesFromTheTop()
 {
     DTCCount = 0;
 }
-
-void FreezeFrameChosen(const QString &selection)
-{
-    FreezeFrameSelection = selection;
-}

@@ -1,6 +1,8 @@
 // Supported-PID and supported-test tables and the trouble-code counters shared across windows.
 #pragma once
 
+#include "link/LinkState.h"
+
 #include <QString>
 #include <array>
 #include <span>
@@ -16,8 +18,6 @@ inline int DTCClearRefusal = -1; // the reason code of a negative answer to "04"
 // bitmap, so 16 bits), and the next row of the freeze-frame grid to fill.
 inline quint16 FFLastPID = 0;
 inline quint8 FFGridRow = 4;
-inline QString ProtocolClass = QStringLiteral("NOCAN");
-inline QString LastCommand;
 inline bool DecodeFirstValue = true; // two-value PIDs: true picks the first value
 inline bool CalculatorMode = false;  // PID values read their data bytes from the request text
 // Service 05: one flag per oxygen sensor (1 to 8) and test (1 to 10).
@@ -25,10 +25,6 @@ inline std::array<std::array<bool, 11>, 9> TIDSupported{};
 // Rows of the trouble-code and freeze-frame grids; row 0 holds the headers.
 inline constexpr int kCodeGridRows = 100;
 
-// The freeze frame the trouble-code window's selector names, "Frame #" & two hex digits.
-inline QString FreezeFrameSelection = QStringLiteral("Frame #00");
-// Its two hex digits.
-inline QString chosenFreezeFrame() { return FreezeFrameSelection.mid(7, 2); }
 // The stored-code count of the last monitor status; 0 from the start of a discovery.
 inline int StoredCodeCount = 0;
 // Whether the last freeze-frame code answer named a code; unknown from the start of a discovery.
@@ -52,5 +48,3 @@ void ForgetSupportedTests();
 // The next trouble code read writes its codes from the first row on: a read from the top, the
 // trouble-code window opened.
 void ReadCodesFromTheTop();
-// The trouble-code window's selector names the freeze frame the discovery reads ("Frame #01").
-void FreezeFrameChosen(const QString &selection);

@@ -2,8 +2,8 @@
 
 #include "common/General.h"
 #include "link/LinkState.h"
-#include "link/Views.h"
 #include "obd/ObdState.h"
+#include "obd/Views.h"
 
 #include <QLocale>
 

@@ -4,9 +4,9 @@
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/ProtocolChoice.h"
+#include "obd/Views.h"
 #include "platform/SerialPortControl.h"
 
 

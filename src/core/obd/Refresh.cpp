@@ -4,10 +4,10 @@
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/SendCommand.h"
-#include "link/Views.h"
 #include "obd/Discovery.h"
 #include "obd/ObdState.h"
 #include "obd/OnBoardTestReader.h"
+#include "obd/Views.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPortControl.h"
 

@@ -2,15 +2,6 @@
 
 #include "common/General.h"
 
-QString infoCharacters(QByteArrayView bytes, bool dropZeros)
-{
-    QString text;
-    for (char byte : bytes)
-        if (byte != 0 || !dropZeros)
-            text.append(QChar(quint8(byte)));
-    return text;
-}
-
 namespace {
 
 bool printable(char byte)

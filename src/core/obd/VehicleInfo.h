@@ -10,9 +10,6 @@
 
 using InfoFrame = std::array<quint8, 4>; // the four data bytes of one frame
 
-// The bytes as characters of those codes; zero bytes are left out when `dropZeros`.
-QString infoCharacters(QByteArrayView bytes, bool dropZeros);
-
 // A VIN has this many characters, whatever bus carried it.
 inline constexpr int kVinLength = 17;
 

@@ -1,7 +1,7 @@
 // The windows' view of the link and the decoder: every role drawn where the windows show it.
 #pragma once
 
-#include "link/Views.h"
+#include "obd/Views.h"
 
 class DiagWindows : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
 {

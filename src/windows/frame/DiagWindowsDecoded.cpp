@@ -6,8 +6,8 @@
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMain.h"
+#include "link/NegativeAnswers.h"
 #include "link/SendCommand.h"
-#include "obd/NegativeAnswers.h"
 #include "obd/frmDTC.h"
 #include "vehicle/frmMode5.h"
 

@@ -2,9 +2,9 @@
 
 #include "common/ComposedText.h"
 #include "common/General.h"
-#include "livedata/catalogue/PidCatalogue.h"
 #include "livedata/frmRealtime.h"
 #include "multiwindow/LiveWindows.h"
+#include "obd/PidCatalogue.h"
 #include "platform/FlexGrid.h"
 #include "platform/Shell.h"
 #include "platform/WindowHelpers.h"

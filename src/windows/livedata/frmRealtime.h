@@ -3,7 +3,7 @@
 // on the eight pages of one tab control.
 #pragma once
 
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 #include "platform/Forms.h"
 #include "platform/MdiChild.h"
 
@@ -108,8 +108,6 @@ public:
     // The part of that reset which outlives the window: the recording is no longer shown. A window
     // not loaded needs no more, as its load builds the gauges and bounds for the units chosen.
     static void forgetShownRecording();
-    // The unit of each recorded channel of a header: PIDUnit with "s" and "min" for the times.
-    static std::array<QString, 4> recordedUnits(const QString &header);
 
     // The live-data run: Start polls until Stop; Stop only asks the run to end, and the controls
     // come back once its cycle is over.

@@ -4,9 +4,7 @@
 
 #include "common/General.h"
 #include "displays/AnalogGauges.h"
-#include "livedata/channels/Recording.h"
 #include "obd/ObdState.h"
-#include "obd/PIDCalcs.h"
 #include "platform/EventPump.h"
 
 #include <QCheckBox>
@@ -76,22 +74,6 @@ void frmRealtime::tabRealTime_Click()
         DrawGauge2();
         Label26->setVisible(cmdStart->isEnabled());
     }
-}
-
-std::array<QString, 4> frmRealtime::recordedUnits(const QString &header)
-{
-    std::array<QString, 4> units;
-    for (int c = 1; c <= 4; ++c) {
-        const QString letter = RecHeader::valueLetter(header, c);
-        QString unit = PIDUnit(QStringLiteral("01") + RecHeader::pidCode(header, c),
-                               letter == QLatin1String("A") || letter == QLatin1String("C"));
-        if (unit == QLatin1String("Sekunden") || unit == QLatin1String("Seconds"))
-            unit = QStringLiteral("s");
-        else if (unit == QLatin1String("Minuten") || unit == QLatin1String("Minutes"))
-            unit = QStringLiteral("min");
-        units[c - 1] = unit;
-    }
-    return units;
 }
 
 void frmRealtime::enableGauges(bool enabled)

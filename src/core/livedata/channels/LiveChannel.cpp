@@ -1,8 +1,8 @@
 #include "livedata/channels/LiveChannel.h"
 
-#include "livedata/catalogue/PidCatalogue.h"
 #include "obd/ObdState.h"
 #include "obd/PIDCalcs.h"
+#include "obd/PidCatalogue.h"
 
 QString LiveChannel::choose(const QString &code, const QString &letter)
 {

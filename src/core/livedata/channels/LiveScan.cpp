@@ -1,7 +1,7 @@
 #include "livedata/channels/LiveScan.h"
 
 #include "link/Link.h"
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 #include "platform/RegionalNumbers.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "livedata/recordings/RecordedChannels.h"
 
 #include "common/General.h"
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 #include "obd/PidTable.h"
 
 using namespace PidCatalogue;

@@ -3,7 +3,7 @@
 // flag and the live-data channels as they are.
 #pragma once
 
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 // The simulation switch of the utilities window: on, the program runs against a simulated car
 // fed by the simulation tool window; off, everything goes back as it was before, units included.
 #include "common/General.h"
-#include "link/Connect.h"
 #include "link/Link.h"
 #include "livedata/frmRealtime.h"
+#include "obd/Connect.h"
 #include "obd/frmDTC.h"
 #include "obd/ObdState.h"
 #include "platform/Hints.h"

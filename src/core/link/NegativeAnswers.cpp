@@ -1,4 +1,4 @@
-#include "obd/NegativeAnswers.h"
+#include "link/NegativeAnswers.h"
 
 #include "common/General.h"
 

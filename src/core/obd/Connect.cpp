@@ -1,4 +1,4 @@
-#include "link/Connect.h"
+#include "obd/Connect.h"
 
 #include "common/General.h"
 #include "link/AnswerCheck.h"
@@ -39,13 +39,9 @@ ConnectOutcome Connect(const ConnectOptions &options)
     Link &link = Link::instance();
     SerialPortControl *port = link.Comm1;
     ForgetSupportedPids();
-    BaudSwitched = false;
-    if (options.afresh) {
-        ChipIdReply.clear();
-        ChipIdLine.clear();
-        MobyMode.clear();
+    link.connectBegins(options.afresh);
+    if (options.afresh)
         setUnitList({}, {}); // the units of an earlier connect are none of this one's
-    }
     if (options.forgotten)
         options.forgotten();
 

@@ -1,4 +1,4 @@
-#include "livedata/catalogue/PidCatalogue.h"
+#include "obd/PidCatalogue.h"
 
 #include "common/General.h"
 #include "obd/ObdState.h"

@@ -1,0 +1,4 @@
+// A floor of the middle level.
+#pragma once
+
+#include "low/Low.h"

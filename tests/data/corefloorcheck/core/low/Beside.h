@@ -1,0 +1,2 @@
+// A header of the bottom floor, included beside it.
+#pragma once

@@ -1,0 +1,2 @@
+// The bottom floor.
+#pragma once

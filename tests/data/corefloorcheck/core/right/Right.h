@@ -1,0 +1,2 @@
+// The other floor of the middle level.
+#pragma once

@@ -1,0 +1,1 @@
+// A folder without a floor: refused until it gets one.
