@@ -27,6 +27,12 @@ public:
         Q_UNUSED(pid);
         return 0;
     }
+    // A value PID of the table that is asked of a car (not the adapter's own voltage).
+    virtual bool askedOfTheCar(quint8 pid) const
+    {
+        Q_UNUSED(pid);
+        return false;
+    }
     // The port closes: what the car said it supports, and the readings made of it, are forgotten.
     virtual void portClosing() {}
 };

@@ -46,8 +46,7 @@ int answerBytes(int pid)
 // A PID the table asks of a car.
 bool tablePid(int pid)
 {
-    const PidTable::Row *row = pid >= 0 && pid <= 0xFF ? PidTable::find(quint8(pid)) : nullptr;
-    return row && PidTable::askedOfTheCar(*row);
+    return pid >= 0 && pid <= 0xFF && Decoder::installed().askedOfTheCar(quint8(pid));
 }
 
 // PIDs of one data byte (service 01 records of 6 digits, service 02 of 8).

@@ -21,6 +21,11 @@ public:
         const PidTable::Row *row = PidTable::find(pid);
         return row ? row->answerBytes : 0;
     }
+    bool askedOfTheCar(quint8 pid) const override
+    {
+        const PidTable::Row *row = PidTable::find(pid);
+        return row && PidTable::askedOfTheCar(*row);
+    }
     void portClosing() override
     {
         ForgetSupportedPids(255);
