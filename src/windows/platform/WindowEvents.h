@@ -1,6 +1,7 @@
 // What several windows hear: the link's and the program's events a window may have to follow.
 // Each window connects to the events it follows when it loads, so that one not loaded is not
-// touched; whoever learns of the event says it here once, without naming the windows.
+// touched; whoever learns of the event says it here once, without naming the windows. They hear
+// an event in the order they loaded, so what one does on it must not rest on another's doing.
 #pragma once
 
 #include <QObject>
