@@ -4,10 +4,12 @@
 
 #include "platform/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -76,7 +78,8 @@ private:
 
 // For the length of a scope the settings store's folder and file are the user's, as in a home of
 // the user's own, so that a test of something else run as the user is not refused them. The
-// store's file is made first when it is not there.
+// store's file is made first when it is not there. A folder above it that others may not pass
+// (root's home, where a build of root's lies) lets them pass for the scope too.
 class OwnSettings
 {
 public:
@@ -88,18 +91,42 @@ public:
             Settings::save(QStringLiteral("Log"), QStringLiteral("False"));
         m_paths = {QFileInfo(Settings::fileName()).absolutePath(), Settings::fileName()};
         own(kUid, kGid);
+        letPassAbove(QFileInfo(Settings::fileName()).absolutePath());
     }
-    ~OwnSettings() { own(0, 0); }
+    ~OwnSettings()
+    {
+        own(0, 0);
+        for (const Passed &folder : m_passed)
+            [[maybe_unused]] const int done = ::chmod(folder.path.constData(), folder.mode);
+    }
     OwnSettings(const OwnSettings &) = delete;
     OwnSettings &operator=(const OwnSettings &) = delete;
 
 private:
+    struct Passed
+    {
+        QByteArray path;
+        mode_t mode;
+    };
+
     void own(uid_t uid, gid_t gid)
     {
         for (const QString &path : m_paths)
             [[maybe_unused]] const int done = ::chown(QFile::encodeName(path).constData(), uid, gid);
     }
+    void letPassAbove(const QString &folder)
+    {
+        for (QDir dir(QFileInfo(folder).absolutePath()); !dir.isRoot(); dir.cdUp()) {
+            const QByteArray path = QFile::encodeName(dir.absolutePath());
+            struct stat info {};
+            if (::stat(path.constData(), &info) != 0 || (info.st_mode & S_IXOTH))
+                continue;
+            if (::chmod(path.constData(), (info.st_mode & 07777) | S_IXOTH) == 0)
+                m_passed.push_back({path, mode_t(info.st_mode & 07777)});
+        }
+    }
     QStringList m_paths;
+    std::vector<Passed> m_passed;
 };
 
 } // namespace OtherUser
