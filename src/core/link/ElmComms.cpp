@@ -2,7 +2,7 @@
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
-#include "link/AnswerDecoder.h"
+#include "link/AnswerRefusals.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -600,7 +600,7 @@ void Link::interpretDataLine(QString &line)
     AnswerData = line;
 
     if (ProtocolClass == QLatin1String("NOCAN")) {
-        Decoder::installed().decode();
+        DecodeAnswerLine();
         return;
     }
     if (!can11 && ProtocolClass != QLatin1String("CAN29"))
@@ -625,5 +625,5 @@ void Link::interpretDataLine(QString &line)
             RxBuf[i] = 0;
         AnswerBytes = ElmDataLines::fillBytes(RxBuf, RxString);
     }
-    Decoder::installed().decode();
+    DecodeAnswerLine();
 }

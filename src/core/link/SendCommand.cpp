@@ -5,6 +5,7 @@
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/AnswerDecoder.h"
+#include "link/AnswerRefusals.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -117,6 +118,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         RxBuf[i] = 0;
     AnswerData.clear();
     Decoder::installed().requestBegins();
+    AnswerRefusals::requestBegins();
     link.answerBegins();
     const TimedOutAt now{port->openings(), port->settings()};
     if (LastAnswer.lateAt == now && !MobyChip && !closingReset && port->isOpen()) {
@@ -215,6 +217,7 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     // Numbered messages are joined once all have come: one missing or twice makes no answer.
     if (!Decoder::installed().requestEnded())
         AnswerDamaged = true;
+    AnswerRefusals::requestEnded();
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
     TimeoutFlag = !ReadyFlag && timedOut();
     // The unit announced its answer and gave none within the time the standard allows: the chip,
