@@ -19,8 +19,6 @@ public:
     virtual bool requestEnded() { return true; }
     // The request returned: what the decoder held back while it waited is shown.
     virtual void requestReturned() {}
-    // The chosen unit's last word to the request under way was "response pending".
-    virtual bool responsePendingUnanswered() const { return false; }
     // The data bytes a car's answer to a value PID carries; 0 for an unknown PID.
     virtual int answerBytes(quint8 pid) const
     {

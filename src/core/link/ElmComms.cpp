@@ -2,7 +2,7 @@
 // the data lines with their control-unit headers, and the answer side of the speed switch.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
-#include "link/AnswerDecoder.h"
+#include "link/AnswerRefusals.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
 #include "link/Link.h"
@@ -115,143 +115,186 @@ void Link::processLine(QString line)
     }
     ownAnswerBegins();
     LastAnswer.lines.append(line);
-
-    bool show = true;
-    bool resetWord = false; // the chip's own word for a reset, no unit's answer
-    QString busError; // the bus error word as the chip names it
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
+    const LineRead read = readLine(line);
+    if (read.shown && line != QLatin1String("Searching..."))
+        ++AnswerLines;
+    LastReplyLine = line;
+    if ((SelIF == 0 || (read.shown && !ECUSearch)) && ShowAllComData())
+        showLine(line, read.resetWord);
+    lineErrorEnds(read.busError);
+    ErrorFlag = false;
+}
 
+Link::LineRead Link::readLine(QString &line)
+{
+    LineRead read;
     if (ElmAnswers::isCommandEcho(line) || (LastAnswer.lines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
-        show = false;
+        read.shown = false;
     } else if (line == QLatin1String("OK")) {
         if (LastCommand == QLatin1String("ATE0"))
             m_echo = Echo::Off;
         else if (LastCommand == QLatin1String("ATE1"))
             m_echo = Echo::On;
     } else if (const auto suffix = ElmAnswers::chipSuffix(line)) {
-        // Once set up, an identification that no request asked for is a chip that reset itself.
-        if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
-            resetWord = true;
-            ChipResetSeen = true;
-            ChipResetOpening = Comm1->openings();
-            ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
-        }
-        // A reset, asked for or not, leaves the chip echoing what it hears.
-        if (resetWord || LastCommand == QLatin1String("ATZ") || LastCommand == QLatin1String("ATWS"))
-            m_echo = Echo::On;
-        ChipIdReply = line;
-        ChipIdLine = m_lines.lastLineAsSent();
-        if (*suffix == QLatin1String("-PWM") || *suffix == QLatin1String("-VPW"))
-            NoCanFrameCheck = FrameCheck::Crc;
-        else if (*suffix == QLatin1String("-ISO"))
-            NoCanFrameCheck = FrameCheck::Sum;
-        setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + *suffix);
-        setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
+        read.resetWord = chipNamed(line, *suffix);
     } else if (line == QLatin1String("SEARCHING...")) {
         line = QStringLiteral("Searching...");
-        // The chip's own search takes up to its longest (the slow K-line and KWP inits): from the
-        // first such line the request waits that long for the result. Later lines of the same
-        // request add nothing, so a chip that keeps searching cannot hold it longer.
-        if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
-            m_searchingRequest = RequestNumber;
-            Timer1->start(scaledTimeout(kSearchingTimeoutMs));
-        }
+        chipSearching();
     } else if (const auto protocol = ElmAnswers::protocolAnswer(line)) {
-        setPanelText(stbLineFeed, protocol->panel.isEmpty() ? Lang[219] : protocol->panel);
-        if (!protocol->protocolClass.isEmpty())
-            ProtocolClass = protocol->protocolClass;
-        if (protocol->automatic)
-            AutoProtocolSet = true;
-        if (protocol->protocolClass != QLatin1String("NOCAN"))
-            NoCanFrameCheck = FrameCheck::Either;
-        else
-            NoCanFrameCheck = protocol->panel.startsWith(QLatin1String("SAEJ1850")) ? FrameCheck::Crc : FrameCheck::Sum;
+        protocolNamed(*protocol);
     } else if (AnswerCheck::isSelfResetWord(line)) {
-        resetWord = true;
-        ChipResetSeen = true;
-        ChipResetOpening = Comm1->openings();
-        m_echo = Echo::On;
-        if (line == QLatin1String("ERR94"))
-            ChipNeedsFE = true;
-        else
-            line = QStringLiteral("LV RESET");
-        ChipResetWord = line;
+        read.resetWord = true;
+        chipResetItself(line);
     } else if (line == QLatin1String("BUFFERFULL")) {
         // The chip dropped part of the answer: what came of it is no answer.
         line = QStringLiteral("BUFFER FULL");
         dropAnswer();
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
-        // After data lines the chip says they were incomplete or wrong.
-        if (line == QLatin1String("DATAERROR") && AnswerDataLines > 0)
-            dropAnswer();
-        if (word->busError)
-            busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
-        if (word->busInitFailed)
-            RequestBusInitFailed = true;
-        if (word->plainNoData) {
-            RequestNoData = true;
-            m_busErrorsInRow = 0; // the bus answered
-        }
-        if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
-            AnswerTransient = true;
-        if (!word->plainNoData && !word->busInitOk && !word->question)
-            AnswerChipWord = m_lines.lastLineAsSent();
-        if (word->text)
-            line = Lang[word->text];
-        else if (!word->literal.isEmpty())
-            line = word->literal;
-        if (word->error)
-            ErrorFlag = true;
-        if (word->noData)
-            NoDataReply = true;
-        if (word->ecuPanel)
-            setPanelText(stbECU, Lang[word->ecuPanel]);
-        if (word->busInitOk)
-            BusInitOK = true;
-        if (word->question)
-            QuestionReply = true;
-        if (word->busError && busError.isEmpty())
-            busError = line;
+        read.busError = statusWordCame(line, *word);
     } else {
-        if (!line.isEmpty() && line.front().isDigit())
-            m_busErrorsInRow = 0;
-        else if (AnswerCheck::asksIdentification(LastCommand) && ChipIdReply.isEmpty()
-                 && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
-            ChipIdLine = m_lines.lastLineAsSent(); // noise heard at another speed is no name
-        interpretDataLine(line);
-        // The unit announced its answer: from its first "response pending" on the request waits
-        // the time the standard gives for it; later ones add nothing, so a unit that keeps saying
-        // it cannot hold the request for ever.
-        if (AnswerPending && Timer1->isActive() && m_pendingRequest != RequestNumber) {
-            m_pendingRequest = RequestNumber;
-            Timer1->start(qMax(Timer1->remainingTime(), scaledTimeout(kResponsePendingMs)));
-        }
+        dataLineCame(line);
     }
+    return read;
+}
 
-    if (show && line != QLatin1String("Searching..."))
-        ++AnswerLines;
-    LastReplyLine = line;
+bool Link::chipNamed(const QString &line, const QString &suffix)
+{
+    // Once set up, an identification that no request asked for is a chip that reset itself.
+    bool resetWord = false;
+    if (HeadersOn && !AnswerCheck::asksIdentification(LastCommand)) {
+        resetWord = true;
+        ChipResetSeen = true;
+        ChipResetOpening = Comm1->openings();
+        ChipResetWord = m_lines.lastLineAsSent(); // with its blank, as the chip wrote it
+    }
+    // A reset, asked for or not, leaves the chip echoing what it hears.
+    if (resetWord || LastCommand == QLatin1String("ATZ") || LastCommand == QLatin1String("ATWS"))
+        m_echo = Echo::On;
+    ChipIdReply = line;
+    ChipIdLine = m_lines.lastLineAsSent();
+    if (suffix == QLatin1String("-PWM") || suffix == QLatin1String("-VPW"))
+        NoCanFrameCheck = FrameCheck::Crc;
+    else if (suffix == QLatin1String("-ISO"))
+        NoCanFrameCheck = FrameCheck::Sum;
+    setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + suffix);
+    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
+    return resetWord;
+}
 
-    if ((SelIF == 0 || (show && !ECUSearch)) && ShowAllComData()) {
-        const bool terminal = TerminalShown;
-        // A reset is the chip's, not the unit's: its words show as the chip wrote them.
-        const bool relabel = !resetWord && ecuMatch() && !terminal && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
-        const QString &ecu = ECUChoice;
-        if (!HeadersOn) {
+void Link::chipSearching()
+{
+    // The chip's own search takes up to its longest (the slow K-line and KWP inits): from the
+    // first such line the request waits that long for the result. Later lines of the same
+    // request add nothing, so a chip that keeps searching cannot hold it longer.
+    if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
+        m_searchingRequest = RequestNumber;
+        Timer1->start(scaledTimeout(kSearchingTimeoutMs));
+    }
+}
+
+void Link::protocolNamed(const ElmAnswers::Protocol &protocol)
+{
+    setPanelText(stbLineFeed, protocol.panel.isEmpty() ? Lang[219] : protocol.panel);
+    if (!protocol.protocolClass.isEmpty())
+        ProtocolClass = protocol.protocolClass;
+    if (protocol.automatic)
+        AutoProtocolSet = true;
+    if (protocol.protocolClass != QLatin1String("NOCAN"))
+        NoCanFrameCheck = FrameCheck::Either;
+    else
+        NoCanFrameCheck = protocol.panel.startsWith(QLatin1String("SAEJ1850")) ? FrameCheck::Crc : FrameCheck::Sum;
+}
+
+void Link::chipResetItself(QString &line)
+{
+    ChipResetSeen = true;
+    ChipResetOpening = Comm1->openings();
+    m_echo = Echo::On;
+    if (line == QLatin1String("ERR94"))
+        ChipNeedsFE = true;
+    else
+        line = QStringLiteral("LV RESET");
+    ChipResetWord = line;
+}
+
+QString Link::statusWordCame(QString &line, const ElmAnswers::StatusWord &word)
+{
+    QString busError; // the bus error word as the chip names it
+    // After data lines the chip says they were incomplete or wrong.
+    if (line == QLatin1String("DATAERROR") && AnswerDataLines > 0)
+        dropAnswer();
+    if (word.busError)
+        busError = line == QLatin1String("FBERROR") ? QStringLiteral("FB ERROR") : QString();
+    if (word.busInitFailed)
+        RequestBusInitFailed = true;
+    if (word.plainNoData) {
+        RequestNoData = true;
+        m_busErrorsInRow = 0; // the bus answered
+    }
+    if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
+        AnswerTransient = true;
+    if (!word.plainNoData && !word.busInitOk && !word.question)
+        AnswerChipWord = m_lines.lastLineAsSent();
+    if (word.text)
+        line = Lang[word.text];
+    else if (!word.literal.isEmpty())
+        line = word.literal;
+    if (word.error)
+        ErrorFlag = true;
+    if (word.noData)
+        NoDataReply = true;
+    if (word.ecuPanel)
+        setPanelText(stbECU, Lang[word.ecuPanel]);
+    if (word.busInitOk)
+        BusInitOK = true;
+    if (word.question)
+        QuestionReply = true;
+    if (word.busError && busError.isEmpty())
+        busError = line;
+    return busError;
+}
+
+void Link::dataLineCame(QString &line)
+{
+    if (!line.isEmpty() && line.front().isDigit())
+        m_busErrorsInRow = 0;
+    else if (AnswerCheck::asksIdentification(LastCommand) && ChipIdReply.isEmpty()
+             && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
+        ChipIdLine = m_lines.lastLineAsSent(); // noise heard at another speed is no name
+    interpretDataLine(line);
+    // The unit announced its answer: from its first "response pending" on the request waits
+    // the time the standard gives for it; later ones add nothing, so a unit that keeps saying
+    // it cannot hold the request for ever.
+    if (AnswerPending && Timer1->isActive() && m_pendingRequest != RequestNumber) {
+        m_pendingRequest = RequestNumber;
+        Timer1->start(qMax(Timer1->remainingTime(), scaledTimeout(kResponsePendingMs)));
+    }
+}
+
+void Link::showLine(const QString &line, bool resetWord)
+{
+    // A reset is the chip's, not the unit's: its words show as the chip wrote them.
+    const bool relabel = !resetWord && ecuMatch() && !TerminalShown && ECUCount > 0 && LastCommand != QLatin1String("ATDP");
+    const QString &ecu = ECUChoice;
+    const ElmDataLines::Layout layout = ElmDataLines::layoutOf(ProtocolClass);
+    if (!HeadersOn) {
+        AddTraffic(line);
+    } else if (layout == ElmDataLines::Layout::NoCan) {
+        if (SelIF == 0 && LastCommand == QLatin1String("0100") && ECUCount == 0)
             AddTraffic(line);
-        } else if (ProtocolClass == QLatin1String("NOCAN")) {
-            if (SelIF == 0 && LastCommand == QLatin1String("0100") && ECUCount == 0)
-                AddTraffic(line);
-            else if (!(SelIF == 0 && LastCommand == QLatin1String("0100") && ECUSearch))
-                AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
-        } else if (ProtocolClass == QLatin1String("CAN11")) {
-            AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(5) + QStringLiteral(" ") + line : line);
-        } else if (ProtocolClass == QLatin1String("CAN29")) {
+        else if (!(SelIF == 0 && LastCommand == QLatin1String("0100") && ECUSearch))
             AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
-        }
+    } else if (layout == ElmDataLines::Layout::Can11) {
+        AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(5) + QStringLiteral(" ") + line : line);
+    } else if (layout == ElmDataLines::Layout::Can29) {
+        AddTraffic(relabel ? QStringLiteral("Data ECU-") + ecu.left(4) + QStringLiteral(" ") + line : line);
     }
+}
 
+void Link::lineErrorEnds(const QString &busError)
+{
     // Lines that come while the close stops a request belong to a link already ending. During a
     // live run a bus error blanks the one value; only several in a row end the link. A first
     // "BUS BUSY" of a discovery request is asked again rather than closing the link.
@@ -261,7 +304,6 @@ void Link::processLine(QString line)
         m_chipBusy = false; // the error word is the chip's last answer to the request
         endAfterFault(&ConnectionEvents::linkErrorClosing);
     }
-    ErrorFlag = false;
 }
 
 bool Link::speedSwitchLine(const QString &line)
@@ -440,6 +482,8 @@ void Link::dropAnswer()
 
 namespace {
 
+using ElmDataLines::Layout;
+
 // The traffic list shows a line that is no answer's as spoiled.
 void markSpoiled(QString &line)
 {
@@ -453,177 +497,201 @@ void spoiled(QString &line)
     markSpoiled(line);
 }
 
+// A line that begins with no digit: a car's answer holds known words and hex lines only, so
+// anything else is a line spoiled from its first character on.
+void wordLine(QString &line, bool carAnswer)
+{
+    if (carAnswer && AnswerCheck::damaged(line) && !AnswerCheck::isNotice(line))
+        AnswerDamaged = true;
+    RxString = line.left(line.size() - 1);
+    markSpoiled(line);
+}
+
 } // namespace
 
 void Link::interpretDataLine(QString &line)
 {
     if (!DecodeData)
         return;
-    const bool carAnswer = !AnswerCheck::isChipCommand(LastCommand);
+    DataLine d;
+    d.carAnswer = !AnswerCheck::isChipCommand(LastCommand);
+    d.layout = ElmDataLines::layoutOf(ProtocolClass);
     if (line.isEmpty() || !line.at(0).isDigit()) {
-        // A car's answer holds known words and hex lines only: anything else is a line spoiled
-        // from its first character on.
-        if (carAnswer && AnswerCheck::damaged(line) && !AnswerCheck::isNotice(line))
-            AnswerDamaged = true;
-        RxString = line.left(line.size() - 1);
-        markSpoiled(line);
+        wordLine(line, d.carAnswer);
         return;
     }
     // Headers are judged line by line: a line in the form a chip gives without them, where they
     // were asked for, tells no unit, and read by the header layout it would make a unit of data
     // bytes.
-    if (carAnswer && HeadersOn && !ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV")
+    if (d.carAnswer && HeadersOn && !ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV")
         && ElmDataLines::headerless(line, ProtocolClass, LastCommand)) {
         lineWithoutHeader(line);
         return;
     }
-    const bool canClass = ProtocolClass == QLatin1String("CAN11") || ProtocolClass == QLatin1String("CAN29");
-    // Without headers a CAN answer of several frames comes as its length line and frames numbered
-    // "0:", "1:" ...; they are rebuilt as the frames with headers are.
-    std::optional<ElmDataLines::HeaderlessFrame> headerlessFrame;
-    const bool noHeaders = carAnswer && HeadersOn && ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV");
-    if (noHeaders && canClass) {
-        if (ElmDataLines::isHeaderlessLengthLine(line)) {
-            ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
-            ++AnswerDataLines;
-            return;
-        }
-        headerlessFrame = ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
-        if (!headerlessFrame) { // frame 0 without its length line
-            spoiled(line);
-            return;
-        }
-        if (AnswerCheck::damaged(headerlessFrame->data) || AnswerCheck::halfByte(headerlessFrame->data)) {
-            spoiled(line);
-            return;
-        }
-        line = headerlessFrame->data;
-    }
+    d.noHeaders = d.carAnswer && HeadersOn && ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV");
+    if (d.noHeaders && (d.layout == Layout::Can11 || d.layout == Layout::Can29) && !headerlessCanLine(line, d))
+        return;
     // A car's answer with noise in it, a faulty-frame mark or half a byte is dropped whole, as a
     // NO DATA: its pairs would decode to wrong values. The chip's own answers ("12.6V") pass.
     const bool headerUseAsked = HeadersOn && !ChipShowsNoHeaders;
-    if (carAnswer && (AnswerCheck::damaged(line) || (!headerUseAsked && AnswerCheck::halfByte(line)))) {
+    if (d.carAnswer && (AnswerCheck::damaged(line) || (!headerUseAsked && AnswerCheck::halfByte(line)))) {
         spoiled(line);
         return;
     }
     setPanelText(stbECU, Lang[228]);
 
     // The voltage reply carries no header; every other answer keeps its header handling, whatever
-    // channel 1 shows.
-    const bool headerUse = headerUseAsked && LastCommand != QLatin1String("ATRV");
-    // The fields are views into received, which stays as it came while line is replaced.
+    // channel 1 shows. The fields are views into received, which stays as it came while line is
+    // replaced.
     const QString received = line;
-    std::optional<ElmDataLines::Fields> split;
-    if (headerUse) {
-        split = ElmDataLines::fields(received, ProtocolClass);
-        if (!split) {
-            const bool known = ProtocolClass == QLatin1String("NOCAN") || ProtocolClass == QLatin1String("CAN11")
-                               || ProtocolClass == QLatin1String("CAN29");
-            if (known) // too short for its header layout: no header, no answer bytes
-                markSpoiled(line);
-            return;
-        }
-        const bool can = ProtocolClass != QLatin1String("NOCAN");
-        // Without CAN's length byte the frame's check byte tells a byte lost anywhere in it.
-        const bool checkWrong = !can && AnswerCheck::checkByteWrong(received, NoCanFrameCheck);
-        // Two frames run together hide the second one's unit, and its frame, from the answer.
-        const bool joined = can && AnswerCheck::frameTooLong(split->pci, split->data);
-        const bool cut = AnswerCheck::halfByte(split->data) || joined
-                         || (can ? AnswerCheck::frameCut(split->pci, split->data) : checkWrong);
-        // The search only counts units, whatever their answers' layout; but a wrong check byte,
-        // once the protocol says which it is, may as well be in the header, and a CAN frame with
-        // fewer bytes than it says may have lost some of its header: no unit is made of either.
-        const bool falseUnit = (checkWrong && NoCanFrameCheck != FrameCheck::Either)
-                               || (can && (AnswerCheck::frameCut(split->pci, split->data) || AnswerCheck::halfByte(split->data)));
-        if (carAnswer && (ECUSearch ? falseUnit || joined : cut)) {
-            if (checkWrong)
-                ++AnswerCheckByteDrops;
-            spoiled(line); // bytes missing: never decoded as zeros
-            return;
-        }
-        // A unit is named by a header a car's unit answers with, not by noise that reads as hex
-        // (nor by a line of a bus whose layout is not known yet); a line in the form of one with
-        // a header still shows that the chip gives headers.
-        if (carAnswer && ECUSearch) {
-            ++m_searchLinesWithHeader;
-            if (!ElmDataLines::plausibleHeader(*split, ProtocolClass)) {
-                ++AnswerDataLines;
-                markSpoiled(line);
-                return;
-            }
-        }
-        RecordUnitHeader(split->header1, split->header2, split->header3);
-    }
+    if (headerUseAsked && LastCommand != QLatin1String("ATRV") && !unitHeaderRead(line, received, d))
+        return;
     ++AnswerDataLines;
     // The data bytes as text, made once for the unit's line and the answer.
-    const QString data = split ? split->data.toString() : received;
-    if (split) {
+    const QString data = d.split ? d.split->data.toString() : received;
+    if (d.split) {
         // The sender as the unit list names it: the NOCAN and CAN29 source byte, the CAN11 identifier.
-        const bool can11Sender = ProtocolClass == QLatin1String("CAN11");
-        LastAnswer.unitLines.append({can11Sender ? QString(split->header1 % split->header2) : split->header3.toString(), data});
+        LastAnswer.unitLines.append(
+            {d.layout == Layout::Can11 ? QString(d.split->header1 % d.split->header2) : d.split->header3.toString(), data});
     } else {
         LastAnswer.unitLines.append({QString(), received});
     }
-    if (ECUSearch) {
-        RxString = received.left(received.size() - 1);
-        ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(received));
-        AnswerData = data;
-        if (split)
-            line = AnswerData;
-        return;
-    }
+    if (ECUSearch)
+        unitSearchLine(line, received, data, d);
+    else if (d.split && !ecuMatch(d.split->data))
+        otherUnitLine(line, data, d.layout);
+    else
+        chosenUnitLine(line, received, data, d);
+}
 
-    const int slot = qBound(0, int(ECUCount), kMaxUnits);
+bool Link::headerlessCanLine(QString &line, DataLine &d)
+{
+    // Without headers a CAN answer of several frames comes as its length line and frames numbered
+    // "0:", "1:" ...; they are rebuilt as the frames with headers are.
+    if (ElmDataLines::isHeaderlessLengthLine(line)) {
+        ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
+        ++AnswerDataLines;
+        return false;
+    }
+    d.headerlessFrame = ElmDataLines::headerlessCanFrame(line, m_headerlessLength);
+    // Frame 0 without its length line, or a frame with noise or half a byte.
+    if (!d.headerlessFrame || AnswerCheck::damaged(d.headerlessFrame->data) || AnswerCheck::halfByte(d.headerlessFrame->data)) {
+        spoiled(line);
+        return false;
+    }
+    line = d.headerlessFrame->data;
+    return true;
+}
+
+bool Link::unitHeaderRead(QString &line, const QString &received, DataLine &d)
+{
+    d.split = ElmDataLines::fields(received, ProtocolClass);
+    if (!d.split) {
+        if (d.layout != Layout::Unknown) // too short for its header layout: no header, no answer bytes
+            markSpoiled(line);
+        return false;
+    }
+    const ElmDataLines::Fields &split = *d.split;
+    const bool can = d.layout != Layout::NoCan;
+    // Without CAN's length byte the frame's check byte tells a byte lost anywhere in it.
+    const bool checkWrong = !can && AnswerCheck::checkByteWrong(received, NoCanFrameCheck);
+    // Two frames run together hide the second one's unit, and its frame, from the answer.
+    const bool joined = can && AnswerCheck::frameTooLong(split.pci, split.data);
+    const bool cut = AnswerCheck::halfByte(split.data) || joined
+                     || (can ? AnswerCheck::frameCut(split.pci, split.data) : checkWrong);
+    // The search only counts units, whatever their answers' layout; but a wrong check byte,
+    // once the protocol says which it is, may as well be in the header, and a CAN frame with
+    // fewer bytes than it says may have lost some of its header: no unit is made of either.
+    const bool falseUnit = (checkWrong && NoCanFrameCheck != FrameCheck::Either)
+                           || (can && (AnswerCheck::frameCut(split.pci, split.data) || AnswerCheck::halfByte(split.data)));
+    if (d.carAnswer && (ECUSearch ? falseUnit || joined : cut)) {
+        if (checkWrong)
+            ++AnswerCheckByteDrops;
+        spoiled(line); // bytes missing: never decoded as zeros
+        return false;
+    }
+    // A unit is named by a header a car's unit answers with, not by noise that reads as hex
+    // (nor by a line of a bus whose layout is not known yet); a line in the form of one with
+    // a header still shows that the chip gives headers.
+    if (d.carAnswer && ECUSearch) {
+        ++m_searchLinesWithHeader;
+        if (!ElmDataLines::plausibleHeader(split, ProtocolClass)) {
+            ++AnswerDataLines;
+            markSpoiled(line);
+            return false;
+        }
+    }
+    RecordUnitHeader(split.header1, split.header2, split.header3);
+    return true;
+}
+
+void Link::unitSearchLine(QString &line, const QString &received, const QString &data, const DataLine &d)
+{
+    RxString = received.left(received.size() - 1);
+    ElmDataLines::fillBytes(RxBuf, d.split ? d.split->data : QStringView(received));
+    AnswerData = data;
+    if (d.split)
+        line = AnswerData;
+}
+
+void Link::otherUnitLine(QString &line, const QString &data, ElmDataLines::Layout layout)
+{
     // Another unit's line is relabelled and leaves the answer state alone: the chosen unit's
     // answer stays what a caller reads, whichever line came last.
-    const bool chosen = !headerUse || ecuMatch(split ? split->data : QStringView());
-    const bool can11 = ProtocolClass == QLatin1String("CAN11");
-    if (split && !chosen) {
-        if (ProtocolClass == QLatin1String("NOCAN"))
-            line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + data;
-        else if (can11 || ProtocolClass == QLatin1String("CAN29"))
-            line = QStringLiteral("Data ECU-&H") + (can11 ? ECUHeader1[slot] + ECUHeader2[slot] : ECUHeader3[slot])
-                   + QStringLiteral(" ") + data;
-        return;
-    }
+    const int slot = qBound(0, int(ECUCount), kMaxUnits);
+    if (layout == Layout::NoCan)
+        line = QStringLiteral("Data ECU-&H") + ECUHeader3[slot] + QStringLiteral(" ") + data;
+    else if (layout == Layout::Can11 || layout == Layout::Can29)
+        line = QStringLiteral("Data ECU-&H")
+               + (layout == Layout::Can11 ? ECUHeader1[slot] + ECUHeader2[slot] : ECUHeader3[slot])
+               + QStringLiteral(" ") + data;
+}
+
+void Link::chosenUnitLine(QString &line, const QString &received, const QString &data, const DataLine &d)
+{
     const bool collected = ElmDataLines::CanAssembler::isCollected(LastCommand);
-    if (noHeaders && !collected && !sameAnswerWithoutHeaders(line))
+    if (d.noHeaders && !collected && !sameAnswerWithoutHeaders(line))
         return;
-    const QString &answerLine = noHeaders ? line : received; // a joined bitmap replaces the line
+    const QString &answerLine = d.noHeaders ? line : received; // a joined bitmap replaces the line
     RxString = answerLine.left(answerLine.size() - 1);
-    AnswerBytes = ElmDataLines::fillBytes(RxBuf, split ? split->data : QStringView(answerLine));
+    AnswerBytes = ElmDataLines::fillBytes(RxBuf, d.split ? d.split->data : QStringView(answerLine));
     // A CAN single frame's length byte says how many of its bytes are the answer.
-    if (split && split->pci.size() == 2 && hexDigitValue(split->pci[0]) == 0)
-        AnswerBytes = qMin(AnswerBytes, hexDigitValue(split->pci[1]));
-    if (split)
+    if (d.split && d.split->pci.size() == 2 && hexDigitValue(d.split->pci[0]) == 0)
+        AnswerBytes = qMin(AnswerBytes, hexDigitValue(d.split->pci[1]));
+    if (d.split)
         line = data;
     AnswerData = line;
 
-    if (ProtocolClass == QLatin1String("NOCAN")) {
-        Decoder::installed().decode();
+    if (d.layout == Layout::NoCan) {
+        DecodeAnswerLine();
         return;
     }
-    if (!can11 && ProtocolClass != QLatin1String("CAN29"))
+    if (d.layout == Layout::Unknown)
         return;
-    if ((split || headerlessFrame) && collected) {
-        // Without headers every frame is the one unit's.
-        QString sender;
-        if (split) {
-            sender = split->header1.toString();
-            sender += can11 ? split->header2 : split->header3;
-        }
-        const QString pci = split ? split->pci.toString() : headerlessFrame->pci;
-        const std::optional<QString> whole =
-            m_canFrames.add(sender, LastCommand, pci, split ? data : headerlessFrame->data);
-        if (!whole)
-            return; // the answer goes on in the next frame
-        RxString = *whole;
-        AnswerData = *whole;
-        if (HexToByte(pci) >> 4 == 0)
-            line = RxString; // a single frame reads as its rebuilt answer
-        for (int i = 1; i <= 256; ++i)
-            RxBuf[i] = 0;
-        AnswerBytes = ElmDataLines::fillBytes(RxBuf, RxString);
+    if ((d.split || d.headerlessFrame) && collected && !canMessageWhole(line, data, d))
+        return; // the answer goes on in the next frame
+    DecodeAnswerLine();
+}
+
+bool Link::canMessageWhole(QString &line, const QString &data, const DataLine &d)
+{
+    // Without headers every frame is the one unit's.
+    QString sender;
+    if (d.split) {
+        sender = d.split->header1.toString();
+        sender += d.layout == Layout::Can11 ? d.split->header2 : d.split->header3;
     }
-    Decoder::installed().decode();
+    const QString pci = d.split ? d.split->pci.toString() : d.headerlessFrame->pci;
+    const std::optional<QString> whole =
+        m_canFrames.add(sender, LastCommand, pci, d.split ? data : d.headerlessFrame->data);
+    if (!whole)
+        return false;
+    RxString = *whole;
+    AnswerData = *whole;
+    if (HexToByte(pci) >> 4 == 0)
+        line = RxString; // a single frame reads as its rebuilt answer
+    for (int i = 1; i <= 256; ++i)
+        RxBuf[i] = 0;
+    AnswerBytes = ElmDataLines::fillBytes(RxBuf, RxString);
+    return true;
 }

@@ -105,6 +105,17 @@ std::optional<HeaderlessFrame> headerlessCanFrame(const QString &line, int &leng
     return HeaderlessFrame{pci, ByteToHex(quint8(length & 0xFF)) + data};
 }
 
+Layout layoutOf(const QString &protocolClass)
+{
+    if (protocolClass == QLatin1String("NOCAN"))
+        return Layout::NoCan;
+    if (protocolClass == QLatin1String("CAN11"))
+        return Layout::Can11;
+    if (protocolClass == QLatin1String("CAN29"))
+        return Layout::Can29;
+    return Layout::Unknown;
+}
+
 std::optional<Fields> fields(QStringView line, const QString &protocolClass)
 {
     const qsizetype n = line.size();

@@ -10,6 +10,10 @@
 
 namespace ElmDataLines {
 
+// The header layout of a protocol class ("NOCAN", "CAN11", "CAN29"), or none known.
+enum class Layout { NoCan, Can11, Can29, Unknown };
+Layout layoutOf(const QString &protocolClass);
+
 // A data line split by the header layout of its protocol class.
 struct Split
 {

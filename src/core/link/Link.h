@@ -14,6 +14,11 @@
 #include <QStringList>
 #include <array>
 
+namespace ElmAnswers {
+struct Protocol;
+struct StatusWord;
+}
+
 // What the traffic list says, once, of a chip that shows no headers; and, once a request, where
 // the lines of several units then differ and the value is left blank.
 inline const QString kNoHeadersNotice =
@@ -211,6 +216,27 @@ private:
     bool initElm(bool discover, int protocol);
     void initMoby(bool discover);
     void processLine(QString line);
+    // What one line of the chip's was, for the steps after it.
+    struct LineRead
+    {
+        bool shown = true;      // not an echo: the traffic list shows it
+        bool resetWord = false; // the chip's own word for a reset, no unit's answer
+        QString busError;       // the bus error word as the chip names it
+    };
+    // The line is read by what it is; its text may become the one shown.
+    LineRead readLine(QString &line);
+    // The chip named itself: true when that is a reset no request asked for.
+    bool chipNamed(const QString &line, const QString &suffix);
+    void chipSearching();
+    void protocolNamed(const ElmAnswers::Protocol &protocol);
+    void chipResetItself(QString &line);
+    // A status word: the bus error it names, if any.
+    QString statusWordCame(QString &line, const ElmAnswers::StatusWord &word);
+    void dataLineCame(QString &line);
+    // The line in the traffic list, relabelled with the chosen unit where it is that unit's.
+    void showLine(const QString &line, bool resetWord);
+    // A bus error or an error word may end the link.
+    void lineErrorEnds(const QString &busError);
     // A prompt that ends the request's answer.
     void promptCame();
     // EchoMatch.cpp: the receive side while a request waits for its echo.
@@ -250,7 +276,28 @@ private:
     bool speedSwitchLine(const QString &line);
     // A bus error line during a live run: the one value is blank; several in a row end the link.
     void busErrorDuringRun(const QString &named);
+    // One data line as the receive side reads it, step by step.
+    struct DataLine
+    {
+        bool carAnswer = false; // a line to a car's request, not to the chip's own
+        ElmDataLines::Layout layout = ElmDataLines::Layout::Unknown;
+        bool noHeaders = false; // headers asked for, and the chip shows none
+        std::optional<ElmDataLines::Fields> split; // views into the line as it came
+        std::optional<ElmDataLines::HeaderlessFrame> headerlessFrame;
+    };
     void interpretDataLine(QString &line);
+    // A CAN line without headers: false when it is done (its length line, or spoiled); else the
+    // line is the frame's data.
+    bool headerlessCanLine(QString &line, DataLine &d);
+    // The line's header is read and its unit recorded: false when the line is done (too short,
+    // bytes missing, no unit's header).
+    bool unitHeaderRead(QString &line, const QString &received, DataLine &d);
+    // The line of a unit search, another unit's line, the chosen unit's line.
+    void unitSearchLine(QString &line, const QString &received, const QString &data, const DataLine &d);
+    void otherUnitLine(QString &line, const QString &data, ElmDataLines::Layout layout);
+    void chosenUnitLine(QString &line, const QString &received, const QString &data, const DataLine &d);
+    // A frame of a collected CAN message: false while the message goes on in the next frame.
+    bool canMessageWhole(QString &line, const QString &data, const DataLine &d);
     // The chip said the answer's lines so far are not the whole answer: it is no answer.
     void dropAnswer();
     // Whether the line just received comes from the chosen unit; data: its data part, when known.

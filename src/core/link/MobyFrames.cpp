@@ -7,6 +7,7 @@
 
 #include "common/General.h"
 #include "link/AnswerDecoder.h"
+#include "link/AnswerRefusals.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
 #include "link/MobyAnswers.h"
@@ -137,7 +138,7 @@ void appendFollowersAndDecode(int d)
     if (digits(d + 30, 2) == QLatin1String("22"))
         RxString += digits(d + 32, 14);
     fillFrom(RxString, 1, Moby::kLastRxPos);
-    Decoder::installed().decode();
+    DecodeAnswerLine();
 }
 
 void canAnswer(int d)
@@ -175,7 +176,7 @@ void canAnswer(int d)
     }
     fillFrom(a, 1, 7);
     RxString = a;
-    Decoder::installed().decode();
+    DecodeAnswerLine();
 }
 
 void records(int n)
@@ -205,7 +206,7 @@ void records(int n)
         } else {
             fillFrom(digits(d, RecordLen), 1, RecordLen / 2);
             RxString = digits(d, RecordLen);
-            Decoder::installed().decode();
+            DecodeAnswerLine();
         }
         if (show) {
             for (const QString &entry : ECUEntries) {
@@ -222,7 +223,7 @@ void wholeAnswer(int n)
     const int from = ProtocolClass == QLatin1String("CAN29") ? 7 : 5;
     for (int q = from; q <= n + 1; ++q)
         RxBuf[q - from + 1] = at(q);
-    Decoder::installed().decode();
+    DecodeAnswerLine();
     traceLines();
 }
 

@@ -5,6 +5,7 @@
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/AnswerDecoder.h"
+#include "link/AnswerRefusals.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -87,37 +88,45 @@ void LiveRunStarted() { g_refusalsSaid.clear(); }
 
 namespace {
 
-Answer sendOnce(bool framed, QString request, int timeoutMs)
+// The request a live run's answer wait watches for slow units; a lone carriage return (fast mode)
+// counts as the request it repeats.
+struct Tracked
 {
-    Link &link = Link::instance();
-    SerialPortControl *port = link.Comm1;
-    // Only the port close's own reset goes without waiting: the flag stays set after the close,
-    // and a later "ATZ" typed in the terminal waits for its answer like any request.
-    const bool closingReset = !MobyChip && ClosingReset && ResetPending && request == QLatin1String("ATZ");
+    QString request;
+    bool live = false; // a live run's service request
+};
 
-    // A framed mOByDic request longer than SendBuf holds is not cut short on the wire: it is
-    // refused before anything is written, as if it had timed out.
-    if (MobyChip && framed && request.size() > kMaxFramedDigits) {
-        TimeoutFlag = true;
-        return lastAnswer();
-    }
-
-    // A live run's service request, which the answer wait watches for slow units; a lone carriage
-    // return (fast mode) counts as the request it repeats.
-    const QString tracked = request.isEmpty() ? g_lastServiceRequest : request;
-    const bool liveRequest = LiveRunActive && !MobyChip && !ClosingReset && !tracked.isEmpty()
-                             && !tracked.startsWith(QLatin1String("AT")) && !tracked.startsWith(QLatin1String("ST"));
-    if (liveRequest && AnswerWait::sendDue())
+// What the request is tracked as; a lone carriage return that would repeat one of the link's own
+// commands becomes the request it stands for.
+Tracked trackRequest(QString &request)
+{
+    Tracked tracked;
+    tracked.request = request.isEmpty() ? g_lastServiceRequest : request;
+    tracked.live = LiveRunActive && !MobyChip && !ClosingReset && !tracked.request.isEmpty()
+                   && !tracked.request.startsWith(QLatin1String("AT")) && !tracked.request.startsWith(QLatin1String("ST"));
+    if (tracked.live && AnswerWait::sendDue())
         g_ownCommandsSent = true;
     if (request.isEmpty() && g_ownCommandsSent && !MobyChip)
         request = g_lastServiceRequest;
+    return tracked;
+}
 
-    const ReturnedRequest returned;
+// The request's answer begins empty, for the link and the decoder.
+void answerBegins(Link &link)
+{
     for (int i = 1; i <= 256; ++i)
         RxBuf[i] = 0;
     AnswerData.clear();
     Decoder::installed().requestBegins();
+    AnswerRefusals::requestBegins();
     link.answerBegins();
+}
+
+// What an earlier request left on the line goes before this one is written: a late answer where
+// it timed out, the input where it ended unclean, an answer under way otherwise.
+void clearLine(Link &link, bool liveRequest, bool closingReset)
+{
+    SerialPortControl *port = link.Comm1;
     const TimedOutAt now{port->openings(), port->settings()};
     if (LastAnswer.lateAt == now && !MobyChip && !closingReset && port->isOpen()) {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // the line is this request's already
@@ -137,6 +146,11 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         link.clearInputBeforeRequest(scaledTimeout(kInterruptWaitMs));
     }
     link.dropPartialAnswer();
+}
+
+// What the answer holds beside its bytes: nothing yet.
+void answerFieldsCleared()
+{
     AnswerDamaged = false;
     AnswerDataLines = 0;
     AnswerBytes = -1;
@@ -149,6 +163,11 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     AnswerPending = false;
     AnswerHeaderlessLines = 0;
     AnswerLines = 0;
+}
+
+// The request is the one under way, its time-out running: its number.
+quint64 requestStarts(Link &link, const QString &request, int timeoutMs)
+{
     LastCommand = request;
     if (request.startsWith(QLatin1String("ATSP"))) {
         LastProtocolCommand = request;
@@ -156,48 +175,74 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     }
     else if (!request.isEmpty() && !AnswerCheck::isChipCommand(request))
         g_lastServiceRequest = request;
-    quint64 number = ++RequestNumber;
+    const quint64 number = ++RequestNumber;
     link.startRequestTimer(scaledTimeout(timeoutMs));
     TimeoutFlag = false;
     AckFlag = false;
     ReadyFlag = false; // a prompt that came after an earlier time-out belongs to no one
     RequestNoData = RequestBusInitFailed = false;
+    return number;
+}
 
-    // A port closing underneath the wait ends it; on a port closed from the start the wait runs
-    // to its time-out, as with a silent interface.
-    const bool openAtStart = port->isOpen();
-    auto timedOut = [&] { return TimedOutRequest == number || (openAtStart && !port->isOpen()); };
-    auto wait = [&](const std::function<bool()> &done) {
+// The wait for the request under way. A port closing underneath ends it; on a port closed from
+// the start it runs to its time-out, as with a silent interface.
+class RequestWait
+{
+public:
+    RequestWait(SerialPortControl *port, quint64 number) : m_port(port), m_number(number), m_openAtStart(port->isOpen()) {}
+    void restart(quint64 number) { m_number = number; }
+    bool timedOut() const { return TimedOutRequest == m_number || (m_openAtStart && !m_port->isOpen()); }
+    void until(const std::function<bool()> &done) const
+    {
         const QScopedValueRollback<bool> waiting(g_waiting, true); // a closing reset may wait inside another
         EventPump::waitUntil([&] { return done() || timedOut(); });
-    };
+    }
 
-    if (MobyChip && framed) {
-        LastByteSent = 2;
+private:
+    SerialPortControl *m_port;
+    quint64 m_number;
+    bool m_openAtStart;
+};
+
+// A framed mOByDic request: the start byte, its acknowledge, then the request's bytes. False when
+// no acknowledge came.
+bool writeFramed(Link &link, const QString &request, int timeoutMs, RequestWait &wait)
+{
+    SerialPortControl *port = link.Comm1;
+    LastByteSent = 2;
+    if (port->isOpen())
+        port->output(QByteArray(1, '\x02'));
+    wait.until([] { return AckFlag; });
+    if (wait.timedOut() && !AckFlag) {
+        TimeoutFlag = true;
+        // No acknowledge is the adapter's silence as much as no answer.
+        if (LiveRunActive && !ClosingReset)
+            countSilence();
+        return false;
+    }
+    // The request bytes get a time-out of their own: a tick that came with the acknowledge
+    // belongs to the acknowledge wait.
+    port->clearInput();
+    wait.restart(++RequestNumber);
+    link.startRequestTimer(scaledTimeout(timeoutMs));
+    TimeoutFlag = false;
+    // Two digits a byte; a lone last digit is a byte of its own.
+    for (int i = 0; i < request.size(); i += 2) {
+        const quint8 byte = HexToByte(request.mid(i, 2));
+        SendBuf[i + 1] = byte;
         if (port->isOpen())
-            port->output(QByteArray(1, '\x02'));
-        wait([] { return AckFlag; });
-        if (timedOut() && !AckFlag) {
-            TimeoutFlag = true;
-            // No acknowledge is the adapter's silence as much as no answer.
-            if (LiveRunActive && !ClosingReset)
-                countSilence();
-            return lastAnswer();
-        }
-        // The request bytes get a time-out of their own: a tick that came with the acknowledge
-        // belongs to the acknowledge wait.
-        port->clearInput();
-        number = ++RequestNumber;
-        link.startRequestTimer(scaledTimeout(timeoutMs));
-        TimeoutFlag = false;
-        // Two digits a byte; a lone last digit is a byte of its own.
-        for (int i = 0; i < request.size(); i += 2) {
-            const quint8 byte = HexToByte(request.mid(i, 2));
-            SendBuf[i + 1] = byte;
-            if (port->isOpen())
-                port->output(QByteArray(1, char(byte)));
-        }
-    } else if (MobyChip) {
+            port->output(QByteArray(1, char(byte)));
+    }
+    return true;
+}
+
+// The request goes out as the adapter takes it: false when a framed one got no acknowledge.
+bool writeRequest(Link &link, bool framed, const QString &request, int timeoutMs, RequestWait &wait)
+{
+    SerialPortControl *port = link.Comm1;
+    if (MobyChip && framed)
+        return writeFramed(link, request, timeoutMs, wait);
+    if (MobyChip) {
         LastByteSent = HexToByte(request.left(2));
         if (port->isOpen())
             port->output(QByteArray(1, char(LastByteSent)));
@@ -207,16 +252,21 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
         if (!request.isEmpty())
             g_ownCommandsSent = false;
     }
+    return true;
+}
 
-    if (closingReset)
-        return lastAnswer();
-    wait([] { return ReadyFlag; });
+// The wait is over: what came is the request's answer, and its refusals are said. True when the
+// chip may still run the request.
+bool answerEnds(Link &link, const RequestWait &wait, const QString &tracked)
+{
+    SerialPortControl *port = link.Comm1;
     link.requestOver();
     // Numbered messages are joined once all have come: one missing or twice makes no answer.
     if (!Decoder::installed().requestEnded())
         AnswerDamaged = true;
+    AnswerRefusals::requestEnded();
     // The refusal of a request started meanwhile may have set the flag: the outcome is this one's.
-    TimeoutFlag = !ReadyFlag && timedOut();
+    TimeoutFlag = !ReadyFlag && wait.timedOut();
     // The unit announced its answer and gave none within the time the standard allows: the chip,
     // still listening, is stopped, and the answer is that refusal rather than a silent adapter. A
     // chip that gave no prompt to the stop may still send the late answer: the line is unclean.
@@ -232,11 +282,19 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
-    if (liveRequest) {
+    return stillRunning;
+}
+
+// After the answer: the live run's wait learns of it, a silence counts, and the next request
+// learns whether the line is clean.
+void requestEnds(Link &link, const Tracked &tracked, bool stillRunning)
+{
+    SerialPortControl *port = link.Comm1;
+    if (tracked.live) {
         // Where other units answered, the chip says no NO DATA for the chosen one it missed.
         const bool othersAlone = !TimeoutFlag && AnswerDataLines > 0 && AnswerData.isEmpty() && !AnswerDamaged
                                  && AnswerHeaderlessLines == 0;
-        AnswerWait::liveRequestEnded(tracked, !AnswerData.isEmpty(), RequestNoData || othersAlone);
+        AnswerWait::liveRequestEnded(tracked.request, !AnswerData.isEmpty(), RequestNoData || othersAlone);
     }
     // An adapter gone silent under a live run is lost: the run ends as for a pulled one.
     if (LiveRunActive && !ClosingReset)
@@ -246,6 +304,31 @@ Answer sendOnce(bool framed, QString request, int timeoutMs)
     g_answerEnded.start();
     if (TimeoutFlag && port->isOpen())
         LastAnswer.lateAt = TimedOutAt{port->openings(), port->settings()};
+}
+
+Answer sendOnce(bool framed, QString request, int timeoutMs)
+{
+    Link &link = Link::instance();
+    // Only the port close's own reset goes without waiting: the flag stays set after the close,
+    // and a later "ATZ" typed in the terminal waits for its answer like any request.
+    const bool closingReset = !MobyChip && ClosingReset && ResetPending && request == QLatin1String("ATZ");
+    // A framed mOByDic request longer than SendBuf holds is not cut short on the wire: it is
+    // refused before anything is written, as if it had timed out.
+    if (MobyChip && framed && request.size() > kMaxFramedDigits) {
+        TimeoutFlag = true;
+        return lastAnswer();
+    }
+    const Tracked tracked = trackRequest(request);
+    const ReturnedRequest returned;
+    answerBegins(link);
+    clearLine(link, tracked.live, closingReset);
+    answerFieldsCleared();
+    RequestWait wait(link.Comm1, requestStarts(link, request, timeoutMs));
+    if (!writeRequest(link, framed, request, timeoutMs, wait) || closingReset)
+        return lastAnswer();
+    wait.until([] { return ReadyFlag; });
+    const bool stillRunning = answerEnds(link, wait, tracked.request);
+    requestEnds(link, tracked, stillRunning);
     return lastAnswer();
 }
 

@@ -3,6 +3,7 @@
 #include "common/General.h"
 #include "link/AnswerCheck.h"
 #include "link/AnswerDecoder.h"
+#include "link/AnswerRefusals.h"
 #include "link/AnswerWait.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -289,7 +290,7 @@ void Link::Timer1_Timer()
     TimedOutRequest = RequestNumber;
     // A unit whose last word was "response pending" answers, if late: its refusal is said once
     // the wait ends. One that answered after it and then fell silent timed out as any request.
-    if (!Decoder::installed().responsePendingUnanswered())
+    if (!AnswerRefusals::pendingUnanswered())
         AddTraffic(QStringLiteral("Connection Timeout !"));
     Timer1->stop();
 }

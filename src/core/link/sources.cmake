@@ -5,6 +5,7 @@ target_sources(kelvaro_core PRIVATE
     link/ElmDataLines.cpp link/ElmDataLines.h
     link/AnswerCheck.cpp link/AnswerCheck.h
     link/AnswerDecoder.cpp link/AnswerDecoder.h
+    link/AnswerRefusals.cpp link/AnswerRefusals.h
     link/NegativeAnswers.cpp link/NegativeAnswers.h
     link/PortChoice.cpp link/PortChoice.h
     link/PortProbe.cpp link/PortProbe.h

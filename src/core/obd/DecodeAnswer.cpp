@@ -2,6 +2,7 @@
 
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerRefusals.h"
 #include "link/LinkState.h"
 #include "link/NegativeAnswers.h"
 #include "link/SendCommand.h"
@@ -284,8 +285,6 @@ void onBoardTest()
 }
 
 bool g_refusedClearPending = false; // a refused clear waits for its request to return
-// The unit's last word to the request was "response pending": no answer has followed it yet.
-bool g_pendingOnly = false;
 
 // A refusal of the request under way (a lone carriage return repeats the last one, whose
 // service the answer names).
@@ -302,24 +301,14 @@ bool answersTheRequest()
     return LastCommand.size() < 2 || RxBuf[1] == HexToByte(LastCommand.left(2)) + 0x40;
 }
 
+// The link has read the refusal into the answer; here it tells what the answer is of.
 void negativeAnswer()
 {
-    // Another service's refusal answers nothing here, but is said: dropped without a word, it
-    // would leave a value blank for no reason anyone sees.
     if (!refusesTheRequest()) {
-        AnswerStrayRefusal = StrayRefusal{RxBuf[2], RxBuf[3]};
         g_strayRefusal = true;
         return;
     }
-    // "Response pending" announces the answer: it is waited for and is none itself.
-    if (RxBuf[3] == NegativeAnswers::kResponsePending) {
-        AnswerPending = true;
-        g_pendingOnly = true;
-        return;
-    }
-    g_pendingOnly = false;
-    AnswerRefusal = RxBuf[3];
-    if (RxBuf[2] != 0x04)
+    if (RxBuf[3] == NegativeAnswers::kResponsePending || RxBuf[2] != 0x04)
         return;
     DTCCleared = false; // a refused clear is never a success
     DTCClearRefusal = RxBuf[3];
@@ -335,24 +324,15 @@ void DecodingBegins()
 {
     g_numbered.clear();
     g_unfit = false;
-    g_pendingOnly = false;
     g_ownAnswer = g_strayRefusal = false;
-}
-
-bool ResponsePendingUnanswered()
-{
-    return g_pendingOnly;
 }
 
 bool DecodingEnded()
 {
-    // "Response pending" and nothing after it: a refusal that gave no reason but the wait.
-    if (std::exchange(g_pendingOnly, false)) {
-        AnswerRefusal = NegativeAnswers::kResponsePending;
-        if (LastCommand == QLatin1String("04")) {
-            DTCCleared = false;
-            DTCClearRefusal = NegativeAnswers::kResponsePending;
-        }
+    // "Response pending" and nothing after it: a clear refused with no reason but the wait.
+    if (AnswerRefusals::pendingUnanswered() && LastCommand == QLatin1String("04")) {
+        DTCCleared = false;
+        DTCClearRefusal = NegativeAnswers::kResponsePending;
     }
     // Another service's refusal in place of the request's answer: what came is no answer.
     const bool strayAlone = std::exchange(g_strayRefusal, false) && !std::exchange(g_ownAnswer, false);
@@ -373,8 +353,6 @@ void ShowDecodedMessages()
 void DecodeAnswer()
 {
     record();
-    if (RxBuf[1] != 0x7F)
-        g_pendingOnly = false; // the answer "response pending" announced came
     if (answersTheRequest())
         g_ownAnswer = true;
     switch (RxBuf[1]) {

@@ -34,10 +34,6 @@ void DecodingBegins();
 // calibration ID holds, or only a refusal of another service.
 bool DecodingEnded();
 
-// The chosen unit's last word to the request under way was "response pending": nothing has
-// followed it yet.
-bool ResponsePendingUnanswered();
-
 // Shows the message boxes of answers decoded while a request waited; SendCommand calls it when
 // the request has returned.
 void ShowDecodedMessages();

@@ -15,7 +15,6 @@ public:
     void decode() override { DecodeAnswer(); }
     bool requestEnded() override { return DecodingEnded(); }
     void requestReturned() override { ShowDecodedMessages(); }
-    bool responsePendingUnanswered() const override { return ResponsePendingUnanswered(); }
     int answerBytes(quint8 pid) const override
     {
         const PidTable::Row *row = PidTable::find(pid);
