@@ -64,6 +64,17 @@ Answer lastAnswer()
     return LastAnswer;
 }
 
+// The caller's answer becomes the last answer again after requests of the link's own. The lines
+// the chip sent stay those it sent last: what comes before the next request is read against them.
+void putBack(const Answer &answer)
+{
+    QStringList lines = std::move(LastAnswer.lines);
+    QList<Answer::UnitLine> unitLines = std::move(LastAnswer.unitLines);
+    LastAnswer = answer;
+    LastAnswer.lines = std::move(lines);
+    LastAnswer.unitLines = std::move(unitLines);
+}
+
 // Shows what the decoder held back while the request waited, once the request returns.
 struct ReturnedRequest
 {
@@ -77,7 +88,7 @@ void countSilence()
 {
     const Answer silent = lastAnswer();
     if (Link::instance().countSilence(TimeoutFlag))
-        LastAnswer = silent;
+        putBack(silent);
 }
 
 } // namespace
@@ -455,7 +466,7 @@ Answer SendCommand(bool framed, const QString &request, int timeoutMs)
     }
     // The caller's answer is the view of the last answer, whatever the link sent of its own after
     // it; and a late answer is waited for where the caller's request timed out.
-    LastAnswer = answer;
+    putBack(answer);
     return answer;
 }
 
