@@ -19,17 +19,7 @@ foreach(level IN LISTS levels)
     math(EXPR index "${index} + 1")
 endforeach()
 
-# The top-level folder of a path below a root; "." for a file at the root itself.
-function(top_folder root path out)
-    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${root} OUTPUT_VARIABLE relative)
-    string(FIND "${relative}" "/" slash)
-    if(slash EQUAL -1)
-        set(${out} "." PARENT_SCOPE)
-    else()
-        string(SUBSTRING "${relative}" 0 ${slash} top)
-        set(${out} "${top}" PARENT_SCOPE)
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/TopFolder.cmake)
 
 # Where a quoted include of a file in `folder` is found, as the compiler looks: beside the file,
 # then from each root in turn. The root it lies under goes to `where` (CORE, CLI, WINDOWS, or
