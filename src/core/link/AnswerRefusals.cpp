@@ -12,16 +12,15 @@ namespace {
 
 bool g_pendingOnly = false;
 
-// A refusal of the request under way (a lone carriage return repeats the last one, whose
-// service the answer names).
-bool refusesTheRequest()
-{
-    return LastCommand.size() < 2 || RxBuf[2] == HexToByte(LastCommand.left(2));
-}
-
 } // namespace
 
 namespace AnswerRefusals {
+
+bool refusesTheRequest()
+{
+    // A lone carriage return repeats the last request, whose service the answer names.
+    return LastCommand.size() < 2 || RxBuf[2] == HexToByte(LastCommand.left(2));
+}
 
 void requestBegins() { g_pendingOnly = false; }
 

@@ -4,6 +4,9 @@
 
 namespace AnswerRefusals {
 
+// The negative answer in RxBuf refuses the request under way, not another service.
+bool refusesTheRequest();
+
 // A request begins: no "response pending" of an earlier one waits for its answer.
 void requestBegins();
 // One answer line is in RxBuf: a negative answer in it becomes AnswerRefusal, AnswerStrayRefusal

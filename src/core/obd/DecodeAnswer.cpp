@@ -286,25 +286,18 @@ void onBoardTest()
 
 bool g_refusedClearPending = false; // a refused clear waits for its request to return
 
-// A refusal of the request under way (a lone carriage return repeats the last one, whose
-// service the answer names).
-bool refusesTheRequest()
-{
-    return LastCommand.size() < 2 || RxBuf[2] == HexToByte(LastCommand.left(2));
-}
-
 // An answer of the request's service, or its refusal.
 bool answersTheRequest()
 {
     if (RxBuf[1] == 0x7F)
-        return refusesTheRequest();
+        return AnswerRefusals::refusesTheRequest();
     return LastCommand.size() < 2 || RxBuf[1] == HexToByte(LastCommand.left(2)) + 0x40;
 }
 
 // The link has read the refusal into the answer; here it tells what the answer is of.
 void negativeAnswer()
 {
-    if (!refusesTheRequest()) {
+    if (!AnswerRefusals::refusesTheRequest()) {
         g_strayRefusal = true;
         return;
     }
