@@ -30,6 +30,18 @@ std::optional<NetworkEndpoint> endpointOf(const QString &path)
     return NetworkEndpoint::parse(path);
 }
 
+// An endpoint as host:port, read from a path, a stored entry or a kept choice; else why it is
+// none, where a reason is asked for.
+std::optional<QString> endpointText(const QString &text, QString *reason = nullptr)
+{
+    NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
+    if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(text, &problem))
+        return endpoint->text();
+    if (reason)
+        *reason = NetworkEndpoint::reasonOf(problem);
+    return std::nullopt;
+}
+
 } // namespace
 
 const Transports::Kind &TcpTransport::kind()
@@ -40,19 +52,15 @@ const Transports::Kind &TcpTransport::kind()
         k.has = kHas;
         k.make = [] { return std::make_unique<TcpTransport>(); };
         k.tablePath = [](const QString &path, QString *reason) -> std::optional<QString> {
-            NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
-            if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(path, &problem))
-                return kScheme + endpoint->text();
-            *reason = NetworkEndpoint::reasonOf(problem);
+            if (const std::optional<QString> endpoint = endpointText(path, reason))
+                return kScheme + *endpoint;
             return std::nullopt;
         };
         k.addressOf = [](const QString &path) { return std::optional(path.mid(kScheme.size())); };
         k.stored.key = QStringLiteral("NetworkPorts");
         k.stored.read = [](const QString &entry, QString *reason) -> std::optional<Transports::StoredAdapter> {
-            NetworkEndpoint::Problem problem = NetworkEndpoint::Problem::None;
-            if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(entry, &problem))
-                return Transports::StoredAdapter{endpoint->text(), QString()};
-            *reason = NetworkEndpoint::reasonOf(problem);
+            if (const std::optional<QString> endpoint = endpointText(entry, reason))
+                return Transports::StoredAdapter{*endpoint, QString()};
             return std::nullopt;
         };
         // Kept as host:port alone, as it always was.
@@ -61,8 +69,8 @@ const Transports::Kind &TcpTransport::kind()
             return endpoint ? endpoint->text() : QString();
         };
         k.keptPath = [](const QString &kept) -> std::optional<QString> {
-            if (const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(kept))
-                return kScheme + endpoint->text();
+            if (const std::optional<QString> endpoint = endpointText(kept))
+                return kScheme + *endpoint;
             return std::nullopt;
         };
         k.texts = Transports::addressTexts(826, 830);
