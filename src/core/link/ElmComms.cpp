@@ -369,7 +369,8 @@ bool Link::ecuMatch(QStringView data) const
         return true; // no unit chosen: every answer counts rather than none
     const int slot = qBound(0, int(ECUCount), kMaxUnits);
     const QStringView choice(ecu);
-    if (ProtocolClass == QLatin1String("NOCAN")) {
+    switch (ElmDataLines::layoutOf(ProtocolClass)) {
+    case ElmDataLines::Layout::NoCan:
         if (choice.mid(2, 2) != ECUHeader3[slot])
             return false;
         if (LastCommand.left(2) == QLatin1String("02")) {
@@ -379,16 +380,18 @@ bool Link::ecuMatch(QStringView data) const
             return number == HexToByte(frame);
         }
         return true;
-    }
-    if (ProtocolClass == QLatin1String("CAN11")) {
+    case ElmDataLines::Layout::Can11: {
         // Characters 3 to 5 against the two header parts, without joining them for every line.
         const QStringView part = choice.mid(2, 3);
         const QString &first = ECUHeader1[slot];
         return part.size() == first.size() + ECUHeader2[slot].size() && part.startsWith(first)
                && part.mid(first.size()) == ECUHeader2[slot];
     }
-    if (ProtocolClass == QLatin1String("CAN29"))
+    case ElmDataLines::Layout::Can29:
         return choice.mid(2, 2) == ECUHeader3[slot];
+    case ElmDataLines::Layout::Unknown:
+        break;
+    }
     return false;
 }
 
