@@ -151,6 +151,8 @@ private slots:
     void windowProgramStartsForTheUser();
     void windowProgramWithoutDisplaySaysSo_data();
     void windowProgramWithoutDisplaySaysSo();
+    void windowProgramOffThePathNamesItsPath_data();
+    void windowProgramOffThePathNamesItsPath();
     void menuEntryNamesTheWindowsClass();
     void writableProgramFolderKeepsItsFilesBesideItself();
     void windowsKeepTheUsersFilesInTheUsersFolders();
@@ -352,6 +354,8 @@ void tst_Installation::windowProgramWithoutDisplaySaysSo()
 
     QProcessEnvironment environment = userEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
+    // Installed, the program is a command of the terminal.
+    environment.insert(QStringLiteral("PATH"), installed(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
     for (const QString &setting : std::as_const(settings)) {
         if (setting.contains(QLatin1Char('=')))
             environment.insert(setting.section(QLatin1Char('='), 0, 0), filledIn(setting.section(QLatin1Char('='), 1)));
@@ -376,6 +380,44 @@ void tst_Installation::windowProgramWithoutDisplaySaysSo()
     QVERIFY2(start.err.endsWith(QLatin1String("; kelvaro-cli needs no display\n")) && start.err.count(QLatin1Char('\n')) == 1,
              qPrintable(start.err));
     QCOMPARE(filesBelow(home.path()), QStringList());
+}
+
+void tst_Installation::windowProgramOffThePathNamesItsPath_data()
+{
+    // The program, and how its path is typed into a terminal.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("typed"); // empty: as it is; %1 stands for a folder of the test
+    QTest::newRow("the build folder's, as the README starts it") << QStringLiteral(KELVARO_BUILD_DIR "/app/kelvaro") << "";
+    QTest::newRow("installed where no terminal looks") << installed(QStringLiteral("bin/kelvaro")) << "";
+    QTest::newRow("a copy in a folder with a blank and a quote") << QStringLiteral("Kelvaro's copy/kelvaro")
+                                                                 << QStringLiteral("'%1/Kelvaro'\\''s copy/kelvaro'");
+}
+
+void tst_Installation::windowProgramOffThePathNamesItsPath()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, typed);
+    // Neither the menu nor a command kelvaro starts a copy that is not installed: its own path does.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    if (QDir::isRelativePath(program)) {
+        QVERIFY(QDir(home.path()).mkpath(QFileInfo(program).path()));
+        QVERIFY(QFile::copy(QStringLiteral(KELVARO_BUILD_DIR "/app/kelvaro"), home.filePath(program)));
+        program = home.filePath(program);
+        typed = typed.arg(QFileInfo(home.path()).canonicalFilePath());
+    }
+    if (typed.isEmpty())
+        typed = QFileInfo(program).canonicalFilePath();
+    QProcessEnvironment environment = userEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Run start = run(program, {}, environment, false);
+    QCOMPARE(start.status, 1);
+    QCOMPARE(start.err, QStringLiteral("kelvaro: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set): start "
+                                       "Kelvaro by typing %1 in a terminal of the desktop session as the user logged in "
+                                       "there (not through sudo or su, nor over ssh without -X); kelvaro-cli needs no "
+                                       "display\n")
+                            .arg(typed));
 }
 
 void tst_Installation::menuEntryNamesTheWindowsClass()

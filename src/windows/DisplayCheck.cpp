@@ -1,6 +1,9 @@
 #include "DisplayCheck.h"
 
 #include <QByteArrayList>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cstring>
 #include <fcntl.h>
@@ -164,6 +167,27 @@ QString waylandDisplayMissing()
     return reached ? QString() : QStringLiteral("no Wayland display listens at %1").arg(shown(path));
 }
 
+// A path as the user types it into a shell: quoted where a blank or a character the shell reads
+// would otherwise change it.
+QString typed(const QString &path)
+{
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_./+-]+")));
+    if (plain.match(path).hasMatch())
+        return path;
+    return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+// How this copy is started: by the menu or its name where it is the kelvaro a terminal finds
+// (an installed one), else by its own path (a build folder's, one not on the PATH).
+QString howToStart()
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("kelvaro"));
+    if (self.isEmpty() || (!found.isEmpty() && QFileInfo(found).canonicalFilePath() == self))
+        return QStringLiteral("start Kelvaro from the menu of the desktop, or type kelvaro");
+    return QStringLiteral("start Kelvaro by typing %1").arg(shown(typed(self).toLocal8Bit()));
+}
+
 } // namespace
 
 QString DisplayCheck::missingDisplay(int argc, char **argv)
@@ -189,8 +213,7 @@ QString DisplayCheck::missingDisplay(int argc, char **argv)
     }
     if (!platforms.named && display.isEmpty() && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         reasons = {QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")};
-    return QStringLiteral("kelvaro: no display was found (%1): start Kelvaro from the menu of the desktop, or type kelvaro "
-                          "in a terminal of the desktop session as the user logged in there (not through sudo or su, "
-                          "nor over ssh without -X); kelvaro-cli needs no display")
-        .arg(reasons.join(QStringLiteral("; ")));
+    return QStringLiteral("kelvaro: no display was found (%1): %2 in a terminal of the desktop session as the user logged "
+                          "in there (not through sudo or su, nor over ssh without -X); kelvaro-cli needs no display")
+        .arg(reasons.join(QStringLiteral("; ")), howToStart());
 }
