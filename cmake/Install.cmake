@@ -59,10 +59,23 @@ add_custom_target(kelvaro_docs ALL DEPENDS ${docs}/changelog.gz)
 add_dependencies(kelvaro kelvaro_docs)
 add_dependencies(kelvaro-cli kelvaro_docs)
 install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
+# The manual pages of the build folder's programs, read before installing
+# (man -l build/dist/kelvaro-cli.1): their version and the folder beside them they take their
+# tables from. Made again at every build, as the version is, so that they name the commit built.
+get_property(version_record GLOBAL PROPERTY KELVARO_VERSION_RECORD)
+add_custom_target(kelvaro_build_pages
+    COMMAND ${CMAKE_COMMAND} "-DPAGES=${dist}/kelvaro.1$<SEMICOLON>${dist}/kelvaro-cli.1" -DFOLDER=${docs}
+            -DDELIVERED_DIR=${KELVARO_APP_DIR} -DRECORD=${version_record} -DVERSION=${PROJECT_VERSION}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake
+    BYPRODUCTS ${docs}/kelvaro.1 ${docs}/kelvaro-cli.1
+    COMMENT "Writing the build's manual pages"
+    VERBATIM)
+add_dependencies(kelvaro_build_pages kelvaro_package_version)
+add_dependencies(kelvaro kelvaro_build_pages)
+add_dependencies(kelvaro-cli kelvaro_build_pages)
 # The manual pages name the folder of the delivered files under the prefix installed into, which
 # only the installation knows (--prefix, or /usr for the package): it makes them. Their footer
 # names the package's version, that of the commit the programs were built of.
-get_property(version_record GLOBAL PROPERTY KELVARO_VERSION_RECORD)
 install(CODE "
     set(KELVARO_PAGES \"${dist}/kelvaro.1\" \"${dist}/kelvaro-cli.1\")
     set(KELVARO_PAGES_MADE \"${docs}/installed\")

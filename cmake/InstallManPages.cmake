@@ -2,15 +2,12 @@
 # the prefix installed into and @VERSION@ the package's version (kelvaro-cli --version's), compressed
 # with gzip -9n (no name or time: the same bytes each time). Its variables come from
 # cmake/Install.cmake.
-if(EXISTS "${KELVARO_VERSION_RECORD}")
-    include("${KELVARO_VERSION_RECORD}")
-    set(VERSION "${KELVARO_BUILT_VERSION}")
-endif()
-string(REPLACE "-" "\\-" DELIVERED "${CMAKE_INSTALL_PREFIX}/${KELVARO_DELIVERED_DIR}")
+include("${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake")
+kelvaro_make_man_pages("${KELVARO_PAGES}" "${KELVARO_PAGES_MADE}" "${CMAKE_INSTALL_PREFIX}/${KELVARO_DELIVERED_DIR}"
+                       "${KELVARO_VERSION_RECORD}" "${VERSION}")
 set(made)
 foreach(page IN LISTS KELVARO_PAGES)
     get_filename_component(name "${page}" NAME)
-    configure_file("${page}" "${KELVARO_PAGES_MADE}/${name}" @ONLY)
     execute_process(COMMAND "${KELVARO_GZIP}" -9nf "${KELVARO_PAGES_MADE}/${name}" RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "gzip could not compress ${KELVARO_PAGES_MADE}/${name}")
