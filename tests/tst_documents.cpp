@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -148,6 +149,8 @@ public:
         return run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}, m_environment, m_dir.path(), stopAfter);
     }
     void set(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    QString path() const { return m_dir.path(); }
+    QProcessEnvironment environment() const { return m_environment; }
 
 private:
     QTemporaryDir m_dir;
@@ -224,9 +227,11 @@ private slots:
     void noLineTooLongToRead();
     void consoleExamplesRunAsWritten();
     void readmeCliStepsWorkOnASimulatedAdapter();
+    void readmeSimulatorStepsWorkAsWritten();
     void versionsNamedAreRealCommits();
     void helpAndManualPageNameTheSameCommandsAndOptions();
     void manualPagesReadWithoutWarnings();
+    void manualPagesOfferedReadAsBuilt();
 };
 
 void tst_Documents::picturesAreTheProgramsAndThere()
@@ -357,6 +362,55 @@ void tst_Documents::readmeCliStepsWorkOnASimulatedAdapter()
     QVERIFY(simulator.receivedLines().contains(QStringLiteral("04")));
 }
 
+void tst_Documents::readmeSimulatorStepsWorkAsWritten()
+{
+    // "Try it without a car": the simulator in one terminal, kelvaro-cli in another, as written
+    // but at a free port, so that nothing else on the machine need be given up for it.
+    const QString section = text(QStringLiteral("README.md")).section(QStringLiteral("\n## Try it without a car\n"), 1)
+                                .section(QStringLiteral("\n## "), 0, 0);
+    QStringList blocks;
+    for (const QString &part : section.split(QStringLiteral("```sh\n")).mid(1))
+        blocks << part.section(QStringLiteral("\n```"), 0, 0);
+    QCOMPARE(blocks.size(), 2);
+    const QString simulatorLine = blocks[0];
+    const QStringList steps = lines(blocks[1]);
+    static const QRegularExpression port(QStringLiteral(" --tcp (\\d+) "));
+    const QRegularExpressionMatch written = port.match(simulatorLine);
+    QVERIFY2(written.hasMatch() && !simulatorLine.contains(QLatin1Char('\n')), qPrintable(simulatorLine));
+    const QString address = QStringLiteral("127.0.0.1:") + written.captured(1);
+
+    ReadersFolder folder;
+    QProcess simulator;
+    const auto stop = qScopeGuard([&] {
+        interruptChildrenOf(simulator.processId());
+        simulator.terminate();
+        simulator.waitForFinished();
+    });
+    simulator.setWorkingDirectory(folder.path());
+    simulator.setProcessEnvironment(folder.environment());
+    simulator.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString(simulatorLine).replace(written.capturedStart(1),
+                                                                                                  written.capturedLength(1), QStringLiteral("0"))});
+    static const QRegularExpression listening(QStringLiteral(" on (127\\.0\\.0\\.1:\\d+)\\n"));
+    QString announced;
+    QTRY_VERIFY_WITH_TIMEOUT((announced += QString::fromUtf8(simulator.readAllStandardOutput())).contains(listening), 20000);
+    const QString listened = listening.match(announced).captured(1);
+
+    const QList<QPair<QString, QString>> expected{
+        {"codes", QStringLiteral("7E8\tstored\tP0133\t")},
+        {"live", QStringLiteral("Engine RPM")},
+    };
+    QCOMPARE(steps.size(), expected.size());
+    for (int i = 0; i < steps.size(); ++i) {
+        QVERIFY2(steps[i].startsWith(QStringLiteral("./build/app/kelvaro-cli ") + expected[i].first + QLatin1Char(' '))
+                     && steps[i].contains(QStringLiteral(" --port tcp:") + address),
+                 qPrintable(steps[i]));
+        const Run step = folder.shell(QString(steps[i]).replace(address, listened), expected[i].first == QLatin1String("live") ? 3 : 0);
+        QVERIFY2(step.status == 0, qPrintable(steps[i] + "\n" + step.err));
+        QVERIFY2(step.out.contains(expected[i].second), qPrintable(steps[i] + "\n" + step.out));
+    }
+    QCOMPARE(simulator.state(), QProcess::Running); // it answers until Ctrl+C
+}
+
 void tst_Documents::versionsNamedAreRealCommits()
 {
     const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
@@ -416,6 +470,34 @@ void tst_Documents::manualPagesReadWithoutWarnings()
         QVERIFY2(shown.status == 0 && shown.err.isEmpty(), qPrintable(page + QStringLiteral(": ") + shown.err));
         QVERIFY2(shown.out.contains(QLatin1String("SYNOPSIS")), page);
     }
+}
+
+void tst_Documents::manualPagesOfferedReadAsBuilt()
+{
+    // A page the documents offer before installing shows the version and folders of the copy
+    // built, not the installation's placeholders.
+    if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty())
+        QSKIP("man (man-db) is missing");
+    static const QRegularExpression offered(QStringLiteral("man -l ([\\w./-]+)"));
+    static const QRegularExpression placeholder(QStringLiteral("@[A-Z_]+@"));
+    const ReadersFolder folder;
+    const QString version = folder.shell(QStringLiteral("./build/app/kelvaro-cli --version")).out.section(QLatin1Char(' '), 1).trimmed();
+    QVERIFY(!version.isEmpty());
+    int read = 0;
+    for (const QString &document : documents())
+        for (const QRegularExpressionMatch &m : offered.globalMatch(text(document))) {
+            const QString page = m.captured(1);
+            const Run shown = folder.shell(QStringLiteral("man -l ") + page);
+            QVERIFY2(shown.status == 0, qPrintable(document + ": " + page + "\n" + shown.err));
+            QVERIFY2(!shown.out.contains(placeholder), qPrintable(document + ": " + page + " shows " + placeholder.match(shown.out).captured()));
+            const QString file = page.startsWith(QLatin1String("build/"))
+                                     ? QStringLiteral(KELVARO_BUILD_DIR) + page.mid(5)
+                                     : kSource + QLatin1Char('/') + page;
+            QVERIFY2(TestFiles::contents(file).contains("\"Kelvaro " + version.toUtf8() + '"'),
+                     qPrintable(document + ": " + page + " does not name " + version));
+            ++read;
+        }
+    QVERIFY(read >= 2);
 }
 
 QTEST_MAIN(tst_Documents)
