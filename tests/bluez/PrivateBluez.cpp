@@ -1,29 +1,12 @@
 #include "bluez/PrivateBluez.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <csignal>
 #include <sys/prctl.h>
 
 namespace {
-
-// A bus anybody on the machine may use, with no service files: only what the tests start.
-const char kConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-)";
 
 constexpr int kStartMs = 10000;
 
@@ -74,19 +57,13 @@ bool PrivateBluez::startBus()
         m_error = QStringLiteral("no temporary folder: %1").arg(m_dir.errorString());
         return false;
     }
-    const QString configPath = m_dir.filePath(QStringLiteral("bus.conf"));
-    QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(QString::fromLatin1(kConfig).arg(m_dir.filePath(QStringLiteral("system_bus_socket"))).toUtf8()) < 0) {
-        m_error = QStringLiteral("cannot write %1").arg(configPath);
-        return false;
-    }
-    config.close();
+    // The bus a developer starts by hand (HACKING.md), at a socket of this test's own.
     m_bus = std::make_unique<QProcess>();
     m_bus->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithParent(*m_bus);
-    m_bus->start(daemon, {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
-                          QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    m_bus->start(daemon, {QStringLiteral("--config-file=" KELVARO_BUS_CONFIG),
+                          QStringLiteral("--address=unix:path=") + m_dir.filePath(QStringLiteral("system_bus_socket")),
+                          QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     QByteArray line;
     if (!m_bus->waitForStarted(kStartMs) || !waitForLine(*m_bus, line, kStartMs) || line.isEmpty()) {
         m_error = QStringLiteral("dbus-daemon did not start: %1").arg(m_bus->errorString());
