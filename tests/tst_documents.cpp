@@ -2,6 +2,7 @@
 // program, every link leads somewhere, no line is too long to read, every console example runs as
 // written and prints what it shows, the README's kelvaro-cli steps work on a simulated adapter, a
 // version named is one a real commit gets, and kelvaro-cli's help and manual page agree.
+#include "platform/transport/Transports.h"
 #include "sim/Presets.h"
 #include "sim/Simulator.h"
 #include "support/TestFiles.h"
@@ -230,6 +231,7 @@ private slots:
     void readmeSimulatorStepsWorkAsWritten();
     void versionsNamedAreRealCommits();
     void helpAndManualPageNameTheSameCommandsAndOptions();
+    void helpPageAndCompletionNameEveryLanguageAndKindOfLink();
     void manualPagesReadWithoutWarnings();
     void manualPagesOfferedReadAsBuilt();
 };
@@ -458,6 +460,71 @@ void tst_Documents::helpAndManualPageNameTheSameCommandsAndOptions()
     const QString pageCommands = page.section(QStringLiteral(".SH COMMANDS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
     static const QRegularExpression pageCommand(QStringLiteral("^\\.TP\\n\\.B ([a-z]+)"), QRegularExpression::MultilineOption);
     QCOMPARE(found(pageCommand, pageCommands), found(command, helpCommands));
+}
+
+void tst_Documents::helpPageAndCompletionNameEveryLanguageAndKindOfLink()
+{
+    // What a new language or kind of link must also change by hand: the help, the manual page
+    // and the completion offer each delivered language table and each kind's form of --port.
+    const ReadersFolder folder;
+    const Run help = folder.shell(QStringLiteral("./build/app/kelvaro-cli --help"));
+    QCOMPARE(help.status, 0);
+    // An option's text in the help: its line and those indented under it.
+    const auto helpOf = [&](const QString &option) {
+        QStringList lines;
+        for (const QString &line : help.out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("  ") + option + QLatin1Char(' ')))
+                lines << line;
+            else if (!lines.isEmpty() && line.startsWith(QStringLiteral("          ")))
+                lines << line;
+            else if (!lines.isEmpty())
+                break;
+        }
+        return lines.join(QLatin1Char(' ')).simplified();
+    };
+    static const QRegularExpression fonts(QStringLiteral("\\\\f[BIRP]"));
+    const QString page = text(QStringLiteral("dist/kelvaro-cli.1")).remove(fonts).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString options = page.section(QStringLiteral(".SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    // An option's paragraph of the page, from its tag to the next one.
+    const auto pageOf = [&](const QString &option) {
+        return options.section(QRegularExpression(QStringLiteral("\\.B[IR]? ") + QRegularExpression::escape(option) + QStringLiteral("\\b")), 1)
+            .section(QStringLiteral("\n.TP"), 0, 0)
+            .simplified();
+    };
+    const QString completion = text(QStringLiteral("dist/kelvaro-cli.bash-completion"));
+    // The words the completion offers after an option.
+    const auto offered = [&](const QString &option) {
+        const QString branch = completion.section(QStringLiteral("        ") + option + QStringLiteral(")\n"), 1).section(QStringLiteral(";;"), 0, 0);
+        return branch.section(QStringLiteral("compgen -W \""), 1).section(QLatin1Char('"'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+
+    QStringList languages;
+    for (const QFileInfo &table : QDir(kSource + QStringLiteral("/data/tables")).entryInfoList({QStringLiteral("*.tbl")}))
+        if (table.baseName() != QLatin1String("Codes") && table.baseName() != QLatin1String("Vehicles"))
+            languages << table.baseName();
+    QVERIFY(languages.contains(QStringLiteral("English")) && languages.size() >= 2);
+    for (const QString &language : std::as_const(languages)) {
+        const QRegularExpression named(QStringLiteral("\\b") + language + QStringLiteral("\\b"));
+        QVERIFY2(helpOf(QStringLiteral("--language")).contains(named), qPrintable("--help: " + language));
+        QVERIFY2(pageOf(QStringLiteral("--language")).contains(named), qPrintable("kelvaro-cli.1: " + language));
+        QVERIFY2(offered(QStringLiteral("--language")).contains(language), qPrintable("completion: " + language));
+    }
+
+    int kinds = 0;
+    for (const Transports::Kind *kind : Transports::kinds()) {
+        if (kind->prefix.isEmpty())
+            continue; // the devices, named by their paths
+        const QString form = kind->texts.cliForm;
+        QVERIFY2(form.startsWith(kind->prefix, Qt::CaseInsensitive), qPrintable(kind->prefix));
+        QVERIFY2(helpOf(QStringLiteral("--port")).section(QLatin1Char(' '), 1, 1).split(QLatin1Char('|')).contains(form),
+                 qPrintable("--help: " + form));
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("^\\.BR --port \"[^\"]*") + QRegularExpression::escape(kind->prefix),
+                                                  QRegularExpression::MultilineOption)),
+                 qPrintable("kelvaro-cli.1: " + form));
+        QVERIFY2(offered(QStringLiteral("--port")).contains(kind->prefix), qPrintable("completion: " + kind->prefix));
+        ++kinds;
+    }
+    QVERIFY(kinds >= 2);
 }
 
 void tst_Documents::manualPagesReadWithoutWarnings()
