@@ -22,6 +22,7 @@
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
 #include "support/OtherUser.h"
+#include "support/SettingsFileStandIn.h"
 #include "support/TestParts.h"
 
 #include <QElapsedTimer>
@@ -498,19 +499,24 @@ void tst_Cli::leavesTheStoredSettingsAsTheyWere()
 
 void tst_Cli::settingsThatCannotBeStoredAreSaid_data()
 {
-    // The settings are root's and the run another user's; else their folder is a file.
-    QTest::addColumn<bool>("otherUser");
-    QTest::addColumn<int>("reason");
-    QTest::newRow("their folder is a file") << false << int(ENOTDIR);
-    QTest::newRow("another user's settings") << true << int(EACCES);
+    // The settings are root's and the run another user's; else their folder is a file, or their
+    // file is no regular file.
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    const auto system = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QTest::newRow("their folder is a file") << "folder a file" << system(ENOTDIR);
+    QTest::newRow("another user's settings") << "other user" << system(EACCES);
+    QTest::newRow("a folder in their place") << "folder" << system(EISDIR);
+    QTest::newRow("a FIFO in their place") << "fifo" << "not a regular file";
+    QTest::newRow("a link to /dev/zero in their place") << "link to /dev/zero" << "not a regular file";
 }
 
 // What the windows choose would be lost: said once, on standard error, with the system's reason;
-// the run goes on as ever, and nothing is written to find that out.
+// the run goes on as ever, at once, and nothing is written to find that out.
 void tst_Cli::settingsThatCannotBeStoredAreSaid()
 {
-    QFETCH(bool, otherUser);
-    QFETCH(int, reason);
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
     CoreTestEnvironment env;
     Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("metric"));
     const QString file = Settings::fileName();
@@ -520,6 +526,8 @@ void tst_Cli::settingsThatCannotBeStoredAreSaid()
             QFile::remove(folder);
     });
     QTemporaryDir tables;
+    std::optional<SettingsFileStandIn> standIn;
+    const bool otherUser = cause == "other user";
     if (otherUser) {
         if (!OtherUser::available())
             QSKIP("the tests run as a user who may not become another");
@@ -527,12 +535,18 @@ void tst_Cli::settingsThatCannotBeStoredAreSaid()
         QVERIFY(QFile::setPermissions(tables.path(), QFileDevice::Permissions(0x7555)));
         QVERIFY(QFile::copy(ProgramFolder::delivered(QStringLiteral("English.dbf")), tables.filePath("English.dbf")));
         ProgramFolder::setPath(env.programFolder(), tables.path());
-    } else {
+    } else if (cause == "folder a file") {
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        Settings::clearAll(); // as at a program's start: nothing read of the file yet
+        standIn.emplace(cause);
+        QVERIFY(standIn->made);
     }
-    const QByteArray before = contents(otherUser ? file : folder);
+    // What stands there is left as it was: a file's contents, or what is no file by its kind.
+    const QString kept = otherUser ? file : standIn ? QString() : folder;
+    const QByteArray before = kept.isEmpty() ? QByteArray() : contents(kept);
     CliRun run;
     {
         std::optional<OtherUser::Scope> user;
@@ -540,13 +554,16 @@ void tst_Cli::settingsThatCannotBeStoredAreSaid()
             user.emplace();
         run = runCli({"ports"});
     }
+    QVERIFY2(run.ms < SettingsFileStandIn::kReleaseMs, qPrintable(QString::number(run.ms)));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QStringLiteral("kelvaro-cli: the settings cannot be stored in %1 (%2): what the windows choose lasts only "
                                      "until they end\n")
-                          .arg(file, QString::fromLocal8Bit(std::strerror(reason))));
-    QCOMPARE(contents(otherUser ? file : folder), before);
-    QCOMPARE(QDir(otherUser ? folder : QFileInfo(folder).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QFileInfo(otherUser ? file : folder).fileName()});
+                          .arg(file, reason));
+    if (!kept.isEmpty())
+        QCOMPARE(contents(kept), before);
+    const QString shownFolder = cause == "folder a file" ? QFileInfo(folder).absolutePath() : folder;
+    QCOMPARE(QDir(shownFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{QFileInfo(cause == "folder a file" ? folder : file).fileName()});
 }
 
 void tst_Cli::portOptionChoosesATableEntry_data()

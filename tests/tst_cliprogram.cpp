@@ -3,6 +3,7 @@
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
 #include "support/FullPipe.h"
+#include "support/SettingsFileStandIn.h"
 
 #include <QDir>
 #include <QProcess>
@@ -54,6 +55,7 @@ private slots:
     void csvOntoStandardOutputByItsName();
     void secondSignalEndsTheProgramAtOnce();
     void toolkitDiagnosticsOnlyWhenAskedFor();
+    void settingsThatAreNoFileDoNotHoldTheStart();
 };
 
 void tst_CliProgram::helpNamesEveryCommandAndOption()
@@ -291,6 +293,22 @@ void tst_CliProgram::toolkitDiagnosticsOnlyWhenAskedFor()
     toolkitSpoke(runProgram({"ports", "--scan", "--verbose"}, environment));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.bluetooth*=true"));
     toolkitSpoke(runProgram({"ports", "--scan"}, environment));
+}
+
+// A FIFO in the place of the settings file would hold the open of it until some program writes
+// into it: it is not opened, and said at once as what it is.
+void tst_CliProgram::settingsThatAreNoFileDoNotHoldTheStart()
+{
+    const SettingsFileStandIn fifo(QStringLiteral("fifo"));
+    QVERIFY(fifo.made);
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome run = runProgram({"ports"});
+    QVERIFY2(clock.elapsed() < SettingsFileStandIn::kReleaseMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("kelvaro-cli: the settings cannot be stored in %1 (not a regular file): what the windows "
+                                     "choose lasts only until they end\n")
+                          .arg(Settings::fileName()));
 }
 
 QTEST_MAIN(tst_CliProgram)

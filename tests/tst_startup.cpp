@@ -14,6 +14,7 @@
 #include "platform/WaitBox.h"
 #include "support/DiscoveryDialogs.h"
 #include "support/FileSizeLimit.h"
+#include "support/SettingsFileStandIn.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "tools/frmUtil.h"
@@ -396,36 +397,50 @@ void tst_Startup::tableThatIsNoFileStopsTheStartAtOnce()
 
 void tst_Startup::settingsThatCannotBeStoredAreSaidOnce_data()
 {
-    QTest::addColumn<bool>("atStart"); // the store refuses from the start on, else from a later choice
-    QTest::newRow("at the start, the settings folder a file") << true;
-    QTest::newRow("later, the disk full") << false;
+    // The store refuses from the start on, else from a later choice.
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    const auto system = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QTest::newRow("at the start, the settings folder a file") << "folder a file" << system(ENOTDIR);
+    QTest::newRow("at the start, a folder in the file's place") << "folder" << system(EISDIR);
+    QTest::newRow("at the start, a FIFO in the file's place") << "fifo" << "not a regular file";
+    QTest::newRow("at the start, a link to /dev/zero in the file's place") << "link to /dev/zero" << "not a regular file";
+    QTest::newRow("later, the disk full") << "disk full" << system(EFBIG);
 }
 
 // The user's choices hold for the session when the settings cannot be written, and the window
-// says once why: the start's own save, or the first choice that fails.
+// says once why: the start's own save, at once, or the first choice that fails. What is no file
+// is not opened.
 void tst_Startup::settingsThatCannotBeStoredAreSaidOnce()
 {
-    QFETCH(bool, atStart);
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
     TestEnvironment env;
     const QString folder = QFileInfo(Settings::fileName()).absolutePath();
     const auto mended = qScopeGuard([&] {
         if (QFileInfo(folder).isFile())
             QFile::remove(folder);
     });
-    if (atStart) {
+    std::optional<SettingsFileStandIn> standIn;
+    if (cause == "folder a file") {
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (cause != "disk full") {
+        standIn.emplace(cause);
+        QVERIFY(standIn->made);
     }
+    QElapsedTimer clock;
+    clock.start();
     frmMDI::instance();
+    QVERIFY2(clock.elapsed() < SettingsFileStandIn::kReleaseMs, qPrintable(QString::number(clock.elapsed())));
     std::optional<FileSizeLimit> full;
-    if (!atStart) {
+    if (cause == "disk full") {
         QVERIFY(env.messages.isEmpty());
         full.emplace(0);
     }
     frmUtil::instance().USOption->click();
     QTRY_COMPARE(env.messages.size(), 1);
-    const QString reason = QString::fromLocal8Bit(std::strerror(atStart ? ENOTDIR : EFBIG));
     QCOMPARE(env.messages.first().icon, MessageBox::Icon::Exclamation);
     QCOMPARE(env.messages.first().text, Lang[665].arg(Settings::fileName(), reason));
     QVERIFY2(Lang[665].startsWith(QStringLiteral("Kelvaro cannot store its settings in %1 (%2).")), qPrintable(Lang[665]));
