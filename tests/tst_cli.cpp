@@ -202,6 +202,8 @@ private slots:
     void codesSurviveAPassingStatusWord_data();
     void codesSurviveAPassingStatusWord();
     void codesOfTheSecondAnswerAlone();
+    void unitWithoutCodesIsSaid_data();
+    void unitWithoutCodesIsSaid();
     void rawKeepsLateAnswersFromTheNextRequest();
     void hungUpLineEndsTheRunAtOnce();
     void adaptersAndCarsAsRealOnesBehave_data();
@@ -1892,6 +1894,8 @@ void tst_Cli::codesSurviveAPassingStatusWord_data()
     QTest::newRow("answer to 03 cut short") << "03" << sim::Fault::CutLine << 1 << 2;
     QTest::newRow("CAN ERROR on 0100") << "0100" << sim::Fault::CanError << 1 << 2;
     QTest::newRow("noise in the first frame of 03") << "03" << sim::Fault::NoiseInLine << 1 << 4;
+    // The discovery's 03 gets nothing; the second request reads the codes.
+    QTest::newRow("no answer to the first 03") << "03" << sim::Fault::Silence << 1 << 2;
 }
 
 void tst_Cli::codesSurviveAPassingStatusWord()
@@ -1914,6 +1918,7 @@ void tst_Cli::codesSurviveAPassingStatusWord()
     const CliRun run = runCli({"codes"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
+    QVERIFY2(!run.err.contains("could not be read"), qPrintable(run.err));
     if (codes == 4)
         QVERIFY2(run.out.contains("P0300") && run.out.contains("P0171"), qPrintable(run.out + run.err));
 }
@@ -1933,6 +1938,45 @@ void tst_Cli::codesOfTheSecondAnswerAlone()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
     QVERIFY2(!run.out.contains("P0300") && !run.out.contains("P0171"), qPrintable(run.out));
+}
+
+void tst_Cli::unitWithoutCodesIsSaid_data()
+{
+    QTest::addColumn<sim::Car>("car");
+    QTest::addColumn<QStringList>("rowUnits"); // the units that print rows
+    QTest::addColumn<QStringList>("said");     // the lines on standard error
+    sim::Car none = sim::presets::can11();
+    none.ecus[0].answers["0101"] = {sim::hex("41 01 00 07 E1 00")};
+    none.ecus[0].answers["03"] = {sim::hex("43 00")};
+    QTest::newRow("a car without codes") << none << QStringList{} << QStringList{"kelvaro-cli: 7E8: no stored or pending codes"};
+    QTest::newRow("a gearbox without codes beside the engine's")
+        << sim::presets::can11TwoUnits() << QStringList{"7E8"} << QStringList{"kelvaro-cli: 7E9: no stored or pending codes"};
+    // A refusal is said as what it is, not as no codes.
+    sim::Car refusing = none;
+    refusing.ecus[0].answers["03"] = {sim::hex("7F 03 22")};
+    QTest::newRow("stored codes refused")
+        << refusing << QStringList{}
+        << QStringList{"kelvaro-cli: control unit 7E8 refused the stored codes (7F 03 22): conditions not correct"};
+}
+
+// A unit whose code lists were read and hold none prints no row, as scripts read it, and says so
+// on standard error, where a person reads it.
+void tst_Cli::unitWithoutCodesIsSaid()
+{
+    QFETCH(sim::Car, car);
+    QFETCH(QStringList, rowUnits);
+    QFETCH(QStringList, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const CliRun run = runCli({"codes"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QStringList units;
+    for (const QString &row : lines(run.out))
+        if (!units.contains(row.section('\t', 0, 0)))
+            units << row.section('\t', 0, 0);
+    QCOMPARE(units, rowUnits);
+    QCOMPARE(lines(run.err), said);
 }
 
 // A clone that answers late and reads what came meanwhile afterwards: each answer stays with its
