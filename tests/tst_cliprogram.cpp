@@ -94,6 +94,7 @@ private slots:
     void resultThatDoesNotReachItsOutputFails();
     void fullDiskEndsTheOutputWithItsLastWholeRow_data();
     void fullDiskEndsTheOutputWithItsLastWholeRow();
+    void closedStandardOutputIsSaid();
     void settingsThatAreNoFileDoNotHoldTheStart();
 };
 
@@ -429,6 +430,29 @@ void tst_CliProgram::fullDiskEndsTheOutputWithItsLastWholeRow()
     QCOMPARE(rows.size(), rowsKept);
     for (const QString &r : rows)
         QVERIFY2(row.match(r).hasMatch(), qPrintable(r));
+}
+
+// Standard output closed by the shell (>&-): a run whose result would go there alone does not
+// start, one whose rows go to a file says so and runs; nothing goes into what the program opened.
+void tst_CliProgram::closedStandardOutputIsSaid()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    const QStringList live{"live", "010D", "--count", "2", "--port", simulator.devicePath(), "--interface", "elm327"};
+    const auto closed = [] { ::close(STDOUT_FILENO); };
+    const Outcome shown = runProgram(live, QProcessEnvironment::systemEnvironment(), closed);
+    QCOMPARE(shown.status, 1);
+    QCOMPARE(shown.err, QStringLiteral("kelvaro-cli: standard output is closed: the result has nowhere to go\n"));
+    QVERIFY(simulator.receivedLines().isEmpty()); // the car is not asked
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("live.csv"));
+    const Outcome toFile = runProgram(live + QStringList{"--csv", csv}, QProcessEnvironment::systemEnvironment(), closed);
+    QVERIFY2(toFile.status == 0, qPrintable(toFile.err));
+    QCOMPARE(toFile.err, "kelvaro-cli: standard output is closed: the rows are written to " + csv + " alone\n");
+    const QStringList rows = QString::fromUtf8(fileContents(csv)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows.first().startsWith("time (s),010D "), qPrintable(rows.first()));
 }
 
 // A FIFO in the place of the settings file would hold the open of it until some program writes

@@ -5,6 +5,7 @@
 #include "CliSession.h"
 #include "OutputFailure.h"
 #include "StandardOutput.h"
+#include "StandardStreams.h"
 
 #include "common/DeliveredTables.h"
 #include "platform/ProgramFolder.h"
@@ -49,6 +50,26 @@ QString languageOfTheRun(const Options &options, QTextStream &err)
     if (stored != english)
         fail(err, QStringLiteral("the stored language %1 has no table; names and titles are in English").arg(shown(stored)));
     return english;
+}
+
+// Standard output was closed at the start (>&-): a command whose result would go there alone is
+// not run, and false returned; one whose result goes elsewhere (live's CSV file, the clear itself)
+// runs, and says where its result goes.
+bool runsWithoutOutput(const Parsed &parsed, QTextStream &err)
+{
+    const QString closed = QStringLiteral("standard output is closed");
+    const Options *options = std::get_if<Options>(&parsed);
+    if (options && options->command == QLatin1String("clear")) {
+        fail(err, closed + QStringLiteral(": the exit status alone says whether the codes were cleared"));
+        return true;
+    }
+    if (options && options->csv && *options->csv != QLatin1String("-")) {
+        if (options->command == QLatin1String("live"))
+            fail(err, closed + QStringLiteral(": the rows are written to %1 alone").arg(*options->csv));
+        return true;
+    }
+    fail(err, closed + QStringLiteral(": the result has nowhere to go"));
+    return false;
 }
 
 // A result that did not reach standard output whole is no success: said with the system's reason.
@@ -109,6 +130,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         fail(err, bad->message);
         return BadArguments;
     }
+    if (StandardStreams::outputWasClosed() && !runsWithoutOutput(parsed, err))
+        return Failed;
     return withOutputChecked(runParsed(parsed, out, err), parsed, out, err);
 }
 

@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "StandardOutput.h"
+#include "StandardStreams.h"
 #include "ToolkitMessages.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything is opened, which would else take the place of a closed one.
+    StandardStreams::holdOpen();
     // A reader that went away is a failed write to say, not the program's silent end.
     std::signal(SIGPIPE, SIG_IGN);
     // Before the application, whose start may already say something of its own.

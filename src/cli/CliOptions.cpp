@@ -358,7 +358,7 @@ QString helpText()
         "                           answer; 2\n"
         "  export                   0; 1 the file cannot be read, or its CSV not written\n"
         "  every command            1 its result did not reach standard output (a full disk, a reader\n"
-        "                           gone), but clear, whose status stays its own; 3 a\n"
+        "                           gone, output closed), but clear, whose status stays its own; 3 a\n"
         "                           table it reads is missing, changed, damaged or not a regular\n"
         "                           file; 4 bad arguments\n"
         "  on a port                2 the adapter or the car does not answer, or the link was lost;\n"
