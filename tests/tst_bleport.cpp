@@ -24,7 +24,7 @@ namespace {
 
 const QString kAdapter = QStringLiteral("AA:BB:CC:11:22:33");
 
-// The messages the windows would show.
+// The messages the windows would show, and the traffic list's lines.
 class Messages : public Presenter
 {
 public:
@@ -33,7 +33,9 @@ public:
         texts << request.text;
         return MessageBox::Answer::Ok;
     }
+    void trafficLineAdded(const QString &text) override { traffic << text; }
     QStringList texts;
+    QStringList traffic;
 };
 
 } // namespace
@@ -58,6 +60,8 @@ private slots:
     void failures();
     void windowsTextsNameTheAdapter_data();
     void windowsTextsNameTheAdapter();
+    void mobydicSettingsNameTheKind_data();
+    void mobydicSettingsNameTheKind();
     void namesFromTheAirPrintedSafely_data();
     void namesFromTheAirPrintedSafely();
 
@@ -385,6 +389,37 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     if (!endReason.isEmpty())
         QCOMPARE(Link::instance().endReason(), endReason);
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::mobydicSettingsNameTheKind_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("word"); // the word the status bar shows for its settings; 0: a serial line's own
+    QTest::newRow("Bluetooth LE") << "ble:" + kAdapter << 881;
+    QTest::newRow("Wi-Fi") << QStringLiteral("tcp:127.0.0.1:9") << 826;
+    QTest::newRow("serial") << QStringLiteral("/nonexistent/tty") << 0;
+}
+
+void tst_BlePort::mobydicSettingsNameTheKind()
+{
+    // A mOByDic's connect logs its line's settings first: a serial line's, else its kind's word, as
+    // the status bar shows it.
+    QFETCH(QString, path);
+    QFETCH(int, word);
+    QVERIFY(bluez({"--powered-off"}));
+    qputenv(ComPortTable::kVariable, ("1=" + path).toLatin1());
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
+    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+    FillSpeedTables();
+    PortChoice::loadStored();
+    Messages shown;
+    Views::install(&shown);
+    Connect();
+    Views::remove(&shown);
+    qputenv(ComPortTable::kVariable, "");
+    QCOMPARE(shown.traffic.filter(Lang[799] + " = "), QStringList{Lang[799] + " = " + (word ? Lang[word] : SerialSettings)});
 }
 
 void tst_BlePort::namesFromTheAirPrintedSafely_data()
