@@ -781,6 +781,9 @@ int main(int argc, char **argv)
                       QStringLiteral("fff0")});
     parser.addOption({QStringLiteral("name"), QStringLiteral("The adapter's name."), QStringLiteral("text"),
                       QStringLiteral("OBDII")});
+    parser.addOption({QStringLiteral("name-repeat"),
+                      QStringLiteral("The name is --name so many times over (longer than a command line takes)."),
+                      QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("indicate"), QStringLiteral("The adapter's output indicates and does not notify.")});
     parser.addOption({QStringLiteral("battery"), QStringLiteral("A notifying battery level first in the serial service.")});
     parser.addOption({QStringLiteral("unknown"), QStringLiteral("The devices are known only once a search has seen them.")});
@@ -851,7 +854,7 @@ int main(int argc, char **argv)
 
     Options options;
     options.layout = parser.value(QStringLiteral("layout"));
-    options.name = parser.value(QStringLiteral("name"));
+    options.name = parser.value(QStringLiteral("name")).repeated(qMax(1, parser.value(QStringLiteral("name-repeat")).toInt()));
     options.indicate = parser.isSet(QStringLiteral("indicate"));
     options.battery = parser.isSet(QStringLiteral("battery"));
     options.unknown = parser.isSet(QStringLiteral("unknown"));
