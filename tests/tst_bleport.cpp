@@ -38,6 +38,24 @@ public:
     QStringList traffic;
 };
 
+// The built kelvaro-cli as a process of its own, in this environment.
+CliRun runProgram(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    CliRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"), arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(60000))
+        return run;
+    run.ms = clock.elapsed();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 } // namespace
 
 class tst_BlePort : public QObject
@@ -60,6 +78,7 @@ private slots:
     void failures();
     void windowsTextsNameTheAdapter_data();
     void windowsTextsNameTheAdapter();
+    void withoutASystemBusSaidAtOnce();
     void mobydicSettingsNameTheKind_data();
     void mobydicSettingsNameTheKind();
     void namesFromTheAirPrintedSafely_data();
@@ -389,6 +408,23 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     if (!endReason.isEmpty())
         QCOMPARE(Link::instance().endReason(), endReason);
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::withoutASystemBusSaidAtOnce()
+{
+    // No system bus at all (D-Bus not running): the connect says at once what the search says.
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), "unix:path=" + dir.filePath("system_bus_socket"));
+    const QString reason = QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
+    const CliRun scan = runProgram({"ports", "--scan"}, environment);
+    QCOMPARE(scan.status, 3);
+    QCOMPARE(scan.err, "kelvaro-cli: no Bluetooth LE search: " + reason + "\n");
+    const CliRun info = runProgram({"info", "--port", "ble:" + kAdapter}, environment);
+    QVERIFY2(info.status == 3, qPrintable(QString::number(info.status) + ": " + info.err));
+    QVERIFY2(lines(info.err).contains("kelvaro-cli: COM1 (BLE " + kAdapter + ") cannot be opened: " + reason),
+             qPrintable(info.err));
+    QVERIFY2(info.ms < 5000, qPrintable(QString::number(info.ms)));
 }
 
 void tst_BlePort::mobydicSettingsNameTheKind_data()

@@ -2,10 +2,12 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QMap>
+#include <QTimer>
 
 namespace bluez {
 
@@ -93,9 +95,16 @@ QString Objects::characteristic(const QString &devicePath, const QBluetoothUuid 
 void call(QObject *context, const QString &path, const QString &interface, const QString &method,
           const QVariantList &arguments, const Answer &answer)
 {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    // Without a system bus Qt's pending call never finishes.
+    if (!bus.isConnected()) {
+        const QDBusMessage refusal = QDBusMessage::createError(QDBusError::Disconnected, bus.lastError().message());
+        QTimer::singleShot(0, context, [answer, refusal] { answer(refusal); });
+        return;
+    }
     QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
     message.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(message), context);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [answer](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         answer(done->reply());

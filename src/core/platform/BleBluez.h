@@ -1,7 +1,8 @@
 // BlueZ's own D-Bus calls, for what Qt's Bluetooth does not say: under which controller BlueZ
 // knows a device, and why it refused a connect, a switch-on of the notifications or a write (Qt
 // reports each as one unknown error, its name and message only in a debug line). The calls go to
-// BlueZ on the system bus, as Qt's own do, and answer later, in the event loop.
+// BlueZ on the system bus, as Qt's own do, and answer later, in the event loop, also without a
+// system bus, whose refusal they answer at once.
 #pragma once
 
 #include <QBluetoothAddress>
