@@ -6,6 +6,7 @@
 #include "platform/BleScan.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -78,6 +79,8 @@ private slots:
     void connectNotAnsweredIsCalledOff();
     void everyController_data();
     void everyController();
+    void bluezLeavingTheBusEndsTheLink_data();
+    void bluezLeavingTheBusEndsTheLink();
     void scan_data();
     void scan();
     void unknownDeviceIsSearchedFor();
@@ -470,6 +473,52 @@ void TestBleLink::everyController()
     QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
     QVERIFY2(scan.saw(kAdapter), qPrintable(scan.errorText()));
     QCOMPARE(scan.devices().first().address, kAdapter);
+}
+
+void TestBleLink::bluezLeavingTheBusEndsTheLink_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("next"); // why the next open fails; empty: it opens
+    QTest::newRow("restarted") << QStringList{"--leave-after", "1", "--back-after", "300"} << QString();
+    QTest::newRow("stopped") << QStringList{"--leave-after", "1"}
+                             << "this computer has no Bluetooth adapter (or BlueZ is not running)";
+}
+
+void TestBleLink::bluezLeavingTheBusEndsTheLink()
+{
+    // bluetoothd leaves the bus in a link, restarted or crashed, and the link with it: the line ends
+    // at once in words that name BlueZ and how to restart it, and the next open goes as ever.
+    QFETCH(QStringList, options);
+    QFETCH(QString, next);
+    BleLink link;
+    QVERIFY2(openOn(link, options), qPrintable(link.errorText()));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+    QSignalSpy lost(&link, &BleLink::lost);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(link.write("ATI\r"));
+    QVERIFY(lost.wait(3000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.failure(), BleLink::Failure::BluezGone);
+    const QString reason = lost.first().first().toString();
+    QVERIFY2(reason.contains("Bluetooth (BlueZ)") && reason.contains("sudo systemctl restart bluetooth"), qPrintable(reason));
+    QVERIFY(!link.isOpen());
+
+    if (next.isEmpty())
+        QTRY_VERIFY(QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.bluez")));
+    BleLink again;
+    QSignalSpy opened(&again, &BleLink::opened);
+    QSignalSpy failed(&again, &BleLink::failed);
+    clock.restart();
+    again.open(kAdapter);
+    if (!next.isEmpty()) {
+        QVERIFY(failed.wait(3000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(failed.first().first().toString().contains(next), qPrintable(failed.first().first().toString()));
+        return;
+    }
+    QVERIFY2(opened.wait(10000), qPrintable(again.errorText()));
+    QCOMPARE(exchange(again, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
 }
 
 void TestBleLink::scan_data()

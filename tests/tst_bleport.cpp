@@ -321,6 +321,13 @@ void tst_BlePort::failures_data()
     QTest::newRow("link dropped in the live run")
         << QStringList{"--drop-after", "40"} << kAdapter << QStringList{"live", "010C", "--count", "200"} << 2
         << "the Bluetooth adapter " + kAdapter + " was lost: the link went down" << 20000;
+    // bluetoothd restarted in the run: not taken for an adapter fallen silent.
+    QTest::newRow("BlueZ restarted in the live run")
+        << QStringList{"--leave-after", "40", "--back-after", "300"} << kAdapter
+        << QStringList{"live", "010C", "--count", "200"} << 2
+        << "the Bluetooth adapter " + kAdapter + " was lost: Bluetooth (BlueZ) stopped, and the link with it: "
+                                                 "connect again; if Bluetooth does not come back, restart it "
+                                                 "(sudo systemctl restart bluetooth)" << 20000;
     // A silent adapter: the link above the line times out as on any port.
     QTest::newRow("notifications stop") << QStringList{"--mute-after", "0"} << kAdapter << info << 2
                                         << "no adapter answers on COM1 (BLE " + kAdapter + ")" << 15000;

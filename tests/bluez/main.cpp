@@ -6,8 +6,10 @@
 // search has seen them and forget them a while after it (or after their link went down), learn a
 // name after it first showed a device, as from a scan response, be switched off in a search, take
 // a while to connect (one connect at a time, which a disconnect ends), and refuse a connect, a
-// switch-on of the notifications or a write with bluetoothd's own error names and messages. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
-// Qt runs it to choose its D-Bus LE backend.
+// switch-on of the notifications or a write with bluetoothd's own error names and messages, and
+// leave the bus in a link, as a bluetoothd restarted, and come back knowing nothing of it. It
+// prints "ready" once it owns the name. `--version` answers as bluetoothd does: Qt runs it to
+// choose its D-Bus LE backend.
 #include "sim/Chip.h"
 #include "sim/Presets.h"
 
@@ -114,6 +116,8 @@ struct Options
     bool noAdapter = false;  // no hci0
     QString secondController; // "on" or "off": a second controller hci1, switched on or not
     QString inReach = QStringLiteral("hci0"); // the controllers the devices are in reach of: hci0, hci1 or both
+    int leaveAfter = -1;     // commands answered before bluetoothd leaves the bus
+    int backAfterMs = -1;    // after leaving, until it owns its name again; -1: never
     bool bandOnly = false; // no adapter in reach, only the heart-rate band
     BluezError connectError; // the OBD adapter's connect refused
     int connectErrors = -1;  // so many times, then it connects; -1: every time
@@ -673,6 +677,25 @@ private:
         }
     }
 
+    // As bluetoothd stopped or crashed: its name released, every link gone with it, and, started
+    // again, it knows only what it knew at its start.
+    void leaveTheBus()
+    {
+        m_queue.clear();
+        m_pace.stop();
+        batteryNotifying(false);
+        connection->unregisterService(QStringLiteral("org.bluez"));
+        m_objects.clear();
+        m_forgetDue.clear();
+        m_connecting.clear();
+        m_connectDue.clear();
+        m_link.clear();
+        build();
+        if (m_options.backAfterMs >= 0)
+            QTimer::singleShot(m_options.backAfterMs, &m_chip,
+                               [this] { connection->registerService(QStringLiteral("org.bluez")); });
+    }
+
     // The battery level, notified now and then while asked for: bytes no chip sends.
     void batteryNotifying(bool on)
     {
@@ -696,6 +719,11 @@ private:
                 continue;
             if (m_options.dropAfter >= 0 && m_commands >= m_options.dropAfter) {
                 QTimer::singleShot(0, &m_chip, [this] { linkDown(m_link); });
+                return;
+            }
+            if (m_options.leaveAfter >= 0 && m_commands >= m_options.leaveAfter && !m_left) {
+                m_left = true;
+                QTimer::singleShot(0, &m_chip, [this] { leaveTheBus(); });
                 return;
             }
             ++m_commands;
@@ -761,6 +789,7 @@ private:
     QTimer m_pace;
     int m_commands = 0;
     bool m_strayDue = false;
+    bool m_left = false;         // it left the bus once
 };
 
 } // namespace
@@ -824,6 +853,12 @@ int main(int argc, char **argv)
                       QStringLiteral("A second controller hci1, switched on or off."), QStringLiteral("on|off")});
     parser.addOption({QStringLiteral("in-reach"), QStringLiteral("The controllers the devices are in reach of."),
                       QStringLiteral("hci0|hci1|both"), QStringLiteral("hci0")});
+    parser.addOption({QStringLiteral("leave-after"),
+                      QStringLiteral("Commands answered before bluetoothd leaves the bus, as stopped or crashed."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("back-after"),
+                      QStringLiteral("With --leave-after: milliseconds until it owns its name again (default: never)."),
+                      QStringLiteral("ms")});
     parser.addOption({QStringLiteral("connect-error"),
                       QStringLiteral("The adapter's connect refused with this error (org.bluez.Error.Failed:le-connection-abort-by-local)."),
                       QStringLiteral("name:message")});
@@ -885,6 +920,10 @@ int main(int argc, char **argv)
     options.noAdapter = parser.isSet(QStringLiteral("no-adapter"));
     options.secondController = parser.value(QStringLiteral("second-controller"));
     options.inReach = parser.value(QStringLiteral("in-reach"));
+    if (parser.isSet(QStringLiteral("leave-after")))
+        options.leaveAfter = parser.value(QStringLiteral("leave-after")).toInt();
+    if (parser.isSet(QStringLiteral("back-after")))
+        options.backAfterMs = parser.value(QStringLiteral("back-after")).toInt();
     options.connectError = BluezError::parse(parser.value(QStringLiteral("connect-error")));
     if (parser.isSet(QStringLiteral("connect-errors")))
         options.connectErrors = parser.value(QStringLiteral("connect-errors")).toInt();

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QMap>
 #include <QTimer>
 
@@ -115,6 +116,17 @@ void listObjects(QObject *context, const Answer &answer)
 {
     call(context, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
          QStringLiteral("GetManagedObjects"), {}, answer);
+}
+
+void watchOwner(QObject *context, const std::function<void(const QString &formerOwner)> &changed)
+{
+    auto *watcher = new QDBusServiceWatcher(kService, QDBusConnection::systemBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, context);
+    // Queued: what changed may delete the watcher, which has more to emit after this signal.
+    QObject::connect(
+        watcher, &QDBusServiceWatcher::serviceOwnerChanged, context,
+        [changed](const QString &, const QString &formerOwner, const QString &) { changed(formerOwner); },
+        Qt::QueuedConnection);
 }
 
 std::optional<Refusal> refusalOf(const QDBusMessage &reply)

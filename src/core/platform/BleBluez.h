@@ -71,6 +71,11 @@ void call(QObject *context, const QString &path, const QString &interface, const
           const QVariantList &arguments, const Answer &answer);
 // BlueZ's whole tree.
 void listObjects(QObject *context, const Answer &answer);
+// Calls changed with the owner it had (its unique name, empty for none), later in the event loop,
+// whenever BlueZ's name on the system bus changes its owner: bluetoothd left the bus (stopped or
+// crashed) or took it again; until context goes. A reply's sender (QDBusMessage::service()) is
+// the owner that answered it.
+void watchOwner(QObject *context, const std::function<void(const QString &formerOwner)> &changed);
 
 // The refusal a reply holds, if it is an error.
 std::optional<Refusal> refusalOf(const QDBusMessage &reply);

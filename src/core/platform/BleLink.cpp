@@ -83,6 +83,13 @@ void BleLink::open(const QBluetoothAddress &address)
     m_controllers.clear();
     m_searched = false;
     m_lastTry.reset();
+    // BlueZ restarted under the open or the line knows nothing of either. The bluetoothd that
+    // answered this open is the one watched: a change of an earlier one may still be on its way.
+    m_bluezOwner.clear();
+    bluez::watchOwner(m_calls.get(), [this](const QString &formerOwner) {
+        if (m_state != State::Closed && !m_bluezOwner.isEmpty() && formerOwner == m_bluezOwner)
+            fail(Failure::BluezGone);
+    });
     step(State::Locating, kConnectMs);
     locate();
 }
@@ -97,6 +104,8 @@ void BleLink::located(const QDBusMessage &reply)
     if (m_state != State::Locating)
         return;
     const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+    if (!refusal)
+        m_bluezOwner = reply.service();
     const bluez::Objects objects(reply); // none in a refusal
     if (m_controllers.isEmpty()) {
         // The controllers come from BlueZ's first answer, not from Qt's question, which waits
@@ -518,6 +527,9 @@ QString BleLink::reasonOf(Failure failure) const
     case Failure::NotifyRefused: return QStringLiteral("it did not switch its notifications on") + bluez;
     case Failure::WriteRefused: return QStringLiteral("it refused a write") + bluez;
     case Failure::Lost: return QStringLiteral("the link went down");
+    case Failure::BluezGone:
+        return QStringLiteral("Bluetooth (BlueZ) stopped, and the link with it: connect again; if Bluetooth does not "
+                              "come back, restart it (sudo systemctl restart bluetooth)");
     }
     return QString();
 }

@@ -7,8 +7,8 @@
 // directly, which says why it refused (Qt reports every refusal as one unknown error): a connect
 // broken off, as bluetoothd often does once, is tried again within the time; a refused switch-on
 // of the notifications or a refused write is asked again of BlueZ, which tells one that needs
-// pairing apart. It has no serial speed, no modem lines and no break. Every step of the open is
-// bounded by a timer of its own.
+// pairing apart. BlueZ leaving the bus ends the open or the line at once. It has no serial speed,
+// no modem lines and no break. Every step of the open is bounded by a timer of its own.
 #pragma once
 
 #include "platform/BleBluez.h"
@@ -50,6 +50,7 @@ public:
         NotifyRefused,      // the notifications could not be switched on
         WriteRefused,       // the adapter refused bytes written to it
         Lost,               // the link went down under an open line
+        BluezGone,          // BlueZ left the system bus (stopped, restarted or crashed)
     };
 
     // The bounds of the open's steps.
@@ -146,6 +147,7 @@ private:
     std::optional<Failure> m_lastTry;       // why the last connect, tried again, was refused
     bool m_askingWrite = false;             // a refused write asked again
     std::unique_ptr<QObject> m_calls;       // the context of BlueZ's answers, gone with the open
+    QString m_bluezOwner;                   // the bluetoothd that answered the open, by its name on the bus
     std::unique_ptr<QLowEnergyController> m_controller;
     BleScan m_search;
     bool m_searched = false; // this open searched for the device once
