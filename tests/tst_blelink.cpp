@@ -79,6 +79,8 @@ private slots:
     void connectNotAnsweredIsCalledOff();
     void everyController_data();
     void everyController();
+    void rememberedUnderAControllerOutOfReach_data();
+    void rememberedUnderAControllerOutOfReach();
     void bluezLeavingTheBusEndsTheLink_data();
     void bluezLeavingTheBusEndsTheLink();
     void scan_data();
@@ -473,6 +475,33 @@ void TestBleLink::everyController()
     QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
     QVERIFY2(scan.saw(kAdapter), qPrintable(scan.errorText()));
     QCOMPARE(scan.devices().first().address, kAdapter);
+}
+
+void TestBleLink::rememberedUnderAControllerOutOfReach_data()
+{
+    QTest::addColumn<QStringList>("options");
+    const QStringList remembered{"--second-controller", "on", "--in-reach", "hci1", "--known-under", "hci0"};
+    QTest::newRow("its connects there broken off") << remembered;
+    QTest::newRow("its connect there never answered") << remembered + QStringList{"--unreached-connect", "silent"};
+    QTest::newRow("known to the dongle only once seen") << remembered + QStringList{"--unknown"};
+}
+
+void TestBleLink::rememberedUnderAControllerOutOfReach()
+{
+    // BlueZ remembers the adapter under the built-in controller from an earlier link, and only the
+    // dongle reaches it now: once tries through the one break off or go unanswered, the open
+    // searches with both and connects through the one that hears it, within the connect's time.
+    QFETCH(QStringList, options);
+    QVERIFY2(m_bluez.start(options), qPrintable(m_bluez.errorText()));
+    BleLink link;
+    QSignalSpy opened(&link, &BleLink::opened);
+    QElapsedTimer clock;
+    clock.start();
+    link.open(kAdapter);
+    QVERIFY2(opened.wait(BleLink::kConnectMs + 1000), qPrintable(link.errorText()));
+    QVERIFY2(clock.elapsed() < BleLink::kConnectMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.controller(), QBluetoothAddress(QStringLiteral("5C:F3:70:8A:2B:01")));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
 }
 
 void TestBleLink::bluezLeavingTheBusEndsTheLink_data()
