@@ -129,6 +129,8 @@ private slots:
     void searchShowsTheWholeAddressAndTheNameSentLate();
     void namesFromTheAirShownSafely_data();
     void namesFromTheAirShownSafely();
+    void namesOfNoWidthFitAtOnce_data();
+    void namesOfNoWidthFitAtOnce();
     void keptAdapterFollowsItsNewName();
     void addAndRemove();
     void searchWithoutAnAdapterOrBluetooth_data();
@@ -277,6 +279,47 @@ void tst_BleAdapters::namesFromTheAirShownSafely()
     QCOMPARE(w.cboPort->currentText(), port);
     QCOMPARE(shownText(w.cboPort->toolTip()), port);
     QCOMPARE(shownText(w.cboPort->itemData(w.cboPort->currentIndex(), Qt::ToolTipRole).toString()), port);
+}
+
+void tst_BleAdapters::namesOfNoWidthFitAtOnce_data()
+{
+    QTest::addColumn<QString>("character"); // the name is 100,000 of them
+    QTest::addColumn<bool>("stored");       // a kept adapter's name from the settings, not the air
+    QTest::newRow("zero-width spaces") << QStringLiteral("\u200B") << false;
+    QTest::newRow("combining accents") << QStringLiteral("\u0301") << false;
+    QTest::newRow("zero-width spaces, kept") << QStringLiteral("\u200B") << true;
+}
+
+void tst_BleAdapters::namesOfNoWidthFitAtOnce()
+{
+    // A name of characters that take no room: the closed list fits no more of it than its first
+    // 64 characters, and the window goes on at once.
+    QFETCH(QString, character);
+    QFETCH(bool, stored);
+    const QString name = character.repeated(100000);
+    const QString address = QStringLiteral("AA:BB:CC:11:22:33");
+    QElapsedTimer clock;
+    clock.start();
+    if (stored) {
+        QVERIFY2(bluez.start(), qPrintable(bluez.errorText()));
+        link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+        ComPortTable::setStoredAdapters(BleTransport::kind(), {{address, name}});
+        frmUtil &w = util();
+        w.cmdFindOnlyCOMPort();
+        const int kept = w.cboPort->findData("ble:" + address);
+        QVERIFY(kept >= 0);
+        w.cboPort->setCurrentIndex(kept);
+        emit w.cboPort->activated(kept);
+    } else {
+        search({"--name", character, "--name-repeat", "100000"});
+    }
+    frmUtil &w = util();
+    QVERIFY2(clock.elapsed() < 3 * kScanMs + 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.cboBle->currentData().toString(), address);
+    const QString closed = w.cboBle->currentText();
+    QVERIFY2(closed.contains("  " + address), qPrintable(closed));
+    QVERIFY2(closed.count(character) <= OutsideText::kNameMost, qPrintable(QString::number(closed.count(character))));
+    QCOMPARE(entries(w.cboBle).constFirst().left(OutsideText::kNameMost + 3), name.left(OutsideText::kNameMost) + "...");
 }
 
 void tst_BleAdapters::keptAdapterFollowsItsNewName()

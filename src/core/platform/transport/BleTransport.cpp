@@ -26,6 +26,7 @@ CommError kindOf(BleLink::Failure failure)
     case BleLink::Failure::ConnectAborted:
     case BleLink::Failure::ConnectTimedOut:
     case BleLink::Failure::BluezSilent:
+    case BleLink::Failure::BluezGone:
         return CommError::NoAnswer;
     case BleLink::Failure::ConnectBusy:
     case BleLink::Failure::NotReady:
