@@ -16,6 +16,7 @@
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -118,13 +119,16 @@ void tst_AnswerWindows::refusedCodesSayTheirReason()
     car.ecus[0].answers[QStringLiteral("020200")] = {hex("7F 02 31")};
     QVERIFY2(connect(presets::elm327v21(), car), qPrintable(traffic().join('\n')));
     // The freeze frame's narrow code cell holds the answer's words, its tool tip why, and so does
-    // the line above the grid in place of "no freeze frame data"; no code counts as shown.
+    // the line above the grid in place of "no freeze frame data"; no code counts as shown, and no
+    // fuel system as frozen.
     frmDTC &dtc = frmDTC::instance();
     const QString outOfRange = QStringLiteral("Refused by the control unit (7F 02 31): request out of range");
     QCOMPARE(dtc.fgdFFData->text(2, 3), QStringLiteral("7F 02 31"));
     QCOMPARE(dtc.fgdFFData->cellToolTip(2, 3), outOfRange);
     QCOMPARE(dtc.lblFF_DTC->text(), outOfRange);
     QVERIFY(!dtc.freezeFrameCodeShown());
+    QCOMPARE(dtc.fgdFFData->text(3, 3), QStringLiteral("---"));
+    QVERIFY(!dtc.chkFuel1[2]->isChecked());
     // The code texts asked again in another language leave the refusal as it is.
     dtc.LanCombo->setEditText(QStringLiteral("GERMAN"));
     dtc.RefreshButton->click();

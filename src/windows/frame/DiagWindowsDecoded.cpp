@@ -19,9 +19,9 @@ void DiagWindows::monitorStatus(const MonitorReport &report)
     frmMain::instance().showMonitors(report);
 }
 
+// The status of now is the vehicle page's; the freeze frame shows its own (below).
 void DiagWindows::fuelSystemStatus(quint8 first, quint8 second)
 {
-    frmDTC::instance().showFuelSystemStatus(first, second);
     frmMain &main = frmMain::instance();
     main.showFuelStatus(1, first);
     main.showFuelStatus(2, second);
@@ -123,6 +123,11 @@ void DiagWindows::freezeFrameCode(const std::optional<QString> &code)
 void DiagWindows::freezeFrameRow(int row, const std::array<QString, 5> &cells)
 {
     frmDTC::instance().showFreezeFrameRow(row, cells);
+}
+
+void DiagWindows::freezeFrameFuelSystemStatus(quint8 first, quint8 second)
+{
+    frmDTC::instance().showFuelSystemStatus(first, second);
 }
 
 void DiagWindows::oxygenSensorsListed(const QList<QPair<QString, int>> &sensors)
