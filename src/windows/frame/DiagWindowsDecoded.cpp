@@ -77,11 +77,10 @@ void DiagWindows::answerUnreadable(const QString &request)
 
 void DiagWindows::answerRefused(const QString &request, int code)
 {
-    // The freeze-frame grid's value cells hold the answer's words alone, their tool tips why.
+    // The freeze-frame grid's value cells say that the unit refused, their tool tips why.
     const bool valueCell = request == QLatin1String("0101") || request.startsWith(QLatin1String("0202"));
     resultMissing(request, NegativeAnswers::refusalText(request, quint8(code)),
-                  valueCell ? NegativeAnswers::answerWords(request, quint8(code))
-                            : NegativeAnswers::briefRefusalText(request, quint8(code)));
+                  valueCell ? NegativeAnswers::refusedWord() : NegativeAnswers::briefRefusalText(request, quint8(code)));
 }
 
 void DiagWindows::answerWithoutHeader(const QString &request)
