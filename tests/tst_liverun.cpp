@@ -88,6 +88,8 @@ private:
     void startMoby();
     // Runs action once the program has sent n more lines, after the line's handling.
     void afterLines(int n, std::function<void()> action);
+    // A run from Start to its end; how often it offered to save what it recorded (each declined).
+    static int runCountingSaveOffers();
     QStringList sentSinceStart() const;
 
     SimulatedLink link;
@@ -132,6 +134,18 @@ void tst_LiveRun::afterLines(int n, std::function<void()> action)
                                    QObject::disconnect(m_watch);
                                    QTimer::singleShot(0, action);
                                });
+}
+
+int tst_LiveRun::runCountingSaveOffers()
+{
+    int offers = 0;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        ++offers;
+        return FileDialog::Result{};
+    });
+    rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    return offers;
 }
 
 QStringList tst_LiveRun::sentSinceStart() const
@@ -181,13 +195,7 @@ void tst_LiveRun::stopOnASilentRequestEndsWithIt()
     link.simulator().chip().setFault(QStringLiteral("0105"), Fault(Fault::Silence));
     rt().Check1->setChecked(true);
     afterLines(3, [] { rt().cmdStop->click(); });
-    int offers = 0;
-    FileDialog::setInterceptor([&](const FileDialog::Request &) {
-        ++offers;
-        return FileDialog::Result{};
-    });
-    rt().cmdStart_Click();
-    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    const int offers = runCountingSaveOffers();
     QCOMPARE(sentSinceStart(), (QStringList{"010D", "010C", "0105"}));
     QVERIFY(hasTraffic(QStringLiteral("Connection Timeout !"))); // the request under way was waited out
     QCOMPARE(Rec.sampleCount, 1);
@@ -443,13 +451,7 @@ void tst_LiveRun::adapterSilentFromTheStartOffersNothingToSave()
     LineQuirks quiet;
     quiet.silentAfter = 0;
     link.simulator().setLineQuirks(quiet);
-    int offers = 0;
-    FileDialog::setInterceptor([&](const FileDialog::Request &) {
-        ++offers;
-        return FileDialog::Result{};
-    });
-    rt().cmdStart_Click();
-    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    const int offers = runCountingSaveOffers();
     QCOMPARE(link.env().messages.size(), 1);
     QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
     QVERIFY(!Rec.holdsAValue());
