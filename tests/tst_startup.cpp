@@ -14,6 +14,8 @@
 #include "platform/WaitBox.h"
 #include "support/DiscoveryDialogs.h"
 #include "support/FileSizeLimit.h"
+#include "support/OtherUser.h"
+#include "support/PrivateMount.h"
 #include "support/SettingsFileStandIn.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -127,6 +129,8 @@ private slots:
     void tableThatIsNoFileStopsTheStartAtOnce();
     void settingsThatCannotBeStoredAreSaidOnce_data();
     void settingsThatCannotBeStoredAreSaidOnce();
+    void settingsBoxAdvisesWhatFitsTheReason_data();
+    void settingsBoxAdvisesWhatFitsTheReason();
     void exitWithPortClosedStoresPositions();
     void unwritableFolderIsReportedAsSuch();
     void installedProgramWritesIntoTheUsersDataFolder();
@@ -450,6 +454,48 @@ void tst_Startup::settingsThatCannotBeStoredAreSaidOnce()
     QCOMPARE(env.messages.size(), 1);
     QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
     full.reset();
+}
+
+void tst_Startup::settingsBoxAdvisesWhatFitsTheReason_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("reason"); // the system's error number said
+    QTest::addColumn<int>("advice"); // the text that follows the box's first sentences
+    QTest::newRow("a file system mounted read-only") << "read-only" << int(EROFS) << 667;
+    QTest::newRow("a full disk") << "full" << int(ENOSPC) << 666;
+    QTest::newRow("settings another user's") << "not the user's" << int(EACCES) << 27;
+}
+
+// The box that says the settings cannot be stored advises only what helps against its reason:
+// room on a full disk, never on a file system mounted read-only.
+void tst_Startup::settingsBoxAdvisesWhatFitsTheReason()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, reason);
+    QFETCH(int, advice);
+    TestEnvironment env;
+    frmMDI::instance();
+    QVERIFY(env.messages.isEmpty());
+    const QString folder = QFileInfo(Settings::fileName()).absolutePath();
+    std::optional<PrivateMount> mount;
+    std::optional<OtherUser::Scope> user;
+    if (cause == "not the user's") {
+        user.emplace();
+        if (!user->active())
+            QSKIP("the tests run as a user who may not become another");
+    } else {
+        mount.emplace(folder, cause == "full" ? PrivateMount::Kind::Full : PrivateMount::Kind::ReadOnly);
+        if (!mount->active())
+            QSKIP("the tests run without the right to mount a file system of their own");
+    }
+    frmUtil::instance().USOption->click();
+    QTRY_COMPARE(env.messages.size(), 1);
+    user.reset();
+    const QString why = QString::fromLocal8Bit(std::strerror(reason));
+    QCOMPARE(env.messages.first().text, Lang[665].arg(Settings::fileName(), why) + ' ' + Lang[advice]);
+    for (int other : {666, 667, 27})
+        QVERIFY(other == advice || !env.messages.first().text.contains(Lang[other]));
+    QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us")); // held for the session
 }
 
 void tst_Startup::unwritableFolderIsReportedAsSuch()

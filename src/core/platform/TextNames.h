@@ -23,6 +23,7 @@ enum Name : int {
     ControlButtonTips = 16,
     CodeFinderCaption = 25,
     CodesWord = 26,
+    SettingsAdviceNoPermission = 27,
     ProgramEndTitle = 28,
     SavingSettingsWaitLine = 29,
 
@@ -531,6 +532,8 @@ enum Name : int {
     ClosingWindowsWaitLine = 663,
     GoodByeWaitLine = 664,
     SettingsNotStoredMessage = 665,
+    SettingsAdviceDiskFull = 666,
+    SettingsAdviceReadOnly = 667,
     DiskFullMessage = 668,
     LanguageTableMissingMessage = 669,
     RecordingCutShortMessage = 670,
