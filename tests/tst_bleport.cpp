@@ -373,7 +373,10 @@ void tst_BlePort::windowsTextsNameTheAdapter_data()
     QTest::newRow("silent") << QStringList{"--mute-after", "0"}
                             << "BLE OBDII " + kAdapter + " does not answer\n" + advice << QString();
     QTest::newRow("lost in the connect") << QStringList{"--drop-after", "3"} << QString()
-                                         << "The Bluetooth adapter OBDII " + kAdapter + " was lost";
+                                         << "The Bluetooth adapter OBDII " + kAdapter + " was lost: the link went down";
+    QTest::newRow("write refused in the connect")
+        << QStringList{"--refuse-writes"} << QString()
+        << "The Bluetooth adapter OBDII " + kAdapter + " was lost: it refused a write (BlueZ: Write not permitted)";
     // A reason that says itself what to check or do is not followed by the advice above.
     const QString reached = "The Bluetooth adapter OBDII " + kAdapter + " cannot be reached: ";
     QTest::newRow("not in reach") << QStringList{"--band-only"}
