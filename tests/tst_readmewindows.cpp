@@ -10,6 +10,7 @@
 #include "obd/frmDTC.h"
 #include "obd/frmECU.h"
 #include "platform/Settings.h"
+#include "platform/TextNames.h"
 #include "sim/Presets.h"
 #include "support/DiscoveryDialogs.h"
 #include "support/SimulatedLink.h"
@@ -118,7 +119,7 @@ void tst_ReadmeWindows::simulatedCarAsWritten()
     util.cmdDebugON->click();
     frmDemo &demo = frmDemo::instance();
     QVERIFY(SimulationMode && demo.isVisible());
-    QCOMPARE(control.cmdConnect->text(), Lang[10]);
+    QCOMPARE(control.cmdConnect->text(), Lang[Text::RefreshCaption]);
     clicked << demo.windowTitle();
 
     // The insert buttons give the car three stored and three pending codes, which DTC lists.
@@ -175,7 +176,7 @@ void tst_ReadmeWindows::simulatedCarAsWritten()
     clicked << demo.cmdExitDemo->text();
     demo.cmdExitDemo->click();
     QVERIFY(!SimulationMode && !demo.isVisible());
-    QCOMPARE(control.cmdConnect->text(), Lang[1]);
+    QCOMPARE(control.cmdConnect->text(), Lang[Text::ConnectCaption]);
 
     QCOMPARE(boldWords(section(QStringLiteral("Try it without a car")).section(QStringLiteral("\n\n"), 0, 0)), clicked);
 }
@@ -234,13 +235,13 @@ void tst_ReadmeWindows::firstConnectOnTheSimulatedAdapter()
     control.cmdConnect->click();
     QCOMPARE(listed, units);
     QCOMPARE(chosen, units.first());
-    QCOMPARE(asked, units.size() > 1 ? Lang[833] : Lang[834]);
+    QCOMPARE(asked, units.size() > 1 ? Lang[Text::MultipleUnitsCaption] : Lang[Text::SingleUnitCaption]);
     for (const QString &shown : {title, asked, frmECU::instance().Command1->text(), control.cmdConnect->text()})
         QVERIFY2(prose.contains(QStringLiteral("**%1**").arg(shown)), qPrintable(shown));
     QVERIFY(says(QStringLiteral("`%1`").arg(units.first())));
     QVERIFY(util.optInterface[1]->isChecked());
     QVERIFY(prose.contains(QStringLiteral("**%1**").arg(util.optInterface[1]->text())));
-    QCOMPARE(control.cmdConnect->text(), Lang[10]);
+    QCOMPARE(control.cmdConnect->text(), Lang[Text::RefreshCaption]);
 
     // Step 9: a recording needs a value on all four displays; with two, Start says so.
     control.cmdRealData->click();
@@ -251,8 +252,8 @@ void tst_ReadmeWindows::firstConnectOnTheSimulatedAdapter()
     link.env().messages.clear();
     realtime.cmdStart->click();
     QCOMPARE(link.env().messages.size(), 1);
-    QCOMPARE(link.env().messages[0].text, Lang[563]);
-    QVERIFY(prose.contains(QStringLiteral("**%1**").arg(Lang[563])));
+    QCOMPARE(link.env().messages[0].text, Lang[Text::LoggingNeedsPidsMessage]);
+    QVERIFY(prose.contains(QStringLiteral("**%1**").arg(Lang[Text::LoggingNeedsPidsMessage])));
     QVERIFY(prose.contains(QStringLiteral("**%1**").arg(realtime.cboGen3->currentText())));
     QVERIFY(realtime.cmdStart->isEnabled() && !realtime.cmdStop->isEnabled());
 }
