@@ -217,8 +217,12 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 // A lost answer costs its value for this cycle only.
                 const bool noAnswer = blank && (TimeoutFlag || promptAlone);
                 sayWhile(timingOut, r.request, noAnswer, [&] {
-                    return QStringLiteral("%1: no answer within %2 s; the value is left blank")
-                        .arg(r.request, QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0));
+                    const QString within = QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0);
+                    if (TimeoutFlag && AnswerPromptMissing)
+                        return QStringLiteral("%1: the answer came, the adapter's prompt did not within %2 s; the value "
+                                              "is left blank")
+                            .arg(r.request, within);
+                    return QStringLiteral("%1: no answer within %2 s; the value is left blank").arg(r.request, within);
                 });
                 // The chip could not read the car's answer off the bus, and said so.
                 const bool chipSaid = blank && !noAnswer && !AnswerChipWord.isEmpty();

@@ -112,6 +112,7 @@ struct Options
     int promptTwiceAfter = -1;
     int promptTwiceMs = 20;
     int answerDelayMs = 0; // the car's time for an answer, during which a write stops the chip
+    int questionDelayMs = 0; // the chip's time for its "?" to the rest of a line its STOPPED cut
     int dripAfter = -1;   // commands answered before the notifications drip, a byte a second
     bool refuseWrites = false;
     bool refuseSearch = false; // every search refused (its filter and its start), as by a busy adapter
@@ -136,6 +137,7 @@ public:
         : m_options(options), m_car(sim::presets::can11()), m_chip(sim::ChipConfig{}, &m_car)
     {
         m_chip.config().answerDelayMs = m_options.answerDelayMs;
+        m_chip.config().questionDelayMs = m_options.questionDelayMs;
         build();
         QObject::connect(&m_chip, &sim::Chip::transmit, &m_chip,
                          [this](const QByteArray &bytes, qint32) { chipSent(bytes); });
@@ -847,6 +849,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("answer-delay"),
                       QStringLiteral("Milliseconds the car takes for an answer (a write meanwhile stops the chip)."),
                       QStringLiteral("ms"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("question-delay"),
+                      QStringLiteral("Milliseconds before the chip's \"?\" to a line it cannot read (the rest of a cut one)."),
+                      QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("drip-after"),
                       QStringLiteral("Commands answered before the notifications come a byte a second."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("refuse-writes"), QStringLiteral("Every write is refused.")});
@@ -914,6 +919,7 @@ int main(int argc, char **argv)
         options.promptTwiceAfter = parser.value(QStringLiteral("prompt-twice-after")).toInt();
     options.promptTwiceMs = parser.value(QStringLiteral("prompt-twice-ms")).toInt();
     options.answerDelayMs = parser.value(QStringLiteral("answer-delay")).toInt();
+    options.questionDelayMs = parser.value(QStringLiteral("question-delay")).toInt();
     if (parser.isSet(QStringLiteral("drip-after")))
         options.dripAfter = parser.value(QStringLiteral("drip-after")).toInt();
     options.refuseWrites = parser.isSet(QStringLiteral("refuse-writes"));

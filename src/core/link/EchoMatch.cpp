@@ -147,13 +147,27 @@ void Link::echoSettled()
         }
     }
     promptCame();
-    // What followed the prompt belongs to no request; after lines that answer another PID the
-    // request's answer goes on.
-    if (afterPrompt()) {
-        dropStrayBytes(after);
-        return;
-    }
-    for (char c : after)
-        if (m_lines.add(c) == ElmLineAssembler::Result::Line)
+    // What followed the prompt belongs to no request; after lines that answer another PID, or
+    // none, the request's answer goes on.
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (afterPrompt()) {
+            dropStrayBytes(QByteArrayView(after).sliced(i));
+            return;
+        }
+        switch (m_lines.add(after[i])) {
+        case ElmLineAssembler::Result::Line:
             processLine(m_lines.takeLine());
+            if (!Comm1->isOpen())
+                return;
+            break;
+        case ElmLineAssembler::Result::Prompt:
+            promptCame();
+            break;
+        case ElmLineAssembler::Result::Dropped:
+            overlongLineDropped();
+            break;
+        case ElmLineAssembler::Result::Nothing:
+            break;
+        }
+    }
 }

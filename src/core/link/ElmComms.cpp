@@ -28,6 +28,8 @@ void Link::ELM_Comms()
             m_latePrompt = m_latePrompt || one == '>';
         if (m_latePrompt)
             m_chipBusy = false; // the late request is over: a close has nothing to stop
+        else if (m_lateQuiet)
+            m_lateQuiet->start(); // the chip still talks: its quiet begins again
         return;
     }
     if (afterPrompt()) {
@@ -66,7 +68,10 @@ void Link::ELM_Comms()
 void Link::overlongLineDropped()
 {
     // Whatever it held is lost: the car's answer is not whole, and must not read as an empty one.
-    if (!RequestWaiting() || AnswerCheck::isChipCommand(LastCommand))
+    if (!RequestWaiting())
+        return;
+    m_ownLineRequest = RequestNumber;
+    if (AnswerCheck::isChipCommand(LastCommand))
         return;
     AnswerDamaged = true;
     if (m_overlongSaid != RequestNumber) {
@@ -77,11 +82,12 @@ void Link::overlongLineDropped()
 
 void Link::promptCame()
 {
-    // Lines that answer another PID only, and their prompt, are an earlier request's answer that
-    // came late or twice, as is a prompt alone (a chip answers a car's request with a line, if only
-    // NO DATA): this request's answer is still to come, or they are all there is.
-    if (LastAnswer.lines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
-        && (!m_foreignLines.isEmpty() || asksLiveValue())) {
+    // A prompt with no line of the request's own before it ends no request: a chip answers every
+    // command with a line, a car's request with NO DATA at least, a command of its own with "OK",
+    // its value or "?". It is a late copy of the last answer's prompt, or one ahead of its lines;
+    // lines that answer another PID only, before it, are an earlier request's answer that came late
+    // or twice. This request's answer is still to come, or they are all there is.
+    if (m_ownLineRequest != RequestNumber && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign) {
         awaitOwnAnswer();
         return;
     }
@@ -99,6 +105,7 @@ void Link::promptCame()
     m_chipBusy = false;
     m_chipAnswered = true;
     m_awaitEcho = false;
+    m_quietEnds = 0;
     ReadyFlag = true;
     Timer1->stop();
     ErrorFlag = false;
@@ -107,19 +114,24 @@ void Link::promptCame()
 
 void Link::processLine(QString line)
 {
-    if (BaudSwitchPending && speedSwitchLine(line))
+    if (BaudSwitchPending && speedSwitchLine(line)) {
+        ownLineCame();
         return;
+    }
     if (!m_takingForeign && answersAnotherRequest(line)) {
         strayAnswerLine(line);
         return;
     }
-    ownAnswerBegins();
+    foreignLinesWereStray();
     LastAnswer.lines.append(line);
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
     const LineRead read = readLine(line);
-    if (read.shown && line != QLatin1String("Searching..."))
+    // Neither the echo nor the chip's word that it searches answers the request.
+    if (read.shown && line != QLatin1String("Searching...")) {
         ++AnswerLines;
+        ownLineCame();
+    }
     LastReplyLine = line;
     if ((SelIF == 0 || (read.shown && !ECUSearch)) && ShowAllComData())
         showLine(line, read.resetWord);
@@ -190,6 +202,7 @@ void Link::chipSearching()
     // request add nothing, so a chip that keeps searching cannot hold it longer.
     if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
         m_searchingRequest = RequestNumber;
+        m_ownAnswerAwaited = 0; // the chip runs the request: a prompt before this line was none of it
         Timer1->start(scaledTimeout(kSearchingTimeoutMs));
     }
 }
@@ -235,6 +248,8 @@ QString Link::statusWordCame(QString &line, const ElmAnswers::StatusWord &word)
     }
     if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
         AnswerTransient = true;
+    if (line == QLatin1String("STOPPED") && RequestWaiting())
+        m_stoppedRequest = RequestNumber; // a write cut the chip off: it may answer the rest of it
     if (!word.plainNoData && !word.busInitOk && !word.question)
         AnswerChipWord = m_lines.lastLineAsSent();
     if (word.text)
