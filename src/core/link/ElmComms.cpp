@@ -118,7 +118,9 @@ void Link::processLine(QString line)
         ownLineCame();
         return;
     }
-    if (!m_takingForeign && answersAnotherRequest(line)) {
+    // The line's header is read once, for the check below and for the reading of the line.
+    ElmDataLines::LineHeader header(line, ProtocolClass, LastCommand);
+    if (!m_takingForeign && answersAnotherRequest(header)) {
         strayAnswerLine(line);
         return;
     }
@@ -126,7 +128,7 @@ void Link::processLine(QString line)
     LastAnswer.lines.append(line);
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
-    const LineRead read = readLine(line);
+    const LineRead read = readLine(line, header);
     // Neither the echo nor the chip's word that it searches answers the request.
     if (read.shown && line != QLatin1String("Searching...")) {
         ++AnswerLines;
@@ -139,7 +141,7 @@ void Link::processLine(QString line)
     ErrorFlag = false;
 }
 
-Link::LineRead Link::readLine(QString &line)
+Link::LineRead Link::readLine(QString &line, ElmDataLines::LineHeader &header)
 {
     LineRead read;
     if (ElmAnswers::isCommandEcho(line) || (LastAnswer.lines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
@@ -166,7 +168,7 @@ Link::LineRead Link::readLine(QString &line)
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
         read.busError = statusWordCame(line, *word);
     } else {
-        dataLineCame(line);
+        dataLineCame(line, header);
     }
     return read;
 }
@@ -271,14 +273,14 @@ QString Link::statusWordCame(QString &line, const ElmAnswers::StatusWord &word)
     return busError;
 }
 
-void Link::dataLineCame(QString &line)
+void Link::dataLineCame(QString &line, ElmDataLines::LineHeader &header)
 {
     if (!line.isEmpty() && line.front().isDigit())
         m_busErrorsInRow = 0;
     else if (AnswerCheck::asksIdentification(LastCommand) && ChipIdReply.isEmpty()
              && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
         ChipIdLine = m_lines.lastLineAsSent(); // noise heard at another speed is no name
-    interpretDataLine(line);
+    interpretDataLine(line, header);
     // The unit announced its answer: from its first "response pending" on the request waits
     // the time the standard gives for it; later ones add nothing, so a unit that keeps saying
     // it cannot hold the request for ever.
@@ -527,7 +529,7 @@ void wordLine(QString &line, bool carAnswer)
 
 } // namespace
 
-void Link::interpretDataLine(QString &line)
+void Link::interpretDataLine(QString &line, ElmDataLines::LineHeader &header)
 {
     if (!DecodeData)
         return;
@@ -542,7 +544,7 @@ void Link::interpretDataLine(QString &line)
     // were asked for, tells no unit, and read by the header layout it would make a unit of data
     // bytes.
     if (d.carAnswer && HeadersOn && !ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV")
-        && ElmDataLines::headerless(line, ProtocolClass, LastCommand)) {
+        && header.headerless()) {
         lineWithoutHeader(line);
         return;
     }
@@ -559,10 +561,10 @@ void Link::interpretDataLine(QString &line)
     setPanelText(stbECU, Lang[228]);
 
     // The voltage reply carries no header; every other answer keeps its header handling, whatever
-    // channel 1 shows. The fields are views into received, which stays as it came while line is
-    // replaced.
+    // channel 1 shows. The fields are views into the line as it came, which the header and
+    // received hold while line is replaced.
     const QString received = line;
-    if (headerUseAsked && LastCommand != QLatin1String("ATRV") && !unitHeaderRead(line, received, d))
+    if (headerUseAsked && LastCommand != QLatin1String("ATRV") && !unitHeaderRead(line, header, d))
         return;
     ++AnswerDataLines;
     // The data bytes as text, made once for the unit's line and the answer.
@@ -601,9 +603,10 @@ bool Link::headerlessCanLine(QString &line, DataLine &d)
     return true;
 }
 
-bool Link::unitHeaderRead(QString &line, const QString &received, DataLine &d)
+bool Link::unitHeaderRead(QString &line, ElmDataLines::LineHeader &header, DataLine &d)
 {
-    d.split = ElmDataLines::fields(received, ProtocolClass);
+    const QString &received = header.line();
+    d.split = header.fields();
     if (!d.split) {
         if (d.layout != Layout::Unknown) // too short for its header layout: no header, no answer bytes
             markSpoiled(line);

@@ -230,7 +230,8 @@ private:
         QString busError;       // the bus error word as the chip names it
     };
     // The line is read by what it is; its text may become the one shown.
-    LineRead readLine(QString &line);
+    // header: of the line as it came, read once for every step.
+    LineRead readLine(QString &line, ElmDataLines::LineHeader &header);
     // The chip named itself: true when that is a reset no request asked for.
     bool chipNamed(const QString &line, const QString &suffix);
     void chipSearching();
@@ -238,7 +239,7 @@ private:
     void chipResetItself(QString &line);
     // A status word: the bus error it names, if any.
     QString statusWordCame(QString &line, const ElmAnswers::StatusWord &word);
-    void dataLineCame(QString &line);
+    void dataLineCame(QString &line, ElmDataLines::LineHeader &header);
     // The line in the traffic list, relabelled with the chosen unit where it is that unit's.
     void showLine(const QString &line, bool resetWord);
     // A bus error or an error word may end the link.
@@ -266,7 +267,7 @@ private:
     bool asksLiveValue() const;
     // A line that answers another PID than the live request asked: a late or repeated answer, or
     // the adapter's only answer to the request.
-    bool answersAnotherRequest(const QString &line) const;
+    bool answersAnotherRequest(ElmDataLines::LineHeader &header) const;
     void strayAnswerLine(const QString &line);
     // The prompt after such lines alone, or with nothing before it: the request's own answer is
     // awaited a while longer, and once it begins the request ends at its prompt, or once its lines
@@ -298,13 +299,13 @@ private:
         std::optional<ElmDataLines::Fields> split; // views into the line as it came
         std::optional<ElmDataLines::HeaderlessFrame> headerlessFrame;
     };
-    void interpretDataLine(QString &line);
+    void interpretDataLine(QString &line, ElmDataLines::LineHeader &header);
     // A CAN line without headers: false when it is done (its length line, or spoiled); else the
     // line is the frame's data.
     bool headerlessCanLine(QString &line, DataLine &d);
     // The line's header is read and its unit recorded: false when the line is done (too short,
     // bytes missing, no unit's header).
-    bool unitHeaderRead(QString &line, const QString &received, DataLine &d);
+    bool unitHeaderRead(QString &line, ElmDataLines::LineHeader &header, DataLine &d);
     // The line of a unit search, another unit's line, the chosen unit's line.
     void unitSearchLine(QString &line, const QString &received, const QString &data, const DataLine &d);
     void otherUnitLine(QString &line, const QString &data, ElmDataLines::Layout layout);

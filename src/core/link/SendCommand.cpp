@@ -92,8 +92,13 @@ struct ReturnedRequest
 // request's time-out.
 void countSilence()
 {
+    // Only a time-out may lose the adapter: an answer costs no copy.
+    if (!TimeoutFlag) {
+        Link::instance().countSilence(false);
+        return;
+    }
     const Answer silent = lastAnswer();
-    if (Link::instance().countSilence(TimeoutFlag))
+    if (Link::instance().countSilence(true))
         putBack(silent);
 }
 

@@ -139,16 +139,17 @@ bool Link::asksLiveValue() const
     return DecodeData && !ECUSearch && LastCommand.size() == 4 && LastCommand.startsWith(QLatin1String("01"));
 }
 
-bool Link::answersAnotherRequest(const QString &line) const
+bool Link::answersAnotherRequest(ElmDataLines::LineHeader &header) const
 {
     // A live value's request: its answer is "41" and the PID it named.
+    const QString &line = header.line();
     if (!asksLiveValue() || line.isEmpty() || !line.front().isDigit())
         return false;
     QStringView data(line);
     if (HeadersOn && !ChipShowsNoHeaders) {
-        if (ElmDataLines::headerless(line, ProtocolClass, LastCommand))
+        if (header.headerless())
             return false; // it tells no unit, which is said of it
-        const std::optional<ElmDataLines::Fields> split = ElmDataLines::fields(line, ProtocolClass);
+        const std::optional<ElmDataLines::Fields> &split = header.fields();
         if (!split)
             return false;
         // Only a CAN single frame begins its data with the service byte.
