@@ -210,7 +210,8 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                     break;
                 }
         }
-        const auto sayWhile = [&](bool &saying, bool holds, const std::function<QString()> &message) {
+        // The message is made only when it is said: a lambda, no std::function to build every request.
+        const auto sayWhile = [&](bool &saying, bool holds, const auto &message) {
             if (!holds)
                 saying = false;
             else if (!saying) {

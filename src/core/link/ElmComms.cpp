@@ -275,7 +275,8 @@ QString Link::statusWordCame(QString &line, const ElmAnswers::StatusWord &word)
 
 void Link::dataLineCame(QString &line, ElmDataLines::LineHeader &header)
 {
-    if (!line.isEmpty() && line.front().isDigit())
+    // Read with at(): the line's header shares its text, which a writable access would copy.
+    if (!line.isEmpty() && line.at(0).isDigit())
         m_busErrorsInRow = 0;
     else if (AnswerCheck::asksIdentification(LastCommand) && ChipIdReply.isEmpty()
              && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))

@@ -450,7 +450,7 @@ Answer SendLiveRequest(const QString &request)
         LastReplyLine.clear();
         return SendCommand(true, request);
     };
-    const Answer first = send();
+    Answer first = send(); // not const: it is moved out, not copied
     // A unit busy for the moment asks for the request again: it gets it once more, as in the discovery.
     if (first.refusal != NegativeAnswers::kBusyRepeat || first.timedOut || MobyChip || !Link::instance().Comm1->isOpen())
         return first;

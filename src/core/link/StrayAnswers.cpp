@@ -157,8 +157,10 @@ bool Link::answersAnotherRequest(ElmDataLines::LineHeader &header) const
             return false;
         data = split->data;
     }
-    return data.size() >= 4 && data.startsWith(u"41") && !AnswerCheck::damaged(data)
-           && data.mid(2, 2).compare(QStringView(LastCommand).mid(2, 2), Qt::CaseInsensitive) != 0;
+    if (data.size() < 4 || data[0] != u'4' || data[1] != u'1' || AnswerCheck::damaged(data))
+        return false;
+    // The PID's two digits, whatever their case; at(), as a writable access would copy the command.
+    return data[2].toUpper() != LastCommand.at(2).toUpper() || data[3].toUpper() != LastCommand.at(3).toUpper();
 }
 
 void Link::strayAnswerLine(const QString &line)
