@@ -85,6 +85,8 @@ public:
 
 signals:
     void traffic(const QByteArray &bytes, bool fromProgram, qint32 baud);
+    // The bytes the line gave the program, past its quirks (a flood left out).
+    void lineWrote(const QByteArray &bytes);
 
 private:
     void hear(const QByteArray &bytes, qint32 baud);
