@@ -154,20 +154,7 @@ void Link::echoSettled()
             dropStrayBytes(QByteArrayView(after).sliced(i));
             return;
         }
-        switch (m_lines.add(after[i])) {
-        case ElmLineAssembler::Result::Line:
-            processLine(m_lines.takeLine());
-            if (!Comm1->isOpen())
-                return;
-            break;
-        case ElmLineAssembler::Result::Prompt:
-            promptCame();
-            break;
-        case ElmLineAssembler::Result::Dropped:
-            overlongLineDropped();
-            break;
-        case ElmLineAssembler::Result::Nothing:
-            break;
-        }
+        if (!assembled(m_lines.add(after[i])))
+            return;
     }
 }

@@ -43,26 +43,34 @@ void Link::ELM_Comms()
     do {
         char one = ' ';
         Comm1->inputChar(one);
-        switch (m_lines.add(one)) {
-        case ElmLineAssembler::Result::Prompt:
-            promptCame();
-            if (afterPrompt()) {
-                afterPromptComms(); // what came with the prompt after it is no one's
-                return;
-            }
-            break;
-        case ElmLineAssembler::Result::Line:
-            processLine(m_lines.takeLine());
-            if (!Comm1->isOpen())
-                return; // closed by a bus error: the rest is not interpreted
-            break;
-        case ElmLineAssembler::Result::Dropped:
-            overlongLineDropped();
-            break;
-        case ElmLineAssembler::Result::Nothing:
-            break;
+        const ElmLineAssembler::Result result = m_lines.add(one);
+        if (result == ElmLineAssembler::Result::Nothing)
+            continue; // most bytes: no call for them
+        if (!assembled(result))
+            return; // closed by a bus error: the rest is not interpreted
+        if (result == ElmLineAssembler::Result::Prompt && afterPrompt()) {
+            afterPromptComms(); // what came with the prompt after it is no one's
+            return;
         }
     } while (Comm1->hasBuffered()); // the rest comes with its own receive event
+}
+
+bool Link::assembled(ElmLineAssembler::Result result)
+{
+    switch (result) {
+    case ElmLineAssembler::Result::Prompt:
+        promptCame();
+        break;
+    case ElmLineAssembler::Result::Line:
+        processLine(m_lines.takeLine());
+        return Comm1->isOpen();
+    case ElmLineAssembler::Result::Dropped:
+        overlongLineDropped();
+        break;
+    case ElmLineAssembler::Result::Nothing:
+        break;
+    }
+    return true;
 }
 
 void Link::overlongLineDropped()

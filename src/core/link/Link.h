@@ -222,6 +222,9 @@ private:
     bool initElm(bool discover, int protocol);
     void initMoby(bool discover);
     void processLine(QString line);
+    // What the line's assembly made of a byte is read: false when the port closed under a line
+    // (a bus error), and the rest is not to be read.
+    bool assembled(ElmLineAssembler::Result result);
     // What one line of the chip's was, for the steps after it.
     struct LineRead
     {
