@@ -129,9 +129,7 @@ void tst_BleBounds::answerNotifiedTwiceShiftsNoValue()
     TimeoutScale = 1.0;
     const CliRun run = runOverBle({"live", "010C", "010D", "0105", "--count", "8", "--csv", "-"});
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
+    const QStringList values = rowValues(run.out);
     QCOMPARE(values, QStringList(8, "1726,50,83"));
     QVERIFY2(run.ms < 10000, qPrintable(QString::number(run.ms)));
 }
@@ -145,9 +143,7 @@ void tst_BleBounds::answerTwiceToOnePidCostsOneValueAtMost()
     QVERIFY(bluez({"--twice-after", "22", "--answer-delay", "30", "--question-delay", "5"}));
     TimeoutScale = 1.0;
     const CliRun run = runOverBle({"live", "010C", "--count", "12", "--csv", "-"});
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
+    const QStringList values = rowValues(run.out);
     QCOMPARE(values.size(), 12);
     const qsizetype blank = values.count(QString());
     QVERIFY2(blank <= 1 && values.count("1726") == 12 - blank, qPrintable(run.out));
@@ -166,9 +162,7 @@ void tst_BleBounds::latePromptsEndNoRequest()
     QVERIFY2(info.out.contains("VIN: 1D4GP00R55B123456"), qPrintable(info.out));
     const CliRun run = runOverBle({"live", "010C", "010D", "0105", "--count", "6", "--csv", "-"});
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
+    const QStringList values = rowValues(run.out);
     QCOMPARE(values, QStringList(6, "1726,50,83"));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }

@@ -14,15 +14,6 @@
 
 namespace {
 
-// The values of each row kelvaro-cli live printed, comma-separated, without the time.
-QStringList rowValues(const QString &out)
-{
-    QStringList values;
-    for (const QString &row : lines(out).mid(1))
-        values << row.section(',', 1);
-    return values;
-}
-
 // A car takes a while for its answer: a request written meanwhile stops the chip.
 constexpr int kCarAnswerMs = 30;
 
