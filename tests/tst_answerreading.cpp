@@ -580,17 +580,19 @@ void tst_AnswerReading::answerThatNeverCameIsSaid_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("times"); // requests that lose their prompt
     const QString noAnswer = ": no answer within 0.6 s";
+    // codes asks for the stored codes once more: both requests go unanswered.
     QTest::newRow("codes, stored codes") << "codes" << "03" << "7E9\tstored\tP0700\t"
-                                         << "the stored codes of 7E8 could not be read" + noAnswer;
+                                         << "the stored codes of 7E8 could not be read" + noAnswer << 2;
     QTest::newRow("codes, pending codes") << "codes" << "07" << "7E8\tstored\tP0133\t"
-                                          << "the pending codes of 7E8 could not be read" + noAnswer;
+                                          << "the pending codes of 7E8 could not be read" + noAnswer << 1;
     QTest::newRow("codes, freeze frame") << "codes" << "020200" << "7E8\tstored\tP0133\t"
-                                         << "the freeze frame of 7E8 could not be read" + noAnswer;
+                                         << "the freeze frame of 7E8 could not be read" + noAnswer << 1;
     QTest::newRow("codes, a freeze-frame value") << "codes" << "020C00" << "7E8\tfreeze-frame\tP0133\t"
-                                                 << "the freeze frame of 7E8 could not be read" + noAnswer;
+                                                 << "the freeze frame of 7E8 could not be read" + noAnswer << 1;
     QTest::newRow("info, VIN") << "info" << "0902" << "\nVIN: could not be read\n"
-                               << "the VIN of 7E8 could not be read" + noAnswer;
+                               << "the VIN of 7E8 could not be read" + noAnswer << 1;
 }
 
 // The adapter loses its prompt to one request of the engine unit's discovery: what that request
@@ -601,11 +603,12 @@ void tst_AnswerReading::answerThatNeverCameIsSaid()
     QFETCH(QString, request);
     QFETCH(QString, shown);
     QFETCH(QString, said);
+    QFETCH(int, times);
     CoreTestEnvironment env;
     SimulatedAdapter adapter(presets::elm327v21(), presets::can11WithCodes());
     QVERIFY(adapter.started);
     Fault silence(Fault::Silence);
-    silence.times = 1;
+    silence.times = times;
     adapter.simulator->chip().setFault(request, silence);
     const CliRun run = runCli({command});
     QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + ": " + run.err));

@@ -16,6 +16,7 @@
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -116,15 +117,22 @@ void tst_AnswerWindows::refusedCodesSayTheirReason()
     car.ecus[0].answers[QStringLiteral("03")] = {hex("7F 03 22")};
     car.ecus[0].answers[QStringLiteral("0902")] = {hex("7F 09 12")};
     car.ecus[0].answers[QStringLiteral("020200")] = {hex("7F 02 31")};
+    car.ecus[0].answers[QStringLiteral("0101")] = {hex("7F 01 22")};
     QVERIFY2(connect(presets::elm327v21(), car), qPrintable(traffic().join('\n')));
-    // The freeze frame's narrow code cell holds the answer's words, its tool tip why, and so does
-    // the line above the grid in place of "no freeze frame data"; no code counts as shown.
+    // The freeze frame's narrow code cell says it was refused, its tool tip why, and so does the
+    // line above the grid in place of "no freeze frame data"; no code counts as shown, and no
+    // fuel system as frozen.
     frmDTC &dtc = frmDTC::instance();
     const QString outOfRange = QStringLiteral("Refused by the control unit (7F 02 31): request out of range");
-    QCOMPARE(dtc.fgdFFData->text(2, 3), QStringLiteral("7F 02 31"));
+    QCOMPARE(dtc.fgdFFData->text(2, 3), QStringLiteral("Refused"));
     QCOMPARE(dtc.fgdFFData->cellToolTip(2, 3), outOfRange);
     QCOMPARE(dtc.lblFF_DTC->text(), outOfRange);
     QVERIFY(!dtc.freezeFrameCodeShown());
+    QCOMPARE(dtc.fgdFFData->text(3, 3), QStringLiteral("---"));
+    QVERIFY(!dtc.chkFuel1[2]->isChecked());
+    // So the lamp's cell.
+    QCOMPARE(dtc.fgdFFData->text(1, 3), QStringLiteral("Refused"));
+    QCOMPARE(dtc.fgdFFData->cellToolTip(1, 3), NegativeAnswers::refusalText(QStringLiteral("0101"), 0x22));
     // The code texts asked again in another language leave the refusal as it is.
     dtc.LanCombo->setEditText(QStringLiteral("GERMAN"));
     dtc.RefreshButton->click();

@@ -1,7 +1,8 @@
 // Bluetooth LE adapters through the real windows, on Qt's Bluetooth stack against the BlueZ
 // stand-in on a private system bus with the simulated chip behind the adapter: the utilities
 // window's search, Add and Remove, and its messages without Bluetooth or without an adapter; a
-// connect through the control panel on the kept adapter, live data, and a link lost in a recording.
+// connect through the control panel on the kept adapter, live data, a link lost in a recording, and
+// BlueZ stopped in a run.
 #include "bluez/PrivateBluez.h"
 #include "common/General.h"
 #include "displays/LedReadout.h"
@@ -129,11 +130,14 @@ private slots:
     void searchShowsTheWholeAddressAndTheNameSentLate();
     void namesFromTheAirShownSafely_data();
     void namesFromTheAirShownSafely();
+    void namesOfNoWidthFitAtOnce_data();
+    void namesOfNoWidthFitAtOnce();
     void keptAdapterFollowsItsNewName();
     void addAndRemove();
     void searchWithoutAnAdapterOrBluetooth_data();
     void searchWithoutAnAdapterOrBluetooth();
     void connectLiveDataAndALinkLostInARecording();
+    void bluezStoppedInARunSaysWhatToDo();
     void connectWithBluetoothOff();
     void messageReadsTheNameAsWritten();
     void keptAdapterConnectsAfterRestarts();
@@ -277,6 +281,47 @@ void tst_BleAdapters::namesFromTheAirShownSafely()
     QCOMPARE(w.cboPort->currentText(), port);
     QCOMPARE(shownText(w.cboPort->toolTip()), port);
     QCOMPARE(shownText(w.cboPort->itemData(w.cboPort->currentIndex(), Qt::ToolTipRole).toString()), port);
+}
+
+void tst_BleAdapters::namesOfNoWidthFitAtOnce_data()
+{
+    QTest::addColumn<QString>("character"); // the name is 100,000 of them
+    QTest::addColumn<bool>("stored");       // a kept adapter's name from the settings, not the air
+    QTest::newRow("zero-width spaces") << QStringLiteral("\u200B") << false;
+    QTest::newRow("combining accents") << QStringLiteral("\u0301") << false;
+    QTest::newRow("zero-width spaces, kept") << QStringLiteral("\u200B") << true;
+}
+
+void tst_BleAdapters::namesOfNoWidthFitAtOnce()
+{
+    // A name of characters that take no room: the closed list fits no more of it than its first
+    // 64 characters, and the window goes on at once.
+    QFETCH(QString, character);
+    QFETCH(bool, stored);
+    const QString name = character.repeated(100000);
+    const QString address = QStringLiteral("AA:BB:CC:11:22:33");
+    QElapsedTimer clock;
+    clock.start();
+    if (stored) {
+        QVERIFY2(bluez.start(), qPrintable(bluez.errorText()));
+        link.startWithPorts({QStringLiteral("1=/nonexistent/tty")});
+        ComPortTable::setStoredAdapters(BleTransport::kind(), {{address, name}});
+        frmUtil &w = util();
+        w.cmdFindOnlyCOMPort();
+        const int kept = w.cboPort->findData("ble:" + address);
+        QVERIFY(kept >= 0);
+        w.cboPort->setCurrentIndex(kept);
+        emit w.cboPort->activated(kept);
+    } else {
+        search({"--name", character, "--name-repeat", "100000"});
+    }
+    frmUtil &w = util();
+    QVERIFY2(clock.elapsed() < 3 * kScanMs + 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.cboBle->currentData().toString(), address);
+    const QString closed = w.cboBle->currentText();
+    QVERIFY2(closed.contains("  " + address), qPrintable(closed));
+    QVERIFY2(closed.count(character) <= OutsideText::kNameMost, qPrintable(QString::number(closed.count(character))));
+    QCOMPARE(entries(w.cboBle).constFirst().left(OutsideText::kNameMost + 3), name.left(OutsideText::kNameMost) + "...");
 }
 
 void tst_BleAdapters::keptAdapterFollowsItsNewName()
@@ -433,8 +478,36 @@ void tst_BleAdapters::connectLiveDataAndALinkLostInARecording()
     QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
     QTRY_COMPARE(panel().cmdConnect->text(), Lang[1]);
     QVERIFY(!link.env().messages.isEmpty());
-    QCOMPARE(link.env().messages[0].text, Lang[878].arg(kAdapterName));
+    QCOMPARE(link.env().messages[0].text, "The Bluetooth adapter " + kAdapterName + " was lost: the link went down");
     QVERIFY(w.cmdBleScan->isEnabled() && w.cmdBlePort->isEnabled());
+}
+
+void tst_BleAdapters::bluezStoppedInARunSaysWhatToDo()
+{
+    // bluetoothd leaves the bus in a live run, restarted soon after: the box names the adapter and
+    // says that BlueZ stopped and how to restart it.
+    search({QStringLiteral("--leave-after"), QStringLiteral("60"), QStringLiteral("--back-after"), QStringLiteral("300")});
+    keepAndChoose();
+    panel().cmdConnect_Click();
+    QCOMPARE(panel().cmdConnect->text(), Lang[Text::RefreshCaption]);
+    pickChannel(1, QStringLiteral("0D"));
+    // A run the loss does not end is stopped, and fails below rather than hangs.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [] { rt().cmdStop_Click(); });
+    watchdog.start(30000);
+    MessageBox::setInterceptor({}); // the real box, as the user reads it
+    const QStringList read = messageBoxesRead([] { rt().cmdStart_Click(); });
+    MessageBox::setInterceptor([this](const MessageBox::Request &r) {
+        link.env().messages.append(r);
+        return link.env().nextAnswer;
+    });
+    QVERIFY(watchdog.isActive());
+    const QString reason = QStringLiteral("Bluetooth (BlueZ) stopped, and the link with it: connect again; if Bluetooth "
+                                          "does not come back, restart it (sudo systemctl restart bluetooth)");
+    QCOMPARE(read, QStringList{"The Bluetooth adapter " + kAdapterName + " was lost: " + reason});
+    QVERIFY(!Link::instance().Comm1->isOpen());
+    QTRY_COMPARE(panel().cmdConnect->text(), Lang[Text::ConnectCaption]);
 }
 
 void tst_BleAdapters::connectWithBluetoothOff()
@@ -465,7 +538,8 @@ void tst_BleAdapters::messageReadsTheNameAsWritten()
     const QString address = QStringLiteral("AA:BB:CC:11:22:33");
     link.startWithPorts({});
     ComPortTable::setStoredAdapters(BleTransport::kind(), {{address, name}});
-    const QString lost = Lang[878].arg(ComPortTable::adapterName(ComPortTable::pathOf(BleTransport::kind(), address)));
+    const QString lost = Lang[Text::BleAdapterLostMessage].arg(
+        ComPortTable::adapterName(ComPortTable::pathOf(BleTransport::kind(), address)), QStringLiteral("the link went down"));
     QVERIFY(lost.startsWith("The Bluetooth adapter " + name + " " + address));
     MessageBox::setInterceptor({}); // the real box
     const QStringList read = messageBoxesRead([&] { MessageBox::show(lost, MessageBox::Icon::Exclamation); });

@@ -6,6 +6,7 @@
 #include "platform/BleScan.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -78,6 +79,10 @@ private slots:
     void connectNotAnsweredIsCalledOff();
     void everyController_data();
     void everyController();
+    void rememberedUnderAControllerOutOfReach_data();
+    void rememberedUnderAControllerOutOfReach();
+    void bluezLeavingTheBusEndsTheLink_data();
+    void bluezLeavingTheBusEndsTheLink();
     void scan_data();
     void scan();
     void unknownDeviceIsSearchedFor();
@@ -470,6 +475,79 @@ void TestBleLink::everyController()
     QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
     QVERIFY2(scan.saw(kAdapter), qPrintable(scan.errorText()));
     QCOMPARE(scan.devices().first().address, kAdapter);
+}
+
+void TestBleLink::rememberedUnderAControllerOutOfReach_data()
+{
+    QTest::addColumn<QStringList>("options");
+    const QStringList remembered{"--second-controller", "on", "--in-reach", "hci1", "--known-under", "hci0"};
+    QTest::newRow("its connects there broken off") << remembered;
+    QTest::newRow("its connect there never answered") << remembered + QStringList{"--unreached-connect", "silent"};
+    QTest::newRow("known to the dongle only once seen") << remembered + QStringList{"--unknown"};
+}
+
+void TestBleLink::rememberedUnderAControllerOutOfReach()
+{
+    // BlueZ remembers the adapter under the built-in controller from an earlier link, and only the
+    // dongle reaches it now: once tries through the one break off or go unanswered, the open
+    // searches with both and connects through the one that hears it, within the connect's time.
+    QFETCH(QStringList, options);
+    QVERIFY2(m_bluez.start(options), qPrintable(m_bluez.errorText()));
+    BleLink link;
+    QSignalSpy opened(&link, &BleLink::opened);
+    QElapsedTimer clock;
+    clock.start();
+    link.open(kAdapter);
+    QVERIFY2(opened.wait(BleLink::kConnectMs + 1000), qPrintable(link.errorText()));
+    QVERIFY2(clock.elapsed() < BleLink::kConnectMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.controller(), QBluetoothAddress(QStringLiteral("5C:F3:70:8A:2B:01")));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+}
+
+void TestBleLink::bluezLeavingTheBusEndsTheLink_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("next"); // why the next open fails; empty: it opens
+    QTest::newRow("restarted") << QStringList{"--leave-after", "1", "--back-after", "300"} << QString();
+    QTest::newRow("stopped") << QStringList{"--leave-after", "1"}
+                             << "this computer has no Bluetooth adapter (or BlueZ is not running)";
+}
+
+void TestBleLink::bluezLeavingTheBusEndsTheLink()
+{
+    // bluetoothd leaves the bus in a link, restarted or crashed, and the link with it: the line ends
+    // at once in words that name BlueZ and how to restart it, and the next open goes as ever.
+    QFETCH(QStringList, options);
+    QFETCH(QString, next);
+    BleLink link;
+    QVERIFY2(openOn(link, options), qPrintable(link.errorText()));
+    QCOMPARE(exchange(link, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
+    QSignalSpy lost(&link, &BleLink::lost);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(link.write("ATI\r"));
+    QVERIFY(lost.wait(3000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(link.failure(), BleLink::Failure::BluezGone);
+    const QString reason = lost.first().first().toString();
+    QVERIFY2(reason.contains("Bluetooth (BlueZ)") && reason.contains("sudo systemctl restart bluetooth"), qPrintable(reason));
+    QVERIFY(!link.isOpen());
+
+    if (next.isEmpty())
+        QTRY_VERIFY(QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.bluez")));
+    BleLink again;
+    QSignalSpy opened(&again, &BleLink::opened);
+    QSignalSpy failed(&again, &BleLink::failed);
+    clock.restart();
+    again.open(kAdapter);
+    if (!next.isEmpty()) {
+        QVERIFY(failed.wait(3000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(failed.first().first().toString().contains(next), qPrintable(failed.first().first().toString()));
+        return;
+    }
+    QVERIFY2(opened.wait(10000), qPrintable(again.errorText()));
+    QCOMPARE(exchange(again, "ATI\r"), QByteArray("ATI\rELM327 v2.1\r\r>"));
 }
 
 void TestBleLink::scan_data()

@@ -24,7 +24,7 @@ namespace {
 
 const QString kAdapter = QStringLiteral("AA:BB:CC:11:22:33");
 
-// The messages the windows would show.
+// The messages the windows would show, and the traffic list's lines.
 class Messages : public Presenter
 {
 public:
@@ -33,8 +33,28 @@ public:
         texts << request.text;
         return MessageBox::Answer::Ok;
     }
+    void trafficLineAdded(const QString &text) override { traffic << text; }
     QStringList texts;
+    QStringList traffic;
 };
+
+// The built kelvaro-cli as a process of its own, in this environment.
+CliRun runProgram(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    CliRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"), arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(60000))
+        return run;
+    run.ms = clock.elapsed();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
 
 } // namespace
 
@@ -58,6 +78,9 @@ private slots:
     void failures();
     void windowsTextsNameTheAdapter_data();
     void windowsTextsNameTheAdapter();
+    void withoutASystemBusSaidAtOnce();
+    void mobydicSettingsNameTheKind_data();
+    void mobydicSettingsNameTheKind();
     void namesFromTheAirPrintedSafely_data();
     void namesFromTheAirPrintedSafely();
 
@@ -298,6 +321,13 @@ void tst_BlePort::failures_data()
     QTest::newRow("link dropped in the live run")
         << QStringList{"--drop-after", "40"} << kAdapter << QStringList{"live", "010C", "--count", "200"} << 2
         << "the Bluetooth adapter " + kAdapter + " was lost: the link went down" << 20000;
+    // bluetoothd restarted in the run: not taken for an adapter fallen silent.
+    QTest::newRow("BlueZ restarted in the live run")
+        << QStringList{"--leave-after", "40", "--back-after", "300"} << kAdapter
+        << QStringList{"live", "010C", "--count", "200"} << 2
+        << "the Bluetooth adapter " + kAdapter + " was lost: Bluetooth (BlueZ) stopped, and the link with it: "
+                                                 "connect again; if Bluetooth does not come back, restart it "
+                                                 "(sudo systemctl restart bluetooth)" << 20000;
     // A silent adapter: the link above the line times out as on any port.
     QTest::newRow("notifications stop") << QStringList{"--mute-after", "0"} << kAdapter << info << 2
                                         << "no adapter answers on COM1 (BLE " + kAdapter + ")" << 15000;
@@ -343,7 +373,10 @@ void tst_BlePort::windowsTextsNameTheAdapter_data()
     QTest::newRow("silent") << QStringList{"--mute-after", "0"}
                             << "BLE OBDII " + kAdapter + " does not answer\n" + advice << QString();
     QTest::newRow("lost in the connect") << QStringList{"--drop-after", "3"} << QString()
-                                         << "The Bluetooth adapter OBDII " + kAdapter + " was lost";
+                                         << "The Bluetooth adapter OBDII " + kAdapter + " was lost: the link went down";
+    QTest::newRow("write refused in the connect")
+        << QStringList{"--refuse-writes"} << QString()
+        << "The Bluetooth adapter OBDII " + kAdapter + " was lost: it refused a write (BlueZ: Write not permitted)";
     // A reason that says itself what to check or do is not followed by the advice above.
     const QString reached = "The Bluetooth adapter OBDII " + kAdapter + " cannot be reached: ";
     QTest::newRow("not in reach") << QStringList{"--band-only"}
@@ -385,6 +418,54 @@ void tst_BlePort::windowsTextsNameTheAdapter()
     if (!endReason.isEmpty())
         QCOMPARE(Link::instance().endReason(), endReason);
     QVERIFY(!Link::instance().Comm1->isOpen());
+}
+
+void tst_BlePort::withoutASystemBusSaidAtOnce()
+{
+    // No system bus at all (D-Bus not running): the connect says at once what the search says.
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), "unix:path=" + dir.filePath("system_bus_socket"));
+    const QString reason = QStringLiteral("this computer has no Bluetooth adapter (or BlueZ is not running)");
+    const CliRun scan = runProgram({"ports", "--scan"}, environment);
+    QCOMPARE(scan.status, 3);
+    QCOMPARE(scan.err, "kelvaro-cli: no Bluetooth LE search: " + reason + "\n");
+    const CliRun info = runProgram({"info", "--port", "ble:" + kAdapter}, environment);
+    QVERIFY2(info.status == 3, qPrintable(QString::number(info.status) + ": " + info.err));
+    QVERIFY2(lines(info.err).contains("kelvaro-cli: COM1 (BLE " + kAdapter + ") cannot be opened: " + reason),
+             qPrintable(info.err));
+    QVERIFY2(info.ms < 5000, qPrintable(QString::number(info.ms)));
+}
+
+void tst_BlePort::mobydicSettingsNameTheKind_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("word"); // the word the status bar shows for its settings; 0: a serial line's own
+    QTest::newRow("Bluetooth LE") << "ble:" + kAdapter << 881;
+    QTest::newRow("Wi-Fi") << QStringLiteral("tcp:127.0.0.1:9") << 826;
+    QTest::newRow("serial") << QStringLiteral("/nonexistent/tty") << 0;
+}
+
+void tst_BlePort::mobydicSettingsNameTheKind()
+{
+    // A mOByDic's connect logs its line's settings first: a serial line's, else its kind's word, as
+    // the status bar shows it.
+    QFETCH(QString, path);
+    QFETCH(int, word);
+    QVERIFY(bluez({"--powered-off"}));
+    qputenv(ComPortTable::kVariable, ("1=" + path).toLatin1());
+    Settings::save(QStringLiteral("SelIF"), QStringLiteral("2"));
+    Settings::save(QStringLiteral("CommPort"), QStringLiteral("1"));
+    LoadWindowTextsWithFallback(QStringLiteral("GENERAL"), 752);
+    LoadWindowTextsWithFallback(QStringLiteral("MDI"), 164);
+    FillSpeedTables();
+    PortChoice::loadStored();
+    Messages shown;
+    Views::install(&shown);
+    Connect();
+    Views::remove(&shown);
+    qputenv(ComPortTable::kVariable, "");
+    QCOMPARE(shown.traffic.filter(Lang[799] + " = "), QStringList{Lang[799] + " = " + (word ? Lang[word] : SerialSettings)});
 }
 
 void tst_BlePort::namesFromTheAirPrintedSafely_data()

@@ -18,10 +18,12 @@
 #include "sim/Simulator.h"
 #include "support/CliAdapter.h"
 #include "support/CoreTestEnvironment.h"
+#include "support/ExampleRecording.h"
 #include "support/FileSizeLimit.h"
 #include "support/LineOrder.h"
 #include "support/LoopbackEndpoints.h"
 #include "support/OtherUser.h"
+#include "support/SettingsFileStandIn.h"
 #include "support/TestParts.h"
 
 #include <QElapsedTimer>
@@ -53,24 +55,6 @@ bool writeEarlierRun(const QString &csv)
 {
     QFile earlier(csv);
     return earlier.open(QIODevice::WriteOnly) && earlier.write("earlier run\n") == 12;
-}
-
-// Three samples of engine speed (channel 1) and coolant temperature (channel 3), channel 2 unused,
-// the interface voltage on channel 4; the coolant's second value did not come.
-void writeExampleRecording(const QString &path)
-{
-    auto rec = std::make_unique<Recording>();
-    for (int j = 1; j <= 3; ++j) {
-        rec->channel(1).time[j] = 10 + 50 * (j - 1);
-        rec->channel(1).value[j] = 75025 + 100 * j;
-        rec->channel(3).time[j] = 30 + 50 * (j - 1);
-        rec->channel(3).value[j] = 8000 + 50 * j;
-        rec->channel(4).time[j] = 40 + 50 * (j - 1);
-        rec->channel(4).value[j] = 1234;
-    }
-    rec->channel(3).value[2] = std::nullopt;
-    const QString header = RecordedDataFile::header({"0C", "", "05", "FF"}, {"A", "", "A", "A"}, 3);
-    QVERIFY(RecordedDataFile::write(path, *rec, header, 3).ok);
 }
 
 // A device on a pty that answers every line it is sent with the same bytes: no adapter the
@@ -201,6 +185,8 @@ private slots:
     void codesSurviveAPassingStatusWord_data();
     void codesSurviveAPassingStatusWord();
     void codesOfTheSecondAnswerAlone();
+    void unitWithoutCodesIsSaid_data();
+    void unitWithoutCodesIsSaid();
     void rawKeepsLateAnswersFromTheNextRequest();
     void hungUpLineEndsTheRunAtOnce();
     void adaptersAndCarsAsRealOnesBehave_data();
@@ -498,19 +484,24 @@ void tst_Cli::leavesTheStoredSettingsAsTheyWere()
 
 void tst_Cli::settingsThatCannotBeStoredAreSaid_data()
 {
-    // The settings are root's and the run another user's; else their folder is a file.
-    QTest::addColumn<bool>("otherUser");
-    QTest::addColumn<int>("reason");
-    QTest::newRow("their folder is a file") << false << int(ENOTDIR);
-    QTest::newRow("another user's settings") << true << int(EACCES);
+    // The settings are root's and the run another user's; else their folder is a file, or their
+    // file is no regular file.
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    const auto system = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QTest::newRow("their folder is a file") << "folder a file" << system(ENOTDIR);
+    QTest::newRow("another user's settings") << "other user" << system(EACCES);
+    QTest::newRow("a folder in their place") << "folder" << system(EISDIR);
+    QTest::newRow("a FIFO in their place") << "fifo" << "not a regular file";
+    QTest::newRow("a link to /dev/zero in their place") << "link to /dev/zero" << "not a regular file";
 }
 
 // What the windows choose would be lost: said once, on standard error, with the system's reason;
-// the run goes on as ever, and nothing is written to find that out.
+// the run goes on as ever, at once, and nothing is written to find that out.
 void tst_Cli::settingsThatCannotBeStoredAreSaid()
 {
-    QFETCH(bool, otherUser);
-    QFETCH(int, reason);
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
     CoreTestEnvironment env;
     Settings::save(QStringLiteral("US_METRIC"), QStringLiteral("metric"));
     const QString file = Settings::fileName();
@@ -520,6 +511,8 @@ void tst_Cli::settingsThatCannotBeStoredAreSaid()
             QFile::remove(folder);
     });
     QTemporaryDir tables;
+    std::optional<SettingsFileStandIn> standIn;
+    const bool otherUser = cause == "other user";
     if (otherUser) {
         if (!OtherUser::available())
             QSKIP("the tests run as a user who may not become another");
@@ -527,12 +520,18 @@ void tst_Cli::settingsThatCannotBeStoredAreSaid()
         QVERIFY(QFile::setPermissions(tables.path(), QFileDevice::Permissions(0x7555)));
         QVERIFY(QFile::copy(ProgramFolder::delivered(QStringLiteral("English.dbf")), tables.filePath("English.dbf")));
         ProgramFolder::setPath(env.programFolder(), tables.path());
-    } else {
+    } else if (cause == "folder a file") {
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        Settings::clearAll(); // as at a program's start: nothing read of the file yet
+        standIn.emplace(cause);
+        QVERIFY(standIn->made);
     }
-    const QByteArray before = contents(otherUser ? file : folder);
+    // What stands there is left as it was: a file's contents, or what is no file by its kind.
+    const QString kept = otherUser ? file : standIn ? QString() : folder;
+    const QByteArray before = kept.isEmpty() ? QByteArray() : contents(kept);
     CliRun run;
     {
         std::optional<OtherUser::Scope> user;
@@ -540,13 +539,16 @@ void tst_Cli::settingsThatCannotBeStoredAreSaid()
             user.emplace();
         run = runCli({"ports"});
     }
+    QVERIFY2(run.ms < SettingsFileStandIn::kReleaseMs, qPrintable(QString::number(run.ms)));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QStringLiteral("kelvaro-cli: the settings cannot be stored in %1 (%2): what the windows choose lasts only "
                                      "until they end\n")
-                          .arg(file, QString::fromLocal8Bit(std::strerror(reason))));
-    QCOMPARE(contents(otherUser ? file : folder), before);
-    QCOMPARE(QDir(otherUser ? folder : QFileInfo(folder).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QFileInfo(otherUser ? file : folder).fileName()});
+                          .arg(file, reason));
+    if (!kept.isEmpty())
+        QCOMPARE(contents(kept), before);
+    const QString shownFolder = cause == "folder a file" ? QFileInfo(folder).absolutePath() : folder;
+    QCOMPARE(QDir(shownFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{QFileInfo(cause == "folder a file" ? folder : file).fileName()});
 }
 
 void tst_Cli::portOptionChoosesATableEntry_data()
@@ -1875,6 +1877,8 @@ void tst_Cli::codesSurviveAPassingStatusWord_data()
     QTest::newRow("answer to 03 cut short") << "03" << sim::Fault::CutLine << 1 << 2;
     QTest::newRow("CAN ERROR on 0100") << "0100" << sim::Fault::CanError << 1 << 2;
     QTest::newRow("noise in the first frame of 03") << "03" << sim::Fault::NoiseInLine << 1 << 4;
+    // The discovery's 03 gets nothing; the second request reads the codes.
+    QTest::newRow("no answer to the first 03") << "03" << sim::Fault::Silence << 1 << 2;
 }
 
 void tst_Cli::codesSurviveAPassingStatusWord()
@@ -1897,6 +1901,7 @@ void tst_Cli::codesSurviveAPassingStatusWord()
     const CliRun run = runCli({"codes"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
+    QVERIFY2(!run.err.contains("could not be read"), qPrintable(run.err));
     if (codes == 4)
         QVERIFY2(run.out.contains("P0300") && run.out.contains("P0171"), qPrintable(run.out + run.err));
 }
@@ -1916,6 +1921,45 @@ void tst_Cli::codesOfTheSecondAnswerAlone()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains("P0133") && run.out.contains("P0144"), qPrintable(run.out + run.err));
     QVERIFY2(!run.out.contains("P0300") && !run.out.contains("P0171"), qPrintable(run.out));
+}
+
+void tst_Cli::unitWithoutCodesIsSaid_data()
+{
+    QTest::addColumn<sim::Car>("car");
+    QTest::addColumn<QStringList>("rowUnits"); // the units that print rows
+    QTest::addColumn<QStringList>("said");     // the lines on standard error
+    sim::Car none = sim::presets::can11();
+    none.ecus[0].answers["0101"] = {sim::hex("41 01 00 07 E1 00")};
+    none.ecus[0].answers["03"] = {sim::hex("43 00")};
+    QTest::newRow("a car without codes") << none << QStringList{} << QStringList{"kelvaro-cli: 7E8: no stored or pending codes"};
+    QTest::newRow("a gearbox without codes beside the engine's")
+        << sim::presets::can11TwoUnits() << QStringList{"7E8"} << QStringList{"kelvaro-cli: 7E9: no stored or pending codes"};
+    // A refusal is said as what it is, not as no codes.
+    sim::Car refusing = none;
+    refusing.ecus[0].answers["03"] = {sim::hex("7F 03 22")};
+    QTest::newRow("stored codes refused")
+        << refusing << QStringList{}
+        << QStringList{"kelvaro-cli: control unit 7E8 refused the stored codes (7F 03 22): conditions not correct"};
+}
+
+// A unit whose code lists were read and hold none prints no row, as scripts read it, and says so
+// on standard error, where a person reads it.
+void tst_Cli::unitWithoutCodesIsSaid()
+{
+    QFETCH(sim::Car, car);
+    QFETCH(QStringList, rowUnits);
+    QFETCH(QStringList, said);
+    CoreTestEnvironment env;
+    SimulatedAdapter adapter(sim::presets::elm327v21(), car);
+    QVERIFY(adapter.started);
+    const CliRun run = runCli({"codes"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QStringList units;
+    for (const QString &row : lines(run.out))
+        if (!units.contains(row.section('\t', 0, 0)))
+            units << row.section('\t', 0, 0);
+    QCOMPARE(units, rowUnits);
+    QCOMPARE(lines(run.err), said);
 }
 
 // A clone that answers late and reads what came meanwhile afterwards: each answer stays with its

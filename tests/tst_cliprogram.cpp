@@ -2,14 +2,19 @@
 #include "sim/Presets.h"
 #include "sim/Pty.h"
 #include "sim/Simulator.h"
+#include "support/ExampleRecording.h"
 #include "support/FullPipe.h"
+#include "support/SettingsFileStandIn.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,10 +29,13 @@ struct Outcome
     QString err;
 };
 
-Outcome runProgram(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+Outcome runProgram(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                   const std::function<void()> &childSetUp = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetUp)
+        process.setChildProcessModifier(childSetUp);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral(KELVARO_APP_DIR "/kelvaro-cli"), arguments);
     // Waiting in the event loop keeps this thread's pty answering.
@@ -35,6 +43,34 @@ Outcome runProgram(const QStringList &arguments, const QProcessEnvironment &envi
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// What the commands of an output's test run on: a simulated car behind PORT, a recording for
+// RECORDING.
+struct CarAndRecording
+{
+    CarAndRecording() : simulator(sim::presets::elm327v21(), sim::presets::can11())
+    {
+        started = simulator.start();
+        writeExampleRecording(recording);
+    }
+    QStringList filledIn(QStringList arguments) const
+    {
+        arguments.replaceInStrings(QStringLiteral("PORT"), simulator.devicePath());
+        arguments.replaceInStrings(QStringLiteral("RECORDING"), recording);
+        return arguments;
+    }
+
+    sim::Simulator simulator;
+    bool started = false;
+    QTemporaryDir folder;
+    const QString recording = folder.filePath(QStringLiteral("Trip.obd2met"));
+};
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -54,6 +90,12 @@ private slots:
     void csvOntoStandardOutputByItsName();
     void secondSignalEndsTheProgramAtOnce();
     void toolkitDiagnosticsOnlyWhenAskedFor();
+    void resultThatDoesNotReachItsOutputFails_data();
+    void resultThatDoesNotReachItsOutputFails();
+    void fullDiskEndsTheOutputWithItsLastWholeRow_data();
+    void fullDiskEndsTheOutputWithItsLastWholeRow();
+    void closedStandardOutputIsSaid();
+    void settingsThatAreNoFileDoNotHoldTheStart();
 };
 
 void tst_CliProgram::helpNamesEveryCommandAndOption()
@@ -291,6 +333,142 @@ void tst_CliProgram::toolkitDiagnosticsOnlyWhenAskedFor()
     toolkitSpoke(runProgram({"ports", "--scan", "--verbose"}, environment));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.bluetooth*=true"));
     toolkitSpoke(runProgram({"ports", "--scan"}, environment));
+}
+
+void tst_CliProgram::resultThatDoesNotReachItsOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT: the simulated adapter's device, RECORDING: a recording
+    QTest::addColumn<QString>("output");        // "full device" (/dev/full) or "closed pipe"
+    QTest::addColumn<int>("status");
+    const QStringList onTheCar{"--port", "PORT", "--interface", "elm327"};
+    QTest::newRow("ports onto a full device") << QStringList{"ports"} << "full device" << 1;
+    QTest::newRow("export onto a full device") << QStringList{"export", "RECORDING", "--csv", "-"} << "full device" << 1;
+    QTest::newRow("info onto a full device") << QStringList{"info"} + onTheCar << "full device" << 1;
+    QTest::newRow("codes onto a full device") << QStringList{"codes"} + onTheCar << "full device" << 1;
+    QTest::newRow("help onto a full device") << QStringList{"--help"} << "full device" << 1;
+    // The clear is done all the same: its status says so.
+    QTest::newRow("clear onto a full device") << QStringList{"clear", "--yes"} + onTheCar << "full device" << 0;
+    QTest::newRow("ports into a closed pipe") << QStringList{"ports"} << "closed pipe" << 1;
+    QTest::newRow("codes into a closed pipe") << QStringList{"codes"} + onTheCar << "closed pipe" << 1;
+}
+
+// A result that did not reach standard output is no success: a line names the output and the
+// system's reason, and the exit status is 1, as for live's rows.
+void tst_CliProgram::resultThatDoesNotReachItsOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    CarAndRecording on;
+    QVERIFY2(on.started, qPrintable(on.simulator.errorText()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARO_COM_PORTS"), QStringLiteral("1=") + on.simulator.devicePath());
+    int pipeEnds[2] = {-1, -1};
+    int target = -1;
+    if (output == "full device") {
+        target = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (target < 0)
+            QSKIP("no /dev/full here");
+    } else {
+        QCOMPARE(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        ::close(pipeEnds[0]); // the reader went away before the first line
+        target = pipeEnds[1];
+    }
+    const auto closeTarget = qScopeGuard([target] { ::close(target); });
+    const Outcome run = runProgram(on.filledIn(arguments), environment, [target] { ::dup2(target, STDOUT_FILENO); });
+    QCOMPARE(run.status, status);
+    const QString reason = output == "full device" ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : QStringLiteral("its reader went away");
+    QVERIFY2(run.err.endsWith("kelvaro-cli: standard output: " + reason + "\n"), qPrintable(run.err));
+}
+
+void tst_CliProgram::fullDiskEndsTheOutputWithItsLastWholeRow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QRegularExpression>("row");
+    QTest::addColumn<int>("rowsKept");
+    QTest::addColumn<QString>("said"); // after the system's reason
+    QTest::newRow("export --csv -") << QStringList{"export", "RECORDING", "--csv", "-"}
+                                    << QByteArray("time 1 (s),0C Engine RPM (U/min),time 3 (s),05 Engine coolant temperature "
+                                                  "(\xC2\xB0""C),time 4 (s),FF Battery voltage (Volt)\n")
+                                    << QRegularExpression("^0.10,751.25,0.30,80.5,0.40,12.34$") << 1 << "";
+    // Rows enough that the disk takes the port's lock file first.
+    QTest::newRow("live --csv -") << QStringList{"live", "010D", "--count", "20", "--csv", "-", "--port", "PORT",
+                                                 "--interface", "elm327"}
+                                  << QByteArray("time (s),010D Vehicle speed (km/h)\n") << QRegularExpression("^\\d\\.\\d\\d,50$") << 12
+                                  << ": 1 row not written";
+}
+
+// Standard output onto a regular file whose disk runs full within a row: the file ends with the
+// row before it, as a CSV file of its own does, and the failure is said.
+void tst_CliProgram::fullDiskEndsTheOutputWithItsLastWholeRow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, header);
+    QFETCH(QRegularExpression, row);
+    QFETCH(int, rowsKept);
+    QFETCH(QString, said);
+    CarAndRecording on;
+    QVERIFY2(on.started, qPrintable(on.simulator.errorText()));
+    const QString shown = on.folder.filePath(QStringLiteral("shown.csv"));
+    const int target = ::open(QFile::encodeName(shown).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY(target >= 0);
+    const auto closeTarget = qScopeGuard([target] { ::close(target); });
+    // The disk takes the header, the rows kept and part of the next one ("0.10,7", "0.1").
+    const rlim_t room = rlim_t(header.size() + (rowsKept == 1 ? 33 : 8 * rowsKept) + 3);
+    const Outcome run = runProgram(on.filledIn(arguments), QProcessEnvironment::systemEnvironment(), [target, room] {
+        ::dup2(target, STDOUT_FILENO);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QVERIFY2(run.status == 1, qPrintable(run.err));
+    QCOMPARE(run.err, "kelvaro-cli: standard output: " + QString::fromLocal8Bit(std::strerror(EFBIG)) + said + "\n");
+    const QByteArray kept = fileContents(shown);
+    QVERIFY2(kept.startsWith(header) && kept.endsWith('\n'), kept.constData());
+    const QStringList rows = QString::fromUtf8(kept.mid(header.size())).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), rowsKept);
+    for (const QString &r : rows)
+        QVERIFY2(row.match(r).hasMatch(), qPrintable(r));
+}
+
+// Standard output closed by the shell (>&-): a run whose result would go there alone does not
+// start, one whose rows go to a file says so and runs; nothing goes into what the program opened.
+void tst_CliProgram::closedStandardOutputIsSaid()
+{
+    sim::Simulator simulator(sim::presets::elm327v21(), sim::presets::can11());
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    const QStringList live{"live", "010D", "--count", "2", "--port", simulator.devicePath(), "--interface", "elm327"};
+    const auto closed = [] { ::close(STDOUT_FILENO); };
+    const Outcome shown = runProgram(live, QProcessEnvironment::systemEnvironment(), closed);
+    QCOMPARE(shown.status, 1);
+    QCOMPARE(shown.err, QStringLiteral("kelvaro-cli: standard output is closed: the result has nowhere to go\n"));
+    QVERIFY(simulator.receivedLines().isEmpty()); // the car is not asked
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("live.csv"));
+    const Outcome toFile = runProgram(live + QStringList{"--csv", csv}, QProcessEnvironment::systemEnvironment(), closed);
+    QVERIFY2(toFile.status == 0, qPrintable(toFile.err));
+    QCOMPARE(toFile.err, "kelvaro-cli: standard output is closed: the rows are written to " + csv + " alone\n");
+    const QStringList rows = QString::fromUtf8(fileContents(csv)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows.first().startsWith("time (s),010D "), qPrintable(rows.first()));
+}
+
+// A FIFO in the place of the settings file would hold the open of it until some program writes
+// into it: it is not opened, and said at once as what it is.
+void tst_CliProgram::settingsThatAreNoFileDoNotHoldTheStart()
+{
+    const SettingsFileStandIn fifo(QStringLiteral("fifo"));
+    QVERIFY(fifo.made);
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome run = runProgram({"ports"});
+    QVERIFY2(clock.elapsed() < SettingsFileStandIn::kReleaseMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("kelvaro-cli: the settings cannot be stored in %1 (not a regular file): what the windows "
+                                     "choose lasts only until they end\n")
+                          .arg(Settings::fileName()));
 }
 
 QTEST_MAIN(tst_CliProgram)

@@ -332,9 +332,9 @@ void tst_Decoder::fuelStatusLabels()
     frmDTC &dtc = frmDTC::instance();
     dtc.InitDTCForm();
     decode(hex("41 03 02 08"));
-    QCOMPARE(dtc.fgdFFData->text(3, 3), QStringLiteral("0208"));
-    QVERIFY(dtc.chkFuel1[2]->isChecked() && dtc.chkFuel2[4]->isChecked());
-    QVERIFY(!dtc.chkFuel1[1]->isChecked() && !dtc.chkFuel2[2]->isChecked());
+    // The status of now; the freeze frame's row is its own.
+    QCOMPARE(dtc.fgdFFData->text(3, 3), QStringLiteral("---"));
+    QVERIFY(!dtc.chkFuel1[2]->isChecked() && !dtc.chkFuel2[4]->isChecked());
     QCOMPARE(main.lblFuelStatus1->text(), QStringLiteral("<757>"));
     QCOMPARE(main.lblFuelStatus1->toolTip(), QStringLiteral("<758>"));
     QCOMPARE(colourOf(main.lblFuelStatus1), 32768u);
@@ -346,7 +346,6 @@ void tst_Decoder::fuelStatusLabels()
     QCOMPARE(main.lblFuelStatus1->toolTip(), QString());
     QVERIFY(!main.lblFuelStatus1->font().bold());
     QCOMPARE(main.lblFuelStatus2->text(), QStringLiteral("<754>"));
-    QVERIFY(dtc.chkFuel1[2]->isChecked()); // ticked only, never cleared here
 }
 
 void tst_Decoder::obdStandardAndSensors()

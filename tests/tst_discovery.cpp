@@ -414,7 +414,7 @@ void tst_Discovery::can11TwoUnits()
     QCOMPARE(dtc.fgdDTC->item(1, 0)->text(), QStringLiteral("P0133"));
     QVERIFY(dtc.cmdClear->isEnabled());
     QVERIFY(dtc.Combo1->isEnabled());
-    QVERIFY(dtc.chkFuel1[2]->isChecked());
+    QVERIFY(!dtc.chkFuel1[2]->isChecked()); // no freeze frame: no frozen fuel system
     QCOMPARE(items(frmMode5::instance().O2Sensor).size(), 4);
 
     QCOMPARE(main.ProgressBar1->value(), 19);
@@ -595,7 +595,7 @@ void tst_Discovery::vehiclePageAndTerminalLists()
     QVERIFY(dialogs->done());
     frmMain &main = frmMain::instance();
     QCOMPARE(main.lblVIN->text(), presets::kVin);
-    QCOMPARE(frmDTC::instance().fgdFFData->text(3, 3), QStringLiteral("0200"));
+    QCOMPARE(frmDTC::instance().fgdFFData->text(3, 3), QStringLiteral("---")); // no freeze frame
 
     // Info types 04, 06 and 08 come from requests typed in the terminal.
     for (const char *request : {"0904", "0906", "0908"})

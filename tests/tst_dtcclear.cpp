@@ -1,8 +1,10 @@
 // Reading and clearing the trouble codes end to end: the real windows, offscreen, against the
 // simulated chip on a pty behind COM1; and the clear with the program's own simulated car.
+#include "common/ComposedText.h"
 #include "common/General.h"
 #include "frame/frmControl.h"
 #include "frame/frmMDI.h"
+#include "frame/frmMain.h"
 #include "link/LinkState.h"
 #include "obd/DTCText.h"
 #include "obd/frmDTC.h"
@@ -10,9 +12,13 @@
 #include "sim/Presets.h"
 #include "support/SimulatedLink.h"
 #include "tools/frmUtil.h"
+#include "tools/reports/ReportData.h"
+#include "tools/reports/ReportPage.h"
+#include "tools/reports/TextReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -118,8 +124,17 @@ void tst_DTCClear::readsCodesAndFreezeFrame()
     QCOMPARE(w.lblFF_DTC->text(), "P0133   " + englishText("P0133"));
     QCOMPARE(w.fgdFFData->text(1, 3), Lang[165]);
     QCOMPARE(w.fgdFFData->text(2, 3), QStringLiteral("P0133"));
-    QCOMPARE(w.fgdFFData->text(3, 3), QStringLiteral("0200"));
-    QVERIFY(w.chkFuel1[2]->isChecked());
+    // The fuel system as the frame holds it (open loop under load), not as it is now (closed
+    // loop, on the vehicle page); so the printed reports.
+    QCOMPARE(w.fgdFFData->text(3, 2), Lang[172]);
+    QCOMPARE(w.fgdFFData->text(3, 3), QStringLiteral("0400"));
+    QVERIFY(w.chkFuel1[3]->isChecked() && !w.chkFuel1[2]->isChecked());
+    QCOMPARE(frmMain::instance().lblFuelStatus1->text(), Lang[757]);
+    const QString page = BuildReportPage({}, currentDiagnosis(), Lang, QString(), QDateTime::currentDateTime()).body;
+    QVERIFY2(page.contains(ComposedText::labelled(w.fuelSystemName(1), Lang[759])), qPrintable(page));
+    QVERIFY(!page.contains(ComposedText::labelled(w.fuelSystemName(1), Lang[757])));
+    const QString text = TextReport::build({}, currentDiagnosis(), Lang, QDateTime::currentDateTime());
+    QVERIFY2(text.contains("$03 " + Lang[135] + " 0400 "), qPrintable(text));
     QStringList pids;
     for (int row = 4; !w.fgdFFData->text(row, 0).isEmpty(); ++row)
         pids << w.fgdFFData->text(row, 0);
@@ -182,6 +197,12 @@ void tst_DTCClear::refusedThenConfirmedClear()
     QCOMPARE(frmControl::instance().lblFFData->text(), Lang[171]);
     QVERIFY(!w.cmdClear->isEnabled());
     QVERIFY(!w.cmdClearFF->isEnabled());
+    // No freeze frame, so no frozen fuel system either; the vehicle page keeps the one of now.
+    QCOMPARE(w.fgdFFData->text(3, 2), QStringLiteral("?"));
+    QCOMPARE(w.fgdFFData->text(3, 3), QStringLiteral("---"));
+    for (int k = 1; k <= 5; ++k)
+        QVERIFY(!w.chkFuel1[k]->isChecked() && !w.chkFuel2[k]->isChecked());
+    QCOMPARE(frmMain::instance().lblFuelStatus1->text(), Lang[757]);
 }
 
 void tst_DTCClear::cancelSendsNothing()

@@ -30,7 +30,7 @@ void decode(const char *bytes, const QString &request = QString())
         LastCommand = request;
     const QString text = QString::fromLatin1(QByteArray::fromHex(QByteArray(bytes).replace(' ', "")).toHex().toUpper());
     RxBuf.fill(0);
-    ElmDataLines::fillBytes(RxBuf, text);
+    AnswerBytes = ElmDataLines::fillBytes(RxBuf, text);
     RxString = text;
     DecodeAnswer();
 }
@@ -497,16 +497,29 @@ void tst_DTCWindow::lampAndFuelSystemRows()
     decode("41 01 00 07 E1 00");
     QCOMPARE(row(w.fgdFFData, 1).mid(2, 2), (QStringList{Lang[768], Lang[178]}));
 
-    decode("41 03 04 10");
-    QCOMPARE(row(w.fgdFFData, 3), (QStringList{"$03", Lang[135], "?", "0410", "- - - - - - ->"}));
+    // The fuel systems' row is the frame's own: the status of now (service 01) leaves it, and an
+    // answer short of system 2's byte shows nothing.
+    const QStringList blank{"$03", Lang[135], "?", "---", "- - - - - - ->"};
+    decode("41 03 02 00", "0103");
+    QCOMPARE(row(w.fgdFFData, 3), blank);
+    decode("42 03 00 04", "020300");
+    QCOMPARE(row(w.fgdFFData, 3), blank);
+    for (int k = 1; k <= 5; ++k)
+        QVERIFY(!w.chkFuel1[k]->isChecked() && !w.chkFuel2[k]->isChecked());
+    QCOMPARE(w.freezeFrameFuelStatus(1), QString());
+    decode("42 03 00 04 10", "020300");
+    QCOMPARE(row(w.fgdFFData, 3), (QStringList{"$03", Lang[135], Lang[172], "0410", "- - - - - - ->"}));
     QVERIFY(w.chkFuel1[3]->isChecked());
     QVERIFY(w.chkFuel2[5]->isChecked());
-    decode("41 03 02 00");
-    QCOMPARE(w.fgdFFData->text(3, 3), QStringLiteral("0200"));
-    QVERIFY(w.chkFuel1[2]->isChecked());
-    QVERIFY(w.chkFuel1[3]->isChecked()); // only ever ticked by the answers
+    QCOMPARE(w.freezeFrameFuelStatus(1), Lang[759]);
+    QCOMPARE(w.freezeFrameFuelStatus(2), Lang[763]);
+    decode("41 03 02 00", "0103");
+    QCOMPARE(w.fgdFFData->text(3, 3), QStringLiteral("0410"));
+    QVERIFY(!w.chkFuel1[2]->isChecked());
     w.InitDTCForm();
-    QVERIFY(!w.chkFuel1[2]->isChecked() && !w.chkFuel1[3]->isChecked() && !w.chkFuel2[5]->isChecked());
+    QCOMPARE(row(w.fgdFFData, 3), blank);
+    QVERIFY(!w.chkFuel1[3]->isChecked() && !w.chkFuel2[5]->isChecked());
+    QCOMPARE(w.freezeFrameFuelStatus(1), QString());
 }
 
 QTEST_MAIN(tst_DTCWindow)

@@ -61,6 +61,7 @@ private slots:
     void cleanup();
 
     void fourChannelsInTurnUntilStop();
+    void stopOnASilentRequestEndsWithIt();
     void fastModeRepeatsWithTheBareReturn();
     void fastModeOnAMobyDicSendsTheFullRequest();
     void interfaceVoltage();
@@ -87,6 +88,8 @@ private:
     void startMoby();
     // Runs action once the program has sent n more lines, after the line's handling.
     void afterLines(int n, std::function<void()> action);
+    // A run from Start to its end; how often it offered to save what it recorded (each declined).
+    static int runCountingSaveOffers();
     QStringList sentSinceStart() const;
 
     SimulatedLink link;
@@ -133,6 +136,18 @@ void tst_LiveRun::afterLines(int n, std::function<void()> action)
                                });
 }
 
+int tst_LiveRun::runCountingSaveOffers()
+{
+    int offers = 0;
+    FileDialog::setInterceptor([&](const FileDialog::Request &) {
+        ++offers;
+        return FileDialog::Result{};
+    });
+    rt().cmdStart_Click();
+    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    return offers;
+}
+
 QStringList tst_LiveRun::sentSinceStart() const
 {
     return link.simulator().receivedLines().mid(m_mark);
@@ -144,7 +159,7 @@ void tst_LiveRun::fourChannelsInTurnUntilStop()
     pickFour();
     QStringList during;
     bool hintShown = true;
-    // Stop while channel 2 of the second cycle waits: channels 3 and 4 are still polled.
+    // Stop while channel 2 of the second cycle waits: its answer is the run's last.
     afterLines(6, [&] {
         for (int n = 1; n <= 4; ++n)
             during << rt().display(n)->shown();
@@ -154,7 +169,7 @@ void tst_LiveRun::fourChannelsInTurnUntilStop()
         rt().cmdStop->click();
     });
     rt().cmdStart_Click();
-    QCOMPARE(sentSinceStart(), (QStringList{"010D", "010C", "0105", "0110", "010D", "010C", "0105", "0110"}));
+    QCOMPARE(sentSinceStart(), (QStringList{"010D", "010C", "0105", "0110", "010D", "010C"}));
     QCOMPARE(rt().lblCount->text(), QStringLiteral("2"));
     QVERIFY(hasTraffic(Lang[472]));
     for (const QString &shown : during) // each channel shows a value of its own
@@ -169,6 +184,26 @@ void tst_LiveRun::fourChannelsInTurnUntilStop()
     rt().tabRealTime->setCurrentIndex(3);
     rt().tabRealTime->setCurrentIndex(4);
     QVERIFY(!rt().Label26->isHidden());
+}
+
+// Stop falls on a request the car leaves unanswered: the run ends with that request's time-out
+// and asks nothing more; the cycle's sample keeps what came before the click.
+void tst_LiveRun::stopOnASilentRequestEndsWithIt()
+{
+    start();
+    pickFour();
+    link.simulator().chip().setFault(QStringLiteral("0105"), Fault(Fault::Silence));
+    rt().Check1->setChecked(true);
+    afterLines(3, [] { rt().cmdStop->click(); });
+    const int offers = runCountingSaveOffers();
+    QCOMPARE(sentSinceStart(), (QStringList{"010D", "010C", "0105"}));
+    QVERIFY(hasTraffic(QStringLiteral("Connection Timeout !"))); // the request under way was waited out
+    QCOMPARE(Rec.sampleCount, 1);
+    QVERIFY(Rec.channel(1).value[1] && Rec.channel(2).value[1]);
+    QVERIFY(!Rec.channel(3).value[1] && !Rec.channel(4).value[1]);
+    QCOMPARE(offers, 1);
+    QVERIFY(rt().cmdStart->isEnabled() && !rt().cmdStop->isEnabled());
+    QVERIFY(Link::instance().Comm1->isOpen());
 }
 
 void tst_LiveRun::fastModeRepeatsWithTheBareReturn()
@@ -416,13 +451,7 @@ void tst_LiveRun::adapterSilentFromTheStartOffersNothingToSave()
     LineQuirks quiet;
     quiet.silentAfter = 0;
     link.simulator().setLineQuirks(quiet);
-    int offers = 0;
-    FileDialog::setInterceptor([&](const FileDialog::Request &) {
-        ++offers;
-        return FileDialog::Result{};
-    });
-    rt().cmdStart_Click();
-    FileDialog::setInterceptor([](const FileDialog::Request &) { return FileDialog::Result{}; });
+    const int offers = runCountingSaveOffers();
     QCOMPARE(link.env().messages.size(), 1);
     QCOMPARE(link.env().messages[0].text, Lang[671].arg(QStringLiteral("COM1")));
     QVERIFY(!Rec.holdsAValue());

@@ -122,16 +122,23 @@ void tst_LiveScan::fourChannelsInTurnUntilStop()
 {
     ScriptedHost host;
     host.answers = {{"010D", "50"}, {"010C", "1720"}, {"0105", "83"}, {"0110", "12.5"}};
-    LiveScan scan(host, fourChannels());
-    // Stop while channel 2 of the second cycle waits: that cycle still polls 3 and 4.
+    Recording rec;
+    LiveScan::Setup setup = fourChannels();
+    setup.logging = true;
+    LiveScan scan(host, setup, rec);
+    // Stop while channel 2 of the second cycle waits: its answer is the last, 3 and 4 are not
+    // asked and have no value in the cycle's sample.
     host.onSend = [&](int sends) {
         if (sends == 6)
             scan.stop();
     };
     const LiveScan::Result result = scan.run();
     QCOMPARE(result.cycles, 2);
-    QCOMPARE(host.sent, (QStringList{"010D", "010C", "0105", "0110", "010D", "010C", "0105", "0110"}));
-    QCOMPARE(host.shown.mid(0, 4), (QStringList{"1:50", "2:1720", "3:83", "4:12.5"}));
+    QCOMPARE(host.sent, (QStringList{"010D", "010C", "0105", "0110", "010D", "010C"}));
+    QCOMPARE(host.shown, (QStringList{"1:50", "2:1720", "3:83", "4:12.5", "1:50", "2:1720"}));
+    QCOMPARE(rec.sampleCount, 2);
+    QCOMPARE(valueAt(rec, 2, 2), std::optional<double>(172000));
+    QVERIFY(!valueAt(rec, 3, 2) && !valueAt(rec, 4, 2));
     QVERIFY(host.gauges.isEmpty()); // gauge mode is off
     QVERIFY(host.chart.isEmpty());  // only fast mode feeds the chart
 }

@@ -471,13 +471,12 @@ void tst_Realtime::freezeFrameMirror()
     w.UpdatePIDSupported();
     QCOMPARE(ff->text(1, 2), Lang[767]);
     QCOMPARE(ff->text(1, 3), Lang[165]);
-    QCOMPARE(ff->text(3, 2), Lang[767]);
+    QCOMPARE(ff->text(3, 2), QStringLiteral("?")); // the fuel system's row is the frame's own
     support({});
     mil->setText(Lang[178]);
     w.UpdatePIDSupported();
     QCOMPARE(ff->text(1, 2), Lang[768]);
     QCOMPARE(ff->text(1, 3), Lang[178]);
-    QCOMPARE(ff->text(3, 2), Lang[768]);
     // A lamp status that could not be read is not turned into "off".
     mil->setText("?");
     ff->setText(1, 3, Lang[897]);

@@ -78,7 +78,7 @@ void tst_RealtimeLink::supportedPidsAfterDiscovery()
     FlexGrid *ff = frmDTC::instance().fgdFFData;
     QCOMPARE(ff->text(1, 2), Lang[767]);
     QCOMPARE(ff->text(1, 3), Lang[165]);
-    QCOMPARE(ff->text(3, 2), Lang[768]);
+    QCOMPARE(ff->text(3, 2), QStringLiteral("?")); // no freeze frame to hold a fuel system
 
     // Discovery again, as the trouble-code window starts it: nothing listed twice.
     w.chooseEntry(2, 3);

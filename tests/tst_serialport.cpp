@@ -283,7 +283,9 @@ void tst_SerialPort::aNewKindsEntryDecidesItsPaths()
         return all;
     }();
     const Transports::Named adapter = Transports::named(2, table.value(2));
-    QCOMPARE(installed.texts.lost(words, adapter), QStringLiteral("<890> UDS /run/b.sock <891>"));
+    // The transport's own words of the loss are the traffic list's; the box keeps to the table's.
+    QCOMPARE(installed.texts.lost(words, adapter, QStringLiteral("UDS /run/b.sock hung up")),
+             QStringLiteral("<890> UDS /run/b.sock <891>"));
     QCOMPARE(installed.texts.cliAdapter(adapter), QStringLiteral("the adapter at UDS /run/b.sock"));
 }
 

@@ -14,6 +14,9 @@
 #include "platform/WaitBox.h"
 #include "support/DiscoveryDialogs.h"
 #include "support/FileSizeLimit.h"
+#include "support/OtherUser.h"
+#include "support/PrivateMount.h"
+#include "support/SettingsFileStandIn.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "tools/frmUtil.h"
@@ -126,6 +129,8 @@ private slots:
     void tableThatIsNoFileStopsTheStartAtOnce();
     void settingsThatCannotBeStoredAreSaidOnce_data();
     void settingsThatCannotBeStoredAreSaidOnce();
+    void settingsBoxAdvisesWhatFitsTheReason_data();
+    void settingsBoxAdvisesWhatFitsTheReason();
     void exitWithPortClosedStoresPositions();
     void unwritableFolderIsReportedAsSuch();
     void installedProgramWritesIntoTheUsersDataFolder();
@@ -396,36 +401,50 @@ void tst_Startup::tableThatIsNoFileStopsTheStartAtOnce()
 
 void tst_Startup::settingsThatCannotBeStoredAreSaidOnce_data()
 {
-    QTest::addColumn<bool>("atStart"); // the store refuses from the start on, else from a later choice
-    QTest::newRow("at the start, the settings folder a file") << true;
-    QTest::newRow("later, the disk full") << false;
+    // The store refuses from the start on, else from a later choice.
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    const auto system = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QTest::newRow("at the start, the settings folder a file") << "folder a file" << system(ENOTDIR);
+    QTest::newRow("at the start, a folder in the file's place") << "folder" << system(EISDIR);
+    QTest::newRow("at the start, a FIFO in the file's place") << "fifo" << "not a regular file";
+    QTest::newRow("at the start, a link to /dev/zero in the file's place") << "link to /dev/zero" << "not a regular file";
+    QTest::newRow("later, the disk full") << "disk full" << system(EFBIG);
 }
 
 // The user's choices hold for the session when the settings cannot be written, and the window
-// says once why: the start's own save, or the first choice that fails.
+// says once why: the start's own save, at once, or the first choice that fails. What is no file
+// is not opened.
 void tst_Startup::settingsThatCannotBeStoredAreSaidOnce()
 {
-    QFETCH(bool, atStart);
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
     TestEnvironment env;
     const QString folder = QFileInfo(Settings::fileName()).absolutePath();
     const auto mended = qScopeGuard([&] {
         if (QFileInfo(folder).isFile())
             QFile::remove(folder);
     });
-    if (atStart) {
+    std::optional<SettingsFileStandIn> standIn;
+    if (cause == "folder a file") {
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (cause != "disk full") {
+        standIn.emplace(cause);
+        QVERIFY(standIn->made);
     }
+    QElapsedTimer clock;
+    clock.start();
     frmMDI::instance();
+    QVERIFY2(clock.elapsed() < SettingsFileStandIn::kReleaseMs, qPrintable(QString::number(clock.elapsed())));
     std::optional<FileSizeLimit> full;
-    if (!atStart) {
+    if (cause == "disk full") {
         QVERIFY(env.messages.isEmpty());
         full.emplace(0);
     }
     frmUtil::instance().USOption->click();
     QTRY_COMPARE(env.messages.size(), 1);
-    const QString reason = QString::fromLocal8Bit(std::strerror(atStart ? ENOTDIR : EFBIG));
     QCOMPARE(env.messages.first().icon, MessageBox::Icon::Exclamation);
     QCOMPARE(env.messages.first().text, Lang[665].arg(Settings::fileName(), reason));
     QVERIFY2(Lang[665].startsWith(QStringLiteral("Kelvaro cannot store its settings in %1 (%2).")), qPrintable(Lang[665]));
@@ -435,6 +454,48 @@ void tst_Startup::settingsThatCannotBeStoredAreSaidOnce()
     QCOMPARE(env.messages.size(), 1);
     QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us"));
     full.reset();
+}
+
+void tst_Startup::settingsBoxAdvisesWhatFitsTheReason_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("reason"); // the system's error number said
+    QTest::addColumn<int>("advice"); // the text that follows the box's first sentences
+    QTest::newRow("a file system mounted read-only") << "read-only" << int(EROFS) << 667;
+    QTest::newRow("a full disk") << "full" << int(ENOSPC) << 666;
+    QTest::newRow("settings another user's") << "not the user's" << int(EACCES) << 27;
+}
+
+// The box that says the settings cannot be stored advises only what helps against its reason:
+// room on a full disk, never on a file system mounted read-only.
+void tst_Startup::settingsBoxAdvisesWhatFitsTheReason()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, reason);
+    QFETCH(int, advice);
+    TestEnvironment env;
+    frmMDI::instance();
+    QVERIFY(env.messages.isEmpty());
+    const QString folder = QFileInfo(Settings::fileName()).absolutePath();
+    std::optional<PrivateMount> mount;
+    std::optional<OtherUser::Scope> user;
+    if (cause == "not the user's") {
+        user.emplace();
+        if (!user->active())
+            QSKIP("the tests run as a user who may not become another");
+    } else {
+        mount.emplace(folder, cause == "full" ? PrivateMount::Kind::Full : PrivateMount::Kind::ReadOnly);
+        if (!mount->active())
+            QSKIP("the tests run without the right to mount a file system of their own");
+    }
+    frmUtil::instance().USOption->click();
+    QTRY_COMPARE(env.messages.size(), 1);
+    user.reset();
+    const QString why = QString::fromLocal8Bit(std::strerror(reason));
+    QCOMPARE(env.messages.first().text, Lang[665].arg(Settings::fileName(), why) + ' ' + Lang[advice]);
+    for (int other : {666, 667, 27})
+        QVERIFY(other == advice || !env.messages.first().text.contains(Lang[other]));
+    QCOMPARE(Settings::get(QStringLiteral("US_METRIC")), QStringLiteral("us")); // held for the session
 }
 
 void tst_Startup::unwritableFolderIsReportedAsSuch()

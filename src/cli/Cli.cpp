@@ -3,6 +3,9 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "OutputFailure.h"
+#include "StandardOutput.h"
+#include "StandardStreams.h"
 
 #include "common/DeliveredTables.h"
 #include "platform/ProgramFolder.h"
@@ -49,15 +52,43 @@ QString languageOfTheRun(const Options &options, QTextStream &err)
     return english;
 }
 
-} // namespace
-
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+// Standard output was closed at the start (>&-): a command whose result would go there alone is
+// not run, and false returned; one whose result goes elsewhere (live's CSV file, the clear itself)
+// runs, and says where its result goes.
+bool runsWithoutOutput(const Parsed &parsed, QTextStream &err)
 {
-    const Parsed parsed = parse(arguments);
-    if (const auto *bad = std::get_if<ParseError>(&parsed)) {
-        fail(err, bad->message);
-        return BadArguments;
+    const QString closed = QStringLiteral("standard output is closed");
+    const Options *options = std::get_if<Options>(&parsed);
+    if (options && options->command == QLatin1String("clear")) {
+        fail(err, closed + QStringLiteral(": the exit status alone says whether the codes were cleared"));
+        return true;
     }
+    if (options && options->csv && *options->csv != QLatin1String("-")) {
+        if (options->command == QLatin1String("live"))
+            fail(err, closed + QStringLiteral(": the rows are written to %1 alone").arg(*options->csv));
+        return true;
+    }
+    fail(err, closed + QStringLiteral(": the result has nowhere to go"));
+    return false;
+}
+
+// A result that did not reach standard output whole is no success: said with the system's reason.
+// The clear is done all the same, which its status says.
+int withOutputChecked(int status, const Parsed &parsed, QTextStream &out, QTextStream &err)
+{
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return status;
+    const auto *standardOutput = dynamic_cast<const StandardOutput *>(out.device());
+    fail(err, QStringLiteral("standard output: ")
+                  + (standardOutput ? failureReason(standardOutput->errorCode()) : QStringLiteral("it could not be written")));
+    const Options *options = std::get_if<Options>(&parsed);
+    const bool cleared = options && options->command == QLatin1String("clear");
+    return status == Success && !cleared ? int(Failed) : status;
+}
+
+int runParsed(const Parsed &parsed, QTextStream &out, QTextStream &err)
+{
     if (std::holds_alternative<Help>(parsed)) {
         out << helpText();
         return Success;
@@ -87,9 +118,21 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         {QStringLiteral("clear"), clearCodes}, {QStringLiteral("live"), pollLive},    {QStringLiteral("raw"), sendRaw},
         {QStringLiteral("export"), exportRecording}, {QStringLiteral("tests"), listTests},
     };
-    const int status = commands.value(options.command)(options, out, err);
-    out.flush();
-    return status;
+    return commands.value(options.command)(options, out, err);
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const Parsed parsed = parse(arguments);
+    if (const auto *bad = std::get_if<ParseError>(&parsed)) {
+        fail(err, bad->message);
+        return BadArguments;
+    }
+    if (StandardStreams::outputWasClosed() && !runsWithoutOutput(parsed, err))
+        return Failed;
+    return withOutputChecked(runParsed(parsed, out, err), parsed, out, err);
 }
 
 } // namespace Cli

@@ -20,6 +20,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPortControl.h"
 
+#include <algorithm>
+
 namespace Cli {
 
 namespace {
@@ -279,14 +281,16 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
 {
     return connected(options, err, Reach::Car, [&](LinkRun &run) {
         // The discovery reads the stored codes of a unit whose status counts some; one that gives
-        // no count (a gearbox that does not answer 0101) is asked all the same, unless it answered
-        // and its answer was no list.
+        // no count (a gearbox that does not answer 0101), or did not answer the discovery's
+        // request, is asked all the same, unless it answered and its answer was no list. What
+        // that request gets decides: a first request that got nothing is no result missing.
         bool missing = false;
         const QList<UnitResult> units = readUnits(run, options, err, [&run] {
-            const UnitReadings &r = run.view.readings;
+            UnitReadings &r = run.view.readings;
             const QString codes = QStringLiteral("03");
             if (r.storedCodes.isEmpty() && !r.unreadable.contains(codes) && !r.refused.contains(codes)
                 && !r.withoutHeader.contains(codes)) {
+                r.timedOut.removeAll(codes);
                 const auto fromTheTop = [&run] {
                     ReadCodesFromTheTop();
                     run.view.readings.storedCodes.clear();
@@ -327,12 +331,28 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
             }
         }
         // Codes that could not be read are no codes: said, and the run is no success. A unit that
-        // refused them said so, which is said too.
-        for (const UnitResult &unit : units)
-            missing = tellUnreadable(err, unit, [](const QString &request) {
-                          return request == QLatin1String("03") || request == QLatin1String("07")
-                                 || request.startsWith(QLatin1String("02"));
+        // refused them said so, which is said too. A unit whose lists were read and hold no code
+        // prints no row: that is said where a person reads it.
+        const auto isCodes = [](const QString &request) {
+            return request == QLatin1String("03") || request == QLatin1String("07");
+        };
+        for (const UnitResult &unit : units) {
+            missing = tellUnreadable(err, unit, [&isCodes](const QString &request) {
+                          return isCodes(request) || request.startsWith(QLatin1String("02"));
                       }) || missing;
+            const UnitReadings &r = unit.readings;
+            const auto answered = [&r, &isCodes](const QStringList &requests) {
+                return std::none_of(requests.cbegin(), requests.cend(), isCodes);
+            };
+            const bool listsRead = answered(r.unreadable) && answered(r.withoutHeader) && answered(r.timedOut)
+                                   && answered(r.refused.keys());
+            const auto noCode = [](const QMap<int, QString> &codes) {
+                return std::all_of(codes.cbegin(), codes.cend(), [](const QString &code) { return code.isEmpty(); });
+            };
+            if (listsRead && noCode(r.storedCodes) && noCode(r.pendingCodes))
+                fail(err, (unit.entry.isEmpty() ? QStringLiteral("the car") : address(unit.entry))
+                              + QStringLiteral(": no stored or pending codes"));
+        }
         const int status = endStatus(run);
         return status == Success && missing ? int(NoAnswer) : status;
     });

@@ -4,6 +4,7 @@
 
 #include "LinkRun.h"
 #include "LiveTable.h"
+#include "OutputFailure.h"
 #include "OutputQueue.h"
 #include "common/General.h"
 #include "link/AnswerCheck.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 namespace Cli {
@@ -77,8 +77,8 @@ bool allWritten(const QList<RowOutput> &outputs, QTextStream &err)
             fail(err, QStringLiteral("%1: %2 not written: its reader did not take them in time").arg(output.name, rows));
             continue;
         }
-        const QString why = output.queue->errorCode() == EPIPE ? QStringLiteral("its reader went away") : output.queue->errorString();
-        fail(err, QStringLiteral("%1: %2").arg(output.name, why) + (lost > 0 ? QStringLiteral(": %1 not written").arg(rows) : QString()));
+        fail(err, QStringLiteral("%1: %2").arg(output.name, failureReason(output.queue->errorCode()))
+                      + (lost > 0 ? QStringLiteral(": %1 not written").arg(rows) : QString()));
     }
     return all;
 }

@@ -1,5 +1,7 @@
 #include "OutputQueue.h"
 
+#include "OutputFailure.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -162,7 +164,11 @@ void OutputQueue::writeWaiting()
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         if (n < 0 || (n == 0 && m_kind == Kind::File)) {
-            fail(n < 0 ? errno : ENOSPC);
+            const int reason = n < 0 ? errno : ENOSPC;
+            // A file that ran full within a row ends with the row before it.
+            if (m_kind == Kind::File)
+                cutPartialLine(m_fd, m_writtenOfFirst);
+            fail(reason);
             return;
         }
         // What went out leaves the queue; a line written in part keeps its rest first.

@@ -6,7 +6,10 @@
 // search has seen them and forget them a while after it (or after their link went down), learn a
 // name after it first showed a device, as from a scan response, be switched off in a search, take
 // a while to connect (one connect at a time, which a disconnect ends), and refuse a connect, a
-// switch-on of the notifications or a write with bluetoothd's own error names and messages. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
+// switch-on of the notifications or a write with bluetoothd's own error names and messages,
+// remember the adapter under a controller out of its reach, whose connects then break off or go
+// unanswered, and leave the bus in a link, as a bluetoothd restarted, and come back knowing
+// nothing of it. It prints "ready" once it owns the name. `--version` answers as bluetoothd does:
 // Qt runs it to choose its D-Bus LE backend.
 #include "sim/Chip.h"
 #include "sim/Presets.h"
@@ -121,6 +124,10 @@ struct Options
     bool noAdapter = false;  // no hci0
     QString secondController; // "on" or "off": a second controller hci1, switched on or not
     QString inReach = QStringLiteral("hci0"); // the controllers the devices are in reach of: hci0, hci1 or both
+    QString knownUnder;      // a controller out of reach that remembers the adapter all the same
+    bool unreachedSilent = false; // a connect through a controller out of reach is never answered
+    int leaveAfter = -1;     // commands answered before bluetoothd leaves the bus
+    int backAfterMs = -1;    // after leaving, until it owns its name again; -1: never
     bool bandOnly = false; // no adapter in reach, only the heart-rate band
     BluezError connectError; // the OBD adapter's connect refused
     int connectErrors = -1;  // so many times, then it connects; -1: every time
@@ -265,6 +272,28 @@ private:
             for (auto it = m_objects.begin(); it != m_objects.end();)
                 it = it.key().contains(QStringLiteral("/dev_")) ? m_objects.erase(it) : std::next(it);
         }
+        if (isRemembering(m_options.knownUnder))
+            remember(m_options.knownUnder);
+    }
+
+    // A controller that knows the adapter from an earlier link but does not reach it now.
+    bool isRemembering(const QString &hci) const
+    {
+        return !hci.isEmpty() && controllers().contains(hci) && !inReach(hci);
+    }
+
+    // The adapter as bluetoothd keeps it from an earlier link under that controller: with its
+    // services, and without a signal strength, heard by no search since.
+    void remember(const QString &hci)
+    {
+        const QMap<QString, InterfaceList> known = m_objects;
+        buildDevices(hci);
+        const QString dev = devicePath(hci, kObdAddress);
+        for (auto it = m_objects.begin(); it != m_objects.end();)
+            it = controllerOf(it.key()) == hci && deviceOf(it.key()) != dev && !known.contains(it.key())
+                     ? m_objects.erase(it)
+                     : std::next(it);
+        m_objects[dev][kDevice].remove(QStringLiteral("RSSI"));
     }
 
     // The devices as a controller in their reach knows them.
@@ -450,7 +479,7 @@ private:
     // Forgotten a while after the search or its link ended, unless a search or a link holds it.
     void forgetLater(const QString &hci, const QString &address)
     {
-        if (!m_options.unknown)
+        if (!m_options.unknown || (isRemembering(hci) && address == kObdAddress))
             return;
         // As bluetoothd's timeout, begun again by each search's end and stopped by a search.
         const QString dev = devicePath(hci, address);
@@ -550,6 +579,19 @@ private:
             // One attempt at a time: bluetoothd refuses another while one runs (EALREADY's words).
             if (m_connecting.contains(path)) {
                 error(QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("Operation already in progress"));
+                return;
+            }
+            // Through a controller that does not reach it: the kernel's attempt times out, which
+            // bluetoothd reports as broken off, or outlasts the caller.
+            if (!inReach(controllerOf(path))) {
+                if (m_options.unreachedSilent) {
+                    m_connecting.insert(path, message);
+                    ++m_connectDue[path];
+                    return;
+                }
+                const QDBusMessage refusal = message.createErrorReply(QStringLiteral("org.bluez.Error.Failed"),
+                                                                      QStringLiteral("le-connection-abort-by-local"));
+                answerConnectLater(message, m_options.connectErrorMs, [this, refusal] { connection->send(refusal); });
                 return;
             }
             // Refused as bluetoothd refuses, after the while it tried.
@@ -682,6 +724,25 @@ private:
         }
     }
 
+    // As bluetoothd stopped or crashed: its name released, every link gone with it, and, started
+    // again, it knows only what it knew at its start.
+    void leaveTheBus()
+    {
+        m_queue.clear();
+        m_pace.stop();
+        batteryNotifying(false);
+        connection->unregisterService(QStringLiteral("org.bluez"));
+        m_objects.clear();
+        m_forgetDue.clear();
+        m_connecting.clear();
+        m_connectDue.clear();
+        m_link.clear();
+        build();
+        if (m_options.backAfterMs >= 0)
+            QTimer::singleShot(m_options.backAfterMs, &m_chip,
+                               [this] { connection->registerService(QStringLiteral("org.bluez")); });
+    }
+
     // The battery level, notified now and then while asked for: bytes no chip sends.
     void batteryNotifying(bool on)
     {
@@ -705,6 +766,11 @@ private:
                 continue;
             if (m_options.dropAfter >= 0 && m_commands >= m_options.dropAfter) {
                 QTimer::singleShot(0, &m_chip, [this] { linkDown(m_link); });
+                return;
+            }
+            if (m_options.leaveAfter >= 0 && m_commands >= m_options.leaveAfter && !m_left) {
+                m_left = true;
+                QTimer::singleShot(0, &m_chip, [this] { leaveTheBus(); });
                 return;
             }
             ++m_commands;
@@ -792,6 +858,7 @@ private:
     bool m_strayDue = false;
     bool m_latePromptHeld = false;
     QByteArray m_behindLatePrompt;
+    bool m_left = false;         // it left the bus once
 };
 
 } // namespace
@@ -812,6 +879,9 @@ int main(int argc, char **argv)
                       QStringLiteral("fff0")});
     parser.addOption({QStringLiteral("name"), QStringLiteral("The adapter's name."), QStringLiteral("text"),
                       QStringLiteral("OBDII")});
+    parser.addOption({QStringLiteral("name-repeat"),
+                      QStringLiteral("The name is --name so many times over (longer than a command line takes)."),
+                      QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("indicate"), QStringLiteral("The adapter's output indicates and does not notify.")});
     parser.addOption({QStringLiteral("battery"), QStringLiteral("A notifying battery level first in the serial service.")});
     parser.addOption({QStringLiteral("unknown"), QStringLiteral("The devices are known only once a search has seen them.")});
@@ -863,6 +933,18 @@ int main(int argc, char **argv)
                       QStringLiteral("A second controller hci1, switched on or off."), QStringLiteral("on|off")});
     parser.addOption({QStringLiteral("in-reach"), QStringLiteral("The controllers the devices are in reach of."),
                       QStringLiteral("hci0|hci1|both"), QStringLiteral("hci0")});
+    parser.addOption({QStringLiteral("known-under"),
+                      QStringLiteral("A controller out of reach that remembers the adapter from an earlier link."),
+                      QStringLiteral("hci0|hci1")});
+    parser.addOption({QStringLiteral("unreached-connect"),
+                      QStringLiteral("A connect through a controller out of reach: broken off, or never answered."),
+                      QStringLiteral("abort|silent"), QStringLiteral("abort")});
+    parser.addOption({QStringLiteral("leave-after"),
+                      QStringLiteral("Commands answered before bluetoothd leaves the bus, as stopped or crashed."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("back-after"),
+                      QStringLiteral("With --leave-after: milliseconds until it owns its name again (default: never)."),
+                      QStringLiteral("ms")});
     parser.addOption({QStringLiteral("connect-error"),
                       QStringLiteral("The adapter's connect refused with this error (org.bluez.Error.Failed:le-connection-abort-by-local)."),
                       QStringLiteral("name:message")});
@@ -893,7 +975,7 @@ int main(int argc, char **argv)
 
     Options options;
     options.layout = parser.value(QStringLiteral("layout"));
-    options.name = parser.value(QStringLiteral("name"));
+    options.name = parser.value(QStringLiteral("name")).repeated(qMax(1, parser.value(QStringLiteral("name-repeat")).toInt()));
     options.indicate = parser.isSet(QStringLiteral("indicate"));
     options.battery = parser.isSet(QStringLiteral("battery"));
     options.unknown = parser.isSet(QStringLiteral("unknown"));
@@ -929,6 +1011,13 @@ int main(int argc, char **argv)
     options.noAdapter = parser.isSet(QStringLiteral("no-adapter"));
     options.secondController = parser.value(QStringLiteral("second-controller"));
     options.inReach = parser.value(QStringLiteral("in-reach"));
+    if (parser.isSet(QStringLiteral("known-under")))
+        options.knownUnder = QStringLiteral("/org/bluez/") + parser.value(QStringLiteral("known-under"));
+    options.unreachedSilent = parser.value(QStringLiteral("unreached-connect")) == QLatin1String("silent");
+    if (parser.isSet(QStringLiteral("leave-after")))
+        options.leaveAfter = parser.value(QStringLiteral("leave-after")).toInt();
+    if (parser.isSet(QStringLiteral("back-after")))
+        options.backAfterMs = parser.value(QStringLiteral("back-after")).toInt();
     options.connectError = BluezError::parse(parser.value(QStringLiteral("connect-error")));
     if (parser.isSet(QStringLiteral("connect-errors")))
         options.connectErrors = parser.value(QStringLiteral("connect-errors")).toInt();

@@ -5,14 +5,16 @@ namespace sim::presets {
 
 namespace {
 
-// Lamp on with four stored codes, the fuel system, the OBD standard and freeze frame 00.
+// Lamp on with four stored codes, the fuel system, the OBD standard and freeze frame 00. The
+// fuel system is in closed loop now and was frozen in open loop under load.
 void addCodesAndFreezeFrame(Ecu &e)
 {
     e.answers[QStringLiteral("0101")] = {hex("41 01 84 07 E1 00")};
     e.answer(QStringLiteral("0103"), hex("41 03 02 00"))
         .answer(QStringLiteral("011C"), hex("41 1C 06"))
         .answer(QStringLiteral("020200"), hex("42 02 00 01 33"))
-        .answer(QStringLiteral("020000"), hex("42 00 00 5C 18 00 00")) // 02, 04, 05, 06, 0C, 0D
+        .answer(QStringLiteral("020000"), hex("42 00 00 7C 18 00 00")) // 02 to 06, 0C, 0D
+        .answer(QStringLiteral("020300"), hex("42 03 00 04 00"))
         .answer(QStringLiteral("020400"), hex("42 04 00 80"))
         .answer(QStringLiteral("020500"), hex("42 05 00 7B"))
         .answer(QStringLiteral("020600"), hex("42 06 00 84 7C"))

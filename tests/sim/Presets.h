@@ -41,8 +41,9 @@ Car j1850Vpw();      // engine 10
 Car iso9141();       // engine 10
 Car noCar();         // ignition off
 
-// Cars with trouble codes and a freeze frame (frame 00, stored by P0133 with PIDs 04, 05, 06,
-// 0C and 0D); "04" clears them unless a unit's refusesClear is set.
+// Cars with trouble codes and a freeze frame (frame 00, stored by P0133 with PIDs 03, 04, 05,
+// 06, 0C and 0D; its fuel system in open loop, the car's now in closed loop); "04" clears them
+// unless a unit's refusesClear is set.
 // CAN 11/500: engine 7E8 with four stored codes in one multi-frame answer (P0133, P0011, P0420,
 // U0100) and the pending code P0300; transmission 7E9 with the stored code P0700.
 Car can11WithCodes();

@@ -1,11 +1,14 @@
 // Module General: the text table, shared program state and the helpers every window uses.
 #pragma once
 
+#include "platform/TextNames.h"
+
 #include <QString>
 #include <array>
 
 // ---- Text table --------------------------------------------------------------------------
-// Text n is the text at position n; each window fills its own slice when it loads.
+// Text n is the text at position n (Lang[Text::PortClosedLine]); each window fills its own slice
+// when it loads.
 inline std::array<QString, 1000> Lang;
 inline int LangIndex = 0;
 inline QString Language = QStringLiteral("English"); // name of the chosen language table

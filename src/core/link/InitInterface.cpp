@@ -63,9 +63,11 @@ void Link::InitInterface(bool discover, int protocol)
 
     static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
     AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
-    if (SelIF == 2)
-        AddTraffic(Lang[799] + QStringLiteral(" = ")
-                   + (Transports::hasOf(BPortSelected).speed ? SerialSettings : Lang[826]));
+    if (SelIF == 2) {
+        // A line without a speed names its kind's word in their place, as the status bar does.
+        const Transports::Kind &kind = Transports::kindOf(ComPortTable::devicePath(BPortSelected));
+        AddTraffic(Lang[799] + QStringLiteral(" = ") + (kind.has.speed ? SerialSettings : Lang[kind.texts.settingsWord]));
+    }
     AddTraffic(Lang[800] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
     AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
     AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());

@@ -22,8 +22,9 @@ Link::Link()
     // ports it opens itself.
     connect(Comm1, &SerialPortControl::lost, this, [this] {
         AddTraffic(Comm1->errorText());
-        // A network or Bluetooth adapter is named by its address, a serial one by its COM port.
-        m_endReason = Comm1->kind().texts.lost(Lang, Comm1->named());
+        // A network or Bluetooth adapter is named by its address, a serial one by its COM port; a
+        // Bluetooth one's loss says why, from the transport's text.
+        m_endReason = Comm1->kind().texts.lost(Lang, Comm1->named(), Comm1->errorText());
         // Only on the opening lost, and only while no close has run since: a run that ended
         // first closed it already, and a new connect is none of this one's.
         m_lostOpening = Comm1->openings();

@@ -82,8 +82,12 @@ QString refusalText(const QString &request, quint8 code)
 
 QString briefRefusalText(const QString &request, quint8 code)
 {
-    const QString refused = Lang[kBriefRefusedText].isEmpty() ? QStringLiteral("Refused") : Lang[kBriefRefusedText];
-    return refused + QStringLiteral(" (") + answerWords(request, code) + QLatin1Char(')');
+    return refusedWord() + QStringLiteral(" (") + answerWords(request, code) + QLatin1Char(')');
+}
+
+QString refusedWord()
+{
+    return Lang[kBriefRefusedText].isEmpty() ? QStringLiteral("Refused") : Lang[kBriefRefusedText];
 }
 
 } // namespace NegativeAnswers

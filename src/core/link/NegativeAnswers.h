@@ -25,6 +25,8 @@ QString englishReason(quint8 code);
 QString refusalText(const QString &request, quint8 code);
 // The same for a field too narrow for the reason: "Refused (7F 09 22)".
 QString briefRefusalText(const QString &request, quint8 code);
+// The same for a cell too narrow even for the answer's words: "Refused".
+QString refusedWord();
 // "7F 03 22", the words of the answer as the unit sent them.
 QString answerWords(const QString &request, quint8 code);
 

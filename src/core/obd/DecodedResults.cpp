@@ -10,6 +10,7 @@ void DecodedResults::troubleCodesForgotten(bool) {}
 void DecodedResults::codesClearable() {}
 void DecodedResults::freezeFrameCode(const std::optional<QString> &) {}
 void DecodedResults::freezeFrameRow(int, const std::array<QString, 5> &) {}
+void DecodedResults::freezeFrameFuelSystemStatus(quint8, quint8) {}
 void DecodedResults::freezeFrameClearable() {}
 void DecodedResults::freezeFrameCodeMissing() {}
 void DecodedResults::freezeFramesKnown() {}

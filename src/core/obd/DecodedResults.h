@@ -53,6 +53,8 @@ public:
     virtual void freezeFrameCode(const std::optional<QString> &code);
     // Row `row` of the freeze-frame values: PID cell, name, "stored" text, value, unit.
     virtual void freezeFrameRow(int row, const std::array<QString, 5> &cells);
+    // The fuel systems' status the freeze frame holds (PID 03 of service 02), as fuelSystemStatus.
+    virtual void freezeFrameFuelSystemStatus(quint8 first, quint8 second);
     // A freeze frame is stored and can be cleared; no freeze-frame code was read; the frames to
     // choose from are known.
     virtual void freezeFrameClearable();

@@ -35,6 +35,16 @@ void freezeFrameCode()
     Views::results().freezeFrameCode(dtcName(a, b));
 }
 
+// The frozen status is the frame's own, never the current one of service 01; an answer without
+// both bytes shows no status.
+void fuelSystemStatus()
+{
+    constexpr int kBytes = 5; // 42, PID, frame, A, B
+    if (AnswerBytes >= 0 && AnswerBytes < kBytes)
+        return;
+    Views::results().freezeFrameFuelSystemStatus(RxBuf[4], RxBuf[5]);
+}
+
 void valueRows(quint8 pid)
 {
     const QStringList names = FreezeFrame::rowNames(pid);
@@ -93,6 +103,9 @@ void DecodeFreezeFrame()
         break;
     case 0x02:
         freezeFrameCode();
+        break;
+    case 0x03:
+        fuelSystemStatus();
         break;
     default:
         if (FreezeFrame::hasRows(pid))

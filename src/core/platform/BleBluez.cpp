@@ -2,10 +2,13 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QMap>
+#include <QTimer>
 
 namespace bluez {
 
@@ -93,9 +96,16 @@ QString Objects::characteristic(const QString &devicePath, const QBluetoothUuid 
 void call(QObject *context, const QString &path, const QString &interface, const QString &method,
           const QVariantList &arguments, const Answer &answer)
 {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    // Without a system bus Qt's pending call never finishes.
+    if (!bus.isConnected()) {
+        const QDBusMessage refusal = QDBusMessage::createError(QDBusError::Disconnected, bus.lastError().message());
+        QTimer::singleShot(0, context, [answer, refusal] { answer(refusal); });
+        return;
+    }
     QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
     message.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(message), context);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [answer](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         answer(done->reply());
@@ -106,6 +116,17 @@ void listObjects(QObject *context, const Answer &answer)
 {
     call(context, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
          QStringLiteral("GetManagedObjects"), {}, answer);
+}
+
+void watchOwner(QObject *context, const std::function<void(const QString &formerOwner)> &changed)
+{
+    auto *watcher = new QDBusServiceWatcher(kService, QDBusConnection::systemBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, context);
+    // Queued: what changed may delete the watcher, which has more to emit after this signal.
+    QObject::connect(
+        watcher, &QDBusServiceWatcher::serviceOwnerChanged, context,
+        [changed](const QString &, const QString &formerOwner, const QString &) { changed(formerOwner); },
+        Qt::QueuedConnection);
 }
 
 std::optional<Refusal> refusalOf(const QDBusMessage &reply)

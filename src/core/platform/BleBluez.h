@@ -1,7 +1,8 @@
 // BlueZ's own D-Bus calls, for what Qt's Bluetooth does not say: under which controller BlueZ
 // knows a device, and why it refused a connect, a switch-on of the notifications or a write (Qt
 // reports each as one unknown error, its name and message only in a debug line). The calls go to
-// BlueZ on the system bus, as Qt's own do, and answer later, in the event loop.
+// BlueZ on the system bus, as Qt's own do, and answer later, in the event loop, also without a
+// system bus, whose refusal they answer at once.
 #pragma once
 
 #include <QBluetoothAddress>
@@ -70,6 +71,11 @@ void call(QObject *context, const QString &path, const QString &interface, const
           const QVariantList &arguments, const Answer &answer);
 // BlueZ's whole tree.
 void listObjects(QObject *context, const Answer &answer);
+// Calls changed with the owner it had (its unique name, empty for none), later in the event loop,
+// whenever BlueZ's name on the system bus changes its owner: bluetoothd left the bus (stopped or
+// crashed) or took it again; until context goes. A reply's sender (QDBusMessage::service()) is
+// the owner that answered it.
+void watchOwner(QObject *context, const std::function<void(const QString &formerOwner)> &changed);
 
 // The refusal a reply holds, if it is an error.
 std::optional<Refusal> refusalOf(const QDBusMessage &reply);

@@ -81,8 +81,18 @@ void BleLink::open(const QBluetoothAddress &address)
     m_received.clear();
     m_calls = std::make_unique<QObject>();
     m_controllers.clear();
+    m_through.clear();
+    m_local = QBluetoothAddress();
     m_searched = false;
     m_lastTry.reset();
+    m_brokenOff = 0;
+    // BlueZ restarted under the open or the line knows nothing of either. The bluetoothd that
+    // answered this open is the one watched: a change of an earlier one may still be on its way.
+    m_bluezOwner.clear();
+    bluez::watchOwner(m_calls.get(), [this](const QString &formerOwner) {
+        if (m_state != State::Closed && !m_bluezOwner.isEmpty() && formerOwner == m_bluezOwner)
+            fail(Failure::BluezGone);
+    });
     step(State::Locating, kConnectMs);
     locate();
 }
@@ -97,6 +107,8 @@ void BleLink::located(const QDBusMessage &reply)
     if (m_state != State::Locating)
         return;
     const std::optional<bluez::Refusal> refusal = bluez::refusalOf(reply);
+    if (!refusal)
+        m_bluezOwner = reply.service();
     const bluez::Objects objects(reply); // none in a refusal
     if (m_controllers.isEmpty()) {
         // The controllers come from BlueZ's first answer, not from Qt's question, which waits
@@ -115,7 +127,8 @@ void BleLink::located(const QDBusMessage &reply)
         fail(Failure::NotConnected, refusal->message);
         return;
     }
-    const std::optional<bluez::Objects::Device> device = objects.device(m_address, m_controllers);
+    const std::optional<bluez::Objects::Device> device =
+        objects.device(m_address, m_through.isEmpty() ? m_controllers : m_through);
     if (!device) {
         if (!m_searched)
             search();
@@ -123,6 +136,8 @@ void BleLink::located(const QDBusMessage &reply)
             fail(Failure::NotConnected);
         return;
     }
+    if (device->controller != m_local)
+        m_brokenOff = 0;
     m_devicePath = device->path;
     m_local = device->controller;
     step(State::Linking, connectLeft());
@@ -132,8 +147,31 @@ void BleLink::located(const QDBusMessage &reply)
 void BleLink::link()
 {
     m_linked = Linked::Asked;
+    const quint64 attempt = ++m_try;
     bluez::call(m_calls.get(), m_devicePath, kDeviceInterface, QStringLiteral("Connect"), {},
-                [this](const QDBusMessage &reply) { linkAnswered(reply); });
+                [this, attempt](const QDBusMessage &reply) {
+                    if (attempt == m_try)
+                        linkAnswered(reply);
+                });
+    QTimer::singleShot(m_stepLimitMs > 0 ? m_stepLimitMs / 2 : kTryMs, m_calls.get(), [this, attempt] {
+        if (m_state == State::Linking && attempt == m_try)
+            searchElsewhere(Failure::ConnectTimedOut);
+    });
+}
+
+bool BleLink::searchElsewhere(Failure why)
+{
+    if (m_searched || m_controllers.size() < 2)
+        return false;
+    m_lastTry = why;
+    if (why == Failure::ConnectTimedOut)
+        m_detail.clear();
+    // BlueZ's connect still under way there is called off; its answer is no later try's.
+    if (std::exchange(m_linked, Linked::No) == Linked::Asked)
+        bluez::call(this, m_devicePath, kDeviceInterface, QStringLiteral("Disconnect"), {}, [](const QDBusMessage &) {});
+    ++m_try;
+    search();
+    return true;
 }
 
 void BleLink::linkAnswered(const QDBusMessage &reply)
@@ -160,8 +198,12 @@ void BleLink::linkAnswered(const QDBusMessage &reply)
     // Again after a pause, while the step has time for a try; its time-out then says this reason.
     if (triedAgain(failure) && m_timer.remainingTime() > 2 * kRetryPauseMs) {
         m_lastTry = failure;
-        QTimer::singleShot(kRetryPauseMs, m_calls.get(), [this] {
-            if (m_state == State::Linking)
+        // Broken off once is bluetoothd's way; twice, the controller may not reach the device.
+        if (failure == Failure::ConnectAborted && ++m_brokenOff >= 2 && searchElsewhere(failure))
+            return;
+        const quint64 attempt = m_try;
+        QTimer::singleShot(kRetryPauseMs, m_calls.get(), [this, attempt] {
+            if (m_state == State::Linking && attempt == m_try)
                 link();
         });
         return;
@@ -218,11 +260,17 @@ void BleLink::searchEnded()
     case BleScan::Failure::None:
         break;
     }
+    // Not heard after tries through a controller that knew it: why those failed, which says more.
     if (!m_search.saw(m_address)) {
-        fail(Failure::NotFound);
+        fail(m_lastTry.value_or(Failure::NotFound), m_lastTry ? m_detail : QString());
         return;
     }
-    // Through the controller that saw it.
+    // Through a controller that heard it, the best first; one whose tries failed after the others.
+    m_through = m_search.heardBy(m_address);
+    if (m_lastTry && m_through.removeAll(m_local) > 0)
+        m_through.append(m_local);
+    m_lastTry.reset();
+    m_detail.clear();
     step(State::Locating, connectLeft());
     locate();
 }
@@ -518,6 +566,9 @@ QString BleLink::reasonOf(Failure failure) const
     case Failure::NotifyRefused: return QStringLiteral("it did not switch its notifications on") + bluez;
     case Failure::WriteRefused: return QStringLiteral("it refused a write") + bluez;
     case Failure::Lost: return QStringLiteral("the link went down");
+    case Failure::BluezGone:
+        return QStringLiteral("Bluetooth (BlueZ) stopped, and the link with it: connect again; if Bluetooth does not "
+                              "come back, restart it (sudo systemctl restart bluetooth)");
     }
     return QString();
 }

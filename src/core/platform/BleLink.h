@@ -5,10 +5,13 @@
 // unpaired device soon after a search, and at every restart: one it does not know is searched for
 // first, with every controller, within the connect's time. The connect itself is asked of BlueZ
 // directly, which says why it refused (Qt reports every refusal as one unknown error): a connect
-// broken off, as bluetoothd often does once, is tried again within the time; a refused switch-on
-// of the notifications or a refused write is asked again of BlueZ, which tells one that needs
-// pairing apart. It has no serial speed, no modem lines and no break. Every step of the open is
-// bounded by a timer of its own.
+// broken off, as bluetoothd often does once, is tried again within the time; one broken off again,
+// or not answered, while another controller is switched on, is searched for with every one and
+// connected through one that hears it (BlueZ remembers a device under the controller of its last
+// link, which may no longer reach it); a refused switch-on of the notifications or a refused write
+// is asked again of BlueZ, which tells one that needs pairing apart. BlueZ leaving the bus ends
+// the open or the line at once. It has no serial speed, no modem lines and no break. Every step of
+// the open is bounded by a timer of its own.
 #pragma once
 
 #include "platform/BleBluez.h"
@@ -50,6 +53,7 @@ public:
         NotifyRefused,      // the notifications could not be switched on
         WriteRefused,       // the adapter refused bytes written to it
         Lost,               // the link went down under an open line
+        BluezGone,          // BlueZ left the system bus (stopped, restarted or crashed)
     };
 
     // The bounds of the open's steps.
@@ -57,6 +61,8 @@ public:
     static constexpr int kSearchMs = 10000;  // the search for a device BlueZ does not know, of kConnectMs
     static constexpr int kNotifyMs = 5000;   // the client configuration written
     static constexpr int kRetryPauseMs = 300; // before a connect broken off is tried again
+    // A try through one of several controllers, before the others are searched with.
+    static constexpr int kTryMs = 5000;
     // What such adapters take in one write when nothing larger is known (Qt reads the MTU as
     // unknown on BlueZ).
     static constexpr int kChunkBytes = 20;
@@ -113,6 +119,9 @@ private:
     // BlueZ's own connect, then Qt's controller on the link it made.
     void link();
     void linkAnswered(const QDBusMessage &reply);
+    // Tries through this controller failed so (broken off, not answered): the device is searched
+    // for with every controller, if another is switched on and this open has not searched yet.
+    bool searchElsewhere(Failure why);
     void connectController();
     void search();
     void searchEnded();
@@ -139,13 +148,17 @@ private:
     State m_state = State::Closed;
     QBluetoothAddress m_address;
     QList<QBluetoothAddress> m_controllers; // those switched on, as BlueZ first listed them
+    QList<QBluetoothAddress> m_through;     // after a search, those that heard the device, best first
     QBluetoothAddress m_local;              // the one BlueZ knows the device under
     QString m_devicePath;                   // BlueZ's object of the device there
     enum class Linked { No, Asked, Made };
     Linked m_linked = Linked::No;           // BlueZ's connect asked for, and whether it made the link
     std::optional<Failure> m_lastTry;       // why the last connect, tried again, was refused
+    quint64 m_try = 0;                      // the connect under way, by number: an earlier one's answer is not its
+    int m_brokenOff = 0;                    // connects broken off through this controller
     bool m_askingWrite = false;             // a refused write asked again
     std::unique_ptr<QObject> m_calls;       // the context of BlueZ's answers, gone with the open
+    QString m_bluezOwner;                   // the bluetoothd that answered the open, by its name on the bus
     std::unique_ptr<QLowEnergyController> m_controller;
     BleScan m_search;
     bool m_searched = false; // this open searched for the device once

@@ -59,6 +59,7 @@ void BleScan::startPart(Part &part, const QBluetoothAddress &controller, int ms)
     // Qt's search goes on to its end when the controller is switched off under it, with what it
     // saw before; the controller's own state tells.
     part.host = std::make_unique<QBluetoothLocalDevice>(controller);
+    part.controller = controller;
     connect(part.host.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
             [this, &part](QBluetoothLocalDevice::HostMode mode) {
                 if (mode == QBluetoothLocalDevice::HostPoweredOff)
@@ -91,6 +92,10 @@ void BleScan::found(Part &part, const QBluetoothDeviceInfo &info)
         return;
     const bool wanted = !m_wanted.isNull() && info.address() == m_wanted;
     if (!wanted && !m_wanted.isNull())
+        return;
+    // At its start the search lists what BlueZ remembers under the controller, in reach or not:
+    // the device wanted is seen once the controller hears it, which gives its signal strength.
+    if (wanted && info.rssi() == 0)
         return;
     const QList<QBluetoothUuid> uuids = info.serviceUuids();
     if (!wanted && (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration)
@@ -199,6 +204,20 @@ bool BleScan::saw(const QBluetoothAddress &address) const
         return std::any_of(part->devices.cbegin(), part->devices.cend(),
                            [&](const Device &d) { return d.address == address; });
     });
+}
+
+QList<QBluetoothAddress> BleScan::heardBy(const QBluetoothAddress &address) const
+{
+    QList<std::pair<qint16, QBluetoothAddress>> heard;
+    for (const std::unique_ptr<Part> &part : m_parts)
+        for (const Device &device : part->devices)
+            if (device.address == address)
+                heard.append({device.rssi, part->controller});
+    std::stable_sort(heard.begin(), heard.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<QBluetoothAddress> controllers;
+    for (const auto &[rssi, controller] : heard)
+        controllers.append(controller);
+    return controllers;
 }
 
 void BleScan::end()

@@ -1,7 +1,7 @@
 // A bounded search for Bluetooth LE adapters, through every controller of the computer that is
 // switched on (a built-in one and a USB dongle alike): the devices that may be one, those with a
 // known layout or an adapter's name first, then by signal strength; or a search for one device by
-// its address, which ends as soon as any controller sees it.
+// its address, which ends as soon as any controller hears it.
 #pragma once
 
 #include <QBluetoothAddress>
@@ -55,7 +55,10 @@ public:
     // to show; nothing once the search failed, as it may have missed any device, and nothing of a
     // controller switched off in it.
     QList<Device> devices() const;
+    // Of a search for one device: whether a controller heard it, and those that did, the one that
+    // hears it best first.
     bool saw(const QBluetoothAddress &address) const;
+    QList<QBluetoothAddress> heardBy(const QBluetoothAddress &address) const;
     Failure failure() const { return m_failure; }
     QString errorText() const { return m_errorText; }
 
@@ -69,6 +72,7 @@ private:
     {
         std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent;
         std::unique_ptr<QBluetoothLocalDevice> host; // tells when it is switched off
+        QBluetoothAddress controller;
         QList<Device> devices;
         enum class End { Running, Finished, SwitchedOff, Failed } end = End::Running;
         QString detail; // why it failed

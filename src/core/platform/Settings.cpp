@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVariant>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -38,23 +40,101 @@ std::optional<QString> g_failure;
 bool g_failureTold = false;
 std::function<void()> g_onFailure;
 
-std::unique_ptr<QSettings> &storeObject()
-{
-    static std::unique_ptr<QSettings> settings;
-    return settings;
-}
-
-QSettings &store()
-{
-    std::unique_ptr<QSettings> &settings = storeObject();
-    if (!settings)
-        settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication);
-    return *settings;
-}
-
 QString systemReason(int errorCode)
 {
     return qt_error_string(errorCode);
+}
+
+void storeFailed(const QString &why)
+{
+    if (g_failure)
+        return;
+    g_failure = why;
+    g_failureTold = false;
+    if (g_onFailure)
+        g_onFailure();
+}
+
+// Why the store's file is not to be opened at all: something other than a regular file stands in
+// its place, a link followed. A FIFO would hold the read until some program writes into it, a
+// device such as /dev/zero never end it. A file not there yet is made by the first save.
+std::optional<QString> notAFile()
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(Settings::fileName()).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    return S_ISDIR(info.st_mode) ? systemReason(EISDIR) : QStringLiteral("not a regular file");
+}
+
+struct Store
+{
+    std::unique_ptr<QSettings> settings; // made at the first use while the file is none or a file
+    // What was saved while the file was refused, by lower-case key; an invalid value for a removal.
+    QHash<QString, QVariant> unstored;
+};
+
+Store &storeObject()
+{
+    static Store store;
+    return store;
+}
+
+std::unique_ptr<QSettings> newStore()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication);
+}
+
+// The store to read, once it could be made; none while its file is refused.
+QSettings *readStore()
+{
+    Store &s = storeObject();
+    if (!s.settings && !notAFile())
+        s.settings = newStore();
+    return s.settings.get();
+}
+
+const QVariant *unstoredValue(const QString &key)
+{
+    const QHash<QString, QVariant> &unstored = storeObject().unstored;
+    const auto it = unstored.constFind(key.toLower());
+    return it == unstored.constEnd() ? nullptr : &*it;
+}
+
+// The stored spelling of key, found without regard to case; key itself when it is not stored yet.
+QString storedKey(QSettings &s, const QString &key)
+{
+    const QStringList keys = s.childKeys();
+    for (const QString &k : keys)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return k;
+    return key;
+}
+
+// The store a save or removal of key goes to, asked at each one, as the file may have been put
+// in place since. While the file is refused there is none: the value holds for the session and
+// the refusal is the store's failure; once the file is one again, what was held goes with the
+// next save.
+QSettings *writeStore(const QString &key, const QVariant &value)
+{
+    Store &s = storeObject();
+    if (const std::optional<QString> refusal = notAFile()) {
+        s.unstored.insert(key.toLower(), value);
+        storeFailed(*refusal);
+        ++g_generation;
+        return nullptr;
+    }
+    if (!s.settings)
+        s.settings = newStore();
+    QSettings *settings = s.settings.get();
+    settings->beginGroup(QLatin1String(kSection));
+    for (auto it = s.unstored.cbegin(); it != s.unstored.cend(); ++it)
+        if (it->isValid())
+            settings->setValue(storedKey(*settings, it.key()), *it);
+        else
+            settings->remove(storedKey(*settings, it.key()));
+    settings->endGroup();
+    s.unstored.clear();
+    return settings;
 }
 
 // A file like the store's, made beside it, written and flushed: the disk's own reason for what it
@@ -88,20 +168,7 @@ void sync(QSettings &s)
         QDir().mkpath(file.absolutePath());
         why = writeRefusal(file.absolutePath(), file.size() + 1024);
     }
-    g_failure = why.value_or(QStringLiteral("it could not be written"));
-    g_failureTold = false;
-    if (g_onFailure)
-        g_onFailure();
-}
-
-// The stored spelling of key, found without regard to case; key itself when it is not stored yet.
-QString storedKey(QSettings &s, const QString &key)
-{
-    const QStringList keys = s.childKeys();
-    for (const QString &k : keys)
-        if (k.compare(key, Qt::CaseInsensitive) == 0)
-            return k;
-    return key;
+    storeFailed(why.value_or(QStringLiteral("it could not be written")));
 }
 
 } // namespace
@@ -112,7 +179,11 @@ QString get(const QString &key, const QString &def)
 {
     if (const QVariant *value = sessionValue(key))
         return value->isValid() ? value->toString() : def;
-    QSettings &s = store();
+    const QVariant *unstored = unstoredValue(key);
+    QSettings *settings = unstored ? nullptr : readStore();
+    if (!settings)
+        return unstored && unstored->isValid() ? unstored->toString() : def;
+    QSettings &s = *settings;
     s.beginGroup(kSection);
     const QString k = storedKey(s, key);
     const QString value = s.contains(k) ? s.value(k).toString() : def;
@@ -126,7 +197,10 @@ void save(const QString &key, const QString &value)
         return setInSession(key, value);
     // What the disk now holds is read from then on, not the run's stand-in for it.
     g_session.remove(key.toLower());
-    QSettings &s = store();
+    QSettings *settings = writeStore(key, value);
+    if (!settings)
+        return;
+    QSettings &s = *settings;
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), value);
     s.endGroup();
@@ -139,7 +213,10 @@ void remove(const QString &key)
     if (g_inMemory)
         return setInSession(key, QVariant());
     g_session.remove(key.toLower());
-    QSettings &s = store();
+    QSettings *settings = writeStore(key, QVariant());
+    if (!settings)
+        return;
+    QSettings &s = *settings;
     s.beginGroup(kSection);
     s.remove(storedKey(s, key));
     s.endGroup();
@@ -151,7 +228,11 @@ QStringList getList(const QString &key)
 {
     if (const QVariant *value = sessionValue(key))
         return value->toStringList();
-    QSettings &s = store();
+    const QVariant *unstored = unstoredValue(key);
+    QSettings *settings = unstored ? nullptr : readStore();
+    if (!settings)
+        return unstored ? unstored->toStringList() : QStringList();
+    QSettings &s = *settings;
     s.beginGroup(kSection);
     const QStringList values = s.value(storedKey(s, key)).toStringList();
     s.endGroup();
@@ -167,7 +248,10 @@ void saveList(const QString &key, const QStringList &values)
     if (g_inMemory)
         return setInSession(key, values);
     g_session.remove(key.toLower());
-    QSettings &s = store();
+    QSettings *settings = writeStore(key, values);
+    if (!settings)
+        return;
+    QSettings &s = *settings;
     s.beginGroup(kSection);
     s.setValue(storedKey(s, key), values);
     s.endGroup();
@@ -178,11 +262,12 @@ void saveList(const QString &key, const QStringList &values)
 void clearAll()
 {
     endSession();
-    QSettings &s = store();
-    s.remove(QLatin1String(kSection));
-    s.sync();
+    if (QSettings *s = readStore()) {
+        s->remove(QLatin1String(kSection));
+        s->sync();
+    }
     // A fresh store: a failure of an earlier one, whose status would stay, is forgotten with it.
-    storeObject().reset();
+    storeObject() = Store();
     g_failure.reset();
     g_failureTold = false;
     ++g_generation;
@@ -190,15 +275,17 @@ void clearAll()
 
 QString fileName()
 {
-    return store().fileName();
+    // Where QSettings keeps the application's INI file in the user's scope, named without opening it.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+           + QLatin1String(kApplication) + QLatin1Char('/') + QLatin1String(kApplication) + QStringLiteral(".ini");
 }
 
 std::optional<QString> whyNotStorable()
 {
     const QByteArray file = QFile::encodeName(fileName());
     const QFileInfo info(fileName());
-    if (info.exists() && !info.isFile())
-        return systemReason(EISDIR);
+    if (const std::optional<QString> refusal = notAFile())
+        return refusal;
     if (info.exists() && ::access(file.constData(), R_OK | W_OK) != 0)
         return systemReason(errno);
     // The file is written anew beside itself, with a lock file: its folder, or the nearest folder

@@ -16,6 +16,7 @@ target_sources(kelvaro_core PRIVATE
     platform/transport/BleTransport.cpp platform/transport/BleTransport.h
     platform/ReplacingFile.cpp platform/ReplacingFile.h
     platform/TextScramble.h
+    platform/TextNames.h
     platform/OutsideText.h
     platform/OneInstance.cpp platform/OneInstance.h
     platform/MessageBoxTypes.h

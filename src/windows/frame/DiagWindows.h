@@ -62,6 +62,7 @@ public:
     void answerOfAnotherService(const QString &request, quint8 service, quint8 code) override;
     void freezeFrameCode(const std::optional<QString> &code) override;
     void freezeFrameRow(int row, const std::array<QString, 5> &cells) override;
+    void freezeFrameFuelSystemStatus(quint8 first, quint8 second) override;
     void freezeFrameClearable() override;
     void freezeFrameCodeMissing() override;
     void freezeFramesKnown() override;

@@ -19,9 +19,9 @@ void DiagWindows::monitorStatus(const MonitorReport &report)
     frmMain::instance().showMonitors(report);
 }
 
+// The status of now is the vehicle page's; the freeze frame shows its own (below).
 void DiagWindows::fuelSystemStatus(quint8 first, quint8 second)
 {
-    frmDTC::instance().showFuelSystemStatus(first, second);
     frmMain &main = frmMain::instance();
     main.showFuelStatus(1, first);
     main.showFuelStatus(2, second);
@@ -77,11 +77,10 @@ void DiagWindows::answerUnreadable(const QString &request)
 
 void DiagWindows::answerRefused(const QString &request, int code)
 {
-    // The freeze-frame grid's value cells hold the answer's words alone, their tool tips why.
+    // The freeze-frame grid's value cells say that the unit refused, their tool tips why.
     const bool valueCell = request == QLatin1String("0101") || request.startsWith(QLatin1String("0202"));
     resultMissing(request, NegativeAnswers::refusalText(request, quint8(code)),
-                  valueCell ? NegativeAnswers::answerWords(request, quint8(code))
-                            : NegativeAnswers::briefRefusalText(request, quint8(code)));
+                  valueCell ? NegativeAnswers::refusedWord() : NegativeAnswers::briefRefusalText(request, quint8(code)));
 }
 
 void DiagWindows::answerWithoutHeader(const QString &request)
@@ -123,6 +122,11 @@ void DiagWindows::freezeFrameCode(const std::optional<QString> &code)
 void DiagWindows::freezeFrameRow(int row, const std::array<QString, 5> &cells)
 {
     frmDTC::instance().showFreezeFrameRow(row, cells);
+}
+
+void DiagWindows::freezeFrameFuelSystemStatus(quint8 first, quint8 second)
+{
+    frmDTC::instance().showFuelSystemStatus(first, second);
 }
 
 void DiagWindows::oxygenSensorsListed(const QList<QPair<QString, int>> &sensors)

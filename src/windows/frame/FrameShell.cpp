@@ -35,7 +35,6 @@ bool FrameShell::mainWindowLoaded() { return frmMain::isLoaded(); }
 QIcon FrameShell::windowIcon() { return frmMain::instance().windowIcon(); }
 QString FrameShell::obdStandardShown() { return frmMain::instance().obdStandardShown(); }
 QString FrameShell::vinShown() { return frmMain::instance().vinShown(); }
-QString FrameShell::fuelStatusShown(int system) { return frmMain::instance().fuelStatusShown(system); }
 void FrameShell::clearTrafficList() { frmMain::instance().clearTrafficList(); }
 QString FrameShell::fileErrorHeading() { return frmMain::fileErrorHeading(); }
 

@@ -20,7 +20,6 @@ public:
     QIcon windowIcon() override;
     QString obdStandardShown() override;
     QString vinShown() override;
-    QString fuelStatusShown(int system) override;
     void clearTrafficList() override;
     QString fileErrorHeading() override;
 

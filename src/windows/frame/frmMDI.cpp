@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 
@@ -58,12 +59,30 @@ constexpr PanelDesign kPanels[8] = {
 constexpr int kFrameWidthTwips = 12000;
 constexpr int kFrameHeightTwips = 9000;
 
+// What the user can do about settings that cannot be stored, by the reason the store gives in
+// the system's words: room on a full disk, a file system mounted read-only, the right to write.
+// Another reason (a file or folder in the way, a file-size limit) gets no advice.
+QString settingsAdvice(const QString &why)
+{
+    struct Advice
+    {
+        int error;
+        int text;
+    };
+    static constexpr Advice kAdvice[] = {{ENOSPC, Text::SettingsAdviceDiskFull}, {EDQUOT, Text::SettingsAdviceDiskFull}, {EROFS, Text::SettingsAdviceReadOnly}, {EACCES, Text::SettingsAdviceNoPermission}, {EPERM, Text::SettingsAdviceNoPermission}};
+    for (const Advice &a : kAdvice)
+        if (why == qt_error_string(a.error))
+            return QLatin1Char(' ') + Lang[a.text];
+    return QString();
+}
+
 // Settings that did not reach the disk are said once, by the frame's texts, which are loaded
 // from the start's end on: then for the start's own, later as soon as one fails.
 void tellSettingsNotStored()
 {
     if (const std::optional<QString> why = Settings::storeFailureToTell())
-        MessageBox::show(ComposedText::fill(Lang[665], {QDir::toNativeSeparators(Settings::fileName()), *why}),
+        MessageBox::show(ComposedText::fill(Lang[665], {QDir::toNativeSeparators(Settings::fileName()), *why})
+                             + settingsAdvice(*why),
                          MessageBox::Icon::Exclamation);
 }
 

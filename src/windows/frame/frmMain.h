@@ -120,7 +120,6 @@ public:
     void showResultMissing(const QString &request, const QString &brief, const QString &tip);
     QString obdStandardShown() const;
     QString vinShown() const;
-    QString fuelStatusShown(int system) const;
     // The monitors' and the vehicle data's frames name the control unit read.
     void nameUnit(const QString &name);
     void showDiscoveryProgress(int done, int total);

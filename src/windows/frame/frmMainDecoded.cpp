@@ -53,11 +53,6 @@ void frmMain::showFuelStatus(int system, quint8 value)
     setLook(label, status.colour, status.bold);
 }
 
-QString frmMain::fuelStatusShown(int system) const
-{
-    return (system == 1 ? lblFuelStatus1 : lblFuelStatus2)->text();
-}
-
 void frmMain::showObdStandard(const QString &text)
 {
     lblOBD->setText(text);

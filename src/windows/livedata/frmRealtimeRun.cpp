@@ -272,7 +272,7 @@ void frmRealtime::lockForRun(bool simulation, bool logging)
 
 void frmRealtime::cmdStop_Click()
 {
-    // The cycle in progress ends first; the controls come back after it (restoreAfterRun).
+    // The request under way ends first; the controls come back after it (restoreAfterRun).
     if (m_scan)
         m_scan->stop();
     cmdStop->setEnabled(false);

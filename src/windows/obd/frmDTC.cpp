@@ -5,6 +5,7 @@
 #include "link/Link.h"
 #include "obd/DTCText.h"
 #include "obd/DTCTextSelectors.h"
+#include "obd/MonitorStatus.h"
 #include "obd/ObdState.h"
 #include "platform/EventPump.h"
 #include "platform/Hints.h"
@@ -295,6 +296,7 @@ void frmDTC::InitDTCForm()
         chkFuel1[k]->setChecked(false);
         chkFuel2[k]->setChecked(false);
     }
+    m_frameFuelStatus.reset();
     for (int row = 1; row <= 3; ++row)
         fgdFFData->setText(row, 1, HeadingText[24 + row]);
     fgdFFData->setText(3, 4, QStringLiteral("- - - - - - ->"));
@@ -317,7 +319,6 @@ void frmDTC::showFreezeFrameSupport()
         fgdFFData->setText(1, 2, Lang[milOn ? 767 : 768]);
         fgdFFData->setText(1, 3, Lang[milOn ? 165 : 178]);
     }
-    fgdFFData->setText(3, 2, Lang[PIDSupported[0x03] ? 767 : 768]);
 }
 
 std::array<QString, 2> frmDTC::codeRow(bool pending, int row) const
@@ -338,6 +339,13 @@ bool frmDTC::freezeFrameCodeShown() const
 {
     const QString code = lblFF_DTC->text();
     return !code.isEmpty() && code != noFreezeFrameText() && code != m_refusalShown;
+}
+
+QString frmDTC::freezeFrameFuelStatus(int system) const
+{
+    if (!m_frameFuelStatus)
+        return QString();
+    return fuelStatusText((*m_frameFuelStatus)[system == 1 ? 0 : 1]).caption;
 }
 
 QString frmDTC::fuelSystemName(int system) const

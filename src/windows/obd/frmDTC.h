@@ -53,15 +53,17 @@ public:
     // The code label when the unit refused the frame's code: why, in place of "no data".
     void showFreezeFrameRefused(const QString &why);
     bool freezeFrameRefusalShown() const { return !m_refusalShown.isEmpty(); }
-    // The freeze frame's marks of the lamp (as the control panel shows it) and of the fuel
-    // system's support (as the supported table has it).
+    // The freeze frame's marks of the lamp, as the control panel shows it (the lamp of now: a
+    // freeze frame holds none).
     void showFreezeFrameSupport();
 
     // What the window shows, as the reports take it: a row of the stored or pending codes and of
-    // the freeze frame (from 1), whether a freeze-frame code is shown, a fuel system's name (1, 2).
+    // the freeze frame (from 1), whether a freeze-frame code is shown, a fuel system's name and
+    // the status the freeze frame holds for it (1, 2; empty without one).
     std::array<QString, 2> codeRow(bool pending, int row) const;
     std::array<QString, 5> freezeFrameRow(int row) const;
     bool freezeFrameCodeShown() const;
+    QString freezeFrameFuelStatus(int system) const;
 
     // The simulated car: on, the selectors held at the generic English texts; off, the maker's
     // selector free again and the program's language back.
@@ -75,8 +77,9 @@ public:
     QString fuelSystemName(int system) const;
 
     // What the decoder read, shown: the lamp's cells of the freeze frame (and the clear button
-    // when there is something to clear), the fuel systems' status, a code in its grid's row or
-    // a grid emptied for the codes to come, the freeze frame's code (none: not stored) and rows.
+    // when there is something to clear), the fuel systems' status the freeze frame holds, a code
+    // in its grid's row or a grid emptied for the codes to come, the freeze frame's code (none:
+    // not stored) and rows.
     void showLampStatus(bool lampOn, int codes);
     void showFuelSystemStatus(quint8 first, quint8 second);
     void showTroubleCode(bool pending, int row, const QString &code);
@@ -132,4 +135,6 @@ private:
     void showLookupKeys();
 
     QString m_refusalShown; // the code label's refusal text, while it shows one
+    // The fuel systems' status bytes of the freeze frame shown; none until its answer came.
+    std::optional<std::array<quint8, 2>> m_frameFuelStatus;
 };

@@ -24,6 +24,8 @@ void frmDTC::showLampStatus(bool lampOn, int codes)
 
 void frmDTC::showFuelSystemStatus(quint8 first, quint8 second)
 {
+    m_frameFuelStatus = {first, second};
+    fgdFFData->setText(3, 2, Lang[172]); // the frame holds it
     fgdFFData->setText(3, 3, ByteToHex(first) + ByteToHex(second));
     // Only ever ticked here; the window's reset clears them.
     const auto tick = [](const std::array<QCheckBox *, 6> &states, quint8 value) {

@@ -40,7 +40,6 @@ public:
     // What the vehicle data page shows.
     virtual QString obdStandardShown() = 0;
     virtual QString vinShown() = 0;
-    virtual QString fuelStatusShown(int system) = 0; // system 1 or 2
     virtual void clearTrafficList() = 0;
     // The heading of a message about a data file that cannot be read or written.
     virtual QString fileErrorHeading() = 0;

@@ -65,7 +65,8 @@ int textRoom(const QComboBox *box)
 
 // The name escaped where it fits into room; else its escaped beginning that fits with an ellipsis
 // after it, cut between whole characters and whole escapes (an escape cut short, "\u20", would
-// read as other characters); empty when not one fits.
+// read as other characters); empty when not one fits. Only its first kNameMost characters are
+// tried: characters without width would have the whole name measured, one more at a time.
 QString fittedName(const QFontMetrics &metrics, const QString &name, int room)
 {
     if (name.size() <= OutsideText::kNameMost) {
@@ -74,8 +75,9 @@ QString fittedName(const QFontMetrics &metrics, const QString &name, int room)
             return whole;
     }
     const QString ellipsis(QChar(0x2026));
+    const qsizetype most = qMin(name.size(), OutsideText::kNameMost);
     QString fitted;
-    for (qsizetype at = 0; at < name.size();) {
+    for (qsizetype at = 0; at < most;) {
         const bool pair = name.at(at).isHighSurrogate() && at + 1 < name.size() && name.at(at + 1).isLowSurrogate();
         const qsizetype length = pair ? 2 : 1;
         const QString piece = OutsideText::escaped(QStringView(name).sliced(at, length));

@@ -84,7 +84,9 @@ void LiveScan::cycle()
         if (!m_setup.channels[channel].active)
             continue;
         polled = true;
-        if (m_linkLost) // the rest of the cycle's sample is empty
+        // After Stop (or a lost link, which stops the run) no request goes out: the rest of the
+        // cycle's sample is empty.
+        if (m_stop)
             record(channel, {});
         else
             poll(channel);

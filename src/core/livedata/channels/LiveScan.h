@@ -4,7 +4,8 @@
 //
 // The run knows no widget and no port: a Host sends the requests, reads the answers and shows
 // what the run hands it. Every other handler of the program runs nested inside run() while the
-// host waits for an answer or pauses; stop() only sets the flag that the next cycle tests.
+// host waits for an answer or pauses; stop() sets the flag that each channel tests before its
+// request, so the run ends with the request under way.
 #pragma once
 
 #include "livedata/channels/LiveChannel.h"
@@ -72,7 +73,8 @@ public:
 
     LiveScan(Host &host, const Setup &setup, Recording &recording = Rec);
 
-    // Runs until stop() or the record length; returns after the cycle in progress.
+    // Runs until stop() or the record length; returns once the request under way has ended, the
+    // cycle's channels not yet polled recorded without a value.
     Result run();
     void stop() { m_stop = true; }
     bool stopping() const { return m_stop; }

@@ -3,6 +3,7 @@
 #include "platform/BleLink.h"
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
+#include "platform/TextNames.h"
 #include "platform/transport/Transports.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,7 @@ CommError kindOf(BleLink::Failure failure)
     case BleLink::Failure::ConnectAborted:
     case BleLink::Failure::ConnectTimedOut:
     case BleLink::Failure::BluezSilent:
+    case BleLink::Failure::BluezGone:
         return CommError::NoAnswer;
     case BleLink::Failure::ConnectBusy:
     case BleLink::Failure::NotReady:
@@ -91,10 +93,22 @@ QString storedEntry(const Transports::StoredAdapter &adapter)
     return name.isEmpty() ? adapter.address : adapter.address + QLatin1Char(' ') + name;
 }
 
+// The loss as the traffic list and kelvaro-cli say it, naming the adapter and why.
+QString lossText(const QString &name, const QString &reason)
+{
+    return QStringLiteral("The Bluetooth adapter %1 was lost: %2").arg(name, reason);
+}
+
 Transports::Texts bluetoothTexts()
 {
     Transports::Texts texts;
-    texts.lost = [](Transports::Words words, const Transports::Named &adapter) { return words[878].arg(adapter.name); };
+    texts.lost = [](Transports::Words words, const Transports::Named &adapter, const QString &why) {
+        // The windows name the adapter in the user's language, and the link's reason after it (what
+        // to do when BlueZ stopped, BlueZ's words for a refused write).
+        const QString head = lossText(adapter.name, QString());
+        const QString reason = why.startsWith(head) ? why.mid(head.size()) : why;
+        return words[Text::BleAdapterLostMessage].arg(adapter.name, reason);
+    };
     texts.silent = [](Transports::Words words, const Transports::Named &adapter) { return words[672].arg(adapter.name); };
     texts.unreachable = [](Transports::Words words, const Transports::Named &adapter, CommError, const QString &why) {
         return words[879].arg(adapter.name, why);
@@ -197,7 +211,7 @@ void BleTransport::linkLost()
         return;
     const QString reason = m_link->errorText();
     // Told while still open, so that the port above takes it as the loss of its open link.
-    emit lost(tr("The Bluetooth adapter %1 was lost: %2").arg(m_name, reason));
+    emit lost(lossText(m_name, reason));
     close(); // when the port above did not close it
 }
 

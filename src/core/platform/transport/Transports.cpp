@@ -73,7 +73,7 @@ Named named(int commPort, const QString &path)
 Texts addressTexts(int settingsWord, int reachAdvice)
 {
     Texts texts;
-    texts.lost = [](Words words, const Named &adapter) {
+    texts.lost = [](Words words, const Named &adapter, const QString &) {
         return words[890] + QStringLiteral(" ") + adapter.shown + QStringLiteral(" ") + words[891];
     };
     texts.silent = [](Words words, const Named &adapter) {
@@ -96,7 +96,7 @@ Texts addressTexts(int settingsWord, int reachAdvice)
 Texts deviceTexts()
 {
     Texts texts = addressTexts(826, 830);
-    texts.lost = [](Words words, const Named &adapter) { return words[884].arg(adapter.port); };
+    texts.lost = [](Words words, const Named &adapter, const QString &) { return words[884].arg(adapter.port); };
     texts.silent = [](Words words, const Named &adapter) { return words[671].arg(adapter.port); };
     texts.unreachable = [](Words words, const Named &adapter, CommError error, const QString &) {
         return connectFailure(words, adapter, error, QString());

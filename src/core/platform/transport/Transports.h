@@ -51,8 +51,8 @@ using Words = std::span<const QString>;
 // words, kelvaro-cli's in English.
 struct Texts
 {
-    // The link went away while open.
-    std::function<QString(Words words, const Named &adapter)> lost;
+    // The link went away while open (why: the transport's own text of the loss).
+    std::function<QString(Words words, const Named &adapter, const QString &why)> lost;
     // It fell silent during a live run.
     std::function<QString(Words words, const Named &adapter)> silent;
     // Why an opening failed, naming it (why: the transport's own text); empty when the system's

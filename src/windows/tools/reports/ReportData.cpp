@@ -49,9 +49,9 @@ Diagnosis currentDiagnosis()
     Diagnosis d;
     d.obdStandard = shell.obdStandardShown();
     d.vin = shell.vinShown();
-    d.fuelStatus1 = shell.fuelStatusShown(1);
-    d.fuelStatus2 = shell.fuelStatusShown(2);
     const frmDTC &dtc = frmDTC::instance();
+    d.fuelStatus1 = dtc.freezeFrameFuelStatus(1);
+    d.fuelStatus2 = dtc.freezeFrameFuelStatus(2);
     d.fuelSystem1Name = dtc.fuelSystemName(1);
     d.fuelSystem2Name = dtc.fuelSystemName(2);
     d.storedCodes = codeRows(dtc, false);

@@ -30,7 +30,7 @@ struct Diagnosis {
     static constexpr int kFuelSystemRow = 3;
 
     QString obdStandard, vin;
-    QString fuelStatus1, fuelStatus2;
+    QString fuelStatus1, fuelStatus2; // the freeze frame's, empty without one
     QString fuelSystem1Name, fuelSystem2Name;
     QList<CodeRow> storedCodes, pendingCodes; // row 1 first; rows past the end read as empty
     bool freezeFrameStored = false;           // a freeze-frame code is shown
