@@ -37,15 +37,6 @@ void addLines()
     QTest::newRow("Wi-Fi") << AdapterLine::WiFi;
 }
 
-// The values of each row kelvaro-cli live printed, comma-separated, without the time.
-QStringList rowValues(const QString &out)
-{
-    QStringList values;
-    for (const QString &row : lines(out).mid(1))
-        values << row.section(',', 1);
-    return values;
-}
-
 // What a bridge's firmware sends as its serial side wakes: noise, a prompt, an "OK" and a prompt.
 const QByteArray kStray("\xFF\x00\r\r> OK\r\r>", 11);
 

@@ -120,6 +120,8 @@ private slots:
     void codesWindowAfterAResetOrASecondAnswer();
     void bytesAfterThePromptBlankNoSample_data();
     void bytesAfterThePromptBlankNoSample();
+    void doubledAnswerOrPromptCostsOneSampleAtMost_data();
+    void doubledAnswerOrPromptCostsOneSampleAtMost();
     void hungUpLineEndsTheRunAtOnce();
     void unitSearchMakesNoUnitOfAWrongCheckByte();
     void answersReadAsTheUnitsSentThem_data();
@@ -560,6 +562,66 @@ void tst_AdapterFaults::bytesAfterThePromptBlankNoSample()
     QCOMPARE(recorded(3, 3), (QList<double>{8300, 8300, 8300}));
     QVERIFY(!recorded(4, 3).contains(-1));
     QCOMPARE(traffic().count(kStrayBytesNotice), 1);
+}
+
+void tst_AdapterFaults::doubledAnswerOrPromptCostsOneSampleAtMost_data()
+{
+    QTest::addColumn<bool>("promptTwice"); // every prompt comes twice from the connect on; else one answer does
+    QTest::newRow("an answer twice") << false;
+    QTest::newRow("prompts twice") << true;
+}
+
+// The car takes 30 ms for each answer, and at the program's own time-outs the line sends every
+// prompt twice from the connect on, the copy 20 ms late, or one answer of a recording of the
+// engine speed twice: a write into an answer stops the chip, which answers the rest of the cut
+// line a moment later. The connect finds the unit's headers and its VIN; one sample at most is
+// blank, and said; the rest are the car's.
+void tst_AdapterFaults::doubledAnswerOrPromptCostsOneSampleAtMost()
+{
+    QFETCH(bool, promptTwice);
+    QVERIFY2(link.start(presets::elm327v21(), presets::can11(), 1, 1.0), qPrintable(link.errorText()));
+    link.simulator().chip().config().answerDelayMs = 30;
+    link.simulator().chip().config().questionDelayMs = 5;
+    LineQuirks quirks;
+    quirks.promptTwiceMs = 20;
+    quirks.againMs = 10;
+    if (promptTwice) {
+        quirks.promptTwiceAfter = 0;
+        link.simulator().setLineQuirks(quirks);
+    }
+    frmUtil::instance().chkShowReply->setChecked(false);
+    panel().cmdConnect_Click();
+    QVERIFY2(panel().cmdConnect->text() == Lang[10], qPrintable(traffic().join('\n')));
+    QVERIFY2(!hasTraffic(kNoHeadersNotice), qPrintable(traffic().join('\n')));
+    QCOMPARE(frmMain::instance().lblVIN->text(), presets::kVin);
+    int requests = 0;
+    QObject::connect(&link.simulator(), &Simulator::traffic, &link.simulator(),
+                     [&](const QByteArray &bytes, bool fromProgram, qint32) {
+                         if (promptTwice || !fromProgram || !bytes.startsWith("010C") || ++requests != 3)
+                             return;
+                         quirks.againAfter = 0;
+                         link.simulator().setLineQuirks(quirks);
+                     });
+    // A recording takes every channel; each asks the engine speed, so that a copy of one answer
+    // reads as the next request's.
+    for (int channel = 1; channel <= 4; ++channel)
+        pickChannel(channel, QStringLiteral("0C"));
+    rt().Check1->setChecked(true);
+    rt().HScroll6->setValue(12);
+    FileDialog::setInterceptor([this](const FileDialog::Request &) { return FileDialog::Result{savedFile()}; });
+    QElapsedTimer clock;
+    clock.start();
+    rt().cmdStart_Click(); // returns once the record length is reached
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(Rec.sampleCount, 12);
+    QList<double> values;
+    for (int channel = 1; channel <= 4; ++channel) {
+        values << recorded(channel, 12);
+        QCOMPARE(saved(savedFile(), channel, 12), recorded(channel, 12));
+    }
+    const qsizetype blank = values.count(-1);
+    QVERIFY2(blank <= 1 && values.count(172600) == values.size() - blank, qPrintable(traffic().join('\n')));
+    QCOMPARE(traffic().count(QStringLiteral("010C - the adapter said STOPPED: the value is left blank")), int(blank));
 }
 
 // The other end closes the line under a recording: the run ends within a request, as for a

@@ -37,6 +37,8 @@ private slots:
     void onlyThreeSilentRequestsLoseTheAdapter();
     void strayBytesAsTheNotificationsStart();
     void answerNotifiedTwiceShiftsNoValue();
+    void answerTwiceToOnePidCostsOneValueAtMost();
+    void latePromptsEndNoRequest();
     void dripHoldsTheSecondsAndTheClose();
 
 private:
@@ -127,11 +129,42 @@ void tst_BleBounds::answerNotifiedTwiceShiftsNoValue()
     TimeoutScale = 1.0;
     const CliRun run = runOverBle({"live", "010C", "010D", "0105", "--count", "8", "--csv", "-"});
     QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
-    QStringList values;
-    for (const QString &row : lines(run.out).mid(1))
-        values << row.section(',', 1);
+    const QStringList values = rowValues(run.out);
     QCOMPARE(values, QStringList(8, "1726,50,83"));
     QVERIFY2(run.ms < 10000, qPrintable(QString::number(run.ms)));
+}
+
+// The same with a single PID, the third request's answer twice, while the car takes 30 ms for an
+// answer: the request after the one that takes the copy reaches the chip while it still answers,
+// and the chip's "?" to the rest of it comes a few milliseconds after its STOPPED, as on a loaded
+// machine. That request's value alone is blank, and said.
+void tst_BleBounds::answerTwiceToOnePidCostsOneValueAtMost()
+{
+    QVERIFY(bluez({"--twice-after", "22", "--answer-delay", "30", "--question-delay", "5"}));
+    TimeoutScale = 1.0;
+    const CliRun run = runOverBle({"live", "010C", "--count", "12", "--csv", "-"});
+    const QStringList values = rowValues(run.out);
+    QCOMPARE(values.size(), 12);
+    const qsizetype blank = values.count(QString());
+    QVERIFY2(blank <= 1 && values.count("1726") == 12 - blank, qPrintable(run.out));
+    QCOMPARE(run.err, blank ? "kelvaro-cli: 010C: the adapter said STOPPED; the value is left blank\n" : QString());
+    QVERIFY2(run.ms < 10000, qPrintable(QString::number(run.ms)));
+}
+
+// Every prompt is notified twice, the copy 20 ms late, ahead of the next answer: the connect
+// finds the car and its VIN, and every value is its own request's.
+void tst_BleBounds::latePromptsEndNoRequest()
+{
+    QVERIFY(bluez({"--prompt-twice-after", "0", "--prompt-twice-ms", "20", "--answer-delay", "30"}));
+    TimeoutScale = 1.0;
+    const CliRun info = runOverBle({"info"});
+    QVERIFY2(info.status == 0, qPrintable(QString::number(info.status) + ": " + info.err));
+    QVERIFY2(info.out.contains("VIN: 1D4GP00R55B123456"), qPrintable(info.out));
+    const CliRun run = runOverBle({"live", "010C", "010D", "0105", "--count", "6", "--csv", "-"});
+    QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + ": " + run.err));
+    const QStringList values = rowValues(run.out);
+    QCOMPARE(values, QStringList(6, "1726,50,83"));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }
 
 // A byte a second once the run has begun, at the program's own time-outs: the run ends at its

@@ -163,7 +163,7 @@ private slots:
     void codesOfEveryUnitOrTheOneAskedFor_data();
     void codesOfEveryUnitOrTheOneAskedFor();
     void liveReadsTheEngineUnitOrTheOneAskedFor();
-    void liveWaitsOutAnAnswerThatIsNone();
+    void liveReadsTheAnswerAfterAnEarlyPrompt();
     void liveEndsInTimeWhileARequestWaits();
     void liveCsvReplacesAnEarlierFileOnlyWithARow();
     void csvIntoWhatIsNoFileWritesThrough_data();
@@ -1340,10 +1340,9 @@ void tst_Cli::liveReadsTheEngineUnitOrTheOneAskedFor()
     QVERIFY(missing.out.isEmpty());
 }
 
-// An adapter that sends its prompt before its answer: each request ends at once without one,
-// and each cycle takes the request's time-out as a silent one would, not a flood of blank rows;
-// the value never came, which is said, and the run misses it.
-void tst_Cli::liveWaitsOutAnAnswerThatIsNone()
+// An adapter that sends its prompt before its answer: the line after it is the request's answer,
+// read once the line falls quiet, neither a flood of blank rows nor a time-out a request.
+void tst_Cli::liveReadsTheAnswerAfterAnEarlyPrompt()
 {
     CoreTestEnvironment env;
     SimulatedAdapter adapter(sim::presets::elm327v21(), sim::presets::can11());
@@ -1360,13 +1359,14 @@ void tst_Cli::liveWaitsOutAnAnswerThatIsNone()
     clock.start();
     const CliRun run = runCli({"live", "010C", "--seconds", "2", "--csv", "-"});
     const qint64 took = clock.elapsed();
-    QVERIFY2(run.status == 2, qPrintable(run.err));
-    QCOMPARE(lines(run.err), QStringList{"kelvaro-cli: 010C: no answer within 0.6 s; the value is left blank"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     const QStringList rows = lines(run.out).mid(1);
-    // 600 ms a request: three or four rows in two seconds.
+    // The chip's answer wait and a bridge's pace after the line, within its 600 ms: two to four
+    // rows in two seconds.
     QVERIFY2(rows.size() >= 2 && rows.size() <= 4, qPrintable(run.out.left(400)));
     for (const QString &row : rows)
-        QVERIFY2(row.endsWith(','), qPrintable(row));
+        QVERIFY2(row.endsWith(",1726"), qPrintable(row));
     QVERIFY2(took < 3500, qPrintable(QString::number(took)));
 }
 

@@ -400,7 +400,7 @@ void tst_LinkRecovery::timeOutAfterAPendingAnswerIsSaid_data()
 }
 
 // A unit that said "response pending" and then answered has had its word: no prompt after that is
-// a time-out as any other.
+// a time-out as any other, said as the prompt that did not come after the answer.
 void tst_LinkRecovery::timeOutAfterAPendingAnswerIsSaid()
 {
     QFETCH(QByteArray, raw);
@@ -414,7 +414,8 @@ void tst_LinkRecovery::timeOutAfterAPendingAnswerIsSaid()
     link.simulator().chip().setFault(QStringLiteral("010D"), fault);
     const qsizetype before = traffic().size();
     SendCommand(true, QStringLiteral("010D"));
-    QCOMPARE(traffic().mid(before).contains(QStringLiteral("Connection Timeout !")), said);
+    QCOMPARE(traffic().mid(before).contains(kPromptMissingNotice), said);
+    QVERIFY(!traffic().mid(before).contains(QStringLiteral("Connection Timeout !")));
 }
 
 void tst_LinkRecovery::unitTurningSlowGetsALongerWait_data()

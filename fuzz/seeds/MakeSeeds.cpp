@@ -339,11 +339,11 @@ void requestSeed(const QString &name, const RequestRun &run)
     bytes += char(requestChoice(run.requests.first()));
     bool firstWrite = true;
     std::optional<int> callerChoice; // the caller's request whose write comes next
-    QObject::connect(&sim, &sim::Simulator::traffic, [&](const QByteArray &b, bool fromProgram, qint32) {
-        if (!fromProgram) {
-            bytes += chunks(b);
+    // What reached the program, past the line's quirks, is the answer.
+    QObject::connect(&sim, &sim::Simulator::lineWrote, [&](const QByteArray &b) { bytes += chunks(b); });
+    QObject::connect(&sim, &sim::Simulator::traffic, [&](const QByteArray &, bool fromProgram, qint32) {
+        if (!fromProgram)
             return;
-        }
         if (firstWrite) {
             firstWrite = false;
             callerChoice.reset();
@@ -376,6 +376,7 @@ void requestSeed(const QString &name, const RequestRun &run)
         }
     }
     QObject::disconnect(&sim, &sim::Simulator::traffic, nullptr, nullptr);
+    QObject::disconnect(&sim, &sim::Simulator::lineWrote, nullptr, nullptr);
     closePort();
     writeSeed(QStringLiteral("requests"), QStringLiteral("sim-") + name, bytes);
 }
@@ -458,6 +459,29 @@ void requestSeeds()
                                                             .requests = chipSetUp + asked({"0902", "03", "0101"}, Way::AskingAgain),
                                                             .prepare = fault("0902", kind, 1)});
     }
+    // A bridge that doubles the prompt, the copy late; one that sends an answer twice; a prompt
+    // ahead of its answer. Each leaves a prompt with no line before it to a later request.
+    auto quirks = [](auto set) {
+        return [set](sim::Simulator &s) {
+            sim::LineQuirks q;
+            set(q);
+            s.setLineQuirks(q);
+        };
+    };
+    requestSeed("late-prompt-copies", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11",
+                                       .requests = chipSetUp + asked({"ATDP", "0100", "0902"}) + live,
+                                       .prepare = quirks([](sim::LineQuirks &q) {
+                                           q.promptTwiceAfter = 3;
+                                           q.promptTwiceMs = 20;
+                                       })});
+    requestSeed("answer-twice-live", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11",
+                                      .requests = chipSetUp + live, .prepare = quirks([](sim::LineQuirks &q) {
+                                          q.againAfter = 4;
+                                          q.againMs = 0; // the in-process line is quicker than any bridge
+                                      })});
+    requestSeed("early-prompt-live", {.car = liveCan11(), .flags = RequestHeaders | RequestLiveRun, .protocolClass = "CAN11",
+                                      .requests = chipSetUp + live,
+                                      .prepare = quirks([](sim::LineQuirks &q) { q.earlyPromptAfter = 4; })});
     // Two units without headers: their answers differ.
     sim::ChipConfig noHeaders = elm327v21();
     noHeaders.headersIgnored = true;

@@ -18,7 +18,6 @@
 #include "platform/SerialPortControl.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -185,23 +184,38 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
         int cycles = 0;
         bool fileFailed = false;
         QStringList disagreementSaid, refusalSaid, straySaid, headerlessSaid, leftOutSaid;
-        // A request is missing from the run when no row holds its value and its unit did not say
-        // no (a refusal, NO DATA): no answer came, none that could be read (damaged, without a
-        // header, another service's refusal), or the unit only put it off. Units that answer
-        // differently without headers did answer: that blank is said, as it is.
-        QSet<QString> valueRead, unreadOrPutOff;
-        // Why a request's value is blank, said once until its answer no longer has that reason: a
-        // mute PID would else say it every cycle.
-        QSet<QString> timingOut; // its last answer did not come
-        QSet<QString> damaged;   // it came damaged
-        QSet<QString> otherPid;  // it named another PID
-        QSet<QString> chipWord;  // the chip's word came in its place
-        const auto sayWhile = [&](QSet<QString> &saying, const QString &request, bool holds,
-                                  const std::function<QString()> &message) {
+        // What the run knows of each request, kept by the first of the requests with its text: a
+        // request asked twice in a cycle is one request.
+        struct Said
+        {
+            // A request is missing from the run when no row holds its value and its unit did not
+            // say no (a refusal, NO DATA): no answer came, none that could be read (damaged,
+            // without a header, another service's refusal), or the unit only put it off. Units
+            // that answer differently without headers did answer: that blank is said, as it is.
+            bool valueRead = false, unreadOrPutOff = false;
+            // Why its value is blank, said once until its answer no longer has that reason: a mute
+            // PID would else say it every cycle.
+            bool timingOut = false; // its last answer did not come
+            bool damaged = false;   // it came damaged
+            bool otherPid = false;  // it named another PID
+            bool chipWord = false;  // the chip's word came in its place
+        };
+        QList<Said> saidOf(requests.size());
+        QList<qsizetype> firstOf(requests.size());
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            firstOf[i] = i;
+            for (qsizetype j = 0; j < i; ++j)
+                if (requests[j].request == requests[i].request) {
+                    firstOf[i] = j;
+                    break;
+                }
+        }
+        // The message is made only when it is said: a lambda, no std::function to build every request.
+        const auto sayWhile = [&](bool &saying, bool holds, const auto &message) {
             if (!holds)
-                saying.remove(request);
-            else if (!saying.contains(request)) {
-                saying << request;
+                saying = false;
+            else if (!saying) {
+                saying = true;
                 fail(said, message());
             }
         };
@@ -210,19 +224,25 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             if (options.seconds && at >= *options.seconds)
                 break;
             QStringList values;
-            for (const LiveRequest &r : requests) {
+            for (qsizetype i = 0; i < requests.size(); ++i) {
+                const LiveRequest &r = requests[i];
+                Said &s = saidOf[firstOf[i]];
                 bool promptAlone = false;
                 values << requestValue(r, ended, promptAlone);
                 const bool blank = values.last().isEmpty() && !ended();
                 // A lost answer costs its value for this cycle only.
                 const bool noAnswer = blank && (TimeoutFlag || promptAlone);
-                sayWhile(timingOut, r.request, noAnswer, [&] {
-                    return QStringLiteral("%1: no answer within %2 s; the value is left blank")
-                        .arg(r.request, QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0));
+                sayWhile(s.timingOut, noAnswer, [&] {
+                    const QString within = QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0);
+                    if (TimeoutFlag && AnswerPromptMissing)
+                        return QStringLiteral("%1: the answer came, the adapter's prompt did not within %2 s; the value "
+                                              "is left blank")
+                            .arg(r.request, within);
+                    return QStringLiteral("%1: no answer within %2 s; the value is left blank").arg(r.request, within);
                 });
                 // The chip could not read the car's answer off the bus, and said so.
                 const bool chipSaid = blank && !noAnswer && !AnswerChipWord.isEmpty();
-                sayWhile(chipWord, r.request, chipSaid, [&] {
+                sayWhile(s.chipWord, chipSaid, [&] {
                     return QStringLiteral("%1: the adapter said %2; the value is left blank").arg(r.request, AnswerChipWord);
                 });
                 // A damaged answer is no value, and said as the time-out is, as is one short of its
@@ -230,11 +250,11 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                 // Beside the unit's whole refusal a damaged line is another unit's.
                 const bool spoiled = blank && !noAnswer && !chipSaid && !AnswerStrayRefusal && AnswerRefusal < 0
                                      && (AnswerDamaged || LiveAnswer::shortOfItsPid(r.request, r.firstValue));
-                sayWhile(damaged, r.request, spoiled,
+                sayWhile(s.damaged, spoiled,
                          [&] { return QStringLiteral("%1: the answer came damaged; the value is left blank").arg(r.request); });
                 // An answer to another PID alone: a clone that answers the wrong request.
                 const std::optional<quint8> named = blank ? LiveAnswer::otherPid(r.request) : std::nullopt;
-                sayWhile(otherPid, r.request, named.has_value(), [&] {
+                sayWhile(s.otherPid, named.has_value(), [&] {
                     return QStringLiteral("%1: the answer named PID %2, not %3; the value is left blank")
                         .arg(r.request, ByteToHex(*named), r.request.mid(2, 2));
                 });
@@ -246,11 +266,11 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
                                    .arg(r.request));
                 }
                 if (!values.last().isEmpty())
-                    valueRead << r.request;
+                    s.valueRead = true;
                 const bool unread = noAnswer || chipSaid || spoiled || named
                                     || (blank && (AnswerStrayRefusal || AnswerHeaderlessLines > 0));
                 if (unread || NegativeAnswers::putsOff(AnswerRefusal))
-                    unreadOrPutOff << r.request;
+                    s.unreadOrPutOff = true;
                 // A value the unit refused, or one that came only in lines that tell no unit: said
                 // once a request.
                 if (AnswerRefusal >= 0 && !refusalSaid.contains(r.request)) {
@@ -308,7 +328,8 @@ int pollLive(const Options &options, QTextStream &out, QTextStream &err)
             runStatus = run.linkGoneStatus();
         } else {
             // A run stopped by a signal ends as it always does, whatever its values were.
-            const bool missing = !(unreadOrPutOff - valueRead).isEmpty();
+            const bool missing =
+                std::any_of(saidOf.cbegin(), saidOf.cend(), [](const Said &s) { return s.unreadOrPutOff && !s.valueRead; });
             runStatus = run.stopped() || !missing ? Success : NoAnswer;
         }
         // The port closes at the run's end whatever the outputs do; their readers then have a

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,12 @@ struct Options
     int muteAfter = -1;   // commands answered before the notifications stop
     int muteFor = -1;     // the commands after those whose answers are lost; -1: all of them
     int twiceAfter = -1;  // commands answered before one whose answer is notified twice
+    // Commands answered before every prompt is notified twice, the copy promptTwiceMs after the
+    // first; the chip's bytes meanwhile wait behind it.
+    int promptTwiceAfter = -1;
+    int promptTwiceMs = 20;
+    int answerDelayMs = 0; // the car's time for an answer, during which a write stops the chip
+    int questionDelayMs = 0; // the chip's time for its "?" to the rest of a line its STOPPED cut
     int dripAfter = -1;   // commands answered before the notifications drip, a byte a second
     bool refuseWrites = false;
     bool refuseSearch = false; // every search refused (its filter and its start), as by a busy adapter
@@ -136,6 +143,8 @@ public:
     explicit Bluez(const Options &options)
         : m_options(options), m_car(sim::presets::can11()), m_chip(sim::ChipConfig{}, &m_car)
     {
+        m_chip.config().answerDelayMs = m_options.answerDelayMs;
+        m_chip.config().questionDelayMs = m_options.questionDelayMs;
         build();
         QObject::connect(&m_chip, &sim::Chip::transmit, &m_chip,
                          [this](const QByteArray &bytes, qint32) { chipSent(bytes); });
@@ -774,9 +783,29 @@ private:
         if (m_options.muteAfter >= 0 && m_commands > m_options.muteAfter
             && (m_options.muteFor < 0 || m_commands <= m_options.muteAfter + m_options.muteFor))
             return;
-        queue(bytes);
+        passOn(bytes);
         if (m_options.twiceAfter >= 0 && m_commands == m_options.twiceAfter + 1)
-            queue(bytes);
+            passOn(bytes);
+    }
+
+    // A prompt's copy due: the chip's bytes wait behind it, in their order.
+    void passOn(const QByteArray &bytes)
+    {
+        if (m_latePromptHeld) {
+            m_behindLatePrompt += bytes;
+            return;
+        }
+        queue(bytes);
+        if (m_options.promptTwiceAfter < 0 || m_commands <= m_options.promptTwiceAfter || !bytes.contains('>'))
+            return;
+        m_latePromptHeld = true;
+        QTimer::singleShot(m_options.promptTwiceMs, &m_chip, [this] {
+            m_latePromptHeld = false;
+            queue(QByteArrayLiteral(">"));
+            const QByteArray behind = std::exchange(m_behindLatePrompt, QByteArray());
+            if (!behind.isEmpty())
+                passOn(behind);
+        });
     }
 
     void queue(const QByteArray &bytes)
@@ -827,6 +856,8 @@ private:
     QTimer m_pace;
     int m_commands = 0;
     bool m_strayDue = false;
+    bool m_latePromptHeld = false;
+    QByteArray m_behindLatePrompt;
     bool m_left = false;         // it left the bus once
 };
 
@@ -880,6 +911,17 @@ int main(int argc, char **argv)
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("twice-after"),
                       QStringLiteral("Commands answered before one whose answer is notified twice."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("prompt-twice-after"),
+                      QStringLiteral("Commands answered before every prompt is notified twice, the second late."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("prompt-twice-ms"), QStringLiteral("Milliseconds from a prompt to its copy."),
+                      QStringLiteral("ms"), QStringLiteral("20")});
+    parser.addOption({QStringLiteral("answer-delay"),
+                      QStringLiteral("Milliseconds the car takes for an answer (a write meanwhile stops the chip)."),
+                      QStringLiteral("ms"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("question-delay"),
+                      QStringLiteral("Milliseconds before the chip's \"?\" to a line it cannot read (the rest of a cut one)."),
+                      QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("drip-after"),
                       QStringLiteral("Commands answered before the notifications come a byte a second."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("refuse-writes"), QStringLiteral("Every write is refused.")});
@@ -955,6 +997,11 @@ int main(int argc, char **argv)
         options.muteFor = parser.value(QStringLiteral("mute-for")).toInt();
     if (parser.isSet(QStringLiteral("twice-after")))
         options.twiceAfter = parser.value(QStringLiteral("twice-after")).toInt();
+    if (parser.isSet(QStringLiteral("prompt-twice-after")))
+        options.promptTwiceAfter = parser.value(QStringLiteral("prompt-twice-after")).toInt();
+    options.promptTwiceMs = parser.value(QStringLiteral("prompt-twice-ms")).toInt();
+    options.answerDelayMs = parser.value(QStringLiteral("answer-delay")).toInt();
+    options.questionDelayMs = parser.value(QStringLiteral("question-delay")).toInt();
     if (parser.isSet(QStringLiteral("drip-after")))
         options.dripAfter = parser.value(QStringLiteral("drip-after")).toInt();
     options.refuseWrites = parser.isSet(QStringLiteral("refuse-writes"));

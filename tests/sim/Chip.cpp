@@ -463,7 +463,7 @@ void Chip::stCommand(const QString &c)
 void Chip::serviceRequest(const QString &command, const Fault &damage)
 {
     if (command.size() < 2 || command.size() % 2 != 0 || !isHex(command)) {
-        reply({QStringLiteral("?")});
+        replyLater({QStringLiteral("?")}, m_config.questionDelayMs);
         return;
     }
     const int delay = m_config.answerDelayMs;

@@ -32,6 +32,9 @@ struct ChipConfig
     int resetDelayMs = 0;  // before the answer to ATZ and ATWS
     int fullResetExtraMs = 0; // on top for ATZ and power-on: the full reset with its LED test
     int answerDelayMs = 0; // before the answer to a service request
+    // Before the "?" to a line that is no request (the rest of one that a write cut off with
+    // STOPPED): the chip reads it at the line's pace, and a write meanwhile stops it again.
+    int questionDelayMs = 0;
     int searchDelayMs = 0; // between "SEARCHING..." and the rest of the answer
     // AT BRD: from "OK" to the identification at the new rate, then the time for the CR. A real
     // chip waits 75 ms for the CR; the program sends it at once, but on a loaded machine at once

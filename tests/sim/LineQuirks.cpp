@@ -1,8 +1,10 @@
 // The line's quirks: a drip, stray bytes before the first answer, an adapter gone silent, one
-// that floods the line and one that sends an answer twice.
+// that floods the line, one that sends an answer twice, one that doubles its prompts and one that
+// sends a prompt ahead of its answer.
 #include "sim/Simulator.h"
 
 #include <cerrno>
+#include <utility>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +56,13 @@ void Simulator::setLineQuirks(const LineQuirks &quirks)
     m_commandsHeard = 0;
     m_strayDue = !quirks.strayAtFirstCommand.isEmpty();
     m_againAnswer.clear();
+    // What waits behind a copy of a prompt still goes out, without the copy.
+    for (const Chunk &held : std::as_const(m_behindLatePrompt))
+        writeToLine(held.bytes, held.baud);
+    m_latePromptHeld = false;
+    ++m_latePrompts;
+    m_behindLatePrompt.clear();
+    m_earlyPromptDone = false;
     m_silent = false;
     m_dripping.clear();
     m_drip.stop();
@@ -94,6 +103,8 @@ bool Simulator::lineTakes(const QByteArray &bytes, qint32 baud)
         return false;
     if (m_lineQuirks.againAfter >= 0 && m_commandsHeard == m_lineQuirks.againAfter + 1)
         takeAgain(bytes, baud);
+    if (!promptsPass(bytes, baud))
+        return false;
     if (m_lineQuirks.dripMs <= 0)
         return true;
     m_dripping += bytes;
@@ -115,6 +126,42 @@ void Simulator::takeAgain(const QByteArray &bytes, qint32 baud)
         if (!m_silent && !m_flooding)
             writeToLine(copy, baud);
     });
+}
+
+bool Simulator::promptsPass(const QByteArray &bytes, qint32 baud)
+{
+    if (m_latePromptHeld) {
+        m_behindLatePrompt.append({bytes, baud});
+        return false;
+    }
+    const LineQuirks &q = m_lineQuirks;
+    if (q.earlyPromptAfter >= 0 && !m_earlyPromptDone && m_commandsHeard == q.earlyPromptAfter + 1 && bytes.endsWith('>')) {
+        m_earlyPromptDone = true;
+        writeToLine(QByteArrayLiteral(">") + bytes.chopped(1), baud);
+        return false;
+    }
+    if (q.promptTwiceAfter >= 0 && m_commandsHeard > q.promptTwiceAfter && bytes.contains('>')) {
+        writeToLine(bytes, baud);
+        m_latePromptHeld = true;
+        QTimer::singleShot(q.promptTwiceMs, this, [this, baud, round = m_latePrompts] {
+            if (round == m_latePrompts)
+                latePromptDue(baud);
+        });
+        return false;
+    }
+    return true;
+}
+
+void Simulator::latePromptDue(qint32 baud)
+{
+    m_latePromptHeld = false;
+    if (m_silent || m_flooding)
+        return;
+    writeToLine(m_lineQuirks.promptTwice, baud);
+    const QList<Chunk> behind = std::exchange(m_behindLatePrompt, {});
+    for (const Chunk &held : behind)
+        if (promptsPass(held.bytes, held.baud))
+            writeToLine(held.bytes, held.baud);
 }
 
 void Simulator::dripNext()

@@ -1,6 +1,7 @@
 // What the line between the simulated chip and the program does to the chip's bytes, switched on
 // for a test as the chip's quirks are: an adapter that drips its answers, falls silent, sends stray
-// bytes before its first answer, floods the line without line ends, or sends an answer twice.
+// bytes before its first answer, floods the line without line ends, sends an answer twice, doubles
+// its prompts or sends a prompt before its answer.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +29,15 @@ struct LineQuirks
     int againAfter = -1;
     int againMs = 0;
     QByteArray again;
+    // Commands answered before the first whose prompt comes twice, the copy promptTwiceMs after the
+    // first, as a bridge that splits a clone's ">>" over two packets; from then on every prompt.
+    // The chip's bytes meanwhile wait behind the copy: the bridge keeps their order. -1: never.
+    int promptTwiceAfter = -1;
+    int promptTwiceMs = 0;
+    QByteArray promptTwice = QByteArrayLiteral(">"); // or "\r>"
+    // Commands answered before the one whose prompt comes ahead of its answer: the prompt, then the
+    // answer's lines and no prompt after them. -1: never.
+    int earlyPromptAfter = -1;
 };
 
 } // namespace sim

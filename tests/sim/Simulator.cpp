@@ -102,12 +102,18 @@ void Simulator::deliver(const QByteArray &bytes, qint32 baud)
 
 void Simulator::writeToLine(const QByteArray &bytes, qint32 baud)
 {
-    if (m_tcp)
+    if (m_tcp) {
         m_tcp->write(bytes);
-    else if (m_memory)
-        m_memory->write(sameRate(baud, m_memory->programBaud()) ? bytes : noise(bytes));
+        emit lineWrote(bytes);
+        return;
+    }
+    const bool sameSpeed = sameRate(baud, m_memory ? m_memory->programBaud() : m_pty.slaveBaud());
+    const QByteArray heard = sameSpeed ? bytes : noise(bytes);
+    if (m_memory)
+        m_memory->write(heard);
     else
-        m_pty.write(sameRate(baud, m_pty.slaveBaud()) ? bytes : noise(bytes));
+        m_pty.write(heard);
+    emit lineWrote(heard);
 }
 
 qint32 Simulator::chipBaud() const

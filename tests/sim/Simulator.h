@@ -85,6 +85,8 @@ public:
 
 signals:
     void traffic(const QByteArray &bytes, bool fromProgram, qint32 baud);
+    // The bytes the line gave the program, past its quirks (a flood left out).
+    void lineWrote(const QByteArray &bytes);
 
 private:
     void hear(const QByteArray &bytes, qint32 baud);
@@ -100,6 +102,10 @@ private:
     bool lineTakes(const QByteArray &bytes, qint32 baud);
     // The answer to be delivered twice goes out: once its prompt is in, its second copy is due.
     void takeAgain(const QByteArray &bytes, qint32 baud);
+    // The prompts' quirks: false when the bytes went another way (held behind a late prompt, or
+    // written with their prompt moved ahead of them).
+    bool promptsPass(const QByteArray &bytes, qint32 baud);
+    void latePromptDue(qint32 baud);
     void dripNext();
     void startFlood();
     void stopFlood();
@@ -117,6 +123,10 @@ private:
     int m_commandsHeard = 0; // carriage returns (a mOByDic: bytes) since the quirks were set
     bool m_strayDue = false;
     QByteArray m_againAnswer; // the answer the line delivers twice, so far
+    bool m_latePromptHeld = false; // a prompt's copy is due: the chip's bytes wait behind it
+    QList<Chunk> m_behindLatePrompt; // with the rate each was sent at
+    quint64 m_latePrompts = 0; // quirks set: a copy due under earlier ones is none of these
+    bool m_earlyPromptDone = false;
     bool m_silent = false;
     QByteArray m_dripping; // what the drip still holds
     qint32 m_dripBaud = 0;

@@ -63,6 +63,13 @@ int main(int argc, char **argv)
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("flood-after"),
                       QStringLiteral("Commands answered before the adapter floods the line without line ends."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("prompt-twice-after"),
+                      QStringLiteral("Commands answered before every prompt comes twice, the second late."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("prompt-twice-ms"), QStringLiteral("Milliseconds from a prompt to its copy."),
+                      QStringLiteral("ms"), QStringLiteral("20")});
+    parser.addOption({QStringLiteral("early-prompt-after"),
+                      QStringLiteral("Commands answered before the one whose prompt comes ahead of its answer."),
+                      QStringLiteral("n")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -101,6 +108,11 @@ int main(int argc, char **argv)
         line.silentAfter = parser.value(QStringLiteral("silent-after")).toInt();
     if (parser.isSet(QStringLiteral("flood-after")))
         line.floodAfter = parser.value(QStringLiteral("flood-after")).toInt();
+    if (parser.isSet(QStringLiteral("prompt-twice-after")))
+        line.promptTwiceAfter = parser.value(QStringLiteral("prompt-twice-after")).toInt();
+    line.promptTwiceMs = parser.value(QStringLiteral("prompt-twice-ms")).toInt();
+    if (parser.isSet(QStringLiteral("early-prompt-after")))
+        line.earlyPromptAfter = parser.value(QStringLiteral("early-prompt-after")).toInt();
     simulator.setLineQuirks(line);
     const QString where = network ? simulator.network()->endpoint() : simulator.devicePath();
     if (moby)

@@ -30,3 +30,12 @@ inline QStringList lines(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+// The values of each row kelvaro-cli live printed as CSV, comma-separated, without the time.
+inline QStringList rowValues(const QString &out)
+{
+    QStringList values;
+    for (const QString &row : lines(out).mid(1))
+        values << row.section(QLatin1Char(','), 1);
+    return values;
+}

@@ -16,7 +16,7 @@ int hexDigitValue(QChar c)
     return -1;
 }
 
-quint8 HexToByte(const QString &text)
+quint8 HexToByte(QStringView text)
 {
     unsigned value = 0;
     for (const QChar c : text) {

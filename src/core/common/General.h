@@ -38,7 +38,7 @@ void SimulationSwitched(bool on);
 // ---- Conversions and timing --------------------------------------------------------------
 // Value of a text read as a hexadecimal number, up to its first non-hex character
 // (no hex digit first: 0). A value above 255 throws std::out_of_range.
-quint8 HexToByte(const QString &text);
+quint8 HexToByte(QStringView text);
 int hexDigitValue(QChar c); // 0 to 15, -1 for a character that is no hex digit
 QString ByteToHex(quint8 value);      // exactly two upper-case digits
 QString ByteToBin(quint8 value);      // exactly eight digits, most significant first

@@ -52,6 +52,7 @@ struct Answer
     int lineCount = 0;              // lines shown (AnswerLines)
     int dataLines = 0;              // data lines taken (AnswerDataLines)
     bool timedOut = false;          // no prompt within the time-out (TimeoutFlag)
+    bool promptMissing = false;     // ... after lines of its answer (AnswerPromptMissing)
     bool searchTimedOut = false;    // ... while the chip still searched for the car's protocol
     // A line was spoiled, cut, marked faulty or lost to a full buffer, or a message of several CAN
     // frames lost one: what came is no answer, and discovery asks again (AnswerDamaged).

@@ -10,6 +10,7 @@
 #include "platform/SerialPortControl.h"
 
 #include <QScopedValueRollback>
+#include <QTimer>
 
 void Link::answerBegins()
 {
@@ -17,15 +18,26 @@ void Link::answerBegins()
     LastAnswer.unitLines.clear();
 }
 
-bool Link::dropLateAnswer(int ms)
+bool Link::dropLateAnswer(int ms, int quietMs)
 {
     if (!m_chipBusy)
         return true; // a prompt ended the request already
     const QScopedValueRollback<bool> dropping(m_droppingLate, true);
     m_latePrompt = false;
     m_lines.clear();
-    EventPump::waitUntil([this] { return m_latePrompt || !Comm1->isOpen(); }, ms);
-    return m_latePrompt;
+    // The quiet counts from the last byte dropped (ELM_Comms starts it afresh).
+    QTimer quiet;
+    bool quietCame = false;
+    if (quietMs >= 0) {
+        quiet.setSingleShot(true);
+        connect(&quiet, &QTimer::timeout, &quiet, [&quietCame] { quietCame = true; });
+        quiet.start(quietMs);
+    }
+    const QScopedValueRollback<QTimer *> watched(m_lateQuiet, quietMs >= 0 ? &quiet : nullptr);
+    EventPump::waitUntil([&] { return m_latePrompt || quietCame || !Comm1->isOpen(); }, ms);
+    if (quietCame && !m_latePrompt)
+        m_chipBusy = false; // nothing more came: the chip has nothing to answer
+    return m_latePrompt || quietCame;
 }
 
 void Link::setUpAgain(bool atBootSpeed)

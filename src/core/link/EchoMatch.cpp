@@ -147,13 +147,14 @@ void Link::echoSettled()
         }
     }
     promptCame();
-    // What followed the prompt belongs to no request; after lines that answer another PID the
-    // request's answer goes on.
-    if (afterPrompt()) {
-        dropStrayBytes(after);
-        return;
+    // What followed the prompt belongs to no request; after lines that answer another PID, or
+    // none, the request's answer goes on.
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (afterPrompt()) {
+            dropStrayBytes(QByteArrayView(after).sliced(i));
+            return;
+        }
+        if (!assembled(m_lines.add(after[i])))
+            return;
     }
-    for (char c : after)
-        if (m_lines.add(c) == ElmLineAssembler::Result::Line)
-            processLine(m_lines.takeLine());
 }

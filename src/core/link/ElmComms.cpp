@@ -28,6 +28,8 @@ void Link::ELM_Comms()
             m_latePrompt = m_latePrompt || one == '>';
         if (m_latePrompt)
             m_chipBusy = false; // the late request is over: a close has nothing to stop
+        else if (m_lateQuiet)
+            m_lateQuiet->start(); // the chip still talks: its quiet begins again
         return;
     }
     if (afterPrompt()) {
@@ -41,32 +43,43 @@ void Link::ELM_Comms()
     do {
         char one = ' ';
         Comm1->inputChar(one);
-        switch (m_lines.add(one)) {
-        case ElmLineAssembler::Result::Prompt:
-            promptCame();
-            if (afterPrompt()) {
-                afterPromptComms(); // what came with the prompt after it is no one's
-                return;
-            }
-            break;
-        case ElmLineAssembler::Result::Line:
-            processLine(m_lines.takeLine());
-            if (!Comm1->isOpen())
-                return; // closed by a bus error: the rest is not interpreted
-            break;
-        case ElmLineAssembler::Result::Dropped:
-            overlongLineDropped();
-            break;
-        case ElmLineAssembler::Result::Nothing:
-            break;
+        const ElmLineAssembler::Result result = m_lines.add(one);
+        if (result == ElmLineAssembler::Result::Nothing)
+            continue; // most bytes: no call for them
+        if (!assembled(result))
+            return; // closed by a bus error: the rest is not interpreted
+        if (result == ElmLineAssembler::Result::Prompt && afterPrompt()) {
+            afterPromptComms(); // what came with the prompt after it is no one's
+            return;
         }
     } while (Comm1->hasBuffered()); // the rest comes with its own receive event
+}
+
+bool Link::assembled(ElmLineAssembler::Result result)
+{
+    switch (result) {
+    case ElmLineAssembler::Result::Prompt:
+        promptCame();
+        break;
+    case ElmLineAssembler::Result::Line:
+        processLine(m_lines.takeLine());
+        return Comm1->isOpen();
+    case ElmLineAssembler::Result::Dropped:
+        overlongLineDropped();
+        break;
+    case ElmLineAssembler::Result::Nothing:
+        break;
+    }
+    return true;
 }
 
 void Link::overlongLineDropped()
 {
     // Whatever it held is lost: the car's answer is not whole, and must not read as an empty one.
-    if (!RequestWaiting() || AnswerCheck::isChipCommand(LastCommand))
+    if (!RequestWaiting())
+        return;
+    m_ownLineRequest = RequestNumber;
+    if (AnswerCheck::isChipCommand(LastCommand))
         return;
     AnswerDamaged = true;
     if (m_overlongSaid != RequestNumber) {
@@ -77,11 +90,12 @@ void Link::overlongLineDropped()
 
 void Link::promptCame()
 {
-    // Lines that answer another PID only, and their prompt, are an earlier request's answer that
-    // came late or twice, as is a prompt alone (a chip answers a car's request with a line, if only
-    // NO DATA): this request's answer is still to come, or they are all there is.
-    if (LastAnswer.lines.isEmpty() && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign
-        && (!m_foreignLines.isEmpty() || asksLiveValue())) {
+    // A prompt with no line of the request's own before it ends no request: a chip answers every
+    // command with a line, a car's request with NO DATA at least, a command of its own with "OK",
+    // its value or "?". It is a late copy of the last answer's prompt, or one ahead of its lines;
+    // lines that answer another PID only, before it, are an earlier request's answer that came late
+    // or twice. This request's answer is still to come, or they are all there is.
+    if (m_ownLineRequest != RequestNumber && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign) {
         awaitOwnAnswer();
         return;
     }
@@ -99,6 +113,7 @@ void Link::promptCame()
     m_chipBusy = false;
     m_chipAnswered = true;
     m_awaitEcho = false;
+    m_quietEnds = 0;
     ReadyFlag = true;
     Timer1->stop();
     ErrorFlag = false;
@@ -107,19 +122,26 @@ void Link::promptCame()
 
 void Link::processLine(QString line)
 {
-    if (BaudSwitchPending && speedSwitchLine(line))
+    if (BaudSwitchPending && speedSwitchLine(line)) {
+        ownLineCame();
         return;
-    if (!m_takingForeign && answersAnotherRequest(line)) {
+    }
+    // The line's header is read once, for the check below and for the reading of the line.
+    ElmDataLines::LineHeader header(line, ProtocolClass, LastCommand);
+    if (!m_takingForeign && answersAnotherRequest(header)) {
         strayAnswerLine(line);
         return;
     }
-    ownAnswerBegins();
+    foreignLinesWereStray();
     LastAnswer.lines.append(line);
     if (line.startsWith(QLatin1String("STN")))
         STNChip = true;
-    const LineRead read = readLine(line);
-    if (read.shown && line != QLatin1String("Searching..."))
+    const LineRead read = readLine(line, header);
+    // Neither the echo nor the chip's word that it searches answers the request.
+    if (read.shown && line != QLatin1String("Searching...")) {
         ++AnswerLines;
+        ownLineCame();
+    }
     LastReplyLine = line;
     if ((SelIF == 0 || (read.shown && !ECUSearch)) && ShowAllComData())
         showLine(line, read.resetWord);
@@ -127,7 +149,7 @@ void Link::processLine(QString line)
     ErrorFlag = false;
 }
 
-Link::LineRead Link::readLine(QString &line)
+Link::LineRead Link::readLine(QString &line, ElmDataLines::LineHeader &header)
 {
     LineRead read;
     if (ElmAnswers::isCommandEcho(line) || (LastAnswer.lines.size() == 1 && ElmAnswers::isRequestEcho(line, LastCommand))) {
@@ -154,7 +176,7 @@ Link::LineRead Link::readLine(QString &line)
     } else if (const auto word = ElmAnswers::statusWord(line, SelIF == 1)) {
         read.busError = statusWordCame(line, *word);
     } else {
-        dataLineCame(line);
+        dataLineCame(line, header);
     }
     return read;
 }
@@ -190,6 +212,7 @@ void Link::chipSearching()
     // request add nothing, so a chip that keeps searching cannot hold it longer.
     if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
         m_searchingRequest = RequestNumber;
+        m_ownAnswerAwaited = 0; // the chip runs the request: a prompt before this line was none of it
         Timer1->start(scaledTimeout(kSearchingTimeoutMs));
     }
 }
@@ -235,6 +258,8 @@ QString Link::statusWordCame(QString &line, const ElmAnswers::StatusWord &word)
     }
     if (line == QLatin1String("STOPPED") || line == QLatin1String("CANERROR") || line == QLatin1String("BUSBUSY"))
         AnswerTransient = true;
+    if (line == QLatin1String("STOPPED") && RequestWaiting())
+        m_stoppedRequest = RequestNumber; // a write cut the chip off: it may answer the rest of it
     if (!word.plainNoData && !word.busInitOk && !word.question)
         AnswerChipWord = m_lines.lastLineAsSent();
     if (word.text)
@@ -256,14 +281,15 @@ QString Link::statusWordCame(QString &line, const ElmAnswers::StatusWord &word)
     return busError;
 }
 
-void Link::dataLineCame(QString &line)
+void Link::dataLineCame(QString &line, ElmDataLines::LineHeader &header)
 {
-    if (!line.isEmpty() && line.front().isDigit())
+    // Read with at(): the line's header shares its text, which a writable access would copy.
+    if (!line.isEmpty() && line.at(0).isDigit())
         m_busErrorsInRow = 0;
     else if (AnswerCheck::asksIdentification(LastCommand) && ChipIdReply.isEmpty()
              && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
         ChipIdLine = m_lines.lastLineAsSent(); // noise heard at another speed is no name
-    interpretDataLine(line);
+    interpretDataLine(line, header);
     // The unit announced its answer: from its first "response pending" on the request waits
     // the time the standard gives for it; later ones add nothing, so a unit that keeps saying
     // it cannot hold the request for ever.
@@ -512,7 +538,7 @@ void wordLine(QString &line, bool carAnswer)
 
 } // namespace
 
-void Link::interpretDataLine(QString &line)
+void Link::interpretDataLine(QString &line, ElmDataLines::LineHeader &header)
 {
     if (!DecodeData)
         return;
@@ -527,7 +553,7 @@ void Link::interpretDataLine(QString &line)
     // were asked for, tells no unit, and read by the header layout it would make a unit of data
     // bytes.
     if (d.carAnswer && HeadersOn && !ChipShowsNoHeaders && LastCommand != QLatin1String("ATRV")
-        && ElmDataLines::headerless(line, ProtocolClass, LastCommand)) {
+        && header.headerless()) {
         lineWithoutHeader(line);
         return;
     }
@@ -544,10 +570,10 @@ void Link::interpretDataLine(QString &line)
     setPanelText(stbECU, Lang[228]);
 
     // The voltage reply carries no header; every other answer keeps its header handling, whatever
-    // channel 1 shows. The fields are views into received, which stays as it came while line is
-    // replaced.
+    // channel 1 shows. The fields are views into the line as it came, which the header and
+    // received hold while line is replaced.
     const QString received = line;
-    if (headerUseAsked && LastCommand != QLatin1String("ATRV") && !unitHeaderRead(line, received, d))
+    if (headerUseAsked && LastCommand != QLatin1String("ATRV") && !unitHeaderRead(line, header, d))
         return;
     ++AnswerDataLines;
     // The data bytes as text, made once for the unit's line and the answer.
@@ -586,9 +612,10 @@ bool Link::headerlessCanLine(QString &line, DataLine &d)
     return true;
 }
 
-bool Link::unitHeaderRead(QString &line, const QString &received, DataLine &d)
+bool Link::unitHeaderRead(QString &line, ElmDataLines::LineHeader &header, DataLine &d)
 {
-    d.split = ElmDataLines::fields(received, ProtocolClass);
+    const QString &received = header.line();
+    d.split = header.fields();
     if (!d.split) {
         if (d.layout != Layout::Unknown) // too short for its header layout: no header, no answer bytes
             markSpoiled(line);

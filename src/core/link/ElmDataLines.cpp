@@ -46,6 +46,31 @@ bool isHeaderlessLengthLine(QStringView line)
 
 bool headerless(const QString &line, const QString &protocolClass, const QString &command)
 {
+    LineHeader header(line, protocolClass, command);
+    return header.headerless();
+}
+
+const std::optional<Fields> &LineHeader::fields()
+{
+    if (!m_read) {
+        m_fields = ElmDataLines::fields(m_line, m_class);
+        m_read = true;
+    }
+    return m_fields;
+}
+
+bool LineHeader::headerless()
+{
+    if (!m_headerless)
+        m_headerless = readHeaderless();
+    return *m_headerless;
+}
+
+bool LineHeader::readHeaderless()
+{
+    const QString &line = m_line;
+    const QString &protocolClass = m_class;
+    const QString &command = m_command;
     const bool can = protocolClass == QLatin1String("CAN11") || protocolClass == QLatin1String("CAN29");
     if (isNumberedFrame(line) || (can && isHeaderlessLengthLine(line)))
         return true;
@@ -71,7 +96,7 @@ bool headerless(const QString &line, const QString &protocolClass, const QString
     if (!answerFirst && !startsWith(line, refusal))
         return false;
     // The same line read with its header: where the answer begins after it, the header is there.
-    const std::optional<Fields> f = fields(line, protocolClass);
+    const std::optional<Fields> &f = fields();
     if (!f)
         return true;
     auto answers = [&](QStringView data) { return data.startsWith(response) || data.startsWith(refusal); };

@@ -43,6 +43,31 @@ bool plausibleHeader(const Fields &fields, const QString &protocolClass);
 // numbered "0:", "1:" ..., or the length line before them ("014").
 bool headerless(const QString &line, const QString &protocolClass, const QString &command);
 
+// One line's header as the receive steps read it, each part worked out once however many steps
+// ask (the check for another request's answer, then the reading of the line): whether it is in
+// the form a chip gives without headers, and its fields, views into the line it holds.
+class LineHeader
+{
+public:
+    LineHeader(const QString &line, const QString &protocolClass, const QString &command)
+        : m_line(line), m_class(protocolClass), m_command(command)
+    {
+    }
+    const QString &line() const { return m_line; }
+    bool headerless();
+    const std::optional<Fields> &fields();
+
+private:
+    bool readHeaderless();
+
+    QString m_line;
+    const QString &m_class;
+    const QString &m_command;
+    std::optional<bool> m_headerless;
+    bool m_read = false;
+    std::optional<Fields> m_fields;
+};
+
 // A CAN answer line without headers in the terms of CanAssembler::add(): the PCI the frame had
 // and its data. A numbered line is a first ("0:") or consecutive frame, any other line a single
 // frame. The length line ("014") gives none and leaves its length in `length`, which the frame

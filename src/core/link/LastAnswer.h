@@ -13,6 +13,7 @@ inline std::array<quint8, 257> &RxBuf = LastAnswer.bytes;
 inline QString &RxString = LastAnswer.text;
 inline QString &AnswerData = LastAnswer.data;
 inline bool &TimeoutFlag = LastAnswer.timedOut;
+inline bool &AnswerPromptMissing = LastAnswer.promptMissing;
 inline bool &RequestNoData = LastAnswer.noData;
 inline bool &RequestBusInitFailed = LastAnswer.busInitFailed;
 inline bool &AnswerDamaged = LastAnswer.damaged;

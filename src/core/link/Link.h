@@ -32,6 +32,10 @@ inline const QString kHeaderlessLineNotice =
 // that ended a request (StrayAnswers.cpp).
 inline const QString kStrayBytesNotice =
     QStringLiteral("the adapter sent more after its prompt: that belongs to no request and is dropped !");
+// What it says in place of "Connection Timeout !" when the request's lines came and its prompt
+// did not within the time-out.
+inline const QString kPromptMissingNotice =
+    QStringLiteral("Connection Timeout: the answer came, the adapter's prompt did not !");
 // What it says, once a request, of a line past the longest an answer has.
 inline const QString kOverlongLineNotice =
     QStringLiteral("a line longer than any answer's was dropped: the answer is not whole !");
@@ -129,8 +133,9 @@ public:
     bool hasPartialAnswer() const { return m_lines.hasPartial(); }
     // While the chip may still run a request (no prompt since it was written): waits up to ms for
     // the prompt, dropping everything the chip sends meanwhile, so that a late answer is no part of
-    // the next request's. True when the chip is idle.
-    bool dropLateAnswer(int ms);
+    // the next request's; with quietMs also for that long without a byte. True when the chip is
+    // idle.
+    bool dropLateAnswer(int ms, int quietMs = -1);
     // The last answer timed out while the chip still searched for the car's protocol.
     bool searchTimedOut() const { return LastAnswer.searchTimedOut; }
     // The request under way did so: it timed out after the chip's "SEARCHING...".
@@ -169,7 +174,8 @@ public:
     // within ms, so that it ends no later request (StrayAnswers.cpp).
     void clearInputBeforeRequest(int ms);
     // Bytes came after the last answer's prompt, and their own prompt has not come yet.
-    bool strayAnswerUnderWay() const { return afterPrompt() && m_strayOpen; }
+    // Or the chip is still to answer the rest of a request its STOPPED cut off.
+    bool strayAnswerUnderWay() const { return afterPrompt() && (m_strayOpen || m_cutLineDue); }
     // The request's wait is over, answered or not: a prompt still held for it is no one's.
     void requestOver()
     {
@@ -216,6 +222,9 @@ private:
     bool initElm(bool discover, int protocol);
     void initMoby(bool discover);
     void processLine(QString line);
+    // What the line's assembly made of a byte is read: false when the port closed under a line
+    // (a bus error), and the rest is not to be read.
+    bool assembled(ElmLineAssembler::Result result);
     // What one line of the chip's was, for the steps after it.
     struct LineRead
     {
@@ -224,7 +233,8 @@ private:
         QString busError;       // the bus error word as the chip names it
     };
     // The line is read by what it is; its text may become the one shown.
-    LineRead readLine(QString &line);
+    // header: of the line as it came, read once for every step.
+    LineRead readLine(QString &line, ElmDataLines::LineHeader &header);
     // The chip named itself: true when that is a reset no request asked for.
     bool chipNamed(const QString &line, const QString &suffix);
     void chipSearching();
@@ -232,7 +242,7 @@ private:
     void chipResetItself(QString &line);
     // A status word: the bus error it names, if any.
     QString statusWordCame(QString &line, const ElmAnswers::StatusWord &word);
-    void dataLineCame(QString &line);
+    void dataLineCame(QString &line, ElmDataLines::LineHeader &header);
     // The line in the traffic list, relabelled with the chosen unit where it is that unit's.
     void showLine(const QString &line, bool resetWord);
     // A bus error or an error word may end the link.
@@ -260,14 +270,21 @@ private:
     bool asksLiveValue() const;
     // A line that answers another PID than the live request asked: a late or repeated answer, or
     // the adapter's only answer to the request.
-    bool answersAnotherRequest(const QString &line) const;
+    bool answersAnotherRequest(ElmDataLines::LineHeader &header) const;
     void strayAnswerLine(const QString &line);
     // The prompt after such lines alone, or with nothing before it: the request's own answer is
-    // awaited a while longer, and once it begins the request has the rest of its time; without it
-    // what came is its answer.
+    // awaited a while longer, and once it begins the request ends at its prompt, or once its lines
+    // fall quiet (the prompt that came was theirs); without it what came is its answer.
     void awaitOwnAnswer();
-    void ownAnswerBegins();
+    // A line of the request's own came: lines before it that answered another PID were stray.
+    void foreignLinesWereStray();
+    void ownLineCame();
     void otherAnswerStands();
+    // The time-out's tick while lines after a prompt ahead of them wait: true when it ended the
+    // request with them, or waits for bytes that came meanwhile.
+    bool linesFellQuiet();
+    // The wait for more of such lines: ms, within the request's own time.
+    void quietFrom(int ms);
     // The adapter went silent under a live run: it is lost.
     void adapterSilent();
     // The chip answered at the port's speed: it is the one to go back to, and the one shown.
@@ -285,13 +302,13 @@ private:
         std::optional<ElmDataLines::Fields> split; // views into the line as it came
         std::optional<ElmDataLines::HeaderlessFrame> headerlessFrame;
     };
-    void interpretDataLine(QString &line);
+    void interpretDataLine(QString &line, ElmDataLines::LineHeader &header);
     // A CAN line without headers: false when it is done (its length line, or spoiled); else the
     // line is the frame's data.
     bool headerlessCanLine(QString &line, DataLine &d);
     // The line's header is read and its unit recorded: false when the line is done (too short,
     // bytes missing, no unit's header).
-    bool unitHeaderRead(QString &line, const QString &received, DataLine &d);
+    bool unitHeaderRead(QString &line, ElmDataLines::LineHeader &header, DataLine &d);
     // The line of a unit search, another unit's line, the chosen unit's line.
     void unitSearchLine(QString &line, const QString &received, const QString &data, const DataLine &d);
     void otherUnitLine(QString &line, const QString &data, ElmDataLines::Layout layout);
@@ -359,6 +376,12 @@ private:
     quint64 m_ownAnswerAwaited = 0;      // the request whose own answer is awaited past their prompt
     QDeadlineTimer m_ownAnswerDeadline;  // meanwhile, the request's own time-out
     bool m_takingForeign = false;        // they are read as the request's answer
+    quint64 m_ownLineRequest = 0; // the request that had a line of its own (no echo, no search word)
+    quint64 m_quietEnds = 0;      // the request whose lines came after such a prompt
+    quint64 m_stoppedRequest = 0; // the request the chip said STOPPED to
+    // Since that request's prompt the chip's answer to the rest of what it was written is due.
+    bool m_cutLineDue = false;
+    QTimer *m_lateQuiet = nullptr; // while late bytes are dropped: the quiet that ends the wait
     quint64 m_straySaidOpening = 0; // the opening the traffic list named stray bytes on
     quint64 m_overlongSaid = 0;     // the request whose dropped line the traffic list named
     bool m_chipAnswered = false; // a prompt came since the port opened

@@ -44,17 +44,23 @@ constexpr int kMaxFramedDigits = 28;
 // The refusals the live run under way said: the same one comes every cycle.
 QSet<QString> g_refusalsSaid;
 
+// Whether what `said` names is said now: in a live run once, the same comes every cycle.
+bool sayingOnce(const QString &said)
+{
+    if (!LiveRunActive)
+        g_refusalsSaid.clear();
+    if (g_refusalsSaid.contains(said))
+        return false;
+    g_refusalsSaid.insert(said);
+    return true;
+}
+
 // A negative answer is said in the traffic list with its reason, as the unit worded it (the
 // service it refused first); in a live run once for each request, unit, service and reason.
 void sayRefusal(const QString &request, const QString &service, quint8 code)
 {
-    if (!LiveRunActive)
-        g_refusalsSaid.clear();
-    const QString said = request + QLatin1Char(' ') + ECUChoice + QLatin1Char(' ') + service + QLatin1Char(' ') + QString::number(code);
-    if (g_refusalsSaid.contains(said))
-        return;
-    g_refusalsSaid.insert(said);
-    AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(service, code));
+    if (sayingOnce(request + QLatin1Char(' ') + ECUChoice + QLatin1Char(' ') + service + QLatin1Char(' ') + QString::number(code)))
+        AddTraffic(request + QStringLiteral(" - ") + NegativeAnswers::refusalText(service, code));
 }
 
 // The answer of the request that just ended, as it stands in LastAnswer.
@@ -86,8 +92,13 @@ struct ReturnedRequest
 // request's time-out.
 void countSilence()
 {
+    // Only a time-out may lose the adapter: an answer costs no copy.
+    if (!TimeoutFlag) {
+        Link::instance().countSilence(false);
+        return;
+    }
     const Answer silent = lastAnswer();
-    if (Link::instance().countSilence(TimeoutFlag))
+    if (Link::instance().countSilence(true))
         putBack(silent);
 }
 
@@ -174,6 +185,7 @@ void answerFieldsCleared()
     AnswerPending = false;
     AnswerHeaderlessLines = 0;
     AnswerLines = 0;
+    AnswerPromptMissing = false;
 }
 
 // The request is the one under way, its time-out running: its number.
@@ -290,6 +302,11 @@ bool answerEnds(Link &link, const RequestWait &wait, const QString &tracked)
         sayRefusal(tracked, tracked.left(2), quint8(AnswerRefusal));
     if (AnswerStrayRefusal)
         sayRefusal(tracked, ByteToHex(AnswerStrayRefusal->service), AnswerStrayRefusal->code);
+    // A live value the chip's word took the place of ("STOPPED" to a request that reached it while
+    // it was busy) is blank: said once a run.
+    if (LiveRunActive && !ClosingReset && !AnswerChipWord.isEmpty() && AnswerData.isEmpty()
+        && sayingOnce(tracked + QLatin1Char(' ') + AnswerChipWord))
+        AddTraffic(tracked + QStringLiteral(" - the adapter said ") + AnswerChipWord + QStringLiteral(": the value is left blank"));
     if (TimeoutFlag && port->isOpen() == false)
         link.Timer1->stop();
     ReadyFlag = false;
@@ -433,7 +450,7 @@ Answer SendLiveRequest(const QString &request)
         LastReplyLine.clear();
         return SendCommand(true, request);
     };
-    const Answer first = send();
+    Answer first = send(); // not const: it is moved out, not copied
     // A unit busy for the moment asks for the request again: it gets it once more, as in the discovery.
     if (first.refusal != NegativeAnswers::kBusyRepeat || first.timedOut || MobyChip || !Link::instance().Comm1->isOpen())
         return first;

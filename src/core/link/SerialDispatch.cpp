@@ -286,11 +286,17 @@ void Link::Timer1_Timer()
         otherAnswerStands();
         return;
     }
+    if (linesFellQuiet())
+        return;
     TimeoutFlag = true;
     TimedOutRequest = RequestNumber;
+    // Lines came and the prompt did not: said as such, not as an adapter that did not answer.
+    LastAnswer.promptMissing = m_ownLineRequest == RequestNumber;
     // A unit whose last word was "response pending" answers, if late: its refusal is said once
     // the wait ends. One that answered after it and then fell silent timed out as any request.
-    if (!AnswerRefusals::pendingUnanswered())
+    if (LastAnswer.promptMissing && !AnswerRefusals::pendingUnanswered())
+        AddTraffic(kPromptMissingNotice);
+    else if (!AnswerRefusals::pendingUnanswered())
         AddTraffic(QStringLiteral("Connection Timeout !"));
     Timer1->stop();
 }

@@ -1,13 +1,17 @@
 // What the adapter sends after the prompt that ended a request belongs to no request: a bridge
-// that hands on an answer twice, an answer nobody asked for. Read as the next request's answer it
-// would shift every later answer one request behind; it is dropped instead, and an answer still
-// under way after the prompt is waited out before the next request goes. What comes after the
-// next request is written and answers another PID, with its prompt, is dropped as well once the
-// request's own answer follows, as is a prompt alone; a clone whose only answer names another PID
-// is not waited for beyond the chip's answer wait and a second. Only the chip's word that it reset
-// itself is read after a prompt: it concerns the chip, not a request.
+// that hands on an answer twice, an answer nobody asked for, the chip's answer to the rest of a
+// request its STOPPED cut off. Read as the next request's answer it would shift every later answer
+// one request behind; it is dropped instead, and an answer still under way after the prompt is
+// waited out before the next request goes, as is the chip's answer to a cut line. What comes after
+// the next request is written and answers another PID, with its prompt, is dropped as well once
+// the request's own answer follows, as is a prompt alone (a bridge's late copy of the last one);
+// a clone whose only answer names another PID is not waited for beyond the chip's answer wait and
+// a second. Lines after a prompt that came ahead of them end their request at their own prompt,
+// or once they fall quiet. Only the chip's word that it reset itself is read after a prompt: it
+// concerns the chip, not a request.
 #include "common/General.h"
 #include "link/AnswerCheck.h"
+#include "link/AnswerRefusals.h"
 #include "link/AnswerWait.h"
 #include "link/ElmAnswers.h"
 #include "link/ElmDataLines.h"
@@ -27,6 +31,13 @@ bool isFill(char c)
     return c == ' ' || c == '\r' || c == '\n' || c == '\0';
 }
 
+// The chip answers the rest of a line its STOPPED cut off at once, behind a bridge within tens of
+// milliseconds; a line cut at its end leaves nothing to answer, which this long a quiet tells.
+constexpr int kCutLineQuietMs = 200;
+// After a line of an answer whose prompt came ahead of it: the chip's answer wait for the next
+// unit, and this long besides for a bridge's packets.
+constexpr int kLinesQuietMs = 300;
+
 } // namespace
 
 bool Link::afterPrompt() const
@@ -39,16 +50,17 @@ void Link::promptEndedRequest()
     m_afterPrompt = true;
     m_afterPromptOpening = Comm1->openings();
     m_strayOpen = m_strayWasReset = false;
+    m_cutLineDue = m_stoppedRequest == RequestNumber;
     m_strayLines.clear();
 }
 
 void Link::requestGoesOut()
 {
     m_afterPrompt = false;
-    m_strayOpen = m_strayWasReset = false;
+    m_strayOpen = m_strayWasReset = m_cutLineDue = false;
     m_strayLines.clear();
     m_foreignLines.clear();
-    m_ownAnswerAwaited = 0;
+    m_ownAnswerAwaited = m_quietEnds = 0;
 }
 
 void Link::dropStrayBytes(QByteArrayView bytes)
@@ -70,7 +82,7 @@ void Link::dropStrayBytes(QByteArrayView bytes)
         case ElmLineAssembler::Result::Prompt:
             if (!m_strayWasReset)
                 strayBytesCame();
-            m_strayWasReset = false;
+            m_strayWasReset = m_cutLineDue = false;
             break;
         case ElmLineAssembler::Result::Dropped:
             strayBytesCame();
@@ -104,9 +116,14 @@ void Link::clearInputBeforeRequest(int ms)
     }
     // Looked at as they go, so that an answer they begin is waited out to its prompt.
     dropStrayBytes(Comm1->input());
-    if (m_strayOpen)
+    if (m_strayOpen) {
         dropLateAnswer(ms);
-    m_strayOpen = false;
+    } else if (m_cutLineDue) {
+        // A request written into it would be cut off in turn, and so on for every request after.
+        m_chipBusy = true;
+        dropLateAnswer(qMax(ms, 2 * kCutLineQuietMs), kCutLineQuietMs);
+    }
+    m_strayOpen = m_cutLineDue = false;
 }
 
 void Link::strayBytesCame()
@@ -122,16 +139,17 @@ bool Link::asksLiveValue() const
     return DecodeData && !ECUSearch && LastCommand.size() == 4 && LastCommand.startsWith(QLatin1String("01"));
 }
 
-bool Link::answersAnotherRequest(const QString &line) const
+bool Link::answersAnotherRequest(ElmDataLines::LineHeader &header) const
 {
     // A live value's request: its answer is "41" and the PID it named.
+    const QString &line = header.line();
     if (!asksLiveValue() || line.isEmpty() || !line.front().isDigit())
         return false;
     QStringView data(line);
     if (HeadersOn && !ChipShowsNoHeaders) {
-        if (ElmDataLines::headerless(line, ProtocolClass, LastCommand))
+        if (header.headerless())
             return false; // it tells no unit, which is said of it
-        const std::optional<ElmDataLines::Fields> split = ElmDataLines::fields(line, ProtocolClass);
+        const std::optional<ElmDataLines::Fields> &split = header.fields();
         if (!split)
             return false;
         // Only a CAN single frame begins its data with the service byte.
@@ -139,8 +157,10 @@ bool Link::answersAnotherRequest(const QString &line) const
             return false;
         data = split->data;
     }
-    return data.size() >= 4 && data.startsWith(u"41") && !AnswerCheck::damaged(data)
-           && data.mid(2, 2).compare(QStringView(LastCommand).mid(2, 2), Qt::CaseInsensitive) != 0;
+    if (data.size() < 4 || data[0] != u'4' || data[1] != u'1' || AnswerCheck::damaged(data))
+        return false;
+    // The PID's two digits, whatever their case; at(), as a writable access would copy the command.
+    return data[2].toUpper() != LastCommand.at(2).toUpper() || data[3].toUpper() != LastCommand.at(3).toUpper();
 }
 
 void Link::strayAnswerLine(const QString &line)
@@ -156,7 +176,8 @@ void Link::strayAnswerLine(const QString &line)
 
 void Link::awaitOwnAnswer()
 {
-    if (m_ownAnswerAwaited == RequestNumber)
+    // A chip that said it searches runs the request: its result comes in the search's time.
+    if (m_ownAnswerAwaited == RequestNumber || m_searchingRequest == RequestNumber)
         return; // a second such prompt adds no time
     m_ownAnswerAwaited = RequestNumber;
     m_ownAnswerDeadline = QDeadlineTimer(Timer1->remainingTime());
@@ -166,19 +187,46 @@ void Link::awaitOwnAnswer()
         Timer1->start(ms);
 }
 
-void Link::ownAnswerBegins()
+void Link::foreignLinesWereStray()
 {
+    if (m_takingForeign || m_foreignLines.isEmpty())
+        return;
+    m_foreignLines.clear();
+    strayBytesCame();
+}
+
+void Link::ownLineCame()
+{
+    m_ownLineRequest = RequestNumber;
     if (m_takingForeign)
         return;
-    if (!m_foreignLines.isEmpty()) {
-        m_foreignLines.clear();
-        strayBytesCame();
+    if (m_ownAnswerAwaited == RequestNumber) {
+        m_ownAnswerAwaited = 0;
+        m_quietEnds = RequestNumber;
     }
-    if (m_ownAnswerAwaited != RequestNumber)
-        return;
-    m_ownAnswerAwaited = 0;
-    if (Timer1->isActive())
-        Timer1->start(int(qMax<qint64>(1, m_ownAnswerDeadline.remainingTime())));
+    // The prompt that came ahead may have been this answer's own: once the lines fall quiet they
+    // are the answer, within the request's own time. A unit's "response pending" keeps the wait
+    // the standard gives it.
+    if (m_quietEnds == RequestNumber && Timer1->isActive() && !AnswerRefusals::pendingUnanswered())
+        quietFrom(AnswerWait::steps() * 4 + kLinesQuietMs);
+}
+
+void Link::quietFrom(int ms)
+{
+    Timer1->start(int(qBound(qint64(1), m_ownAnswerDeadline.remainingTime(), qint64(ms))));
+}
+
+bool Link::linesFellQuiet()
+{
+    if (m_quietEnds != RequestNumber || !Comm1->isOpen())
+        return false;
+    // Bytes that came meanwhile are read first, within the request's time.
+    if (Comm1->hasBuffered() && !m_ownAnswerDeadline.hasExpired()) {
+        quietFrom(kLinesQuietMs);
+        return true;
+    }
+    promptCame();
+    return true;
 }
 
 void Link::otherAnswerStands()

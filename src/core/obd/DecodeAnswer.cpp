@@ -291,7 +291,7 @@ bool answersTheRequest()
 {
     if (RxBuf[1] == 0x7F)
         return AnswerRefusals::refusesTheRequest();
-    return LastCommand.size() < 2 || RxBuf[1] == HexToByte(LastCommand.left(2)) + 0x40;
+    return LastCommand.size() < 2 || RxBuf[1] == HexToByte(QStringView(LastCommand).left(2)) + 0x40;
 }
 
 // The link has read the refusal into the answer; here it tells what the answer is of.
