@@ -66,7 +66,6 @@ void tst_Prompts::latePromptEndsNoRequest()
     QVERIFY2(info.status == 0, qPrintable(QString::number(info.status) + ": " + info.err + info.out));
     QVERIFY2(info.out.contains("VIN: " + sim::presets::kVin), qPrintable(info.out));
     QVERIFY2(info.out.contains("7E8"), qPrintable(info.out));
-    QObject::connect(adapter.simulator.get(), &sim::Simulator::traffic, [](const QByteArray &b, bool p, qint32 baud) { qWarning() << p << baud << b; });
     const CliRun live = runCli({"live", "010C", "010D", "0105", "--count", "10", "--csv", "-"});
     QVERIFY2(live.status == 0, qPrintable(QString::number(live.status) + ": " + live.err));
     QCOMPARE(rowValues(live.out), QStringList(10, "1726,50,83"));
@@ -149,6 +148,16 @@ void tst_Prompts::answerWithoutItsPromptIsSaidSo()
     QCOMPARE(rowValues(live.out), (QStringList{",50", "1726,50", "1726,50"}));
     QCOMPARE(live.err, QStringLiteral("kelvaro-cli: 010C: the answer came, the adapter's prompt did not within 0.6 s; "
                                       "the value is left blank\n"));
+
+    // A result missing says the same of the codes.
+    sim::Fault pendingWithoutPrompt(sim::Fault::Raw);
+    pendingWithoutPrompt.raw = "7E8 02 47 00 \r\r";
+    pendingWithoutPrompt.times = 1;
+    adapter.simulator->chip().setFault("07", pendingWithoutPrompt);
+    const CliRun codes = runCli({"codes"});
+    QVERIFY2(codes.err.contains("the pending codes of 7E8 could not be read: the answer came, the adapter's prompt "
+                                "did not within 0.6 s"),
+             qPrintable(codes.err));
 }
 
 QTEST_MAIN(tst_Prompts)

@@ -147,8 +147,13 @@ bool tellUnreadable(QTextStream &err, const UnitResult &unit, const std::functio
     const QString notRead = QStringLiteral("the %1 of ") + address(unit.entry) + QStringLiteral(" could not be read: ");
     for (const QString &request : r.withoutHeader)
         tell(request, notRead + QStringLiteral("its answer came without a header, which tells no control unit"), true);
+    const QString within = QString::number(scaledTimeout(kRequestTimeoutMs) / 1000.0);
     for (const QString &request : r.timedOut)
-        tell(request, notRead + QStringLiteral("no answer within %1 s").arg(scaledTimeout(kRequestTimeoutMs) / 1000.0), true);
+        tell(request,
+             notRead + (r.promptMissing.contains(request)
+                            ? QStringLiteral("the answer came, the adapter's prompt did not within %1 s").arg(within)
+                            : QStringLiteral("no answer within %1 s").arg(within)),
+             true);
     for (const QString &request : r.unreadable) {
         const auto other = r.otherServiceRefusals.constFind(request);
         if (other == r.otherServiceRefusals.cend()) {
@@ -291,6 +296,7 @@ int listCodes(const Options &options, QTextStream &out, QTextStream &err)
             if (r.storedCodes.isEmpty() && !r.unreadable.contains(codes) && !r.refused.contains(codes)
                 && !r.withoutHeader.contains(codes)) {
                 r.timedOut.removeAll(codes);
+                r.promptMissing.removeAll(codes);
                 const auto fromTheTop = [&run] {
                     ReadCodesFromTheTop();
                     run.view.readings.storedCodes.clear();

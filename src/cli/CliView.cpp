@@ -1,6 +1,7 @@
 #include "CliView.h"
 
 #include "link/Link.h"
+#include "link/LastAnswer.h"
 #include "link/LinkState.h"
 #include "obd/EcuNames.h"
 #include "platform/SerialPortControl.h"
@@ -94,6 +95,15 @@ void CliView::answerOfAnotherService(const QString &request, quint8 service, qui
 void CliView::troubleCode(bool pending, int row, const QString &code)
 {
     (pending ? readings.pendingCodes : readings.storedCodes).insert(row, code);
+}
+
+// Asked while the request's answer is still the last one: whether its lines came without the
+// prompt that ends them.
+void CliView::answerTimedOut(const QString &request)
+{
+    readings.timedOut << request;
+    if (AnswerPromptMissing)
+        readings.promptMissing << request;
 }
 
 } // namespace Cli

@@ -32,7 +32,8 @@ struct UnitReadings
     // Requests answered only by a refusal of another service, which could not be read: the
     // service and the code of that refusal.
     QMap<QString, QPair<quint8, quint8>> otherServiceRefusals;
-    QStringList timedOut; // requests nothing answered within their time-out
+    QStringList timedOut; // requests whose prompt did not come within their time-out
+    QStringList promptMissing; // ... of them, those whose answer lines did come
 };
 
 class CliView : public Presenter, public ConnectionEvents, public DiscoveryEvents, public DecodedResults
@@ -90,7 +91,7 @@ public:
     void answerRefused(const QString &request, int code) override { readings.refused.insert(request, code); }
     void answerWithoutHeader(const QString &request) override;
     void answerOfAnotherService(const QString &request, quint8 service, quint8 code) override;
-    void answerTimedOut(const QString &request) override { readings.timedOut << request; }
+    void answerTimedOut(const QString &request) override;
 };
 
 } // namespace Cli
