@@ -52,10 +52,10 @@ void Link::setUpAgain(bool atBootSpeed)
             return;
         ChipNeedsFE = false;
     }
-    AddTraffic(Lang[177]);
+    AddTraffic(Lang[Text::EchoOffLine]);
     if (!atBootSpeed && !send(QStringLiteral("ATE0")))
         return;
-    AddTraffic(Lang[179]);
+    AddTraffic(Lang[Text::LinefeedOffLine]);
     if (!send(QStringLiteral("ATL0")))
         return;
     AddTraffic(QStringLiteral("Set ELM-Chip Header ON !"));

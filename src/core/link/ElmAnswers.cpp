@@ -1,6 +1,7 @@
 #include "link/ElmAnswers.h"
 
 #include "link/LinkState.h"
+#include "platform/TextNames.h"
 
 #include <algorithm>
 
@@ -96,32 +97,32 @@ std::optional<StatusWord> statusWord(const QString &line, bool elm327)
         return std::nullopt;
     StatusWord w;
     if (line == QLatin1String("NODATA")) {
-        w.text = 220;
+        w.text = Text::NoDataWord;
         w.noData = w.plainNoData = true;
     } else if (line == QLatin1String("BUSBUSY")) {
-        w.text = 221;
+        w.text = Text::BusBusyWord;
         w.error = w.busError = true;
     } else if (line == QLatin1String("DATAERROR") || line == QLatin1String("<DATAERROR")) {
-        w.text = 222;
+        w.text = Text::DataErrorWord;
         w.busError = true;
     } else if (line == QLatin1String("BUSERROR")) {
-        w.text = 223;
+        w.text = Text::BusErrorWord;
         w.error = w.busError = true;
-        w.ecuPanel = 224;
+        w.ecuPanel = Text::EcuErrorPanel;
     } else if (line == QLatin1String("BUSINIT:...ERROR") || line == QLatin1String("BUSINIT:ERROR")
                || line == QLatin1String("BUSINIT:...STOPPED") || line == QLatin1String("BUSINIT:STOPPED")) {
-        w.text = 225;
+        w.text = Text::BusInitErrorWord;
         w.error = w.noData = w.busInitFailed = true;
-        w.ecuPanel = 224;
+        w.ecuPanel = Text::EcuErrorPanel;
     } else if (line == QLatin1String("UNABLETOCONNECT")) {
-        w.text = 226;
+        w.text = Text::UnableToConnectWord;
         w.error = true;
         w.noData = w.busInitFailed = elm327;
-        w.ecuPanel = 224;
+        w.ecuPanel = Text::EcuErrorPanel;
     } else if (line == QLatin1String("BUSINIT:...OK")) {
-        w.text = 227;
+        w.text = Text::BusInitOkWord;
         w.busInitOk = true;
-        w.ecuPanel = 228;
+        w.ecuPanel = Text::EcuConnectedPanel;
     } else if (line == QLatin1String("CANERROR")) {
         w.literal = QStringLiteral("CAN ERROR");
         w.error = w.noData = true;

@@ -200,8 +200,8 @@ bool Link::chipNamed(const QString &line, const QString &suffix)
         NoCanFrameCheck = FrameCheck::Crc;
     else if (suffix == QLatin1String("-ISO"))
         NoCanFrameCheck = FrameCheck::Sum;
-    setPanelText(stbChip, Lang[169] + QStringLiteral(": ") + line + suffix);
-    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[218]);
+    setPanelText(stbChip, Lang[Text::ChipWord] + QStringLiteral(": ") + line + suffix);
+    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[Text::ReadyWord]);
     return resetWord;
 }
 
@@ -219,7 +219,7 @@ void Link::chipSearching()
 
 void Link::protocolNamed(const ElmAnswers::Protocol &protocol)
 {
-    setPanelText(stbLineFeed, protocol.panel.isEmpty() ? Lang[219] : protocol.panel);
+    setPanelText(stbLineFeed, protocol.panel.isEmpty() ? Lang[Text::AutomaticWord] : protocol.panel);
     if (!protocol.protocolClass.isEmpty())
         ProtocolClass = protocol.protocolClass;
     if (protocol.automatic)
@@ -382,7 +382,7 @@ bool Link::speedSwitchLine(const QString &line)
         // Only the chip's own "OK" at the new speed makes it the speed to keep.
         BaudSwitchPending = false;
         speedConfirmed();
-        AddTraffic(QStringLiteral("ELM327: ") + Lang[824] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+        AddTraffic(QStringLiteral("ELM327: ") + Lang[Text::SpeedSwitchedToWords] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
         return true;
     }
     return false;
@@ -516,7 +516,7 @@ using ElmDataLines::Layout;
 // The traffic list shows a line that is no answer's as spoiled.
 void markSpoiled(QString &line)
 {
-    line = line + QStringLiteral("-") + Lang[229];
+    line = line + QStringLiteral("-") + Lang[Text::InfoMark];
 }
 
 // A line lost bytes or holds noise: it is shown spoiled, and what came is no answer.
@@ -567,7 +567,7 @@ void Link::interpretDataLine(QString &line, ElmDataLines::LineHeader &header)
         spoiled(line);
         return;
     }
-    setPanelText(stbECU, Lang[228]);
+    setPanelText(stbECU, Lang[Text::EcuConnectedPanel]);
 
     // The voltage reply carries no header; every other answer keeps its header handling, whatever
     // channel 1 shows. The fields are views into the line as it came, which the header and

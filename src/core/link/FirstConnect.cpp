@@ -86,8 +86,8 @@ bool Link::findInterface()
         MobyChip = probe.type == 2;
         ChipIdReply.clear();
         MobyMode.clear();
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
-        AddTraffic(Lang[175]);
+        AddTraffic(Lang[Text::SerialSettingsWord] + QStringLiteral(" = ") + shownSettings());
+        AddTraffic(Lang[Text::ResetInterfaceLine]);
         if (probe.type == 2) {
             SendCommand(false, QStringLiteral("06"), kSpeedProbeMs);
         } else if (probe.type == 0) {
@@ -98,7 +98,7 @@ bool Link::findInterface()
         }
         found = namedType(probe.type);
         if (TimeoutFlag && Comm1->isOpen())
-            AddTraffic(Lang[176] + QStringLiteral(" !"));
+            AddTraffic(Lang[Text::NoInterfaceAnswerLine] + QStringLiteral(" !"));
         // Something talks at 9600 without naming an ELM327: an ELM320/322/323 is asked at once.
         if (!found && !TimeoutFlag && probe.type == 1 && probe.speed == 0) {
             for (qsizetype j = i + 2; j < probes.size(); ++j)
@@ -117,10 +117,10 @@ bool Link::findInterface()
         QString message;
         if (has.address) {
             message = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort())) + QStringLiteral(" ")
-                      + Lang[827] + QStringLiteral("\n") + reachAdvice(*Comm1);
+                      + Lang[Text::DoesNotAnswerWords] + QStringLiteral("\n") + reachAdvice(*Comm1);
         } else {
-            message = Lang[885] + n + QStringLiteral("\n") + probedInterfaces().join(QLatin1Char('\n'))
-                      + QStringLiteral("\n") + Lang[886];
+            message = Lang[Text::InterfaceSilentOnPortMessage] + n + QStringLiteral("\n") + probedInterfaces().join(QLatin1Char('\n'))
+                      + QStringLiteral("\n") + Lang[Text::SearchFindsInterfaceMessage];
         }
         ClosePort();
         if (!cancelled)
@@ -133,7 +133,7 @@ bool Link::findInterface()
     if (*found == 1 && has.speed)
         PortChoice::chooseElm327Speed(speed == QLatin1String("9600") ? speed : QStringLiteral("38400"));
     static const char *const names[] = {"ELM320/ELM322/ELM323", "ELM327", "mOByDic"};
-    AddTraffic((*found == 2 ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) + QStringLiteral(" ") + Lang[798]
+    AddTraffic((*found == 2 ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) + QStringLiteral(" ") + Lang[Text::InterfaceWord]
                + QStringLiteral(" = ") + QLatin1String(names[*found]) + QStringLiteral(" !"));
     Views::connection().interfaceFound();
     Views::connection().interfaceTypeChanged(); // the channel lists depend on the interface type

@@ -27,7 +27,7 @@ constexpr int kProtocolRounds = 3;
 // this connect goes on as an ELM327 connect and the next one starts as one.
 void takeElm327Family()
 {
-    AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[798] + QStringLiteral(" = ELM327 !"));
+    AddTraffic(ChipIdReply + QStringLiteral(" ") + Lang[Text::InterfaceWord] + QStringLiteral(" = ELM327 !"));
     PortChoice::chooseInterface(1);
     PortChoice::chooseElm327Speed(QStringLiteral("9600"));
     Views::connection().elm327FamilyTaken();
@@ -62,19 +62,19 @@ void Link::InitInterface(bool discover, int protocol)
         Views::presenter().trafficCleared();
 
     static const char *const types[] = {" = ELM320/ELM322/ELM323", " = ELM327", " = mOByDic"};
-    AddTraffic(Lang[798] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
+    AddTraffic(Lang[Text::InterfaceWord] + QString::fromLatin1(types[qMin<int>(SelIF, 2)]));
     if (SelIF == 2) {
         // A line without a speed names its kind's word in their place, as the status bar does.
         const Transports::Kind &kind = Transports::kindOf(ComPortTable::devicePath(BPortSelected));
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + (kind.has.speed ? SerialSettings : Lang[kind.texts.settingsWord]));
+        AddTraffic(Lang[Text::SerialSettingsWord] + QStringLiteral(" = ") + (kind.has.speed ? SerialSettings : Lang[kind.texts.settingsWord]));
     }
-    AddTraffic(Lang[800] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
-    AddTraffic(Lang[801] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
-    AddTraffic(Lang[802] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
+    AddTraffic(Lang[Text::LanguageWord] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
+    AddTraffic(Lang[Text::UnitsWord] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
+    AddTraffic(Lang[Text::LoggingWord] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
 
     const bool connected = LinkConnected;
     if (connected) {
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
+        AddTraffic(Lang[Text::SerialSettingsWord] + QStringLiteral(" = ") + shownSettings());
         Views::presenter().speedChanged(speedOf(Comm1->settings()));
     }
     Views::connection().interfaceTypeChanged();
@@ -116,7 +116,7 @@ bool Link::initElm(bool discover, int protocol)
     auto failed = [this](bool withCounter = false) {
         if (!Comm1->isOpen())
             return false; // closed under the request: the close has reset everything
-        AddTraffic(Lang[176]);
+        AddTraffic(Lang[Text::NoInterfaceAnswerLine]);
         ClosePort();
         if (withCounter)
             Views::connection().searchEnded();
@@ -136,7 +136,7 @@ bool Link::initElm(bool discover, int protocol)
     if (SelIF == 0 && ChipIdReply.startsWith(QLatin1String("ELM327")))
         takeElm327Family();
 
-    const QString chipHead = Lang[169] + QStringLiteral(": ");
+    const QString chipHead = Lang[Text::ChipWord] + QStringLiteral(": ");
     auto chipUnknown = [&] { return panelText(stbChip).mid(chipHead.size(), 1) == QLatin1String("?"); };
     if (chipUnknown() && SelIF != 0)
         SendCommand(true, QStringLiteral("ATWS"));
@@ -158,17 +158,17 @@ bool Link::initElm(bool discover, int protocol)
         return failed();
     AddTraffic(STNChip ? QStringLiteral("STN-Chip detected !") : QStringLiteral("STN-Chip not detected !"));
 
-    AddTraffic(Lang[177]);
+    AddTraffic(Lang[Text::EchoOffLine]);
     SendCommand(true, QStringLiteral("ATE0"));
     if (TimeoutFlag)
         return failed();
-    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[178]);
+    setPanelText(stbEcho, QStringLiteral("Echo: ") + Lang[Text::OffWord]);
 
-    AddTraffic(Lang[179]);
+    AddTraffic(Lang[Text::LinefeedOffLine]);
     SendCommand(true, QStringLiteral("ATL0"));
     if (TimeoutFlag)
         return failed();
-    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[178]);
+    setPanelText(stbLineFeed, QStringLiteral("LF: ") + Lang[Text::OffWord]);
 
     // Chips from version 1.2 on know "AT BRD"; the version is compared as a number, so 2.x counts.
     const bool canSwitch = elm327FromVersion12(ChipIdReply).value_or(false);
@@ -210,7 +210,7 @@ bool Link::initElm(bool discover, int protocol)
             return false;
         }
         AutoProtocolSet = false;
-        AddTraffic(Lang[180]);
+        AddTraffic(Lang[Text::RequestProtocolLine]);
         protocolSearchStarted();
         SendCommand(true, QStringLiteral("ATDP"));
         if (TimeoutFlag)
@@ -221,7 +221,7 @@ bool Link::initElm(bool discover, int protocol)
                 Refresh();
             return false;
         }
-        AddTraffic(Lang[181]);
+        AddTraffic(Lang[Text::AutomaticProtocolLine]);
         SendCommand(true, QStringLiteral("ATSP0"));
         if (TimeoutFlag)
             return failed(true);
@@ -242,8 +242,8 @@ bool Link::findSpeed()
             speeds << i;
     }
     for (qsizetype next = 0;; ++next) {
-        AddTraffic(Lang[799] + QStringLiteral(" = ") + shownSettings());
-        AddTraffic(Lang[175]);
+        AddTraffic(Lang[Text::SerialSettingsWord] + QStringLiteral(" = ") + shownSettings());
+        AddTraffic(Lang[Text::ResetInterfaceLine]);
         if (SelIF == 0) {
             ResetPending = false;
             SendCommand(true, QStringLiteral("ATZ"));
@@ -255,7 +255,7 @@ bool Link::findSpeed()
             return true;
         if (!Comm1->isOpen())
             return false;
-        AddTraffic(Lang[176] + QStringLiteral(" !"));
+        AddTraffic(Lang[Text::NoInterfaceAnswerLine] + QStringLiteral(" !"));
         if (next == speeds.size())
             break;
         Comm1->setSettings(BaudSettings[speeds[next]]);
@@ -266,9 +266,9 @@ bool Link::findSpeed()
     QString message;
     if (has.address) {
         const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()));
-        message = endpoint + QStringLiteral(" ") + Lang[827] + QStringLiteral("\n") + reachAdvice(*Comm1);
+        message = endpoint + QStringLiteral(" ") + Lang[Text::DoesNotAnswerWords] + QStringLiteral("\n") + reachAdvice(*Comm1);
     } else {
-        message = Lang[885] + n + QStringLiteral("\n") + Lang[886];
+        message = Lang[Text::InterfaceSilentOnPortMessage] + n + QStringLiteral("\n") + Lang[Text::SearchFindsInterfaceMessage];
     }
     ClosePort();
     if (!FinderRunning)
@@ -284,22 +284,22 @@ void Link::initMoby(bool discover)
     // a pulled adapter) ends the sequence at once: the close has reset everything.
     auto closed = [this] { return !Comm1->isOpen(); };
     auto timedOut = [this] {
-        AddTraffic(Lang[183]);
+        AddTraffic(Lang[Text::MobyTimeoutLine]);
         ClosePort();
     };
-    AddTraffic(Lang[185]);
+    AddTraffic(Lang[Text::RequestMobyIdentificationLine]);
     SendCommand(false, QStringLiteral("06"));
     if (closed())
         return;
     if (TimeoutFlag) {
-        AddTraffic(Lang[183]);
+        AddTraffic(Lang[Text::MobyTimeoutLine]);
         if (!FinderRunning)
             ClosePort();
         return;
     }
     if (FinderRunning)
         return;
-    AddTraffic(Lang[182]);
+    AddTraffic(Lang[Text::RequestMobySerialLine]);
     SendCommand(false, QStringLiteral("03"));
     if (closed())
         return;
@@ -307,7 +307,7 @@ void Link::initMoby(bool discover)
         timedOut();
         return;
     }
-    AddTraffic(Lang[184]);
+    AddTraffic(Lang[Text::RequestMobyVersionLine]);
     SendCommand(false, QStringLiteral("04"));
     if (closed())
         return;
@@ -316,10 +316,10 @@ void Link::initMoby(bool discover)
         return;
     }
     auto noLinkBox = [] {
-        Views::presenter().messageDue({Lang[187] + QStringLiteral("\n") + Lang[188]
+        Views::presenter().messageDue({Lang[Text::NoVehicleConnectionMessage] + QStringLiteral("\n") + Lang[Text::CheckConnectorMessage]
                             + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
-                        Lang[189], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
-        AddTraffic(Lang[190]);
+                        Lang[Text::MobyTitle], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
+        AddTraffic(Lang[Text::TryingAgainLine]);
     };
     // One protocol search with the progress window up; an empty command only shows the window.
     auto searchStep = [](const QString &command) {
@@ -344,7 +344,7 @@ void Link::initMoby(bool discover)
             searchStep(QStringLiteral("0B"));
             retry = QStringLiteral("0B");
         } else {
-            AddTraffic(Lang[186]);
+            AddTraffic(Lang[Text::ProtocolSearchStartLine]);
             SendCommand(false, QStringLiteral("05"));
             if (MobyMode == QLatin1String("2600"))
                 retry = QStringLiteral("07");
@@ -360,11 +360,11 @@ void Link::initMoby(bool discover)
                 return;
         }
         if (TimeoutFlag || !BusInitOK) {
-            AddTraffic(Lang[191]);
+            AddTraffic(Lang[Text::NoVehicleConnectionLine]);
             ClosePort();
             return;
         }
-        setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[192]);
+        setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[Text::ConnectedWord]);
     }
     if (discover)
         Refresh();

@@ -28,7 +28,7 @@ QStringList rightsAdvice(const QStringList &devices)
     QStringList commands;
     QStringList joined;
     for (const QString &device : devices) {
-        lines << Lang[892] + QStringLiteral(": ") + device;
+        lines << Lang[Text::SerialDeviceForbiddenMessage] + QStringLiteral(": ") + device;
         if (SerialRights::joinedSinceLogin(device))
             joined << SerialRights::groupOf(device);
         else
@@ -37,9 +37,9 @@ QStringList rightsAdvice(const QStringList &devices)
     commands.removeDuplicates();
     joined.removeDuplicates();
     if (!commands.isEmpty())
-        lines << Lang[893] << commands;
+        lines << Lang[Text::JoinSerialGroupMessage] << commands;
     if (!joined.isEmpty())
-        lines << Lang[896] << joined;
+        lines << Lang[Text::LogInAgainMessage] << joined;
     return lines;
 }
 
@@ -159,10 +159,10 @@ bool InterfaceSearch::probeMoby(const QString &n)
     m_host.speedTaken(3);
     m_host.probeStarted();
     Link &link = Link::instance();
-    link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[197]);
+    link.setPanelText(Link::stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[Text::OpenWord]);
     AddTraffic(QStringLiteral("Search on COM") + n);
     AddTraffic(QStringLiteral("COM") + n + QStringLiteral(" port settings: ") + link.shownSettings());
-    m_host.statusChanged(Lang[685] + QStringLiteral(" mOByDic ") + Lang[687] + QStringLiteral(" COM") + n);
+    m_host.statusChanged(Lang[Text::SearchCaption] + QStringLiteral(" mOByDic ") + Lang[Text::OnPortWord] + QStringLiteral(" COM") + n);
 
     m_host.connectDue();
 
@@ -202,7 +202,7 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
     for (int attempt = 1;; ++attempt) {
         QuestionReply = false;
         ChipIdReply.clear();
-        m_host.statusChanged(Lang[685] + QStringLiteral(" ELM ") + Lang[687] + QStringLiteral(" COM") + portNumber());
+        m_host.statusChanged(Lang[Text::SearchCaption] + QStringLiteral(" ELM ") + Lang[Text::OnPortWord] + QStringLiteral(" COM") + portNumber());
         ResetPending = false;
         m_port.outputText(reset + QLatin1Char('\r'));
         Link::instance().requestWritten(); // its answer is what comes from now on
@@ -275,7 +275,7 @@ void InterfaceSearch::elmFound(Found kind, int b)
         m_port.outputText(QStringLiteral("ATZ\r"));
         AddTraffic(QStringLiteral("Send ATZ<CR>"));
     }
-    announceFound(ChipIdReply, Lang[732]);
+    announceFound(ChipIdReply, Lang[Text::InterfaceFoundAtWords]);
     if (elm327) {
         m_host.interfaceTaken(1);
         m_host.speedTaken(b == 1 ? 3 : 4);
@@ -324,6 +324,6 @@ void InterfaceSearch::restorePanels()
 
 void InterfaceSearch::closedPortPanel()
 {
-    Link::instance().setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + portNumber()
-                                                     + QStringLiteral("- ") + Lang[164]);
+    Link::instance().setPanelText(Link::stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + portNumber()
+                                                     + QStringLiteral("- ") + Lang[Text::PortClosedWord]);
 }

@@ -56,7 +56,7 @@ void Link::busErrorDuringRun(const QString &named)
 {
     if (++m_busErrorsInRow < kBusErrorsEndingARun)
         return;
-    m_endReason = Lang[889] + QStringLiteral(" ") + named;
+    m_endReason = Lang[Text::BusErrorsStoppedMessage] + QStringLiteral(" ") + named;
     m_chipBusy = false; // the error word is the chip's last answer to the request
     endAfterFault(&ConnectionEvents::linkErrorClosing);
 }
@@ -118,15 +118,15 @@ void Link::setPanelToolTip(int index, const QString &tip)
 
 void Link::InitMDIForm()
 {
-    setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
-                              + QStringLiteral("- ") + Lang[164]);
-    setPanelText(stbChip, Lang[169] + QStringLiteral(": ?"));
+    setPanelText(stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + QString::number(PortChoice::storedCommPort())
+                              + QStringLiteral("- ") + Lang[Text::PortClosedWord]);
+    setPanelText(stbChip, Lang[Text::ChipWord] + QStringLiteral(": ?"));
     // No adapter is talked to: its echo and line feeds are as unknown as its chip, and a
     // mOByDic's firmware and protocol tips go with it.
     setPanelText(stbEcho, QStringLiteral("Echo: ?"));
     setPanelText(stbLineFeed, QStringLiteral("LF: ?"));
     setPanelToolTip(stbEcho, QString());
     setPanelToolTip(stbLineFeed, QString());
-    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[166]);
-    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[167]);
+    setPanelText(stbInterface, QStringLiteral("IF: ") + Lang[Text::NotReadyWord]);
+    setPanelText(stbECU, QStringLiteral("ECU: ") + Lang[Text::NotConnectedWord]);
 }

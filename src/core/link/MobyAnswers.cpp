@@ -45,7 +45,7 @@ void protocolAnswer(Link &link)
         ProtocolClass = *found.protocolClass;
     if (!found.linkFound)
         BusInitOK = false;
-    link.setPanelToolTip(Link::stbLineFeed, Lang[217]);
+    link.setPanelToolTip(Link::stbLineFeed, Lang[Text::MobyProtocolTip]);
     AddTraffic(QStringLiteral("Protocol found: ") + link.panelText(Link::stbLineFeed));
 }
 
@@ -56,8 +56,8 @@ void interpret(Link &link)
         MobyMode = QString::number(word(1, 2));
         if (MobyMode == QLatin1String("2642")) // 0x0A 0x8C through the code page
             MobyMode = QStringLiteral("2700");
-        link.setPanelText(Link::stbChip, Lang[169] + QStringLiteral(": OE90C") + MobyMode);
-        link.setPanelText(Link::stbInterface, QStringLiteral("IF: ") + Lang[218]);
+        link.setPanelText(Link::stbChip, Lang[Text::ChipWord] + QStringLiteral(": OE90C") + MobyMode);
+        link.setPanelText(Link::stbInterface, QStringLiteral("IF: ") + Lang[Text::ReadyWord]);
         AddTraffic(QStringLiteral("MobyChip ") + MobyMode + QStringLiteral(" found !"));
         break;
     }
@@ -74,8 +74,8 @@ void interpret(Link &link)
     case 0x04: {
         const QString version = QString::number(word(1, 2));
         MobyVersion = version;
-        link.setPanelText(Link::stbEcho, Lang[214] + QStringLiteral(" ") + version);
-        link.setPanelToolTip(Link::stbEcho, Lang[215]);
+        link.setPanelText(Link::stbEcho, Lang[Text::FirmwareWord] + QStringLiteral(" ") + version);
+        link.setPanelToolTip(Link::stbEcho, Lang[Text::MobyFirmwareTip]);
         AddTraffic(QStringLiteral("Chip version: ") + version + QStringLiteral(" found !"));
         break;
     }
@@ -129,7 +129,7 @@ ProtocolFound protocolFound(quint8 first, quint8 second)
         switch (second) {
         case 0x00: {
             ProtocolFound none;
-            none.panel = Lang[216];
+            none.panel = Lang[Text::NoProtocolFoundWords];
             none.linkFound = false;
             return none;
         }
@@ -184,7 +184,7 @@ void commandAnswer(Link &link)
         storeByte(readByte(port)); // bytes past the end of RxBuf are read and dropped
     }
     if (MobyRxPos == 1 && RxBuf[1] == 0)
-        RxTrace = Lang[213] + QStringLiteral(" ") + QString::number(RxBuf[0]);
+        RxTrace = Lang[Text::CommandNotSupportedLine] + QStringLiteral(" ") + QString::number(RxBuf[0]);
     else
         interpret(link);
     if (ShowAllComData())

@@ -16,26 +16,26 @@ struct Reason
     const char *english;
 };
 constexpr std::array<Reason, 16> kReasons{{
-    {0x10, 972, "general reject"},
-    {0x11, 973, "service not supported"},
-    {0x12, 974, "sub-function not supported or invalid format"},
-    {0x13, 975, "incorrect message length or invalid format"},
-    {0x14, 976, "response too long"},
-    {0x21, 977, "busy, repeat the request"},
-    {0x22, 978, "conditions not correct"},
-    {0x24, 979, "request sequence error"},
-    {0x31, 980, "request out of range"},
-    {0x33, 981, "security access denied"},
-    {0x35, 982, "invalid key"},
-    {0x36, 983, "exceeded number of attempts"},
-    {0x37, 984, "required time delay not expired"},
-    {0x78, 985, "response pending, and no answer within 5 s"},
-    {0x7E, 986, "sub-function not supported in the active session"},
-    {0x7F, 987, "service not supported in the active session"},
+    {0x10, Text::GeneralRejectReason, "general reject"},
+    {0x11, Text::ServiceNotSupportedReason, "service not supported"},
+    {0x12, Text::SubFunctionNotSupportedReason, "sub-function not supported or invalid format"},
+    {0x13, Text::IncorrectLengthReason, "incorrect message length or invalid format"},
+    {0x14, Text::ResponseTooLongReason, "response too long"},
+    {0x21, Text::BusyRepeatReason, "busy, repeat the request"},
+    {0x22, Text::ConditionsNotCorrectReason, "conditions not correct"},
+    {0x24, Text::SequenceErrorReason, "request sequence error"},
+    {0x31, Text::OutOfRangeReason, "request out of range"},
+    {0x33, Text::SecurityDeniedReason, "security access denied"},
+    {0x35, Text::InvalidKeyReason, "invalid key"},
+    {0x36, Text::ExceededAttemptsReason, "exceeded number of attempts"},
+    {0x37, Text::DelayNotExpiredReason, "required time delay not expired"},
+    {0x78, Text::ResponsePendingReason, "response pending, and no answer within 5 s"},
+    {0x7E, Text::SubFunctionNotInSessionReason, "sub-function not supported in the active session"},
+    {0x7F, Text::ServiceNotInSessionReason, "service not supported in the active session"},
 }};
-constexpr int kRefusedText = 971;
-constexpr int kReasonCodeText = 988;
-constexpr int kBriefRefusedText = 990;
+constexpr int kRefusedText = Text::RefusedByUnitMessage;
+constexpr int kReasonCodeText = Text::ReasonCodeWords;
+constexpr int kBriefRefusedText = Text::RefusedWord;
 
 const Reason *find(quint8 code)
 {

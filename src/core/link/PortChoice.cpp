@@ -122,23 +122,23 @@ int listedNumber(const QString &entry)
 
 QString refusedEndpoint(const QString &text, NetworkEndpoint::Problem problem)
 {
-    int reason = 738; // the host
+    int reason = Text::HostNameReason; // the host
     switch (problem) {
     case NetworkEndpoint::Problem::Empty:
-    case NetworkEndpoint::Problem::NoPort: reason = 736; break;
-    case NetworkEndpoint::Problem::BadPort: reason = 737; break;
-    case NetworkEndpoint::Problem::OtherScheme: reason = 740; break;
-    case NetworkEndpoint::Problem::Path: reason = 750; break;
+    case NetworkEndpoint::Problem::NoPort: reason = Text::HostAndPortNeededReason; break;
+    case NetworkEndpoint::Problem::BadPort: reason = Text::PortNumberRangeReason; break;
+    case NetworkEndpoint::Problem::OtherScheme: reason = Text::OnlyTcpReason; break;
+    case NetworkEndpoint::Problem::Path: reason = Text::NoPathReason; break;
     default: break;
     }
-    return QStringLiteral("\"") + text + QStringLiteral("\" ") + Lang[734] + QStringLiteral(":\n") + Lang[reason]
-           + QStringLiteral("\n") + Lang[751] + QStringLiteral(" ") + kExampleEndpoint;
+    return QStringLiteral("\"") + text + QStringLiteral("\" ") + Lang[Text::NotNetworkAddressWords] + QStringLiteral(":\n") + Lang[reason]
+           + QStringLiteral("\n") + Lang[Text::ForExampleWords] + QStringLiteral(" ") + kExampleEndpoint;
 }
 
 QString searchHint()
 {
     const QString quote = QStringLiteral("\"");
-    return Lang[727] + QStringLiteral(" ") + quote + Lang[685] + quote + QStringLiteral(" ") + Lang[728];
+    return Lang[Text::SelectPortOrWords] + QStringLiteral(" ") + quote + Lang[Text::SearchCaption] + quote + QStringLiteral(" ") + Lang[Text::FindInterfaceWords];
 }
 
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "link/Answer.h"
+#include "platform/TextNames.h"
 
 #include <QString>
 #include <functional>
@@ -25,7 +26,7 @@ Answer SendLiveRequest(const QString &request);
 bool SendAskingAgain(const QString &request, const std::function<void()> &beforeAgain = {});
 
 // Traffic-list and grid text of an answer that could not be read.
-inline constexpr int kUnreadableText = 897;
+inline constexpr int kUnreadableText = Text::UnreadableAnswer;
 
 // True while a request waits for its answer inside SendCommand.
 bool RequestWaiting();

@@ -63,8 +63,8 @@ void Link::OpenComPort()
     const QString n = QString::number(Comm1->commPort());
     QString closing;
     if (!Comm1->isOpen()) {
-        AddTraffic(Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[193]);
-        QString message = Lang[194] + n;
+        AddTraffic(Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[Text::CannotBeOpenedWords]);
+        QString message = Lang[Text::CannotOpenPortMessage] + n;
         if (const QString why = networkFailure(*Comm1); !why.isEmpty()) {
             AddTraffic(why);
             // The kind says which reasons want its advice (a network's refusal comes from the
@@ -76,22 +76,22 @@ void Link::OpenComPort()
             // The user is told what to type, with the group and name filled in; one already in the
             // group only needs a new login.
             const QString device = ComPortTable::devicePath(Comm1->commPort());
-            AddTraffic(Lang[892] + QStringLiteral(": ") + device);
-            message += QStringLiteral("\n") + Lang[892] + QStringLiteral(": ") + device + QStringLiteral("\n")
+            AddTraffic(Lang[Text::SerialDeviceForbiddenMessage] + QStringLiteral(": ") + device);
+            message += QStringLiteral("\n") + Lang[Text::SerialDeviceForbiddenMessage] + QStringLiteral(": ") + device + QStringLiteral("\n")
                        + (SerialRights::joinedSinceLogin(device)
-                              ? Lang[896] + QStringLiteral("\n") + SerialRights::groupOf(device)
-                              : Lang[893] + QStringLiteral("\n") + SerialRights::joinCommand(device));
+                              ? Lang[Text::LogInAgainMessage] + QStringLiteral("\n") + SerialRights::groupOf(device)
+                              : Lang[Text::JoinSerialGroupMessage] + QStringLiteral("\n") + SerialRights::joinCommand(device));
         }
         if (!FinderRunning)
             Views::presenter().messageDue({message, QString()});
-        closing = Lang[195];
+        closing = Lang[Text::PortOpenFailedLine];
         Views::connection().portOpened(false);
     } else {
-        closing = Lang[168] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[196];
+        closing = Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[Text::OpenedWord];
         // An open network port shows the network's word in place of "open": the panel has no room
         // for both, nor for the whole "serial settings = network" that the caption shows.
-        setPanelText(stbPort, Lang[168] + QStringLiteral(": COM") + n + QStringLiteral("- ")
-                                  + (Comm1->has().speed ? Lang[197] : speedlessSettings(*Comm1)));
+        setPanelText(stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral("- ")
+                                  + (Comm1->has().speed ? Lang[Text::OpenWord] : speedlessSettings(*Comm1)));
         Views::connection().portOpened(true);
         Comm1->clearInput();
         // What a chip that resets itself gets again is what this opening set up.
@@ -155,11 +155,11 @@ void Link::ClosePort()
         {
             const QScopedValueRollback<bool> closing(ClosingReset, true);
             if (MobyChip) {
-                Views::connection().closeStageNamed(Lang[805]);
+                Views::connection().closeStageNamed(Lang[Text::ResettingMobyTitle]);
                 if (MobyMode == QLatin1String("2600"))
                     SendCommand(false, QStringLiteral("08"));
             } else {
-                Views::connection().closeStageNamed(Lang[804]);
+                Views::connection().closeStageNamed(Lang[Text::ResettingInterfaceTitle]);
                 interruptRunningRequest();
                 ResetPending = true;
                 SendCommand(false, QStringLiteral("ATZ"));
@@ -187,7 +187,7 @@ void Link::ClosePort()
             SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
             Views::presenter().speedChanged(ELM327Baud);
         }
-        AddTraffic(Lang[198]);
+        AddTraffic(Lang[Text::PortClosedLine]);
     } else if (SelIF == 1 && !ELM327Baud.isEmpty() && speedOf(SerialSettings) != ELM327Baud) {
         // The port was lost under a switched speed: the next connect starts at the chosen one.
         SerialSettings = ELM327Baud + QStringLiteral(",N,8,1");
@@ -232,9 +232,9 @@ void Link::Comm1_OnComm(int event)
     struct Row {
         int event, text;
     };
-    static const Row rows[] = {{1001, 199}, {1004, 200}, {1006, 201}, {1008, 202}, {1009, 203}, {1010, 204},
-                               {1011, 205}, {3, 206},    {4, 207},    {5, 208},    {6, 209},    {7, 210}};
-    QString line = Lang[211] + QStringLiteral(" ") + QString::number(event);
+    static const Row rows[] = {{1001, Text::BreakReceivedLine}, {1004, Text::FramingErrorLine}, {1006, Text::PortOverrunLine}, {1008, Text::ReceiveOverflowLine}, {1009, Text::ParityErrorLine}, {1010, Text::TransmitBufferFullLine},
+                               {1011, Text::DeviceControlErrorLine}, {3, Text::CarrierDetectLine},    {4, Text::ClearToSendLine},    {5, Text::DataSetReadyLine},    {6, Text::RingDetectedLine},    {7, Text::EndOfFileLine}};
+    QString line = Lang[Text::SerialEventLine] + QStringLiteral(" ") + QString::number(event);
     for (const Row &row : rows)
         if (row.event == event)
             line = Lang[row.text];
@@ -255,8 +255,8 @@ void Link::speedSwitchFallBack()
         return;
     Comm1->setSettings(BaudSettings[9]);
     SerialSettings = BaudSettings[9]; // the speed last confirmed, not the one the step tried
-    AddTraffic(QStringLiteral("ELM327: ") + Lang[822]);
-    AddTraffic(QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[Text::SpeedNotAcceptedLine]);
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[Text::BackToWords] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
     BaudSwitchPending = false;
     BaudSwitched = true;
     // Characters heard at the wrong speed are noise; the answer comes again at the old one.

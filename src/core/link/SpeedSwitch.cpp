@@ -17,7 +17,7 @@ void Link::ELM327Baudrate()
     watchLineEvents();
     m_switchStage = SwitchStage::Ok;
     BaudSettings[9] = port->settings().toUpper();
-    AddTraffic(QStringLiteral("ELM327: ") + Lang[825] + QStringLiteral("..."));
+    AddTraffic(QStringLiteral("ELM327: ") + Lang[Text::TryingHigherSpeedLine] + QStringLiteral("..."));
     const QString current = port->settings().toUpper();
     for (int k = 1; k <= 8; ++k) {
         if (current != BaudSettings[k])
@@ -62,7 +62,7 @@ bool Link::setUpAtBootSpeed()
     // speed carries an answer in a few milliseconds.
     speedConfirmed();
     SerialSettings = BaudSettings[9];
-    ChipResetWord = QStringLiteral("ELM327: ") + Lang[823] + QStringLiteral(" ") + speedOf(BaudSettings[9]);
+    ChipResetWord = QStringLiteral("ELM327: ") + Lang[Text::BackToWords] + QStringLiteral(" ") + speedOf(BaudSettings[9]);
     // Its reset word was noise at the raised speed: it may have been ERR94, and forgetting the
     // events is harmless after any other.
     ChipNeedsFE = true;

@@ -21,8 +21,8 @@ QString filterEntry(QChar letter, const QString &text)
 QString entryText(const QString &dtc, const QString &manufacturer, const QString &fuel,
                   const QString &language)
 {
-    return dtc + QStringLiteral("-") + manufacturer + QStringLiteral(" ") + Lang[741]
-           + QStringLiteral("=") + fuel + QStringLiteral(" ") + Lang[742] + QStringLiteral("=")
+    return dtc + QStringLiteral("-") + manufacturer + QStringLiteral(" ") + Lang[Text::CodeEntryFuelWord]
+           + QStringLiteral("=") + fuel + QStringLiteral(" ") + Lang[Text::CodeEntryLanguageWord] + QStringLiteral("=")
            + language;
 }
 

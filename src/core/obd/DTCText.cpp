@@ -74,10 +74,10 @@ QString GetDTCText(QString dtc, const QString &manufacturer, const QString &lang
         if (found == texts.constEnd())
             continue;
         if (found->isEmpty())
-            return Lang[769];
+            return Lang[Text::NoCodeDescriptionMessage];
         return DTCTextsScrambled ? UnscrambleText(*found) : *found;
     }
-    return Lang[769];
+    return Lang[Text::NoCodeDescriptionMessage];
 }
 
 bool DTCTableReadable()

@@ -88,9 +88,9 @@ bool SearchControlUnits()
         // it, say): the units found before the protocol was named are no answer to go on with.
         if (ECUCount == 0 && AnswerCheckByteDrops > 0 && !ChipShowsNoHeaders) {
             CheckBytesAllWrong = true;
-            AddTraffic(Lang[898]);
+            AddTraffic(Lang[Text::CheckByteFailedMessage]);
             StopClosing();
-            Views::presenter().messageDue({Lang[898], QString(), MessageBox::Icon::Exclamation});
+            Views::presenter().messageDue({Lang[Text::CheckByteFailedMessage], QString(), MessageBox::Icon::Exclamation});
             return false;
         }
         // Without headers no unit can be named, and an answer that named none (noise, lines of
@@ -111,7 +111,7 @@ bool SearchControlUnits()
             }
             if (elm327 && RequestBusInitFailed && !searchedAgain) {
                 searchedAgain = true;
-                AddTraffic(Lang[190]);
+                AddTraffic(Lang[Text::TryingAgainLine]);
                 SendCommand(true, QStringLiteral("ATPC")); // the chip forgets the protocol it tried
                 if (!Link::instance().Comm1->isOpen()) {
                     StopClosing();
@@ -144,9 +144,9 @@ bool SearchControlUnits()
         // sends cannot be read, and no unit is made up of it.
         if (ECUCount == 0 && linesCame && !ChipShowsNoHeaders && !MobyChip) {
             SearchAnswersUnreadable = true;
-            AddTraffic(Lang[989]);
+            AddTraffic(Lang[Text::AnswersUnreadableMessage]);
             StopClosing();
-            Views::presenter().messageDue({Lang[989], QString(), MessageBox::Icon::Exclamation});
+            Views::presenter().messageDue({Lang[Text::AnswersUnreadableMessage], QString(), MessageBox::Icon::Exclamation});
             return false;
         }
         break;

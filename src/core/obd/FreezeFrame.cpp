@@ -53,7 +53,7 @@ void valueRows(quint8 pid)
         DecodeFirstValue = true;
     for (const QString &name : names) {
         if (FFGridRow >= 1 && FFGridRow < kCodeGridRows) { // a full grid takes no more rows
-            Views::results().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[172], PIDValue(LastCommand),
+            Views::results().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[Text::FreezeFrameYes], PIDValue(LastCommand),
                                               PIDUnit(LastCommand)});
             ++FFGridRow;
         }
@@ -84,7 +84,7 @@ bool hasRows(quint8 pid)
 
 QStringList rowNames(quint8 pid)
 {
-    if (Lang[436].isEmpty()) // the names are the live-data texts
+    if (Lang[Text::RealtimeTitle].isEmpty()) // the names are the live-data texts
         LoadWindowTexts(QStringLiteral("REALTIME"), 436);
     const PidCatalogue::Layout layout = PidCatalogue::currentLayout();
     if (const auto values = PidCatalogue::valueNames(pid, layout))

@@ -14,13 +14,13 @@ MonitorCells monitorCells(bool supported, bool incomplete)
 {
     MonitorCells cells;
     if (!supported) {
-        cells.supported = Lang[753];
-        cells.complete = Lang[72];
+        cells.supported = Lang[Text::MonitorNo];
+        cells.complete = Lang[Text::MonitorNotAvailable];
         return cells;
     }
-    cells.supported = Lang[752];
+    cells.supported = Lang[Text::MonitorYes];
     cells.bold = true;
-    cells.complete = incomplete ? Lang[753] : Lang[752];
+    cells.complete = incomplete ? Lang[Text::MonitorNo] : Lang[Text::MonitorYes];
     cells.colour = incomplete ? kRed : kGreen;
     return cells;
 }
@@ -29,13 +29,13 @@ FuelStatusText fuelStatusText(quint8 value)
 {
     FuelStatusText status;
     switch (value) {
-    case 1: status = {Lang[755], Lang[756], kGreen, true, 1}; break;
-    case 2: status = {Lang[757], Lang[758], kGreen, true, 2}; break;
-    case 4: status = {Lang[759], Lang[760], kGreen, true, 3}; break;
-    case 8: status = {Lang[761], Lang[762], kRed, true, 4}; break;
-    case 16: status = {Lang[763], Lang[764], kRed, true, 5}; break;
-    case 0: status = {Lang[754], QString(), 0, false, 0}; break;
-    default: status = {Lang[58], QString(), 0, false, 0}; break;
+    case 1: status = {Lang[Text::FuelStatusOpenLoop], Lang[Text::FuelStatusOpenLoopTip], kGreen, true, 1}; break;
+    case 2: status = {Lang[Text::FuelStatusClosedLoop], Lang[Text::FuelStatusClosedLoopTip], kGreen, true, 2}; break;
+    case 4: status = {Lang[Text::FuelStatusOpenLoopDriving], Lang[Text::FuelStatusOpenLoopDrivingTip], kGreen, true, 3}; break;
+    case 8: status = {Lang[Text::FuelStatusOpenLoopFault], Lang[Text::FuelStatusOpenLoopFaultTip], kRed, true, 4}; break;
+    case 16: status = {Lang[Text::FuelStatusClosedLoopFault], Lang[Text::FuelStatusClosedLoopFaultTip], kRed, true, 5}; break;
+    case 0: status = {Lang[Text::FuelStatusNotUsed], QString(), 0, false, 0}; break;
+    default: status = {Lang[Text::FuelSystem1StatusUnknown], QString(), 0, false, 0}; break;
     }
     return status;
 }
@@ -47,7 +47,7 @@ QString obdStandardText(quint8 value)
     case 2: return QStringLiteral("OBD (Federal EPA)");
     case 3: return QStringLiteral("OBD & OBD-II");
     case 4: return QStringLiteral("OBD-I");
-    case 5: return Lang[765];
+    case 5: return Lang[Text::NotObdCompliant];
     case 6: return QStringLiteral("EOBD (Europe)");
     case 7: return QStringLiteral("EOBD & OBD-II");
     case 8: return QStringLiteral("EOBD & OBD");
@@ -56,7 +56,7 @@ QString obdStandardText(quint8 value)
     case 11: return QStringLiteral("JOBD & OBD-II");
     case 12: return QStringLiteral("JOBD & EOBD");
     case 13: return QStringLiteral("JOBD, EOBD & OBD-II");
-    default: return Lang[766] + QStringLiteral(" SAE-J1979");
+    default: return Lang[Text::NotDefinedInWords] + QStringLiteral(" SAE-J1979");
     }
 }
 
@@ -65,6 +65,6 @@ QStringList o2SensorNames(bool fourBanks)
     const auto layout = fourBanks ? PidCatalogue::Layout::FourBanks : PidCatalogue::Layout::TwoBanks;
     QStringList names;
     for (int k = 0; k < 8; ++k)
-        names.append(Lang[944] + PidCatalogue::sensorSuffixAt(k, layout));
+        names.append(Lang[Text::OxygenSensorName] + PidCatalogue::sensorSuffixAt(k, layout));
     return names;
 }

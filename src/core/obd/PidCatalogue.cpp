@@ -170,11 +170,11 @@ QList<Entry> entriesOf(const std::array<bool, 257> &supported)
     return all;
 }
 
-Entry noneEntry() { return {QString(), QString(), Lang[445]}; }
+Entry noneEntry() { return {QString(), QString(), Lang[Text::NoneEntry]}; }
 
 Entry voltageEntry()
 {
-    return {pidCode(kVoltagePid), QStringLiteral("A"), entryText(kVoltagePid, Lang[465] + QStringLiteral(" ELM327"))};
+    return {pidCode(kVoltagePid), QStringLiteral("A"), entryText(kVoltagePid, Lang[Text::BatteryVoltageEntry] + QStringLiteral(" ELM327"))};
 }
 
 Entry nameEntry(quint8 pid, const QString &name) { return {pidCode(pid), QStringLiteral("A"), entryText(pid, name)}; }

@@ -5,8 +5,8 @@
 
 QStringList protocolItems(bool extended)
 {
-    QStringList items{LangOr(869, QStringLiteral("Semi-Automatic")),
-                      LangOr(870, QStringLiteral("ELM327-Automatic")),
+    QStringList items{LangOr(Text::SemiAutomaticProtocolEntry, QStringLiteral("Semi-Automatic")),
+                      LangOr(Text::ChipAutomaticProtocolEntry, QStringLiteral("ELM327-Automatic")),
                       QStringLiteral("SAE J1850 PWM(41.6 Kbaud)"),
                       QStringLiteral("SAE J1850 VPW(10.4 Kbaud)"),
                       QStringLiteral("ISO 9141-2(5 baud init, 10.4 Kbaud)"),

@@ -40,7 +40,7 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         // A bus that did not answer twice: what to check comes first, then the hint on choosing a
         // protocol.
         if (state.busSilent)
-            Views::presenter().messageDue({Lang[887] + QStringLiteral("\n") + Lang[888], Lang[187],
+            Views::presenter().messageDue({Lang[Text::BusSilentMessage] + QStringLiteral("\n") + Lang[Text::CheckIgnitionMessage], Lang[Text::NoVehicleConnectionMessage],
                                            MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         Views::presenter().hintDue(14);
         const QStringList offered = offeredProtocols();

@@ -102,7 +102,7 @@ bool freezeFrame()
 {
     const QString frame = chosenFreezeFrame();
     stnPause();
-    request(QStringLiteral("M2: ") + Lang[238] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
+    request(QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameCodeLine] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
             QStringLiteral("0202") + frame);
     if (stopsOnClosedPort())
         return false;
@@ -120,11 +120,11 @@ bool freezeFrame()
         Views::results().freezeFrameCodeMissing();
         return true;
     }
-    request(QStringLiteral("M2: ") + Lang[239] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
+    request(QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameSupportLine] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();
-    if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[239]))
+    if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameSupportLine]))
         return false;
     if (FreezeFrameStored == FreezeFrameState::Stored) {
         FFGridRow = 4;
@@ -152,16 +152,16 @@ void oxygenSensors()
     Mode5Supported = false;
     O2SensorsPresent = false;
     Views::results().oxygenSensorsCleared();
-    const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[937] + kQuote + QStringLiteral(" ");
+    const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[Text::SensorLocationsPidName] + kQuote + QStringLiteral(" ");
     if (PIDSupported[0x13] || PIDSupported[0x1D]) {
-        AddTraffic(head + Lang[938] + QStringLiteral(" !"));
-        AddTraffic(QStringLiteral("M5: ") + Lang[939] + QStringLiteral("..."));
-        Views::results().oxygenSensorPrompt(Lang[940]);
+        AddTraffic(head + Lang[Text::SupportedWord] + QStringLiteral(" !"));
+        AddTraffic(QStringLiteral("M5: ") + Lang[Text::RequestSensorLocationsLine] + QStringLiteral("..."));
+        Views::results().oxygenSensorPrompt(Lang[Text::ReadingSensorsPrompt]);
         SendAskingAgain(PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
     } else {
-        AddTraffic(head + Lang[941] + QStringLiteral(" !"));
-        Views::results().oxygenSensorPrompt(Lang[942] + QStringLiteral(" ") + kQuote + Lang[10] + kQuote + QStringLiteral(" ")
-                                  + Lang[943]);
+        AddTraffic(head + Lang[Text::NotSupportedWord] + QStringLiteral(" !"));
+        Views::results().oxygenSensorPrompt(Lang[Text::NoSensorsReportedWords] + QStringLiteral(" ") + kQuote + Lang[Text::RefreshCaption] + kQuote + QStringLiteral(" ")
+                                  + Lang[Text::ToTryAgainWords]);
     }
     Discovery::AdvanceProgress();
 }
@@ -170,14 +170,14 @@ void oxygenSensors()
 bool readServices()
 {
     if (HeadersOn || MobyChip) {
-        request(QStringLiteral("M1: ") + Lang[234] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0100"));
+        request(QStringLiteral("M1: ") + Lang[Text::RequestSupportedLine] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0100"));
         if (stopsOnFailure())
             return false;
     }
     Discovery::AdvanceProgress();
 
     stnPause();
-    request(QStringLiteral("M1: ") + Lang[235] + QStringLiteral("..."), QStringLiteral("0101"));
+    request(QStringLiteral("M1: ") + Lang[Text::RequestMonitorStatusLine] + QStringLiteral("..."), QStringLiteral("0101"));
     if (stopsOnFailure())
         return false;
     // Without the monitor status the code count is unknown: the codes are read all the same.
@@ -186,17 +186,17 @@ bool readServices()
     enableClearWhenCodes();
 
     stnPause();
-    request(QStringLiteral("M1: ") + Lang[236] + QStringLiteral("..."), QStringLiteral("0103"));
+    request(QStringLiteral("M1: ") + Lang[Text::RequestFuelSystemLine] + QStringLiteral("..."), QStringLiteral("0103"));
     if (stopsOnFailure())
         return false;
     Discovery::AdvanceProgress();
     enableClearWhenCodes();
 
     stnPause();
-    if (!rangeRequests(PIDSupported, QStringLiteral("01"), QString(), QStringLiteral("M1: ") + Lang[234]))
+    if (!rangeRequests(PIDSupported, QStringLiteral("01"), QString(), QStringLiteral("M1: ") + Lang[Text::RequestSupportedLine]))
         return false;
 
-    request(QStringLiteral("M1: ") + Lang[237] + QStringLiteral("..."), QStringLiteral("011C"));
+    request(QStringLiteral("M1: ") + Lang[Text::RequestObdStandardLine] + QStringLiteral("..."), QStringLiteral("011C"));
     if (stopsOnFailure())
         return false;
     Discovery::AdvanceProgress();
@@ -207,7 +207,7 @@ bool readServices()
 
     if (StoredCodeCount > 0 || !codeCountKnown) {
         DTCCount = 0;
-        request(QStringLiteral("M3: ") + Lang[240] + QStringLiteral("..."), QStringLiteral("03"), [] { codesFromTheTop(false); });
+        request(QStringLiteral("M3: ") + Lang[Text::RequestStoredCodesLine] + QStringLiteral("..."), QStringLiteral("03"), [] { codesFromTheTop(false); });
         if (stopsOnClosedPort())
             return false;
     }
@@ -219,13 +219,13 @@ bool readServices()
 
     stnPause();
     DTCCount = 0;
-    request(QStringLiteral("M7: ") + Lang[241] + QStringLiteral("..."), QStringLiteral("07"), [] { codesFromTheTop(true); });
+    request(QStringLiteral("M7: ") + Lang[Text::RequestPendingCodesLine] + QStringLiteral("..."), QStringLiteral("07"), [] { codesFromTheTop(true); });
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();
 
     stnPause();
-    request(QStringLiteral("M9: ") + Lang[242] + QStringLiteral("..."), QStringLiteral("0902"));
+    request(QStringLiteral("M9: ") + Lang[Text::RequestVinLine] + QStringLiteral("..."), QStringLiteral("0902"));
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();
@@ -240,7 +240,7 @@ void finalBlock()
 {
     Link::connectionReady();
     Views::discovery().linkReady();
-    AddTraffic(Lang[797]);
+    AddTraffic(Lang[Text::ReadyForDiagnosticsLine]);
     Views::presenter().busyChanged(false);
 }
 

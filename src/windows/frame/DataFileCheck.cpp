@@ -30,7 +30,7 @@ QString damagedFileExplanation(const QString &file)
     QStringList languages{QStringLiteral("English")};
     if (file != Language + QStringLiteral(".dbf") && Language != languages.first())
         languages.prepend(Language);
-    constexpr int kMainFirst = 30, kExplanation = 82;
+    constexpr int kMainFirst = 30, kExplanation = Text::DamagedFileMessage;
     for (const QString &language : std::as_const(languages)) {
         const std::optional<QStringList> rows = queryLanguageRows(language, QStringLiteral("Main"));
         if (rows && rows->size() > kExplanation - kMainFirst)
@@ -138,8 +138,8 @@ void frmMain::FolderNotWritable(const QString &file, int errorCode, const QStrin
 {
     const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
     if (isDiskFull(errorCode) && ProgramFolder::isUsersDataFolder())
-        MessageBox::show(Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral("): ") + reason
-                             + QStringLiteral(".\r\n") + Lang[668],
+        MessageBox::show(Lang[Text::DataFolderNotWritableMessage] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral("): ") + reason
+                             + QStringLiteral(".\r\n") + Lang[Text::DiskFullMessage],
                          MessageBox::Icon::Critical);
     else if (isDiskFull(errorCode))
         MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made: %3).\r\n"
@@ -147,8 +147,8 @@ void frmMain::FolderNotWritable(const QString &file, int errorCode, const QStrin
                              .arg(folder, file, reason),
                          MessageBox::Icon::Critical);
     else if (ProgramFolder::isUsersDataFolder())
-        MessageBox::show(Lang[894] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral(").\r\n")
-                             + Lang[895],
+        MessageBox::show(Lang[Text::DataFolderNotWritableMessage] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral(").\r\n")
+                             + Lang[Text::GrantWriteRightMessage],
                          MessageBox::Icon::Critical);
     else
         MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made).\r\n"

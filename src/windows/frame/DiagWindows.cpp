@@ -188,8 +188,8 @@ void DiagWindows::supportedTestsChanged(bool resetGrid)
 
 void DiagWindows::portClosed()
 {
-    frmAcceleration::instance().setCaption(Lang[250]);
-    frmMode5::instance().setCaption(Lang[902]);
+    frmAcceleration::instance().setCaption(Lang[Text::AccelerationTitle]);
+    frmMode5::instance().setCaption(Lang[Text::OxygenSensorsTitle]);
     emit WindowEvents::instance().portClosed();
     frmMain::instance().clearDiscoveryProgress();
     frmControl::instance().InitControlForm();

@@ -111,12 +111,12 @@ void DiagWindows::freezeFrameCode(const std::optional<QString> &code)
     frmDTC &dtc = frmDTC::instance();
     frmControl &control = frmControl::instance();
     if (!code) {
-        control.showFreezeFrameState(Lang[171]);
+        control.showFreezeFrameState(Lang[Text::FreezeFrameNo]);
         dtc.showFreezeFrame(std::nullopt);
         return;
     }
     dtc.showFreezeFrame(code);
-    control.showFreezeFrameState(Lang[172]);
+    control.showFreezeFrameState(Lang[Text::FreezeFrameYes]);
 }
 
 void DiagWindows::freezeFrameRow(int row, const std::array<QString, 5> &cells)

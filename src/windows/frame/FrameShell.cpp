@@ -84,9 +84,9 @@ void FrameShell::nameUnitInCaptions(const QString &name)
     frmDTC &dtc = frmDTC::instance();
     dtc.nameUnit(name);
     frmRealtime::instance().nameUnit(name);
-    dtc.setCaption(ComposedText::qualified(Lang[85], name));
-    frmAcceleration::instance().setCaption(ComposedText::qualified(Lang[250], name));
-    frmMode5::instance().setCaption(ComposedText::qualified(Lang[902], name));
+    dtc.setCaption(ComposedText::qualified(Lang[Text::TroubleCodesTitle], name));
+    frmAcceleration::instance().setCaption(ComposedText::qualified(Lang[Text::AccelerationTitle], name));
+    frmMode5::instance().setCaption(ComposedText::qualified(Lang[Text::OxygenSensorsTitle], name));
 }
 
 bool FrameShell::unitChoiceShown() { return frmECU::isLoaded() && frmECU::instance().isVisible(); }

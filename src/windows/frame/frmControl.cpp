@@ -113,18 +113,18 @@ void frmControl::Form_Load()
     const int clientHeight = frmMDI::instance().clientSizeTwips().height();
     setTwipsGeometry(0, 0, kPanelWidthTwips, clientHeight);
 
-    setCaption(QStringLiteral(" ") + Lang[0]);
+    setCaption(QStringLiteral(" ") + Lang[Text::ControlTitle]);
     QPushButton *const buttons[] = {cmdConnect, cmdClosePort, cmdMainScreen, cmdDTC, cmdRealData,
                                     cmdMode5,   cmdAccel,     cmdUtil,       cmdExit};
     for (int i = 0; i < 9; ++i)
-        buttons[i]->setText(Lang[1 + i]);
-    fmeDTCStatus->setTitle(Lang[11]);
-    Label1->setText(Lang[12] + QStringLiteral(" :"));
-    Label2->setText(Lang[13] + QStringLiteral(" :"));
-    Label4->setText(Lang[14] + QStringLiteral(" :"));
-    Picture1->setToolTip(Lang[15]);
+        buttons[i]->setText(Lang[Text::ControlButtonCaptions + i]);
+    fmeDTCStatus->setTitle(Lang[Text::CodeStatusCaption]);
+    Label1->setText(Lang[Text::MilCaption] + QStringLiteral(" :"));
+    Label2->setText(Lang[Text::CodeCountCaption] + QStringLiteral(" :"));
+    Label4->setText(Lang[Text::FreezeFrameStateCaption] + QStringLiteral(" :"));
+    Picture1->setToolTip(Lang[Text::MilTip]);
     for (int i = 0; i < 9; ++i)
-        buttons[i]->setToolTip(Lang[16 + i]);
+        buttons[i]->setToolTip(Lang[Text::ControlButtonTips + i]);
 
     WriteLog(QStringLiteral("Form Control successfully loaded !"));
     WriteLog(kLogSeparator);
@@ -149,7 +149,7 @@ void frmControl::showLamp(bool on)
 void frmControl::showLampStatus(bool lampOn, int codes)
 {
     lblDTC->setText(QString::number(codes));
-    lblMIL->setText(lampOn ? Lang[165] : Lang[178]);
+    lblMIL->setText(lampOn ? Lang[Text::OnWord] : Lang[Text::OffWord]);
     showLamp(lampOn);
 }
 
@@ -183,12 +183,12 @@ QString frmControl::milShown() const
 
 bool frmControl::freezeFrameShownStored() const
 {
-    return lblFFData->text() == Lang[172];
+    return lblFFData->text() == Lang[Text::FreezeFrameYes];
 }
 
 void frmControl::showConnected()
 {
-    cmdConnect->setText(Lang[10]);
+    cmdConnect->setText(Lang[Text::RefreshCaption]);
     cmdClosePort->setEnabled(true);
 }
 
@@ -222,7 +222,7 @@ QString frmControl::mainScreenButtonText() const
 
 void frmControl::InitControlForm()
 {
-    cmdConnect->setText(Lang[1]);
+    cmdConnect->setText(Lang[Text::ConnectCaption]);
     Link::connectionEnded();
     // The live-value windows hold the connection buttons until their Close All gives them back,
     // also when the link is lost under them.
@@ -250,7 +250,7 @@ void frmControl::cmdConnect_Click()
     };
     Connect(options);
 
-    if (cmdConnect->text() == Lang[1]) {
+    if (cmdConnect->text() == Lang[Text::ConnectCaption]) {
         cmdClosePort->setEnabled(false);
         frmUtil::instance().lockForConnect(false);
     }

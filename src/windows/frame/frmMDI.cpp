@@ -81,7 +81,7 @@ QString settingsAdvice(const QString &why)
 void tellSettingsNotStored()
 {
     if (const std::optional<QString> why = Settings::storeFailureToTell())
-        MessageBox::show(ComposedText::fill(Lang[665], {QDir::toNativeSeparators(Settings::fileName()), *why})
+        MessageBox::show(ComposedText::fill(Lang[Text::SettingsNotStoredMessage], {QDir::toNativeSeparators(Settings::fileName()), *why})
                              + settingsAdvice(*why),
                          MessageBox::Icon::Exclamation);
 }
@@ -222,7 +222,7 @@ void frmMDI::MDIForm_Load()
     frmControl::instance().showWindow();
     frmMain::instance().showWindow();
     if (chosenTableMissing)
-        MessageBox::show(ComposedText::fill(Lang[669], {QDir::toNativeSeparators(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))),
+        MessageBox::show(ComposedText::fill(Lang[Text::LanguageTableMissingMessage], {QDir::toNativeSeparators(ProgramFolder::delivered(chosen + QStringLiteral(".dbf"))),
                                                         chosen}),
                          MessageBox::Icon::Exclamation);
     tellSettingsNotStored();
@@ -250,18 +250,18 @@ void frmMDI::FormMdiCaption(const QString &baud)
     const QString head = QStringLiteral(" Kelvaro v") + versionText() + QStringLiteral(" - ");
     switch (SelIF) {
     case 0:
-        setWindowTitle(head + Lang[243].arg(QStringLiteral("ELM320/322/323")));
+        setWindowTitle(head + Lang[Text::InterfaceTitle].arg(QStringLiteral("ELM320/322/323")));
         break;
     case 1:
         // An open port without a speed (a network adapter) has none to show.
         if (const SerialPortControl *port = Link::instance().Comm1; port->isOpen() && !port->has().speed)
-            setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[799]
+            setWindowTitle(head + Lang[Text::MultiProtocolInterfaceTitle].arg(QStringLiteral("ELM327")) + QStringLiteral(" - ") + Lang[Text::SerialSettingsWord]
                            + QStringLiteral(" = ") + Link::speedlessSettings(*port));
         else
-            setWindowTitle(head + Lang[244].arg(QStringLiteral("ELM327")) + QLatin1Char(' ') + baud + QStringLiteral(" Baud"));
+            setWindowTitle(head + Lang[Text::MultiProtocolInterfaceTitle].arg(QStringLiteral("ELM327")) + QLatin1Char(' ') + baud + QStringLiteral(" Baud"));
         break;
     case 2:
-        setWindowTitle(head + Lang[244].arg(QStringLiteral("mOByDic")));
+        setWindowTitle(head + Lang[Text::MultiProtocolInterfaceTitle].arg(QStringLiteral("mOByDic")));
         break;
     default:
         break;

@@ -162,103 +162,103 @@ void frmMain::Form_Load()
 
 void frmMain::setCaptions()
 {
-    setCaption(Lang[30]);
-    Label12->setText(Lang[31] + QStringLiteral(" :"));
-    Label1->setText(Lang[32] + QStringLiteral(" :"));
+    setCaption(Lang[Text::MainTitle]);
+    Label12->setText(Lang[Text::EventsCaption] + QStringLiteral(" :"));
+    Label1->setText(Lang[Text::ProgressCaption] + QStringLiteral(" :"));
     // Verb and object in each language's order.
-    const QString events = Lang[31];
-    const QString eventsList = ComposedText::fill(Lang[84], {events});
-    ClearEvents->setText(ComposedText::fill(Lang[81], {events}));
-    ClearEvents->setToolTip(ComposedText::fill(Lang[81], {eventsList}));
-    LoadReportButton->setText(ComposedText::fill(Lang[862], {Lang[75]}));
+    const QString events = Lang[Text::EventsCaption];
+    const QString eventsList = ComposedText::fill(Lang[Text::ListCaption], {events});
+    ClearEvents->setText(ComposedText::fill(Lang[Text::ClearListCaption], {events}));
+    ClearEvents->setToolTip(ComposedText::fill(Lang[Text::ClearListCaption], {eventsList}));
+    LoadReportButton->setText(ComposedText::fill(Lang[Text::ViewReportCaption], {Lang[Text::ReportWord]}));
     LoadReportButton->setToolTip(LoadReportButton->text());
-    SaveReportButton->setText(ComposedText::fill(Lang[863], {Lang[75]}));
+    SaveReportButton->setText(ComposedText::fill(Lang[Text::SaveReportCaption], {Lang[Text::ReportWord]}));
     SaveReportButton->setToolTip(SaveReportButton->text());
-    EventsButton->setText(Lang[31]);
-    EventsButton->setToolTip(Lang[31]);
-    SaveEvents->setText(ComposedText::fill(Lang[83], {events}));
-    SaveEvents->setToolTip(ComposedText::fill(Lang[83], {eventsList}));
-    cmdPrintReport->setText(Lang[35]);
-    cmdPrintReport->setToolTip(Lang[36]);
-    Command2->setText(ComposedText::fill(Lang[864], {Lang[75]}));
+    EventsButton->setText(Lang[Text::EventsCaption]);
+    EventsButton->setToolTip(Lang[Text::EventsCaption]);
+    SaveEvents->setText(ComposedText::fill(Lang[Text::SaveListCaption], {events}));
+    SaveEvents->setToolTip(ComposedText::fill(Lang[Text::SaveListCaption], {eventsList}));
+    cmdPrintReport->setText(Lang[Text::PrintReportCaption]);
+    cmdPrintReport->setToolTip(Lang[Text::PrintReportTip]);
+    Command2->setText(ComposedText::fill(Lang[Text::HtmlReportCaption], {Lang[Text::ReportWord]}));
     Command2->setToolTip(Command2->text());
-    cmdHelpus->setText(Lang[37]);
-    cmdHelpus->setToolTip(Lang[38]);
+    cmdHelpus->setText(Lang[Text::HelpUsCaption]);
+    cmdHelpus->setToolTip(Lang[Text::HelpUsTip]);
 
-    fmeContMon->setTitle(Lang[39]);
+    fmeContMon->setTitle(Lang[Text::ContinuousMonitorsCaption]);
     const std::array<QLabel *, 4> contRows{Label3, Label4, Label5, Label18};
     for (int r = 0; r < 4; ++r)
-        contRows[r]->setText(Lang[40 + r] + QStringLiteral(" :"));
-    Label6->setText(Lang[44]);
-    Label7->setText(Lang[45]);
-    fmeNonContMon->setTitle(Lang[46]);
+        contRows[r]->setText(Lang[Text::ContinuousMonitorNames + r] + QStringLiteral(" :"));
+    Label6->setText(Lang[Text::ContinuousSupportedHeading]);
+    Label7->setText(Lang[Text::ContinuousCompletedHeading]);
+    fmeNonContMon->setTitle(Lang[Text::NonContinuousMonitorsCaption]);
     const std::array<QLabel *, 8> nonContRows{Label8, Label9, Label10, Label20, Label21, Label22, Label14, Label15};
     for (int r = 0; r < 8; ++r)
-        nonContRows[r]->setText(Lang[47 + r] + QStringLiteral(" :"));
-    Label11->setText(Lang[55]);
-    Label13->setText(Lang[56]);
-    fmeFuelStatus1->setTitle(Lang[57]);
-    lblFuelStatus1->setText(Lang[58]);
-    fmeFuelStatus2->setTitle(Lang[59]);
-    lblFuelStatus2->setText(Lang[60]);
-    fmeVehicle->setTitle(Lang[61]);
+        nonContRows[r]->setText(Lang[Text::NonContinuousMonitorNames + r] + QStringLiteral(" :"));
+    Label11->setText(Lang[Text::NonContinuousSupportedHeading]);
+    Label13->setText(Lang[Text::NonContinuousCompletedHeading]);
+    fmeFuelStatus1->setTitle(Lang[Text::FuelSystem1StatusCaption]);
+    lblFuelStatus1->setText(Lang[Text::FuelSystem1StatusUnknown]);
+    fmeFuelStatus2->setTitle(Lang[Text::FuelSystem2StatusCaption]);
+    lblFuelStatus2->setText(Lang[Text::FuelSystem2StatusUnknown]);
+    fmeVehicle->setTitle(Lang[Text::VehicleInformationCaption]);
     const std::array<QLabel *, 5> vehicleRows{Label16, Label17, Label2, Label23, Label25};
     for (int r = 0; r < 5; ++r)
-        vehicleRows[r]->setText(Lang[62 + r] + QStringLiteral(" :"));
-    lblOBD->setText(Lang[67]);
-    lblVIN->setText(Lang[68]);
-    CALIDCombo->setEditText(Lang[69]);
-    CALVERNOCombo->setEditText(Lang[70]);
-    INUSEPCombo->setEditText(Lang[71]);
+        vehicleRows[r]->setText(Lang[Text::VehicleInformationHeadings + r] + QStringLiteral(" :"));
+    lblOBD->setText(Lang[Text::ObdStandardUnknown]);
+    lblVIN->setText(Lang[Text::VinUnknown]);
+    CALIDCombo->setEditText(Lang[Text::CalibrationIdUnknown]);
+    CALVERNOCombo->setEditText(Lang[Text::CalibrationNumberUnknown]);
+    INUSEPCombo->setEditText(Lang[Text::InUsePerformanceUnknown]);
     for (int i = 0; i < 8; ++i) {
-        lblCM[i]->setText(Lang[72]);
-        lblNCMSup[i]->setText(Lang[72]);
-        lblNCMComp[i]->setText(Lang[72]);
+        lblCM[i]->setText(Lang[Text::MonitorNotAvailable]);
+        lblNCMSup[i]->setText(Lang[Text::MonitorNotAvailable]);
+        lblNCMComp[i]->setText(Lang[Text::MonitorNotAvailable]);
     }
 
-    SendTerminal->setText(Lang[806]);
-    SendTerminal->setToolTip(Lang[807]);
-    Text1->setText(Lang[808]);
-    Text1->setToolTip(Lang[817]);
-    CloseTerminal->setToolTip(Lang[809]);
-    DecodeInfo->setText(Lang[810]);
-    DecodeInfo->setToolTip(Lang[811]);
-    FrameTerminal->setTitle(Lang[812]);
-    Label26->setText(Lang[813]);
-    Command3->setText(Lang[814]);
-    Command4->setText(Lang[815]);
-    Command3->setToolTip(LangOr(871, QStringLiteral("Show Bit-Calculator")));
-    Command4->setToolTip(LangOr(872, QStringLiteral("Show ASCII-Table")));
-    Command5->setText(Lang[812]);
-    Command5->setToolTip(Lang[816]);
+    SendTerminal->setText(Lang[Text::SendCaption]);
+    SendTerminal->setToolTip(Lang[Text::SendTip]);
+    Text1->setText(Lang[Text::RequestPrompt]);
+    Text1->setToolTip(Lang[Text::RequestTip]);
+    CloseTerminal->setToolTip(Lang[Text::CloseTerminalTip]);
+    DecodeInfo->setText(Lang[Text::DecodeDataCaption]);
+    DecodeInfo->setToolTip(Lang[Text::DecodeDataTip]);
+    FrameTerminal->setTitle(Lang[Text::TerminalCaption]);
+    Label26->setText(Lang[Text::DataCaption]);
+    Command3->setText(Lang[Text::CalculatorCaption]);
+    Command4->setText(Lang[Text::AsciiTableCaption]);
+    Command3->setToolTip(LangOr(Text::CalculatorTip, QStringLiteral("Show Bit-Calculator")));
+    Command4->setToolTip(LangOr(Text::AsciiTableTip, QStringLiteral("Show ASCII-Table")));
+    Command5->setText(Lang[Text::TerminalCaption]);
+    Command5->setToolTip(Lang[Text::TerminalTip]);
 }
 
 void frmMain::InitMainForm()
 {
     for (int i = 0; i < 8; ++i) {
-        lblCM[i]->setText(Lang[72]);
+        lblCM[i]->setText(Lang[Text::MonitorNotAvailable]);
         plainCell(lblCM[i]);
-        lblNCMSup[i]->setText(Lang[72]);
-        lblNCMComp[i]->setText(Lang[72]);
+        lblNCMSup[i]->setText(Lang[Text::MonitorNotAvailable]);
+        lblNCMComp[i]->setText(Lang[Text::MonitorNotAvailable]);
         plainCell(lblNCMComp[i]);
     }
-    lblOBD->setText(Lang[67]);
-    lblVIN->setText(Lang[68]);
+    lblOBD->setText(Lang[Text::ObdStandardUnknown]);
+    lblVIN->setText(Lang[Text::VinUnknown]);
     for (QWidget *field : std::initializer_list<QWidget *>{lblOBD, lblVIN, CALIDCombo, CALVERNOCombo})
         field->setToolTip(QString()); // the reason of an earlier refusal
     CALIDCombo->clear();
     CALVERNOCombo->clear();
     INUSEPCombo->clear();
-    CALIDCombo->setEditText(Lang[69]);
-    CALVERNOCombo->setEditText(Lang[70]);
-    INUSEPCombo->setEditText(Lang[71]);
+    CALIDCombo->setEditText(Lang[Text::CalibrationIdUnknown]);
+    CALVERNOCombo->setEditText(Lang[Text::CalibrationNumberUnknown]);
+    INUSEPCombo->setEditText(Lang[Text::InUsePerformanceUnknown]);
     plainCell(lblFuelStatus1);
-    lblFuelStatus1->setText(Lang[58]);
+    lblFuelStatus1->setText(Lang[Text::FuelSystem1StatusUnknown]);
     plainCell(lblFuelStatus2);
-    lblFuelStatus2->setText(Lang[60]);
-    fmeContMon->setTitle(Lang[39]);
-    fmeNonContMon->setTitle(Lang[46]);
-    fmeVehicle->setTitle(Lang[61]);
+    lblFuelStatus2->setText(Lang[Text::FuelSystem2StatusUnknown]);
+    fmeContMon->setTitle(Lang[Text::ContinuousMonitorsCaption]);
+    fmeNonContMon->setTitle(Lang[Text::NonContinuousMonitorsCaption]);
+    fmeVehicle->setTitle(Lang[Text::VehicleInformationCaption]);
 }
 
 void frmMain::Form_Activate()
@@ -304,8 +304,8 @@ void frmMain::cmdPrintReport_Click()
 
 void frmMain::cmdHelpus_Click()
 {
-    if (Link::instance().panelText(Link::stbLineFeed) == Lang[219]) {
-        MessageBox::show(Lang[73], MessageBox::Icon::Critical);
+    if (Link::instance().panelText(Link::stbLineFeed) == Lang[Text::AutomaticWord]) {
+        MessageBox::show(Lang[Text::ProtocolNotKnownMessage], MessageBox::Icon::Critical);
         return;
     }
     frmOBDInfo::instance().showFromFirstPage();

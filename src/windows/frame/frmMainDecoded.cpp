@@ -107,9 +107,9 @@ void frmMain::showResultMissing(const QString &request, const QString &brief, co
 void frmMain::nameUnit(const QString &name)
 {
     const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
-    fmeContMon->setTitle(named(Lang[39]));
-    fmeNonContMon->setTitle(named(Lang[46]));
-    fmeVehicle->setTitle(named(Lang[61]));
+    fmeContMon->setTitle(named(Lang[Text::ContinuousMonitorsCaption]));
+    fmeNonContMon->setTitle(named(Lang[Text::NonContinuousMonitorsCaption]));
+    fmeVehicle->setTitle(named(Lang[Text::VehicleInformationCaption]));
 }
 
 void frmMain::showDiscoveryProgress(int done, int total)

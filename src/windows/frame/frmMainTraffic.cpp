@@ -170,7 +170,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
                                  && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason);
         if (visited) {
             Text1_Click();
-        } else if (event->type() == QEvent::KeyPress && Text1->text() == Lang[808]
+        } else if (event->type() == QEvent::KeyPress && Text1->text() == Lang[Text::RequestPrompt]
                    && !static_cast<QKeyEvent *>(event)->text().isEmpty()
                    && static_cast<QKeyEvent *>(event)->text().at(0).isPrint()) {
             Text1->clear(); // the prompt gives way to what is typed, however the field got the focus
@@ -250,9 +250,9 @@ void frmMain::SaveEvents_Click()
     const QString path = chooseFile(QStringLiteral("*.txt"), ProgramFolder::path() + QStringLiteral("/Events"),
                                     eventsFileName(QDateTime::currentDateTime()), true);
 
-    const QString head = ComposedText::fill(Lang[84], {Lang[31]}) + QStringLiteral(" : ");
+    const QString head = ComposedText::fill(Lang[Text::ListCaption], {Lang[Text::EventsCaption]}) + QStringLiteral(" : ");
     if (path.isEmpty() || lstDataTraffic->count() == 0) {
-        AddTraffic(head + Lang[77] + QStringLiteral(" !"));
+        AddTraffic(head + Lang[Text::NothingSavedWords] + QStringLiteral(" !"));
         return;
     }
     QStringList lines;
@@ -262,12 +262,12 @@ void frmMain::SaveEvents_Click()
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(eventsFileContent(lines, languageCodePage(Language))) < 0 || !file.flush()) {
-        MessageBox::show(Lang[80] + QStringLiteral(" : ") + file.errorString(), MessageBox::Icon::Critical,
-                         MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::EventsNotWrittenMessage] + QStringLiteral(" : ") + file.errorString(), MessageBox::Icon::Critical,
+                         MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
         return;
     }
     file.close();
-    AddTraffic(head + Lang[78] + QStringLiteral(" !"));
+    AddTraffic(head + Lang[Text::SavedWord] + QStringLiteral(" !"));
 }
 
 void frmMain::Command5_Click()
@@ -311,7 +311,7 @@ void frmMain::ComboMode_Click()
         ComboData1->setCurrentIndex(0);
         ComboData2->setEnabled(false);
         ComboData2->setCurrentIndex(0);
-        Text1->setText(Lang[808]);
+        Text1->setText(Lang[Text::RequestPrompt]);
     }
 }
 
@@ -381,8 +381,8 @@ void frmMain::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 void frmMain::SendTerminal_Click()
 {
     // The field's own prompt is no request.
-    if (Text1->text().isEmpty() || Text1->text() == Lang[808]) {
-        Text1->setText(Lang[808]);
+    if (Text1->text().isEmpty() || Text1->text() == Lang[Text::RequestPrompt]) {
+        Text1->setText(Lang[Text::RequestPrompt]);
         return;
     }
     if (SimulationMode) {
@@ -390,7 +390,7 @@ void frmMain::SendTerminal_Click()
         return;
     }
     if (!frmControl::instance().portCloseable()) {
-        MessageBox::show(Lang[793], MessageBox::Icon::Information);
+        MessageBox::show(Lang[Text::PortNotOpenConnectMessage], MessageBox::Icon::Information);
         return;
     }
     SendCommand(true, Text1->text());

@@ -108,13 +108,13 @@ frmCalibrate::frmCalibrate()
 void frmCalibrate::Form_Load()
 {
     LoadWindowTexts(QStringLiteral("CALIBRATE"), 281);
-    setWindowTitle(Lang[281] + QStringLiteral(" ELM327"));
-    ReadButton->setText(Lang[282]);
-    ReadButton->setToolTip(Lang[283]);
-    OKButton->setText(Lang[284]);
-    OKButton->setToolTip(Lang[285]);
-    Label1->setText(Lang[286]);
-    Label2->setText(Lang[287]);
+    setWindowTitle(Lang[Text::CalibrationTitle] + QStringLiteral(" ELM327"));
+    ReadButton->setText(Lang[Text::ReadVoltageCaption]);
+    ReadButton->setToolTip(Lang[Text::ReadVoltageTip]);
+    OKButton->setText(Lang[Text::CalibrateCaption]);
+    OKButton->setToolTip(Lang[Text::CalibrateTip]);
+    Label1->setText(Lang[Text::BatteryVoltageCaption]);
+    Label2->setText(Lang[Text::SetMeasuredValueCaption]);
 
     Picture1->setGlyph(kSeparatorPlace, QLatin1Char('.'));
     Picture1->setGlyph(kHundredthsPlace, QLatin1Char('0'));
@@ -164,19 +164,19 @@ void frmCalibrate::ReadButton_Click()
 void frmCalibrate::OKButton_Click()
 {
     if (!m_read) {
-        MessageBox::show(Lang[288]);
+        MessageBox::show(Lang[Text::ReadVoltageFirstMessage]);
         return;
     }
     const auto request =
         Calibration::calibrationRequest({VScroll1->digit(), VScroll2->digit(), VScroll3->digit(), VScroll4->digit()});
     if (!request) {
-        MessageBox::show(Lang[289] + QStringLiteral(" 28.00V , ") + Lang[290]);
+        MessageBox::show(Lang[Text::HighestVoltageMessage] + QStringLiteral(" 28.00V , ") + Lang[Text::CorrectValueMessage]);
         return;
     }
     SendCommand(true, *request);
     // An "OK" left over from an earlier request does not answer one that timed out.
     const bool accepted = !TimeoutFlag && LastReplyLine == QLatin1String("OK");
-    MessageBox::show(accepted ? Lang[291] : Lang[292]);
+    MessageBox::show(accepted ? Lang[Text::CalibrationAcceptedMessage] : Lang[Text::CalibrationRefusedMessage]);
     m_read = false;
 }
 

@@ -10,7 +10,7 @@ frmClosePort::frmClosePort()
     : QWidget(nullptr, Qt::Tool)
     , ProgressBar1(new QProgressBar(this))
 {
-    setWindowTitle(LangOr(2, QStringLiteral("Close Port"))); // named as the control panel's button
+    setWindowTitle(LangOr(Text::ClosePortCaption, QStringLiteral("Close Port"))); // named as the control panel's button
     ProgressBar1->setRange(1, kClosePauseSteps);
     ProgressBar1->setTextVisible(false);
     auto *layout = new QVBoxLayout(this);

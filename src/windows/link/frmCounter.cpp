@@ -21,12 +21,12 @@ namespace {
 
 QString searching()
 {
-    return LangOr(850, QStringLiteral("Searching"));
+    return LangOr(Text::SearchingTitle, QStringLiteral("Searching"));
 }
 
 QString canceling()
 {
-    return LangOr(851, QStringLiteral("Canceling"));
+    return LangOr(Text::CancelingTitle, QStringLiteral("Canceling"));
 }
 
 QString cancelWord()
@@ -64,7 +64,7 @@ frmCounter::frmCounter()
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setAutoFillBackground(true);
     Frame1->setGeometry(Twips::toPx(2160), Twips::toPx(120), Twips::toPx(855), Twips::toPx(855));
-    Label1 = new QLabel(LangOr(845, QStringLiteral("Time")), Frame1);
+    Label1 = new QLabel(LangOr(Text::SearchTimeCaption, QStringLiteral("Time")), Frame1);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(0, 0, Frame1->width(), Frame1->height());
     // The word of the message boxes' Cancel.

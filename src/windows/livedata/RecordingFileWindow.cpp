@@ -35,11 +35,11 @@ void RecordingFileWindow::Form_Load()
 void RecordingFileWindow::showWriteError(const QString &path, const QString &reason)
 {
     // The heading is the print window's text, loaded only with that window.
-    if (Lang[434].isEmpty())
+    if (Lang[Text::ErrorOccurredMessage].isEmpty())
         LoadWindowSlice(QStringLiteral("PRINT"), ReportTexts::kFirst, ReportTexts::kLast);
-    MessageBox::show(LangOr(434, QStringLiteral("An error occurred")) + QStringLiteral(" : ") + QDir::toNativeSeparators(path)
+    MessageBox::show(LangOr(Text::ErrorOccurredMessage, QStringLiteral("An error occurred")) + QStringLiteral(" : ") + QDir::toNativeSeparators(path)
                          + QStringLiteral(" : ") + reason,
-                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
 }
 
 void RecordingFileWindow::showEvent(QShowEvent *event)

@@ -15,7 +15,7 @@
 #include <cmath>
 
 frmLoadData::frmLoadData()
-    : RecordingFileWindow(LangOr(581, QStringLiteral("Load Data")))
+    : RecordingFileWindow(LangOr(Text::LoadDataTitle, QStringLiteral("Load Data")))
     , DataProgress(progressBar())
 {
 }
@@ -53,7 +53,7 @@ void frmLoadData::Form_Activate()
         ShowInfo(7);
     else if (Rec.sampleCount < loaded.announced)
         // Its whole samples are shown; what the file lost is said, not passed over.
-        MessageBox::show(ComposedText::fill(Lang[670], {QString::number(Rec.sampleCount), QString::number(loaded.announced)}),
+        MessageBox::show(ComposedText::fill(Lang[Text::RecordingCutShortMessage], {QString::number(Rec.sampleCount), QString::number(loaded.announced)}),
                          MessageBox::Icon::Exclamation);
     done(0);
 }

@@ -71,55 +71,55 @@ void frmRealtime::Form_Load()
 void frmRealtime::nameUnit(const QString &name)
 {
     const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
-    Label7->setText(named(Lang[441]));
-    Label1->setText(named(Lang[463]));
-    Label2->setText(named(Lang[463]));
-    Label3->setText(named(Lang[463]));
-    setCaption(named(Lang[436]));
+    Label7->setText(named(Lang[Text::RealtimeDisplayCaption]));
+    Label1->setText(named(Lang[Text::SupportedPidsHeading]));
+    Label2->setText(named(Lang[Text::SupportedPidsHeading]));
+    Label3->setText(named(Lang[Text::SupportedPidsHeading]));
+    setCaption(named(Lang[Text::RealtimeTitle]));
 }
 
 void frmRealtime::applyTexts()
 {
-    setCaption(Lang[436]);
+    setCaption(Lang[Text::RealtimeTitle]);
     for (int page = 3; page <= 6; ++page)
-        tabRealTime->setTabText(page, Lang[437 + page - 3]);
-    Label7->setText(Lang[441]);
-    Label19->setText(Lang[442] + QLatin1Char('/') + Lang[556]);
-    Label20->setText(Lang[443]);
+        tabRealTime->setTabText(page, Lang[Text::RealtimeTabCaptions + page - 3]);
+    Label7->setText(Lang[Text::RealtimeDisplayCaption]);
+    Label19->setText(Lang[Text::MinimumWord] + QLatin1Char('/') + Lang[Text::MaximumWord]);
+    Label20->setText(Lang[Text::ValueCaption]);
     const std::array<QLabel *, 4> headings{Label8, Label9, Label12, Label13};
     const std::array<QLabel *, 4> captions{Label11, Label14, Label15, Label16};
     for (int n = 0; n < 4; ++n) {
-        headings[n]->setText(Lang[444] + QStringLiteral(" %1").arg(n + 1));
-        captions[n]->setText(Lang[444] + QStringLiteral(" %1:").arg(n + 1));
-        m_cboGen[n]->setPlaceholderText(Lang[445]);
+        headings[n]->setText(Lang[Text::DisplayWord] + QStringLiteral(" %1").arg(n + 1));
+        captions[n]->setText(Lang[Text::DisplayWord] + QStringLiteral(" %1:").arg(n + 1));
+        m_cboGen[n]->setPlaceholderText(Lang[Text::NoneEntry]);
     }
-    Calibrate->setText(Lang[446]);
-    Calibrate->setToolTip(LangOr(873, QStringLiteral("Calibrate ELM327 Voltage")));
-    Label18->setText(Lang[447] + QStringLiteral(" 50 ms"));
-    Label17->setText(Lang[448] + QLatin1Char(' ') + Lang[444] + QStringLiteral(" 1 ") + Lang[449]);
-    chkFastMode->setText(Lang[450]);
-    optDigital->setText(Lang[452]);
-    optGraphic->setText(Lang[454]);
-    Check1->setText(Lang[456] + QStringLiteral(" 100 ") + Lang[565]);
-    cmdStart->setText(Lang[458]);
-    Label10->setText(Lang[460]);
-    cmdStop->setText(Lang[461]);
+    Calibrate->setText(Lang[Text::CalibrateVoltageCaption]);
+    Calibrate->setToolTip(LangOr(Text::CalibrateVoltageTip, QStringLiteral("Calibrate ELM327 Voltage")));
+    Label18->setText(Lang[Text::TimebaseCaption] + QStringLiteral(" 50 ms"));
+    Label17->setText(Lang[Text::ChartOfWords] + QLatin1Char(' ') + Lang[Text::DisplayWord] + QStringLiteral(" 1 ") + Lang[Text::ValuesWord]);
+    chkFastMode->setText(Lang[Text::FastModeCaption]);
+    optDigital->setText(Lang[Text::DigitalCaption]);
+    optGraphic->setText(Lang[Text::GraphicalCaption]);
+    Check1->setText(Lang[Text::DataLoggingCaption] + QStringLiteral(" 100 ") + Lang[Text::CountsWord]);
+    cmdStart->setText(Lang[Text::StartCaption]);
+    Label10->setText(Lang[Text::ScansCaption]);
+    cmdStop->setText(Lang[Text::StopCaption]);
     for (QLabel *heading : {Label1, Label2, Label3})
-        heading->setText(Lang[463]);
+        heading->setText(Lang[Text::SupportedPidsHeading]);
     for (QLabel *hint : Label30)
-        hint->setText(Lang[464]);
-    Command7->setText(Lang[557]);
-    chkLED->setText(Lang[559]);
-    lblRecordNumber->setText(Lang[561]);
-    CheckGauge->setText(Lang[566]);
-    Label28->setText(Lang[568]);
+        hint->setText(Lang[Text::OpenLiveValueHint]);
+    Command7->setText(Lang[Text::ResetGraphCaption]);
+    chkLED->setText(Lang[Text::NoFlashingLedCaption]);
+    lblRecordNumber->setText(Lang[Text::SelectedRecordCaption]);
+    CheckGauge->setText(Lang[Text::GaugeModeCaption]);
+    Label28->setText(Lang[Text::RecordLengthCaption]);
     // The hint names the live-data tab by the caption the tab shows.
-    Label26->setText(ComposedText::fill(Lang[569], {tabRealTime->tabText(3)}));
-    LoadFileBut->setText(Lang[572]);
-    ExportCsv->setText(Lang[876]);
-    setToolTips({{chkFastMode, 451}, {optDigital, 453}, {optGraphic, 455}, {Check1, 457}, {cmdStart, 459},
-                 {cmdStop, 462}, {Command7, 558}, {chkLED, 560}, {CheckGauge, 567}, {Label24, 570},
-                 {Command8, 571}, {MSFlexGrid1, 573}, {Ausgabe, 574}, {RestoreSetup, 575}, {LoadFileBut, 576}});
+    Label26->setText(ComposedText::fill(Lang[Text::GaugesHint], {tabRealTime->tabText(3)}));
+    LoadFileBut->setText(Lang[Text::LoadFileCaption]);
+    ExportCsv->setText(Lang[Text::ExportCsvCaption]);
+    setToolTips({{chkFastMode, Text::FastModeTip}, {optDigital, Text::DigitalTip}, {optGraphic, Text::GraphicalTip}, {Check1, Text::DataLoggingTip}, {cmdStart, Text::StartTip},
+                 {cmdStop, Text::StopTip}, {Command7, Text::ResetGraphTip}, {chkLED, Text::NoFlashingLedTip}, {CheckGauge, Text::GaugeModeTip}, {Label24, Text::ChartSetupTip},
+                 {Command8, Text::CloseSetupTip}, {MSFlexGrid1, Text::RecordRangeTip}, {Ausgabe, Text::RecordedChartTip}, {RestoreSetup, Text::ResetChartSetupTip}, {LoadFileBut, Text::ChooseRecordingTip}});
 }
 
 void frmRealtime::layOutGrids()
@@ -135,14 +135,14 @@ void frmRealtime::layOutGrids()
         grid->setColumnWidthTwips(1, kSupportedColumn);
         grid->setColumnWidthTwips(2, grid == fgdSupPID1Fa || grid == fgdSupPID4Fa ? 3000 : 3200);
         for (int column = 0; column < 3; ++column)
-            grid->setText(0, column, Lang[476 + column]);
+            grid->setText(0, column, Lang[Text::SupportedPidHeadings + column]);
         for (int row = 1; row < kGridRows; ++row) {
             const std::optional<quint8> pid = pidAt(g, row);
             if (!pid)
                 break;
             grid->setText(row, 0, QLatin1Char('$') + pidCode(*pid));
             grid->setText(row, 2, loadName(*pid));
-            grid->setText(row, 1, Lang[468]);
+            grid->setText(row, 1, Lang[Text::SupportedNo]);
         }
     }
 }
@@ -193,25 +193,25 @@ void frmRealtime::Timer2_Timer()
 
 void frmRealtime::InitRealTimeForm()
 {
-    Label7->setText(Lang[441]);
+    Label7->setText(Lang[Text::RealtimeDisplayCaption]);
     for (QLabel *heading : {Label1, Label2, Label3})
-        heading->setText(Lang[463]);
-    setCaption(Lang[436]);
+        heading->setText(Lang[Text::SupportedPidsHeading]);
+    setCaption(Lang[Text::RealtimeTitle]);
     const QList<Entry> none{noneEntry()};
     if (SimulationMode) {
-        setCaption(Lang[436] + QStringLiteral(" DEMO !"));
-        resetChannel(1, {nameEntry(0x05, Lang[305])});
+        setCaption(Lang[Text::RealtimeTitle] + QStringLiteral(" DEMO !"));
+        resetChannel(1, {nameEntry(0x05, Lang[Text::SimulatedCoolantName])});
         const bool fast = chkFastMode->isChecked();
-        resetChannel(2, fast ? none : QList<Entry>{nameEntry(0x0C, Lang[306])});
-        resetChannel(3, fast ? none : QList<Entry>{nameEntry(0x0D, Lang[307])});
-        resetChannel(4, fast ? none : QList<Entry>{nameEntry(0x10, Lang[308])});
+        resetChannel(2, fast ? none : QList<Entry>{nameEntry(0x0C, Lang[Text::SimulatedRpmName])});
+        resetChannel(3, fast ? none : QList<Entry>{nameEntry(0x0D, Lang[Text::SimulatedSpeedName])});
+        resetChannel(4, fast ? none : QList<Entry>{nameEntry(0x10, Lang[Text::SimulatedAirFlowName])});
         return;
     }
     resetChannel(1, SelIF == 1 ? QList<Entry>{noneEntry(), voltageEntry()} : none);
     for (int channel = 2; channel <= 4; ++channel)
         resetChannel(channel, none);
-    Label19->setText(Lang[442] + QLatin1Char('/') + Lang[556]);
-    Label20->setText(Lang[443]);
+    Label19->setText(Lang[Text::MinimumWord] + QLatin1Char('/') + Lang[Text::MaximumWord]);
+    Label20->setText(Lang[Text::ValueCaption]);
 }
 
 namespace {
@@ -257,7 +257,7 @@ void frmRealtime::UpdatePIDSupported()
 
     for (quint8 pid = 1; pid <= kLastGridPid; ++pid)
         if (const std::optional<GridCell> cell = cellOf(pid))
-            m_grids[cell->grid]->setText(cell->row, 1, Lang[PIDSupported[pid] ? 467 : 468]);
+            m_grids[cell->grid]->setText(cell->row, 1, Lang[PIDSupported[pid] ? Text::SupportedYes : Text::SupportedNo]);
 
     // The entries of the last update go first, so that a second discovery lists nothing twice;
     // a chosen entry that is still offered stays chosen, one that is not gives way to the first.

@@ -55,13 +55,13 @@ void frmRealtime::cboGen_Click(int channel)
     const QString entry = list->currentText();
     LiveChannel &state = Channel[channel];
     showChannelRefusal(channel, QString(), QString()); // a refusal of the request chosen before
-    if (list->currentIndex() < 0 || entry == Lang[445]) {
+    if (list->currentIndex() < 0 || entry == Lang[Text::NoneEntry]) {
         state.switchOff();
         lblGen(channel)->setText(kOff);
         if (channel == 1) {
             Calibrate->hide();
-            Label19->setText(Lang[442] + QLatin1Char('/') + Lang[556]);
-            Label20->setText(Lang[443]);
+            Label19->setText(Lang[Text::MinimumWord] + QLatin1Char('/') + Lang[Text::MaximumWord]);
+            Label20->setText(Lang[Text::ValueCaption]);
         }
         return;
     }
@@ -85,10 +85,10 @@ void frmRealtime::channelOneAdditions()
     const DisplayBounds bounds = displayBounds(HexToByte(state.request.mid(2, 2)), isFirstValue(state.valueSel));
     const double lo = bounds.low, hi = bounds.high;
     const QString unit = lblGen1->text();
-    Label19->setText(Lang[442] + QLatin1Char(' ') + regionalNumber(lo) + QLatin1Char(' ') + unit + QLatin1Char(' ')
-                     + Lang[556] + QLatin1Char(' ') + regionalNumber(hi) + QLatin1Char(' ') + unit);
+    Label19->setText(Lang[Text::MinimumWord] + QLatin1Char(' ') + regionalNumber(lo) + QLatin1Char(' ') + unit + QLatin1Char(' ')
+                     + Lang[Text::MaximumWord] + QLatin1Char(' ') + regionalNumber(hi) + QLatin1Char(' ') + unit);
     // The value legend waits for the first value of the new choice.
-    Label20->setText(Lang[443]);
+    Label20->setText(Lang[Text::ValueCaption]);
     int lower = chartBound(lo), upper = chartBound(hi);
     if (upper <= lower) { // an empty range: the chart would divide by it
         if (lower < std::numeric_limits<qint32>::max())
@@ -117,7 +117,7 @@ void ShowLinkEndedMessage()
         return;
     }
     frmAcceleration::instance(); // the title's slice
-    MessageBox::show(why, MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[254]);
+    MessageBox::show(why, MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::PortClosedTitle]);
 }
 
 void ShowPortClosedMessage()
@@ -125,6 +125,6 @@ void ShowPortClosedMessage()
     // Its texts belong to the acceleration test's and the control panel's slices.
     frmAcceleration::instance();
     Shell::instance().loadControlPanel();
-    MessageBox::show(Lang[252] + QStringLiteral("\r\n") + Lang[253] + QLatin1Char('"') + Lang[1] + QLatin1Char('"'),
-                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[254]);
+    MessageBox::show(Lang[Text::PortNotOpenMessage] + QStringLiteral("\r\n") + Lang[Text::ConnectFirstMessage] + QLatin1Char('"') + Lang[Text::ConnectCaption] + QLatin1Char('"'),
+                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::PortClosedTitle]);
 }

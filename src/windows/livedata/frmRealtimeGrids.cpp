@@ -40,7 +40,7 @@ void frmRealtime::fgdSupPID_Click(int grid, int row)
 
     // Support as the grid shows it: discovery fills the table before it marks the grids.
     const std::optional<quint8> pid = pidAt(grid, row);
-    if (!pid || ClickedSupportText != Lang[467]) { // the header row and the empty rows too
+    if (!pid || ClickedSupportText != Lang[Text::SupportedYes]) { // the header row and the empty rows too
         ShowHint(connected() ? 8 : 9);
         return;
     }

@@ -304,7 +304,7 @@ void frmRealtime::createRecordingPages()
 void frmRealtime::showChannelRefusal(int channel, const QString &brief, const QString &why)
 {
     QLabel *heading = displayHeading(channel);
-    const QString text = brief.isEmpty() ? Lang[444] + QStringLiteral(" %1").arg(channel) : brief;
+    const QString text = brief.isEmpty() ? Lang[Text::DisplayWord] + QStringLiteral(" %1").arg(channel) : brief;
     if (heading->text() == text)
         return; // a channel refused every cycle keeps what it shows
     heading->setText(text);

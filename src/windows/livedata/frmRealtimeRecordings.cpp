@@ -94,11 +94,11 @@ bool frmRealtime::openRecording()
     const QString name = RecordingFiles::storedName(metricUnits());
     Rec.header = LoadINI(name, QStringLiteral("Data"));
     if (Rec.header == kNoRecording) {
-        lblFile->setText(Lang[578] + QStringLiteral(" : ?"));
+        lblFile->setText(Lang[Text::FileWord] + QStringLiteral(" : ?"));
         return false;
     }
     Rec.sampleCount = qBound(0, RecHeader::sampleCount(Rec.header).value_or(0), kMaxSamples);
-    lblFile->setText(Lang[578] + QStringLiteral(" : ") + name);
+    lblFile->setText(Lang[Text::FileWord] + QStringLiteral(" : ") + name);
     return true;
 }
 
@@ -114,7 +114,7 @@ void frmRealtime::buildChartPage()
     }
     const int count = Rec.sampleCount;
     chart->HScroll3->setRange(qMin(1, count), count);
-    chart->setSampleWord(Lang[577]);
+    chart->setSampleWord(Lang[Text::SampleWord]);
     if (count == 0) {
         chart->showNoData();
     } else {
@@ -187,7 +187,7 @@ void frmRealtime::MSFlexGrid1_MouseUp(int row)
 
 void frmRealtime::showMarkedRecords(int first, int last)
 {
-    lblRecordNumber->setText(Lang[561] + QStringLiteral(" %1 ").arg(first) + Lang[562] + QStringLiteral(" %1").arg(last));
+    lblRecordNumber->setText(Lang[Text::SelectedRecordCaption] + QStringLiteral(" %1 ").arg(first) + Lang[Text::RecordToWord] + QStringLiteral(" %1").arg(last));
 }
 
 void frmRealtime::ExportCsv_Click()
@@ -197,10 +197,10 @@ void frmRealtime::ExportCsv_Click()
         return;
     FileDialog::Request request;
     request.mode = FileDialog::Mode::Save;
-    request.title = Lang[837];
+    request.title = Lang[Text::SaveFileAsTitle];
     request.folder = RecordingFiles::dataFolder();
     request.fileName = QFileInfo(RecordingFiles::storedName(metricUnits())).completeBaseName() + QStringLiteral(".csv");
-    request.types = {{Lang[877], {QStringLiteral("*.csv")}}};
+    request.types = {{Lang[Text::CsvFileType], {QStringLiteral("*.csv")}}};
     request.defaultSuffix = QStringLiteral("csv");
     const QString path = FileDialog::run(request).path;
     if (path.isEmpty())

@@ -29,7 +29,7 @@ void frmRealtime::resetRecordedData()
 {
     forgetShownRecording();
     resetRecordedPages(); // the chart's captions and boxes, the table and its channel names
-    lblRecordNumber->setText(Lang[561]);
+    lblRecordNumber->setText(Lang[Text::SelectedRecordCaption]);
     tabRealTime->setCurrentIndex(kMainPage);
     Gauge->restoreBareFaces();
     GaugeInit();

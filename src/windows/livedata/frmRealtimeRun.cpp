@@ -140,7 +140,7 @@ private:
             m_perSecond.reset();
         }
         if (m_legendPending) {
-            m_w.Label20->setText(Lang[555] + QStringLiteral(" : ") + regionalNumber(m_w.SuperGraph1->lastValue())
+            m_w.Label20->setText(Lang[Text::CurrentValueWord] + QStringLiteral(" : ") + regionalNumber(m_w.SuperGraph1->lastValue())
                                  + QLatin1Char(' ') + m_w.lblGen1->text());
             m_legendPending = false;
         }
@@ -182,13 +182,13 @@ void frmRealtime::cmdStart_Click()
         }
         Calibrate->setEnabled(false);
         if (!Channel[1].active && !Channel[2].active && !Channel[3].active && !Channel[4].active) {
-            refuseStart(*this, Lang[469] + QStringLiteral("\r\n") + Lang[470], MessageBox::Icon::Critical, Lang[471]);
+            refuseStart(*this, Lang[Text::NoChannelSelectedMessage] + QStringLiteral("\r\n") + Lang[Text::SelectChannelPidMessage], MessageBox::Icon::Critical, Lang[Text::RealtimeMessageTitle]);
             return;
         }
         if (logging) {
             for (int channel = 1; channel <= 4; ++channel)
-                if (cboGen(channel)->currentText() == Lang[445]) {
-                    refuseStart(*this, Lang[563], MessageBox::Icon::Information, QString());
+                if (cboGen(channel)->currentText() == Lang[Text::NoneEntry]) {
+                    refuseStart(*this, Lang[Text::LoggingNeedsPidsMessage], MessageBox::Icon::Information, QString());
                     return;
                 }
         }
@@ -201,8 +201,8 @@ void frmRealtime::cmdStart_Click()
     setup.fast = chkFastMode->isChecked();
     setup.gauges = CheckGauge->isChecked();
     setup.logging = logging;
-    setup.voltageAlone = cboGen2->currentText() == Lang[445] && cboGen3->currentText() == Lang[445]
-                         && cboGen4->currentText() == Lang[445];
+    setup.voltageAlone = cboGen2->currentText() == Lang[Text::NoneEntry] && cboGen3->currentText() == Lang[Text::NoneEntry]
+                         && cboGen4->currentText() == Lang[Text::NoneEntry];
     setup.recordLength = HScroll6->value();
 
     lockForRun(simulation, logging);
@@ -264,7 +264,7 @@ void frmRealtime::lockForRun(bool simulation, bool logging)
     for (int page : kLoggedPages)
         tabRealTime->setTabEnabled(page, false);
     Command7->setEnabled(false);
-    AddTraffic(Lang[472]);
+    AddTraffic(Lang[Text::RealtimeScanStartedLine]);
     if (optGraphic->isChecked())
         SuperGraph1->setAutoMove(true); // the live chart runs while the run lasts
     m_ledIdleColour = chkLED->isChecked() ? kLedBright : LedOffColour.toUInt();
@@ -307,5 +307,5 @@ void frmRealtime::restoreAfterRun(bool simulation)
 void frmRealtime::HScroll6_Change()
 {
     const int v = HScroll6->value();
-    Check1->setText(Lang[456] + QStringLiteral(" %1 ").arg(v) + Lang[v == 1 ? 564 : 565]);
+    Check1->setText(Lang[Text::DataLoggingCaption] + QStringLiteral(" %1 ").arg(v) + Lang[v == 1 ? Text::CountWord : Text::CountsWord]);
 }

@@ -40,7 +40,7 @@ void frmRealtime::chkFastMode_Click()
 {
     if (Check1->isChecked()) {
         if (chkFastMode->isChecked())
-            MessageBox::show(Lang[786] + QStringLiteral("\r\n") + Lang[787], MessageBox::Icon::Information);
+            MessageBox::show(Lang[Text::NoFastModeWhileLoggingMessage] + QStringLiteral("\r\n") + Lang[Text::LoggingOffFirstMessage], MessageBox::Icon::Information);
         chkFastMode->setChecked(false);
         optDigital->setChecked(true);
         optDigital_Click();
@@ -117,7 +117,7 @@ void frmRealtime::optDigital_Click()
 void frmRealtime::optGraphic_Click()
 {
     if (Check1->isChecked()) {
-        MessageBox::show(Lang[790] + QStringLiteral("\r\n") + Lang[787], MessageBox::Icon::Information);
+        MessageBox::show(Lang[Text::NoGraphWhileLoggingMessage] + QStringLiteral("\r\n") + Lang[Text::LoggingOffFirstMessage], MessageBox::Icon::Information);
         optDigital->setChecked(true);
         return;
     }
@@ -136,7 +136,7 @@ void frmRealtime::HScroll1_Change()
 {
     const int interval = HScroll1->value();
     SuperGraph1->setMoveInterval(interval);
-    Label18->setText(Lang[447] + QStringLiteral(" %1 ms").arg(interval));
+    Label18->setText(Lang[Text::TimebaseCaption] + QStringLiteral(" %1 ms").arg(interval));
 }
 
 void frmRealtime::Command7_Click()

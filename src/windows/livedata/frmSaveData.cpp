@@ -14,7 +14,7 @@
 #include <QProgressBar>
 
 frmSaveData::frmSaveData()
-    : RecordingFileWindow(LangOr(579, QStringLiteral("Save Data")))
+    : RecordingFileWindow(LangOr(Text::SaveDataTitle, QStringLiteral("Save Data")))
     , SaveDataProgress(progressBar())
 {
 }
@@ -41,13 +41,13 @@ void frmSaveData::Form_Activate()
     const QString path = ShowFileDialog(pattern, pattern, folder, QString(), 0, RecordingFiles::offeredName(metric),
                                         readOnly, shortPath, error, true, false);
     if (path.isEmpty()) {
-        MessageBox::show(LangOr(582, QStringLiteral("Data")) + QStringLiteral(" : ") + Lang[77] + QStringLiteral(" !"),
+        MessageBox::show(LangOr(Text::DataWord, QStringLiteral("Data")) + QStringLiteral(" : ") + Lang[Text::NothingSavedWords] + QStringLiteral(" !"),
                          MessageBox::Icon::Critical);
         done(0);
         return;
     }
     if (QFileInfo::exists(path)
-        && MessageBox::show(Lang[791], MessageBox::Icon::None, MessageBox::Buttons::YesNo) != MessageBox::Answer::Yes) {
+        && MessageBox::show(Lang[Text::OverwriteFileQuestion], MessageBox::Icon::None, MessageBox::Buttons::YesNo) != MessageBox::Answer::Yes) {
         done(0);
         return;
     }

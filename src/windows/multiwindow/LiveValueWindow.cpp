@@ -5,6 +5,7 @@
 #include "multiwindow/WindowArrangement.h"
 #include "platform/Forms.h"
 #include "platform/MdiChild.h"
+#include "platform/TextNames.h"
 #include "platform/WindowHelpers.h"
 
 #include <QCloseEvent>
@@ -77,8 +78,8 @@ void LiveValueWindow::Form_Load()
 {
     frmRealtimeMin *master = frmRealtimeMin::isLoaded() ? &frmRealtimeMin::instance() : nullptr;
     loadCommon(firstPlace());
-    setCaption(Command3, 591, 593);
-    setTip(Command2, 594);
+    setCaption(Command3, Text::MenuCaption, Text::ShowButtonsTip);
+    setTip(Command2, Text::CloseWindowTip);
     // Opened while a scan runs: it closes only after Stop All.
     if (LiveWin[1].open && master && master->stopAllOffered())
         Command2->setEnabled(false);

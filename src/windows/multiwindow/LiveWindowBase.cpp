@@ -191,23 +191,23 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
     Frame2->applyTexts();
     selectPriority(w.priority);
 
-    Command1->setText(Lang[557]);
-    Command1->setToolTip(Lang[558]);
-    for (const auto &[control, caption, tip] : {std::tuple<QPushButton *, int, int>{Command7, 595, 596},
-                                                {Command9, 597, 598}, {Command11, 599, 600}})
+    Command1->setText(Lang[Text::ResetGraphCaption]);
+    Command1->setToolTip(Lang[Text::ResetGraphTip]);
+    for (const auto &[control, caption, tip] : {std::tuple<QPushButton *, int, int>{Command7, Text::SizeCaption, Text::SizeTip},
+                                                {Command9, Text::ViewCaption, Text::ViewTip}, {Command11, Text::PriorityCaption, Text::ChangePriorityTip}})
         setCaption(control, caption, tip);
-    setTip(Label2, 601);
-    setTip(SuperGraph1, 602);
-    Label12->setText(QStringLiteral("-  ") + Lang[585]);
-    Label3->setText(QStringLiteral("-  ") + Lang[586]);
-    Label4->setText(QStringLiteral("-  ") + Lang[587]);
-    Label1->setText(QStringLiteral("-  ") + Lang[588]);
+    setTip(Label2, Text::ResizeLabelTip);
+    setTip(SuperGraph1, Text::ChangeDisplayTip);
+    Label12->setText(QStringLiteral("-  ") + Lang[Text::StatisticsValueCaption]);
+    Label3->setText(QStringLiteral("-  ") + Lang[Text::StatisticsMaximumCaption]);
+    Label4->setText(QStringLiteral("-  ") + Lang[Text::StatisticsAverageCaption]);
+    Label1->setText(QStringLiteral("-  ") + Lang[Text::StatisticsMinimumCaption]);
     setWindowTitle(w.desc);
     // The label shows the "&" itself: no mnemonic here.
-    Label2->setText(Lang[589] + QStringLiteral(" PID &H") + w.pid);
+    Label2->setText(Lang[Text::LiveDataCaption] + QStringLiteral(" PID &H") + w.pid);
     w.unit = shortUnit(PIDUnit(QStringLiteral("01") + w.pid, w.firstValue));
     if (SimulationMode)
-        setWindowTitle(windowTitle() + QStringLiteral(" - ") + Lang[170]);
+        setWindowTitle(windowTitle() + QStringLiteral(" - ") + Lang[Text::SimulationWord]);
     if (HexToByte(w.pid) != 0)
         showRange();
     WindowStatistics::reset(w);
@@ -243,7 +243,7 @@ void LiveWindowBase::showRange()
         l->setText(reset);
     lblGen1->setText(w.unit);
     const QString blank = QStringLiteral(" ");
-    Label8->setText(Lang[442] + blank + WindowStatistics::generalText(lo) + blank + w.unit + blank + Lang[556] + blank
+    Label8->setText(Lang[Text::MinimumWord] + blank + WindowStatistics::generalText(lo) + blank + w.unit + blank + Lang[Text::MaximumWord] + blank
                     + WindowStatistics::generalText(hi) + blank + w.unit);
     SuperGraph1->setLower(graphBound(lo));
     SuperGraph1->setUpper(graphBound(hi));

@@ -25,11 +25,11 @@ struct OptionDesign
 };
 
 constexpr OptionDesign kOptions[] = {
-    {1, "High      (Every scan)", 628, 0, 2295},
-    {2, "Middle   (Every 2'nd scan)", 629, 240, 2295},
-    {4, "Low      (Every 4'th scan)", 630, 480, 2295},
-    {8, "Lowest (Every 8'th scan)", 631, 720, 2295},
-    {16, "User      (Every 16'th scan)", 635, 960, 2415},
+    {1, "High      (Every scan)", Text::PriorityHighCaption, 0, 2295},
+    {2, "Middle   (Every 2'nd scan)", Text::PriorityMiddleCaption, 240, 2295},
+    {4, "Low      (Every 4'th scan)", Text::PriorityLowCaption, 480, 2295},
+    {8, "Lowest (Every 8'th scan)", Text::PriorityLowestCaption, 720, 2295},
+    {16, "User      (Every 16'th scan)", Text::PriorityUserNthScanCaption, 960, 2415},
 };
 
 void paintBackground(QWidget *w)
@@ -87,22 +87,22 @@ PriorityFrame::PriorityFrame(QWidget *parent)
 
 void PriorityFrame::applyTexts()
 {
-    setTitle(LangOr(599, QStringLiteral("Priority")));
-    setToolTip(LangOr(627, QStringLiteral("Select priority !")));
+    setTitle(LangOr(Text::PriorityCaption, QStringLiteral("Priority")));
+    setToolTip(LangOr(Text::PriorityFrameTip, QStringLiteral("Select priority !")));
     for (const OptionDesign &o : kOptions)
         if (o.index != kUserIndex)
             option(o.index)->setText(LangOr(o.text, QString::fromLatin1(o.caption)));
     option(kUserIndex)->setText(userCaption(HScroll1->value()));
-    Command12->setToolTip(LangOr(636, QStringLiteral("Save changes and close frame !")));
+    Command12->setToolTip(LangOr(Text::PrioritySaveTip, QStringLiteral("Save changes and close frame !")));
 }
 
 QString PriorityFrame::userCaption(int n)
 {
     if (n == 1)
-        return LangOr(632, QStringLiteral("User      (Every scan)"));
+        return LangOr(Text::PriorityUserEveryScanCaption, QStringLiteral("User      (Every scan)"));
     // Three texts for English's ordinal endings; a language without them writes one text thrice.
-    const auto [text, design] = n == 2   ? std::pair{633, "User      (Every %1'nd scan)"}
-                                : n == 3 ? std::pair{634, "User      (Every %1'rd scan)"}
-                                         : std::pair{635, "User      (Every %1'th scan)"};
+    const auto [text, design] = n == 2   ? std::pair{Text::PriorityUserSecondScanCaption, "User      (Every %1'nd scan)"}
+                                : n == 3 ? std::pair{Text::PriorityUserThirdScanCaption, "User      (Every %1'rd scan)"}
+                                         : std::pair{Text::PriorityUserNthScanCaption, "User      (Every %1'th scan)"};
     return ComposedText::fill(LangOr(text, QString::fromLatin1(design)), {QString::number(n)});
 }

@@ -50,9 +50,9 @@ void MasterScanHost::sumOutOfRange() { ShowHint(12); }
 
 void MasterScanHost::simulationEnded()
 {
-    m_master.setWindowTitle(Lang[590]);
+    m_master.setWindowTitle(Lang[Text::SimulationFinishedMessage]);
     for (LiveWindowBase *w : m_master.openWindows())
-        w->setWindowTitle(Lang[590]);
+        w->setWindowTitle(Lang[Text::SimulationFinishedMessage]);
     m_master.Command6_Click();
     ShowHint(11);
 }
@@ -77,7 +77,7 @@ void frmRealtimeMin::Command5_Click()
     for (QPushButton *b : {Command1, Command3, Command4, Command5, Command6, Command7, Command8, Command9,
                            Command10, Command11})
         b->hide();
-    const QString suffix = SimulationMode ? QStringLiteral(" - ") + Lang[170] : QString();
+    const QString suffix = SimulationMode ? QStringLiteral(" - ") + Lang[Text::SimulationWord] : QString();
     setWindowTitle(entry().desc + suffix);
     for (LiveWindowBase *w : openWindows()) {
         if (LiveValueWindow *window = LiveValueWindow::loaded(w->number()))

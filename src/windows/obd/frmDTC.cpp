@@ -151,29 +151,29 @@ void frmDTC::Form_Load()
     WriteLog(QStringLiteral("Start loading form DTC !"));
     LoadWindowTexts(QStringLiteral("DTC"), 85);
 
-    setCaption(Lang[85]);
-    SSTab1->setTabText(0, Lang[86]);
-    SSTab1->setTabText(1, Lang[87]);
-    fmeDTCControl->setTitle(Lang[88]);
-    cmdClear->setText(Lang[89]);
-    cmdClear->setToolTip(Lang[90]);
-    fmeDTC->setTitle(Lang[91]);
-    fmePDTC->setTitle(Lang[94]);
-    ffmeDTCControl->setTitle(Lang[96]);
-    cmdClearFF->setText(Lang[97]);
-    cmdClearFF->setToolTip(Lang[98]);
-    ffmeDTC->setTitle(Lang[99]);
-    fmeFF_StoredData->setTitle(Lang[100]);
-    lblFuelSystem->setText(Lang[101]);
-    Label1->setText(Lang[102]);
-    Label2->setText(Lang[108]);
+    setCaption(Lang[Text::TroubleCodesTitle]);
+    SSTab1->setTabText(0, Lang[Text::CodesTabCaption]);
+    SSTab1->setTabText(1, Lang[Text::FreezeFrameTabCaption]);
+    fmeDTCControl->setTitle(Lang[Text::CodeOptionsCaption]);
+    cmdClear->setText(Lang[Text::ClearCodesCaption]);
+    cmdClear->setToolTip(Lang[Text::ClearCodesTip]);
+    fmeDTC->setTitle(Lang[Text::CurrentCodesCaption]);
+    fmePDTC->setTitle(Lang[Text::PendingCodesCaption]);
+    ffmeDTCControl->setTitle(Lang[Text::FreezeFrameOptionsCaption]);
+    cmdClearFF->setText(Lang[Text::FreezeFrameClearCodesCaption]);
+    cmdClearFF->setToolTip(Lang[Text::FreezeFrameClearCodesTip]);
+    ffmeDTC->setTitle(Lang[Text::FreezeFrameCodeCaption]);
+    fmeFF_StoredData->setTitle(Lang[Text::FreezeFrameDataCaption]);
+    lblFuelSystem->setText(Lang[Text::FuelSystemStatusCaption]);
+    Label1->setText(Lang[Text::FuelSystem1Caption]);
+    Label2->setText(Lang[Text::FuelSystem2Caption]);
     for (int k = 1; k <= 5; ++k) {
         chkFuel1[k]->setText(Lang[102 + k]);
         chkFuel2[k]->setText(Lang[102 + k]);
     }
     for (int i = 0; i < 3; ++i)
-        Label3[i]->setText(Lang[149 + i]);
-    RefreshButton->setText(Lang[152]);
+        Label3[i]->setText(Lang[Text::CodeSelectorCaptions + i]);
+    RefreshButton->setText(Lang[Text::RefreshCodesCaption]);
     for (int k = 1; k <= 40; ++k)
         HeadingText[k] = Lang[108 + k];
 
@@ -257,7 +257,7 @@ void frmDTC::setUpFreezeFrameGrid()
 
 void frmDTC::writeFreezeFrameHeaders()
 {
-    fgdFFData->setText(0, 0, Lang[476]);
+    fgdFFData->setText(0, 0, Lang[Text::PidHeading]);
     fgdFFData->setText(0, 1, HeadingText[21] + QStringLiteral(" :"));
     fgdFFData->setText(0, 2, HeadingText[22]);
     fgdFFData->setText(0, 3, HeadingText[23] + QStringLiteral(" :"));
@@ -275,11 +275,11 @@ void frmDTC::InitDTCForm()
     fgdPDTC->clearCells();
     fgdFFData->clearCells();
 
-    fmeDTC->setTitle(Lang[91]);
-    fmePDTC->setTitle(Lang[94]);
-    ffmeDTC->setTitle(Lang[99]);
-    fmeFF_StoredData->setTitle(Lang[100]);
-    setCaption(Lang[85]);
+    fmeDTC->setTitle(Lang[Text::CurrentCodesCaption]);
+    fmePDTC->setTitle(Lang[Text::PendingCodesCaption]);
+    ffmeDTC->setTitle(Lang[Text::FreezeFrameCodeCaption]);
+    fmeFF_StoredData->setTitle(Lang[Text::FreezeFrameDataCaption]);
+    setCaption(Lang[Text::TroubleCodesTitle]);
     Combo1->setEnabled(false);
 
     resetControlPanelReadout();
@@ -289,7 +289,7 @@ void frmDTC::InitDTCForm()
     for (FlexGrid *grid : {fgdDTC, fgdPDTC}) {
         grid->setText(0, 0, HeadingText[1] + QStringLiteral(" :"));
         grid->setText(0, 1, HeadingText[2] + QStringLiteral(" :"));
-        grid->setText(1, 1, Lang[174]);
+        grid->setText(1, 1, Lang[Text::NoCodesStoredMessage]);
     }
     writeFreezeFrameHeaders();
     for (int k = 1; k <= 5; ++k) {
@@ -314,10 +314,10 @@ void frmDTC::showFreezeFrameSupport()
 {
     // A lamp whose status could not be read is neither on nor off: its cells keep saying so.
     const QString lamp = Shell::instance().milShown();
-    if (lamp == Lang[165] || lamp == Lang[178]) {
-        const bool milOn = lamp == Lang[165];
-        fgdFFData->setText(1, 2, Lang[milOn ? 767 : 768]);
-        fgdFFData->setText(1, 3, Lang[milOn ? 165 : 178]);
+    if (lamp == Lang[Text::OnWord] || lamp == Lang[Text::OffWord]) {
+        const bool milOn = lamp == Lang[Text::OnWord];
+        fgdFFData->setText(1, 2, Lang[milOn ? Text::YesWord : Text::NoWord]);
+        fgdFFData->setText(1, 3, Lang[milOn ? Text::OnWord : Text::OffWord]);
     }
 }
 
@@ -360,14 +360,14 @@ QString frmDTC::chosenFrame() const
 
 QString frmDTC::noFreezeFrameText() const
 {
-    return Lang[173] + QStringLiteral(" ") + Combo1->currentText();
+    return Lang[Text::NoFreezeFrameDataMessage] + QStringLiteral(" ") + Combo1->currentText();
 }
 
 void frmDTC::showNoFreezeFrameCode()
 {
     m_refusalShown.clear();
     lblFF_DTC->setText(noFreezeFrameText());
-    Label4->setText(Lang[88] + QStringLiteral(":"));
+    Label4->setText(Lang[Text::CodeOptionsCaption] + QStringLiteral(":"));
 }
 
 void frmDTC::showFreezeFrameRefused(const QString &why)
@@ -391,9 +391,9 @@ void frmDTC::showFreezeFrameCode(const QString &code)
 
 void frmDTC::showLookupKeys()
 {
-    Label4->setText(Lang[96] + QStringLiteral(": ") + Lang[149] + QStringLiteral(" = ") + ManCombo->currentText()
-                    + QStringLiteral("   ") + Lang[150] + QStringLiteral(" = ") + FuelCombo->currentText()
-                    + QStringLiteral("   ") + Lang[151] + QStringLiteral(" = ") + LanCombo->currentText());
+    Label4->setText(Lang[Text::FreezeFrameOptionsCaption] + QStringLiteral(": ") + Lang[Text::ManufacturerSelectorCaption] + QStringLiteral(" = ") + ManCombo->currentText()
+                    + QStringLiteral("   ") + Lang[Text::FuelSelectorCaption] + QStringLiteral(" = ") + FuelCombo->currentText()
+                    + QStringLiteral("   ") + Lang[Text::LanguageSelectorCaption] + QStringLiteral(" = ") + LanCombo->currentText());
 }
 
 void frmDTC::ManCombo_Change()

@@ -15,8 +15,8 @@
 
 void frmDTC::showLampStatus(bool lampOn, int codes)
 {
-    fgdFFData->setText(1, 2, lampOn ? Lang[767] : Lang[768]);
-    fgdFFData->setText(1, 3, lampOn ? Lang[165] : Lang[178]);
+    fgdFFData->setText(1, 2, lampOn ? Lang[Text::YesWord] : Lang[Text::NoWord]);
+    fgdFFData->setText(1, 3, lampOn ? Lang[Text::OnWord] : Lang[Text::OffWord]);
     // A count of 0 leaves the clear button as it was.
     if (lampOn || codes > 0)
         cmdClear->setEnabled(true);
@@ -25,7 +25,7 @@ void frmDTC::showLampStatus(bool lampOn, int codes)
 void frmDTC::showFuelSystemStatus(quint8 first, quint8 second)
 {
     m_frameFuelStatus = {first, second};
-    fgdFFData->setText(3, 2, Lang[172]); // the frame holds it
+    fgdFFData->setText(3, 2, Lang[Text::FreezeFrameYes]); // the frame holds it
     fgdFFData->setText(3, 3, ByteToHex(first) + ByteToHex(second));
     // Only ever ticked here; the window's reset clears them.
     const auto tick = [](const std::array<QCheckBox *, 6> &states, quint8 value) {
@@ -51,7 +51,7 @@ void frmDTC::forgetTroubleCodes(bool pending)
         grid->setText(row, 0, QString());
         grid->setText(row, 1, QString());
     }
-    grid->setText(1, 1, Lang[174]); // none, until the answer lists its codes
+    grid->setText(1, 1, Lang[Text::NoCodesStoredMessage]); // none, until the answer lists its codes
 }
 
 void frmDTC::showResultMissing(const QString &request, const QString &text, const QString &brief, const QString &tip)
@@ -99,11 +99,11 @@ void frmDTC::enableFrameChoice()
 void frmDTC::showFreezeFrame(const std::optional<QString> &code)
 {
     if (!code) {
-        fgdFFData->setText(2, 2, Lang[171]);
+        fgdFFData->setText(2, 2, Lang[Text::FreezeFrameNo]);
         return;
     }
     fgdFFData->setText(2, 3, *code);
-    fgdFFData->setText(2, 2, Lang[172]);
+    fgdFFData->setText(2, 2, Lang[Text::FreezeFrameYes]);
     showFreezeFrameCode(*code);
 }
 
@@ -116,10 +116,10 @@ void frmDTC::showFreezeFrameRow(int row, const std::array<QString, 5> &cells)
 void frmDTC::nameUnit(const QString &name)
 {
     const auto named = [&name](const QString &caption) { return ComposedText::qualified(caption, name); };
-    fmeDTC->setTitle(named(Lang[91]));
-    fmePDTC->setTitle(named(Lang[94]));
-    ffmeDTC->setTitle(named(Lang[99]));
-    fmeFF_StoredData->setTitle(named(Lang[100]));
+    fmeDTC->setTitle(named(Lang[Text::CurrentCodesCaption]));
+    fmePDTC->setTitle(named(Lang[Text::PendingCodesCaption]));
+    ffmeDTC->setTitle(named(Lang[Text::FreezeFrameCodeCaption]));
+    fmeFF_StoredData->setTitle(named(Lang[Text::FreezeFrameDataCaption]));
 }
 
 void frmDTC::showCodesPage()

@@ -54,7 +54,7 @@ void frmDTC::clearSimulatedCodes()
     cmdClearFF->setEnabled(false);
     for (FlexGrid *grid : {fgdDTC, fgdPDTC}) {
         grid->clearCells();
-        grid->setText(0, 0, Lang[109] + QStringLiteral(" :"));
-        grid->setText(0, 1, Lang[110] + QStringLiteral(" :"));
+        grid->setText(0, 0, Lang[Text::CodeHeading] + QStringLiteral(" :"));
+        grid->setText(0, 1, Lang[Text::DescriptionHeading] + QStringLiteral(" :"));
     }
 }

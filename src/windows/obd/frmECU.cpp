@@ -23,33 +23,33 @@ namespace {
 // The list's entry that adds no unit.
 QString addManually()
 {
-    return LangOr(838, QStringLiteral("Add ECU manually"));
+    return LangOr(Text::AddUnitManuallyEntry, QStringLiteral("Add ECU manually"));
 }
 
 } // namespace
 
 frmECU::frmECU()
-    : Label1(new QLabel(LangOr(833, QStringLiteral("Multiple ECU Response !")), this))
+    : Label1(new QLabel(LangOr(Text::MultipleUnitsCaption, QStringLiteral("Multiple ECU Response !")), this))
     , Combo1(new QComboBox(this))
     , Combo2(new QComboBox(this))
     , Command1(new QPushButton(QStringLiteral("OK"), this))
     , Timer1(new QTimer(this))
 {
-    setWindowTitle(LangOr(835, QStringLiteral("Choose ECU")));
+    setWindowTitle(LangOr(Text::ChooseUnitTitle, QStringLiteral("Choose ECU")));
     setBackground(this, kCyan, {QPalette::Window, QPalette::Base, QPalette::Button});
     setFixedSize(Twips::toPx(4200), Twips::toPx(1800));
     Label1->setGeometry(Twips::toPx(120), Twips::toPx(120), Twips::toPx(3960), Twips::toPx(300));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setToolTip(LangOr(860, QStringLiteral("Choose ECU and click \"OK\" !")));
+    Label1->setToolTip(LangOr(Text::ChooseUnitTip, QStringLiteral("Choose ECU and click \"OK\" !")));
     setTextColour(Label1, kDarkGreen);
     Combo1->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(3960), Twips::toPx(315));
-    styleList(Combo1, LangOr(861, QStringLiteral("Choose ECU and press \"OK\" !")));
+    styleList(Combo1, LangOr(Text::ChooseUnitPrompt, QStringLiteral("Choose ECU and press \"OK\" !")));
     // The second list is wider than designed and OK narrower, so that the entry that adds a unit
     // by hand reads at seven points or more in every language.
     Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(3000), Twips::toPx(315));
     styleList(Combo2, addManually() + QStringLiteral(" !"));
     Command1->setGeometry(Twips::toPx(3240), Twips::toPx(945), Twips::toPx(840), Twips::toPx(375));
-    Command1->setToolTip(LangOr(839, QStringLiteral("Choose ECU and set filter for incoming data !")));
+    Command1->setToolTip(LangOr(Text::ChooseUnitOkTip, QStringLiteral("Choose ECU and set filter for incoming data !")));
     Command1->setDefault(true);
     Timer1->setInterval(1000);
     connect(Command1, &QPushButton::clicked, this, &frmECU::Command1_Click);
@@ -72,8 +72,8 @@ void frmECU::showEvent(QShowEvent *event)
 
 void frmECU::Form_Activate()
 {
-    Label1->setText(ECUCount >= 2 ? LangOr(833, QStringLiteral("Multiple ECU Response !"))
-                                  : LangOr(834, QStringLiteral("Single ECU Response !")));
+    Label1->setText(ECUCount >= 2 ? LangOr(Text::MultipleUnitsCaption, QStringLiteral("Multiple ECU Response !"))
+                                  : LangOr(Text::SingleUnitCaption, QStringLiteral("Single ECU Response !")));
     Timer1->start();
     Combo2->clear();
     Combo2->addItem(addManually());

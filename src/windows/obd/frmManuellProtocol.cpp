@@ -15,22 +15,22 @@
 using namespace DialogLook;
 
 frmManuellProtocol::frmManuellProtocol()
-    : Label1(new QLabel(LangOr(840, QStringLiteral("No protocol found !")), this))
+    : Label1(new QLabel(LangOr(Text::NoProtocolFoundCaption, QStringLiteral("No protocol found !")), this))
     , Automatic(new QComboBox(this))
     , cmdOK(new QPushButton(QStringLiteral("OK"), this))
     , Timer1(new QTimer(this))
 {
-    setWindowTitle(LangOr(841, QStringLiteral("Select protocol or search function for ELM327")));
+    setWindowTitle(LangOr(Text::ChooseProtocolTitle, QStringLiteral("Select protocol or search function for ELM327")));
     setBackground(this, kCyan, {QPalette::Window});
     setFixedSize(Twips::toPx(5400), Twips::toPx(1800));
     Label1->setGeometry(Twips::toPx(120), Twips::toPx(120), Twips::toPx(5160), Twips::toPx(300));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setToolTip(LangOr(842, QStringLiteral("Choose a protocol and click \"OK\" !")));
+    Label1->setToolTip(LangOr(Text::ChooseProtocolTip, QStringLiteral("Choose a protocol and click \"OK\" !")));
     setTextColour(Label1, kDarkGreen);
     Automatic->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(5160), Twips::toPx(315));
-    styleList(Automatic, LangOr(843, QStringLiteral("Choose a protocol or function and click \"OK\" !")));
+    styleList(Automatic, LangOr(Text::ChooseProtocolPrompt, QStringLiteral("Choose a protocol or function and click \"OK\" !")));
     cmdOK->setGeometry(Twips::toPx(2100), Twips::toPx(960), Twips::toPx(1200), Twips::toPx(375));
-    cmdOK->setToolTip(LangOr(844, QStringLiteral("Go back and try it again !")));
+    cmdOK->setToolTip(LangOr(Text::ChooseProtocolOkTip, QStringLiteral("Go back and try it again !")));
     cmdOK->setDefault(true);
     Timer1->setInterval(1000);
     connect(cmdOK, &QPushButton::clicked, this, &frmManuellProtocol::cmdOK_Click);

@@ -63,7 +63,7 @@ QString ShowFileDialog(const QString &Filter, const QString &DefaultExtension, Q
 
     request.title = trimBlanks(Title);
     if (request.title.isEmpty())
-        request.title = SaveDialog ? Lang[837] : Lang[836];
+        request.title = SaveDialog ? Lang[Text::SaveFileAsTitle] : Lang[Text::OpenFileTitle];
     request.fileName = trimBlanks(FileName);
     request.confirmOverwrite = ConfirmOverwrite;
 

@@ -39,12 +39,12 @@ QString masterCaption(Shell::Quote button, const char *design)
 // The caption of the button that shows a live-value window's panel.
 QString menueCaption()
 {
-    return LangOr(591, QStringLiteral("Menue"));
+    return LangOr(Text::MenuCaption, QStringLiteral("Menue"));
 }
 
 QString about(const QString &control)
 {
-    return ComposedText::fill(LangOr(620, QStringLiteral("Information about \"%1\"")), {control});
+    return ComposedText::fill(LangOr(Text::InformationAboutTitle, QStringLiteral("Information about \"%1\"")), {control});
 }
 
 // The catalogue; captions and texts it quotes are read now, the controls' captions from the
@@ -52,63 +52,63 @@ QString about(const QString &control)
 // design where it has not been loaded.
 std::optional<Hint> hint(int n)
 {
-    const QString general = LangOr(770, kGeneral);
+    const QString general = LangOr(Text::GeneralInformationTitle, kGeneral);
     switch (n) {
     case 4:
         return Hint{general,
-                    ComposedText::fill(LangOr(619, QStringLiteral("You can select up to 16 Pids !") + kCrLf
+                    ComposedText::fill(LangOr(Text::MorePidsHint, QStringLiteral("You can select up to 16 Pids !") + kCrLf
                                                        + QStringLiteral("Press \"%1\" or \"%2\" for more !")),
                                        {masterCaption(Shell::Quote::MasterButton, "Master"), menueCaption()}),
                     true, 2};
     case 5:
-        return Hint{about(LangOr(597, QStringLiteral("View"))),
-                    LangOr(621, QStringLiteral("You can also click on the graph !")), true, 1};
+        return Hint{about(LangOr(Text::ViewCaption, QStringLiteral("View"))),
+                    LangOr(Text::ClickGraphHint, QStringLiteral("You can also click on the graph !")), true, 1};
     case 6: {
         const QString label = Shell::instance().quoted(Shell::Quote::SizeLabel).value_or(QString());
-        return Hint{about(LangOr(595, QStringLiteral("Size"))),
-                    ComposedText::fill(LangOr(622, QStringLiteral("You can also click on the label ,") + kCrLf
+        return Hint{about(LangOr(Text::SizeCaption, QStringLiteral("Size"))),
+                    ComposedText::fill(LangOr(Text::ClickLabelHint, QStringLiteral("You can also click on the label ,") + kCrLf
                                                        + QStringLiteral("\"%1\"")),
                                        {label}),
                     true, 2};
     }
     case 7:
         return Hint{general,
-                    LangOr(623, QStringLiteral("If you want to begin scanning ,") + kCrLf
+                    LangOr(Text::ClosePriorityHint, QStringLiteral("If you want to begin scanning ,") + kCrLf
                                     + QStringLiteral("close all priority windows !")),
                     false, 2};
-    case 8: return Hint{general, Lang[473], false, 2};
-    case 9: return Hint{general, Lang[474], false, 2};
-    case 10: return Hint{general, Lang[475], false, 2};
-    case 11: return Hint{general, Lang[590], false, 1};
+    case 8: return Hint{general, Lang[Text::PidNotSupportedHint], false, 2};
+    case 9: return Hint{general, Lang[Text::ConnectFirstHint], false, 2};
+    case 10: return Hint{general, Lang[Text::NoLiveValueWindowHint], false, 2};
+    case 11: return Hint{general, Lang[Text::SimulationFinishedMessage], false, 1};
     case 12:
-        return Hint{LangOr(624, QStringLiteral("Out of memory !")),
-                    LangOr(625, QStringLiteral("Scanning automatically canceld !")), false, 1};
+        return Hint{LangOr(Text::OutOfMemoryTitle, QStringLiteral("Out of memory !")),
+                    LangOr(Text::ScanningCanceledHint, QStringLiteral("Scanning automatically canceld !")), false, 1};
     case 13:
         return Hint{about(masterCaption(Shell::Quote::ArrangeButton, "Arrange")),
-                    ComposedText::fill(LangOr(626, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
+                    ComposedText::fill(LangOr(Text::MoveMasterHint, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
                                                        + QStringLiteral("\"%2\" will arrange all other windows "
                                                                         "automatically !")),
                                        {masterCaption(Shell::Quote::MasterButton, "Master"),
                                         masterCaption(Shell::Quote::ArrangeButton, "Arrange")}),
                     true, 3};
     case 14:
-        return Hint{LangOr(771, QStringLiteral("No valid protocol found !")),
-                    LangOr(772, QStringLiteral("If the ELM327-Automatic detection don't work, use the Semi-Automatic "
+        return Hint{LangOr(Text::NoValidProtocolTitle, QStringLiteral("No valid protocol found !")),
+                    LangOr(Text::NoValidProtocolHint, QStringLiteral("If the ELM327-Automatic detection don't work, use the Semi-Automatic "
                                                "or select the protocol manually !")),
                     true, 3};
     case 16:
         return Hint{*Shell::instance().quoted(Shell::Quote::SearchStatus),
-                    ComposedText::fill(LangOr(773, QStringLiteral("Settings saved !") + kCrLf
+                    ComposedText::fill(LangOr(Text::SettingsSavedHint, QStringLiteral("Settings saved !") + kCrLf
                                                        + QStringLiteral("Switch to \"%1\"")),
                                        {*Shell::instance().quoted(Shell::Quote::MainScreenButton)})
-                        + kCrLf + Lang[692] + QStringLiteral(" ") + kQuote + Lang[1] + kQuote,
+                        + kCrLf + Lang[Text::PressWord] + QStringLiteral(" ") + kQuote + Lang[Text::ConnectCaption] + kQuote,
                     false, 3};
     case 17:
-        return Hint{LangOr(774, QStringLiteral("No interface found !")),
-                    LangOr(792, QStringLiteral("Try it manually and select your interface and COM-Port !")), false, 2};
+        return Hint{LangOr(Text::NoInterfaceFoundTitle, QStringLiteral("No interface found !")),
+                    LangOr(Text::TryManuallyHint, QStringLiteral("Try it manually and select your interface and COM-Port !")), false, 2};
     case 18:
-        return Hint{LangOr(774, QStringLiteral("No interface found !")),
-                    LangOr(796, QStringLiteral("Should I use ELM327 extended Baudrates ?") + kCrLf
+        return Hint{LangOr(Text::NoInterfaceFoundTitle, QStringLiteral("No interface found !")),
+                    LangOr(Text::ExtendedSpeedsHint, QStringLiteral("Should I use ELM327 extended Baudrates ?") + kCrLf
                                     + QStringLiteral("This can take several minutes !")),
                     false, 3, true};
     default: return std::nullopt;
@@ -136,12 +136,12 @@ void ShowInfo(int n)
 {
     QString text;
     if (n >= 0 && n <= 10)
-        text = Lang[775 + n];
+        text = Lang[Text::InformationMessages + n];
     else if (n == 11)
-        text = Lang[788];
+        text = Lang[Text::LoggingFinishedMessage];
     else if (n == 12)
-        text = Lang[788] + kCrLf + Lang[789];
+        text = Lang[Text::LoggingFinishedMessage] + kCrLf + Lang[Text::RecordLengthReachedMessage];
     else if (n == 13)
-        text = Lang[819];
+        text = Lang[Text::NoSensorTestsMessage];
     MessageBox::show(text, MessageBox::Icon::Information, MessageBox::Buttons::Ok);
 }

@@ -1,6 +1,7 @@
 #include "platform/ToolkitTexts.h"
 
 #include "common/TextLoader.h"
+#include "platform/TextNames.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -36,11 +37,11 @@ struct TableWord
     const char *windowKey;
     int first, position;
 };
-const std::map<int, TableWord> kWords = {{QMessageBox::Ok, {"MANU", 315, 318}},
-                                         {QMessageBox::Cancel, {"PRINT", 383, 423}},
-                                         {QMessageBox::Yes, {"GENERAL", 752, 767}},
-                                         {QMessageBox::No, {"GENERAL", 752, 768}},
-                                         {QMessageBox::Save, {"Main", 30, 74}}};
+const std::map<int, TableWord> kWords = {{QMessageBox::Ok, {"MANU", 315, Text::OkCaption}},
+                                         {QMessageBox::Cancel, {"PRINT", 383, Text::CancelCaption}},
+                                         {QMessageBox::Yes, {"GENERAL", 752, Text::YesWord}},
+                                         {QMessageBox::No, {"GENERAL", 752, Text::NoWord}},
+                                         {QMessageBox::Save, {"Main", 30, Text::SaveCaption}}};
 
 std::map<int, QString> &words()
 {

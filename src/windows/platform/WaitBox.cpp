@@ -19,12 +19,12 @@ WaitBox::WaitBox()
 
 void WaitBox::showStartUp()
 {
-    showWith(QStringLiteral("KELVARO - ") + Lang[230], 231, 232, 233);
+    showWith(QStringLiteral("KELVARO - ") + Lang[Text::PleaseWaitTitle], Text::LoadingSettingsWaitLine, Text::LoadingTextsWaitLine, Text::SearchingPortsWaitLine);
 }
 
 void WaitBox::showExit()
 {
-    showWith(QStringLiteral("KELVARO - ") + Lang[28], 29, 663, 664);
+    showWith(QStringLiteral("KELVARO - ") + Lang[Text::ProgramEndTitle], Text::SavingSettingsWaitLine, Text::ClosingWindowsWaitLine, Text::GoodByeWaitLine);
 }
 
 QString WaitBox::message() const

@@ -25,10 +25,10 @@ QString settingKey()
 
 frmInfo::frmInfo()
     : Label1(new QLabel(this))
-    , Check1(new QCheckBox(LangOr(865, QStringLiteral("Don't show this info again !")), this))
+    , Check1(new QCheckBox(LangOr(Text::DoNotShowAgainCaption, QStringLiteral("Don't show this info again !")), this))
     , Command1(new QPushButton(QStringLiteral("OK"), this))
-    , Command2(new QPushButton(LangOr(467, QStringLiteral("Yes")), this))
-    , Command3(new QPushButton(LangOr(468, QStringLiteral("No")), this))
+    , Command2(new QPushButton(LangOr(Text::SupportedYes, QStringLiteral("Yes")), this))
+    , Command3(new QPushButton(LangOr(Text::SupportedNo, QStringLiteral("No")), this))
 {
     setWindowTitle(QStringLiteral("Information"));
     // Design geometry; ShowHint sets the tops, the height and the left of Command1 per hint.
@@ -73,8 +73,8 @@ void frmInfo::layOut(const Hint &h)
 void frmInfo::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    Command2->setText(Lang[767]);
-    Command3->setText(Lang[768]);
+    Command2->setText(Lang[Text::YesWord]);
+    Command3->setText(Lang[Text::NoWord]);
 }
 
 void frmInfo::Form_Activate()

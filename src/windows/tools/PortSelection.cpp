@@ -92,8 +92,8 @@ void frmUtil::followChosenAdapter(bool removed)
     Link &link = Link::instance();
     if (removed && !link.Comm1->isOpen() && BPortSelected != PortChoice::storedCommPort()) {
         PortChoice::loadStoredPort();
-        link.setPanelText(Link::stbPort, Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected)
-                                             + QStringLiteral("- ") + Lang[164]);
+        link.setPanelText(Link::stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + QString::number(BPortSelected)
+                                             + QStringLiteral("- ") + Lang[Text::PortClosedWord]);
     }
 }
 
@@ -126,7 +126,7 @@ void frmUtil::showNetworkPortButton()
 {
     const std::optional<NetworkEndpoint> endpoint = NetworkEndpoint::parse(txtNetworkPort->text());
     const bool stored = endpoint && ComPortTable::storedAddresses(TcpTransport::kind()).contains(endpoint->text());
-    cmdNetworkPort->setText(Lang[stored ? 731 : 730]);
+    cmdNetworkPort->setText(Lang[stored ? Text::RemoveAdapterCaption : Text::AddAdapterCaption]);
 }
 
 void frmUtil::paintEvent(QPaintEvent *event)
@@ -142,12 +142,12 @@ void frmUtil::cmdFindOnlyCOMPort()
     const QString remembered = wait.message();
     PortProbe::Progress progress;
     progress.trying = [this](int n) {
-        lblFindPorts->setText(Lang[685] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
+        lblFindPorts->setText(Lang[Text::SearchCaption] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
         EventPump::doEvents();
     };
     progress.found = [&](const PortProbe::Entry &entry) {
         cboPort->addItem(entry.text, entry.path);
-        const QString found = Lang[712] + QStringLiteral(" COM") + QString::number(entry.number) + QStringLiteral("...");
+        const QString found = Lang[Text::FoundWord] + QStringLiteral(" COM") + QString::number(entry.number) + QStringLiteral("...");
         wait.setMessage(remembered + QStringLiteral(" ") + found);
         lblFindPorts->setText(found);
         EventPump::doEvents();
@@ -162,7 +162,7 @@ void frmUtil::cmdFindOnlyCOMPort()
         const QSignalBlocker quiet(cboPort);
         cboPort->setCurrentIndex(chosen);
     } else {
-        wait.setMessage(remembered + QStringLiteral(" ") + Lang[739] + QStringLiteral(" !"));
+        wait.setMessage(remembered + QStringLiteral(" ") + Lang[Text::NoPortFoundWords] + QStringLiteral(" !"));
     }
     lblFindPorts->setText(PortChoice::searchHint());
 }
@@ -205,7 +205,7 @@ void frmUtil::cmdSelectPort_Click()
     }
     PortChoice::chooseCommPort(port->commPort());
     link.setPanelText(Link::stbPort,
-                      Lang[168] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[164]);
+                      Lang[Text::PortWord] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[Text::PortClosedWord]);
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
         lblFindPorts->setText(PortChoice::searchHint());
 }

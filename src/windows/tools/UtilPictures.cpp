@@ -62,7 +62,7 @@ void frmUtil::XPStyle_Click()
     const QString error = XPStyle->isChecked() ? StyleManifest::write(path) : StyleManifest::remove(path);
     if (!error.isEmpty()) {
         MessageBox::show(StyleManifest::kFileName + QStringLiteral(" : ") + error, MessageBox::Icon::Critical,
-                         MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+                         MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
         return;
     }
     MessageBox::show(QStringLiteral("Please restart Kelvaro !"), MessageBox::Icon::Information);

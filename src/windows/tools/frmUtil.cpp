@@ -236,10 +236,10 @@ void frmUtil::Form_Load()
     WriteLog(QStringLiteral("Util form : LoadPropertySettings start !"));
     LoadPropertySettings();
     WriteLog(QStringLiteral("Util form : LoadPropertySettings successful !"));
-    Label3->setText(Lang[723] + kCrLf);
-    Label3->setText(Label3->text() + Lang[724] + kCrLf);
-    Label8->setText(Lang[725] + kCrLf);
-    Label8->setText(Label8->text() + Lang[726] + kCrLf);
+    Label3->setText(Lang[Text::AddressLine1] + kCrLf);
+    Label3->setText(Label3->text() + Lang[Text::AddressLine2] + kCrLf);
+    Label8->setText(Lang[Text::QuestionsLine1] + kCrLf);
+    Label8->setText(Label8->text() + Lang[Text::QuestionsLine2] + kCrLf);
     showSimulationState(SimulationMode);
     {
         const QSignalBlocker quiet(XPStyle); // the state mirrors the file; nothing to write or delete
@@ -252,50 +252,50 @@ void frmUtil::Form_Load()
 
 void frmUtil::setLoadedCaptions()
 {
-    setCaption(Lang[680]);
-    Frame7->setTitle(Lang[689] + kColon);
-    MetricOption->setText(Lang[744]);
-    Frame2->setTitle(Lang[673] + kColon);
-    chkPicUpdate->setText(Lang[676]);
-    chkPicUpdate->setToolTip(Lang[677]);
-    Check1->setText(Lang[678]);
-    Check1->setToolTip(Lang[679]);
-    chkShowReply->setText(Lang[674]);
-    chkShowReply->setToolTip(Lang[675]);
-    Frame3->setTitle(Lang[681] + kColon);
+    setCaption(Lang[Text::UtilitiesTitle]);
+    Frame7->setTitle(Lang[Text::LanguageCaption] + kColon);
+    MetricOption->setText(Lang[Text::MetricCaption]);
+    Frame2->setTitle(Lang[Text::ProgramSettingsCaption] + kColon);
+    chkPicUpdate->setText(Lang[Text::PictureUpdateCaption]);
+    chkPicUpdate->setToolTip(Lang[Text::PictureUpdateTip]);
+    Check1->setText(Lang[Text::WriteLogCaption]);
+    Check1->setToolTip(Lang[Text::WriteLogTip]);
+    chkShowReply->setText(Lang[Text::ShowAllDataCaption]);
+    chkShowReply->setToolTip(Lang[Text::ShowAllDataTip]);
+    Frame3->setTitle(Lang[Text::InterfaceChoiceCaption] + kColon);
     for (int i = 0; i < 3; ++i)
-        optInterface[i]->setText(Lang[707 + i]);
-    OptionBaud[3]->setText(Lang[710]);
-    OptionBaud[4]->setText(Lang[711]);
-    fmeCommPort->setTitle(Lang[682] + kColon);
-    cmdSelectPort->setText(Lang[683]);
-    cmdSelectPort->setToolTip(Lang[684]);
-    cmdFindPorts->setText(Lang[685]);
-    cmdFindPorts->setToolTip(Lang[686] + QStringLiteral(" ELM , mOByDic ") + Lang[735]);
-    CMDAll->setText(Lang[748]);
-    CMDAll->setToolTip(Lang[749]);
+        optInterface[i]->setText(Lang[Text::InterfaceOptionCaptions + i]);
+    OptionBaud[3]->setText(Lang[Text::Speed9600Caption]);
+    OptionBaud[4]->setText(Lang[Text::Speed38400Caption]);
+    fmeCommPort->setTitle(Lang[Text::PortSelectorCaption] + kColon);
+    cmdSelectPort->setText(Lang[Text::SelectPortCaption]);
+    cmdSelectPort->setToolTip(Lang[Text::SelectPortTip]);
+    cmdFindPorts->setText(Lang[Text::SearchCaption]);
+    cmdFindPorts->setToolTip(Lang[Text::SearchForWords] + QStringLiteral(" ELM , mOByDic ") + Lang[Text::OnAllPortsWords]);
+    CMDAll->setText(Lang[Text::AllPortsCaption]);
+    CMDAll->setToolTip(Lang[Text::AllPortsTip]);
     txtNetworkPort->setPlaceholderText(PortChoice::kExampleEndpoint);
-    txtNetworkPort->setToolTip(Lang[729]);
-    cmdNetworkPort->setToolTip(Lang[733]);
+    txtNetworkPort->setToolTip(Lang[Text::NetworkAddressTip]);
+    cmdNetworkPort->setToolTip(Lang[Text::NetworkAddressButtonTip]);
     showNetworkPortButton();
-    fmeBle->setTitle(Lang[875] + kColon);
-    cmdBleScan->setText(Lang[688]);
+    fmeBle->setTitle(Lang[Text::BleAdaptersCaption] + kColon);
+    cmdBleScan->setText(Lang[Text::BleScanCaption]);
     showBlePortButton();
-    Frame4->setTitle(Lang[699] + kColon);
-    cmdDebugON->setText(Lang[700]);
-    cmdDebugOFF->setText(Lang[702]);
-    Label2->setText(Lang[703] + QStringLiteral(" ") + Lang[704]);
-    fmeLiveLink->setTitle(Lang[694] + kColon);
-    Frame5->setTitle(Lang[695] + kColon);
+    Frame4->setTitle(Lang[Text::DemoModeCaption] + kColon);
+    cmdDebugON->setText(Lang[Text::SimulationOnCaption]);
+    cmdDebugOFF->setText(Lang[Text::SimulationOffCaption]);
+    Label2->setText(Lang[Text::SimulationExplainedCaption] + QStringLiteral(" ") + Lang[Text::WithoutVehicleWords]);
+    fmeLiveLink->setTitle(Lang[Text::LiveLinkCaption] + kColon);
+    Frame5->setTitle(Lang[Text::ContactCaption] + kColon);
     QLabel *const headings[] = {Label5, Label6, Label7, Label1};
-    const int headingTexts[] = {696, 697, 698, 747};
+    const int headingTexts[] = {Text::InternetHeading, Text::EmailHeading, Text::AddressHeading, Text::SupportHeading};
     for (int i = 0; i < 4; ++i)
         headings[i]->setText(Lang[headingTexts[i]] + kColon);
     // Design captions that the language tables translate too.
-    XPStyle->setText(Lang[846]);
-    XPStyle->setToolTip(Lang[847]);
-    UrlLabels[2]->setCaption(Lang[848]);
-    UrlLabels[3]->setCaption(Lang[849]);
+    XPStyle->setText(Lang[Text::XpStyleCaption]);
+    XPStyle->setToolTip(Lang[Text::XpStyleTip]);
+    UrlLabels[2]->setCaption(Lang[Text::ForumLinkCaption]);
+    UrlLabels[3]->setCaption(Lang[Text::LanguageTablesLinkCaption]);
 }
 
 QString frmUtil::storedLanguage() const
@@ -346,7 +346,7 @@ void frmUtil::Form_Activate()
     const QSize client = Shell::instance().clientSizeTwips();
     setTwipsGeometry(leftTwips(), topTwips(), client.width() - Shell::instance().controlPanelWidthTwips(), heightTwips());
     Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(Lang[705]);
+    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
     lblDTC->setText(findPrompt());
     if (chkPicUpdate->isChecked() && !PicUpdateStarted) {
         EventPump::doEvents();
@@ -378,7 +378,7 @@ void frmUtil::Combo1_Click(int position)
     const QString shown = shownLanguage();
     const std::optional<QString> table = LanguageList::tableAt(position, Combo1->count());
     if (!table) {
-        MessageBox::show(Lang[713] + QStringLiteral(" , ") + Lang[714] + kCrLf + Lang[715] + QStringLiteral(" Kelvaro !"),
+        MessageBox::show(Lang[Text::LanguageNotAvailableMessage] + QStringLiteral(" , ") + Lang[Text::ChooseAnotherLanguageMessage] + kCrLf + Lang[Text::AskForLanguageMessage] + QStringLiteral(" Kelvaro !"),
                          MessageBox::Icon::Information, MessageBox::Buttons::Ok);
         Combo1->setEditText(shown);
         return;
@@ -388,7 +388,7 @@ void frmUtil::Combo1_Click(int position)
         return;
     }
     const MessageBox::Answer answer = MessageBox::show(
-        QStringLiteral("Kelvaro ") + Lang[716] + kCrLf + Lang[717], MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
+        QStringLiteral("Kelvaro ") + Lang[Text::WillCloseForLanguageMessage] + kCrLf + Lang[Text::StartAgainMessage], MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
     if (answer != MessageBox::Answer::Ok) {
         Combo1->setEditText(shown);
         return;

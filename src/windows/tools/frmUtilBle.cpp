@@ -246,14 +246,14 @@ void frmUtil::bleScanEnded(bool stoppedByUser, const QString &failure)
 {
     m_bleProgress->stop();
     prgBleScan->setValue(0);
-    cmdBleScan->setText(Lang[688]);
+    cmdBleScan->setText(Lang[Text::BleScanCaption]);
     showBleFindings();
     followBleNames();
     if (!failure.isEmpty()) {
         WriteLog(QStringLiteral("Bluetooth LE search : ") + failure + QStringLiteral(" !"));
-        MessageBox::show(Lang[883], MessageBox::Icon::Exclamation);
+        MessageBox::show(Lang[Text::BluetoothOffMessage], MessageBox::Icon::Exclamation);
     } else if (cboBle->count() == 0 && !stoppedByUser) {
-        MessageBox::show(Lang[882], MessageBox::Icon::Information);
+        MessageBox::show(Lang[Text::NoBleAdapterFoundMessage], MessageBox::Icon::Information);
     }
 }
 
@@ -316,7 +316,7 @@ void frmUtil::cmdBlePort_Click()
 void frmUtil::showBlePortButton()
 {
     const QString address = cboBle->currentData().toString();
-    cmdBlePort->setText(Lang[!address.isEmpty() && keptAdapter(address) ? 731 : 730]);
+    cmdBlePort->setText(Lang[!address.isEmpty() && keptAdapter(address) ? Text::RemoveAdapterCaption : Text::AddAdapterCaption]);
     // Locked with the network adapters' button while a connect runs.
     cmdBlePort->setEnabled(!address.isEmpty() && cmdNetworkPort->isEnabled());
 }

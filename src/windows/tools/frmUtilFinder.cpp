@@ -49,22 +49,22 @@ void frmUtil::createFinder()
 QString frmUtil::findPrompt() const
 {
     const QString quote = QStringLiteral("\"");
-    return Lang[692] + QStringLiteral(" ") + quote + Lang[690] + quote + QStringLiteral(" ") + Lang[693];
+    return Lang[Text::PressWord] + QStringLiteral(" ") + quote + Lang[Text::FindCodeCaption] + quote + QStringLiteral(" ") + Lang[Text::ToSearchCodeWords];
 }
 
 void frmUtil::loadFinder()
 {
-    cmdFindDTC->setText(Lang[690]);
-    cmdFindDTC->setToolTip(Lang[691]);
+    cmdFindDTC->setText(Lang[Text::FindCodeCaption]);
+    cmdFindDTC->setToolTip(Lang[Text::FindCodeTip]);
     lblDTC->setText(findPrompt());
     Combo3->clear();
     const QChar letters[] = {u'A', u'B', u'C', u'P', u'U'};
     for (int i = 0; i < 5; ++i)
-        Combo3->addItem(CodeFinder::filterEntry(letters[i], Lang[718 + i]));
+        Combo3->addItem(CodeFinder::filterEntry(letters[i], Lang[Text::CodeFilterEntries + i]));
     Combo3->setCurrentIndex(0);
     Combo2->clear();
-    Combo2->setEditText(Lang[705]);
-    Combo2->setToolTip(Lang[743]);
+    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
+    Combo2->setToolTip(Lang[Text::AllCodesTip]);
     LastFilterText = Combo3->currentText();
     if (m_codeListFilled)
         fillCodeList();
@@ -76,10 +76,10 @@ void frmUtil::fillCodeList()
     Combo2->clear();
     Combo2->addItems(CodeFinder::entriesFromTable(CodeFinder::kAllCodes));
     Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(Lang[705]);
+    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
     Shell::instance().loadControlPanel(); // its load fills texts 25 and 26
-    Frame1->setTitle(Lang[25] + QStringLiteral(" ") + QString::number(Combo2->count()) + QStringLiteral(" ")
-                     + Lang[26] + QStringLiteral(" :"));
+    Frame1->setTitle(Lang[Text::CodeFinderCaption] + QStringLiteral(" ") + QString::number(Combo2->count()) + QStringLiteral(" ")
+                     + Lang[Text::CodesWord] + QStringLiteral(" :"));
 }
 
 void frmUtil::Combo3_Click()
@@ -87,11 +87,11 @@ void frmUtil::Combo3_Click()
     const QStringList list = CodeFinder::entriesFromTable(CodeFinder::filterLetter(Combo3->currentText()));
     EventPump::doEvents();
     Combo2->clear();
-    Combo2->setEditText(Lang[705]);
+    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
     lblDTC->setText(findPrompt());
     Combo2->addItems(list);
     Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(Lang[705]);
+    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
     LastFilterText = Combo3->currentText();
 }
 
@@ -103,15 +103,15 @@ void frmUtil::Combo3_KeyUp()
 void frmUtil::Combo2_KeyUp()
 {
     Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(Lang[705]);
+    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
     lblDTC->setText(findPrompt());
 }
 
 void frmUtil::cmdFindDTC_Click()
 {
-    if (Combo2->currentText() == Lang[705]) {
+    if (Combo2->currentText() == Lang[Text::SelectCodePrompt]) {
         lblDTC->setText(findPrompt());
-        MessageBox::show(Lang[706], MessageBox::Icon::Information);
+        MessageBox::show(Lang[Text::SelectCodeFirstMessage], MessageBox::Icon::Information);
         return;
     }
     const CodeFinder::EntryKeys keys = CodeFinder::parseEntry(Combo2->currentText());

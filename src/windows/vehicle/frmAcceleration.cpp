@@ -146,11 +146,11 @@ void frmAcceleration::Form_Load()
 {
     WriteLog(QStringLiteral("Start loading form Acceleration !"));
     LoadWindowTexts(QStringLiteral("ACCEL"), 245);
-    Label6->setText(Lang[245]);
-    Label4->setText(Lang[246] + QStringLiteral(" (s)"));
-    StartAccel->setText(Lang[249]);
-    Label1[2]->setText(Lang[266] + QStringLiteral(" (s)"));
-    setCaption(Lang[250]);
+    Label6->setText(Lang[Text::QuarterMileCaption]);
+    Label4->setText(Lang[Text::CountdownCaption] + QStringLiteral(" (s)"));
+    StartAccel->setText(Lang[Text::StartAccelerationCaption]);
+    Label1[2]->setText(Lang[Text::ReactionCaption] + QStringLiteral(" (s)"));
+    setCaption(Lang[Text::AccelerationTitle]);
     placeBesideControlPanel();
 
     if (!SimulationMode && !Shell::instance().unitChoiceShown())
@@ -165,7 +165,7 @@ void frmAcceleration::Form_Load()
     setBack(Label6, kRed);
     setColours(Label6, kBlack, kRed);
     setColours(Label3, kBlack, kRed);
-    Label3->setText(Lang[251]);
+    Label3->setText(Lang[Text::PressStartMessage]);
     Label3->setVisible(true);
     setColours(Label4, kLightYellow);
 
@@ -183,7 +183,7 @@ void frmAcceleration::Form_Load()
 
 bool frmAcceleration::running() const
 {
-    return StartAccel->text() == Lang[255];
+    return StartAccel->text() == Lang[Text::StopAccelerationCaption];
 }
 
 void frmAcceleration::setWindowColour(const QColor &colour)
@@ -229,13 +229,13 @@ void frmAcceleration::Form_Activate()
     const bool us = usUnits();
     QuarterMileTarget = qint16(QuarterMile::target(us));
     if (us) {
-        Label5->setText(Lang[247] + QStringLiteral(" (mph)"));
-        Label1[3]->setText(Lang[267] + QStringLiteral(" (ft)"));
+        Label5->setText(Lang[Text::SpeedCaption] + QStringLiteral(" (mph)"));
+        Label1[3]->setText(Lang[Text::DistanceCaption] + QStringLiteral(" (ft)"));
         Label1[0]->setText(QStringLiteral("0 - ") + QString::number(std::lround(37.2822)) + QStringLiteral(" (mph)"));
         Label1[1]->setText(QStringLiteral("0 - ") + QString::number(std::lround(62.137)) + QStringLiteral(" (mph)"));
     } else {
-        Label5->setText(Lang[247] + QStringLiteral(" (km/h)"));
-        Label1[3]->setText(Lang[267] + QStringLiteral(" (m)"));
+        Label5->setText(Lang[Text::SpeedCaption] + QStringLiteral(" (km/h)"));
+        Label1[3]->setText(Lang[Text::DistanceCaption] + QStringLiteral(" (m)"));
         Label1[0]->setText(QStringLiteral("0 - ") + QString::number(Limit60) + QStringLiteral(" (km/h)"));
         Label1[1]->setText(QStringLiteral("0 - ") + QString::number(Limit100) + QStringLiteral(" (km/h)"));
     }
@@ -269,7 +269,7 @@ void frmAcceleration::StartAccel_Click()
 
     enableControlPanel(false);
     StartAccel->setEnabled(false);
-    Label3->setText(Lang[256]);
+    Label3->setText(Lang[Text::GoMessage]);
     setColours(Label3, kRed);
     Label3->setVisible(false);
     Timer1->start();
@@ -295,11 +295,11 @@ void frmAcceleration::Timer1_Timer()
         Picture8->setMarkState(LedReadout::MarkState::Hidden);
         ReactionDone = true;
     }
-    Label3->setText(Lang[256]);
+    Label3->setText(Lang[Text::GoMessage]);
     setWindowColour(kGreen);
     setBack(Label3, kGreen);
     setColours(Label6, kRed, kGreen);
-    StartAccel->setText(Lang[255]);
+    StartAccel->setText(Lang[Text::StopAccelerationCaption]);
     StartAccel->setEnabled(true);
     CountDown = 9;
     Timer2->start();
@@ -318,7 +318,7 @@ void frmAcceleration::Timer2_Timer()
     }
     if (WaitSeconds <= 60) {
         Anzeige1(QString::number(WaitSeconds * 100));
-        Label4->setText(Lang[257] + QStringLiteral(" (s)"));
+        Label4->setText(Lang[Text::WaitingCaption] + QStringLiteral(" (s)"));
         setColours(Label4, kRed);
     }
     --WaitSeconds;
@@ -353,7 +353,7 @@ void frmAcceleration::Timer3_Timer()
         if (!Timer4->isActive())
             Timer4->start();
         Anzeige2(QString::number(speed));
-        Label4->setText(Lang[258] + QStringLiteral(" (s)"));
+        Label4->setText(Lang[Text::RunningCaption] + QStringLiteral(" (s)"));
         setColours(Label4, kLightYellow);
         if (speed >= Limit60 && !Done60) {
             Anzeige4(QuarterMile::hundredths(QuarterMile::clock() - RunStart));
@@ -368,14 +368,14 @@ void frmAcceleration::Timer3_Timer()
             Timer4->stop();
             Timer3->stop();
             const bool falseStart = falseStartShown();
-            Label3->setText(falseStart ? Lang[261] + QStringLiteral("\r\n") + Lang[262]
-                                       : Lang[259] + QStringLiteral("\r\n") + Lang[260]);
+            Label3->setText(falseStart ? Lang[Text::FalseStartFinishedMessage] + QStringLiteral("\r\n") + Lang[Text::FalseStartMessage]
+                                       : Lang[Text::QuarterMileFinishedMessage] + QStringLiteral("\r\n") + Lang[Text::ResultsBelowMessage]);
             setColours(Label3, kRed);
             Label3->setVisible(true);
             StartArmed = false;
         }
         if (Stopwatch < 1.0 && speed >= 100) { // no car gets there within a second
-            Label3->setText(Lang[264] + QStringLiteral("\r\n") + Lang[265]);
+            Label3->setText(Lang[Text::ImplausibleStartMessage] + QStringLiteral("\r\n") + Lang[Text::CheckSpeedSignalMessage]);
             setColours(Label3, kRed);
             Label3->setVisible(true);
             for (auto show : {&frmAcceleration::Anzeige1, &frmAcceleration::Anzeige4, &frmAcceleration::Anzeige6,
@@ -406,8 +406,8 @@ void frmAcceleration::Timer3_Timer()
         Done60 = Done100 = false;
         Timer4->stop();
         Anzeige2(QString::number(speed));
-        Label3->setText(Lang[256]);
-        Label4->setText(Lang[246] + QStringLiteral(" (s)"));
+        Label3->setText(Lang[Text::GoMessage]);
+        Label4->setText(Lang[Text::CountdownCaption] + QStringLiteral(" (s)"));
         setColours(Label4, kLightYellow);
         Stopwatch = 0;
         StartArmed = false;
@@ -475,14 +475,14 @@ void frmAcceleration::endWithPortClosed()
 
 void frmAcceleration::showPortClosed()
 {
-    MessageBox::show(Lang[252] + QStringLiteral("\r\n") + Lang[253] + QStringLiteral("\"") + Lang[1]
+    MessageBox::show(Lang[Text::PortNotOpenMessage] + QStringLiteral("\r\n") + Lang[Text::ConnectFirstMessage] + QStringLiteral("\"") + Lang[Text::ConnectCaption]
                          + QStringLiteral("\""),
-                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[254]);
+                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::PortClosedTitle]);
 }
 
 void frmAcceleration::stopReset()
 {
-    StartAccel->setText(Lang[249]);
+    StartAccel->setText(Lang[Text::StartAccelerationCaption]);
     StartAccel->setEnabled(true);
     Timer1->stop();
     CountDown = 9;
@@ -498,10 +498,10 @@ void frmAcceleration::stopReset()
     Timer4->stop();
     setWindowColour(kLightCyan);
     setColours(Label3, kBlack, kRed);
-    Label3->setText(Lang[251]);
+    Label3->setText(Lang[Text::PressStartMessage]);
     Label3->setVisible(true);
     setColours(Label6, kBlack, kRed);
-    Label4->setText(Lang[246] + QStringLiteral(" (s)"));
+    Label4->setText(Lang[Text::CountdownCaption] + QStringLiteral(" (s)"));
     setColours(Label4, kLightYellow);
     if (SimulationMode)
         Shell::instance().enableSimulationExit(true);

@@ -62,23 +62,23 @@ frmEingabeManu::frmEingabeManu()
 void frmEingabeManu::Form_Load()
 {
     LoadWindowTexts(QStringLiteral("MANU"), 315);
-    setWindowTitle(Lang[315]);
-    Frame1->setTitle(Lang[316]);
-    Text1->setText(Lang[317]);
-    OKButton->setText(Lang[318]);
-    CancelButton->setText(Lang[319]);
-    Command1->setText(Lang[321]);
+    setWindowTitle(Lang[Text::EditManufacturerTitle]);
+    Frame1->setTitle(Lang[Text::NewManufacturerCaption]);
+    Text1->setText(Lang[Text::CapitalLettersPrompt]);
+    OKButton->setText(Lang[Text::OkCaption]);
+    CancelButton->setText(Lang[Text::CloseEntryCaption]);
+    Command1->setText(Lang[Text::HelpCaption]);
     Text1->setSelection(0, ManualEntry::kMaxLength); // the first key replaces the prompt
 }
 
 QString frmEingabeManu::helpText() const
 {
-    return Lang[317] + QStringLiteral(" , ") + Lang[320] + QStringLiteral(" +/.-");
+    return Lang[Text::CapitalLettersPrompt] + QStringLiteral(" , ") + Lang[Text::AllowedSignsHelp] + QStringLiteral(" +/.-");
 }
 
 void frmEingabeManu::Text1_Click()
 {
-    if (Text1->text() == Lang[317])
+    if (Text1->text() == Lang[Text::CapitalLettersPrompt])
         Text1->clear();
 }
 
@@ -119,13 +119,13 @@ void frmEingabeManu::Command1_Click()
 void frmEingabeManu::OKButton_Click()
 {
     const QString entry = Text1->text();
-    if (entry == Lang[317] || entry.isEmpty()) {
+    if (entry == Lang[Text::CapitalLettersPrompt] || entry.isEmpty()) {
         frmOBDInfo::instance().ComboINI();
         accept();
         return;
     }
     if (!ManualEntry::allowed(entry)) {
-        Text1->setText(Lang[317]); // the entry is discarded, the dialog stays
+        Text1->setText(Lang[Text::CapitalLettersPrompt]); // the entry is discarded, the dialog stays
         return;
     }
     ManualInput = entry;

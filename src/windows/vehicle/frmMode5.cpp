@@ -169,7 +169,7 @@ QString frmMode5::rangeHint(int t) const
         range = kTests[t].range == Range::ShortTime ? QStringLiteral(" = 1.02s") : QStringLiteral(" = 10.2s");
     }
     range.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    return Lang[915] + zero + Lang[916] + range;
+    return Lang[Text::RangeMinimumWord] + zero + Lang[Text::RangeMaximumWord] + range;
 }
 
 void frmMode5::Form_Load()
@@ -191,23 +191,23 @@ void frmMode5::Form_Load()
         MSFlexGrid1->setColumnAlignment(column, column == 1 ? FlexGrid::AlignLeft : FlexGrid::AlignCentre);
     }
     placeTwips(MSFlexGrid1, 120, 4680, 9615, int(2775 - 2 * unitTwipsDown));
-    MSFlexGrid1->setToolTip(Lang[899]);
+    MSFlexGrid1->setToolTip(Lang[Text::SensorTestGridTip]);
 
     const QString quote = QStringLiteral("\"");
     Shell::instance().loadControlPanel(); // text 1 is the control panel's
-    O2Sensor->setEditText(Lang[900] + QStringLiteral(" ") + quote + Lang[1] + quote + QStringLiteral(" ") + Lang[901]);
-    Label7[0]->setText(Lang[903]);
-    Label7[0]->setToolTip(Lang[904]);
-    Label7[1]->setText(Lang[905]);
-    Label7[1]->setToolTip(Lang[906]);
-    Label8->setText(Lang[907] + QStringLiteral(":"));
-    Label17->setText(Lang[908] + QStringLiteral(":"));
-    cmdMode6->setText(Lang[963]);
-    cmdMode6->setToolTip(Lang[964]);
+    O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption] + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
+    Label7[0]->setText(Lang[Text::RichCaption]);
+    Label7[0]->setToolTip(Lang[Text::RichTip]);
+    Label7[1]->setText(Lang[Text::LeanCaption]);
+    Label7[1]->setToolTip(Lang[Text::LeanTip]);
+    Label8->setText(Lang[Text::OxygenSensorsCaption] + QStringLiteral(":"));
+    Label17->setText(Lang[Text::SensorProgressCaption] + QStringLiteral(":"));
+    cmdMode6->setText(Lang[Text::MonitorTestsCaption]);
+    cmdMode6->setToolTip(Lang[Text::MonitorTestsTip]);
 
     InitMode5Grid();
     UpdateTIDSupported(); // before any connect every field reads "not supported"
-    setCaption(Lang[902]);
+    setCaption(Lang[Text::OxygenSensorsTitle]);
     SetProgressBarColors(ProgressBar1, kProgressBarGreen, kProgressBarGrey);
 
     setBackColour(this, kBackground);
@@ -259,7 +259,7 @@ void frmMode5::Form_Activate()
 
 void frmMode5::InitMode5Grid()
 {
-    const int headers[] = {920, 921, 922, 923, 924, 925};
+    const int headers[] = {Text::SensorTidHeading, Text::SensorTestHeading, Text::SensorResultHeading, Text::SensorValueHeading, Text::SensorMinimumHeading, Text::SensorMaximumHeading};
     for (int column = 0; column < 6; ++column) {
         const bool colon = column == 1 || column >= 3;
         MSFlexGrid1->setText(0, column, Lang[headers[column]] + (colon ? QStringLiteral(" :") : QString()));
@@ -267,7 +267,7 @@ void frmMode5::InitMode5Grid()
     for (int r = 1; r <= OxygenSensorTests::kTests; ++r) {
         MSFlexGrid1->setText(r, 0, QStringLiteral("$0") + QString::number(r, 16).toUpper());
         MSFlexGrid1->setText(r, 1, Lang[926 + r]);
-        MSFlexGrid1->setText(r, 2, Lang[926]);
+        MSFlexGrid1->setText(r, 2, Lang[Text::SensorResultNo]);
         for (int column = 3; column <= 5; ++column)
             MSFlexGrid1->setText(r, column, QStringLiteral("-"));
     }
@@ -287,9 +287,9 @@ void frmMode5::UpdateTIDSupported()
             DialogLook::setTextColour(field, OxygenSensorDiagram::kTraceColour);
             field->setToolTip(rangeHint(t));
         } else {
-            field->setText(Lang[914]);
+            field->setText(Lang[Text::TestNotAvailable]);
             DialogLook::setTextColour(field, kRed);
-            field->setToolTip(Lang[913]);
+            field->setToolTip(Lang[Text::TestNotSupportedTip]);
         }
     }
 }
@@ -320,8 +320,8 @@ void frmMode5::runTests(int sensor)
 {
     SelectedO2Sensor = qint16(sensor);
     const QString name = O2Sensor->itemText(O2Sensor->currentIndex()).right(6);
-    AddTraffic(QStringLiteral("M5: ") + Lang[917] + QStringLiteral(" \"") + Lang[918] + QStringLiteral(" ") + name
-               + QStringLiteral("\" ") + Lang[919] + QStringLiteral("..."));
+    AddTraffic(QStringLiteral("M5: ") + Lang[Text::RequestWord] + QStringLiteral(" \"") + Lang[Text::OxygenSensorWord] + QStringLiteral(" ") + name
+               + QStringLiteral("\" ") + Lang[Text::TestResultsWords] + QStringLiteral("..."));
 
     const auto portOpen = [] { return Link::instance().Comm1->isOpen(); };
     const QString n = ByteToHex(quint8(sensor));

@@ -20,7 +20,7 @@ void frmMode5::showConnectPrompt()
 {
     O2Sensor->clear();
     const QString quote = QStringLiteral("\"");
-    O2Sensor->setEditText(Lang[900] + QStringLiteral(" ") + quote + Lang[1] + quote + QStringLiteral(" ") + Lang[901]);
+    O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption] + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
     InitMode5Grid();
     UpdateTIDSupported();
 }
@@ -56,7 +56,7 @@ void frmMode5::clearTestProgress()
 
 void frmMode5::showTestResult(int tid, const QStringList &results)
 {
-    MSFlexGrid1->setText(tid, 2, Lang[945]);
+    MSFlexGrid1->setText(tid, 2, Lang[Text::SensorResultYes]);
     if (ProgressBar1->value() < ProgressBar1->maximum())
         ProgressBar1->setValue(ProgressBar1->value() + 1);
     for (int column = 3; column <= 5; ++column)

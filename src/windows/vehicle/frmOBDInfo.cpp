@@ -204,40 +204,40 @@ void frmOBDInfo::showFromFirstPage()
 void frmOBDInfo::Form_Load()
 {
     LoadWindowTexts(QStringLiteral("OBDINFO"), 326);
-    setWindowTitle(QStringLiteral("OBD2 ") + Lang[326]);
-    SSTab1->setTabText(0, QStringLiteral("OBD2 ") + Lang[327]);
-    Frame1->setTitle(Lang[328]);
+    setWindowTitle(QStringLiteral("OBD2 ") + Lang[Text::VehicleInformationTitle]);
+    SSTab1->setTabText(0, QStringLiteral("OBD2 ") + Lang[Text::InfoTabCaption]);
+    Frame1->setTitle(Lang[Text::InfoCaption]);
     const QString address = Settings::get(QStringLiteral("SupportAddress"), QStringLiteral("vehicles@kelvaro.org"));
-    Text1->setPlainText(Lang[329] + QStringLiteral(" ") + Lang[330] + QStringLiteral(" Support.dbf ") + Lang[331]
-                        + QStringLiteral("\r\n") + Lang[332] + QStringLiteral(" : ") + address);
-    Text1->setToolTip(Lang[333]);
-    Frame2->setTitle(Lang[334]);
-    Frame3->setTitle(Lang[339]);
-    Frame4->setTitle(Lang[336]);
-    Frame5->setTitle(Lang[337]);
-    Frame6->setTitle(Lang[338]);
-    Frame7->setTitle(Lang[340]);
+    Text1->setPlainText(Lang[Text::HelpUsMessage] + QStringLiteral(" ") + Lang[Text::SendFileMessage] + QStringLiteral(" Support.dbf ") + Lang[Text::FromProgramFolderMessage]
+                        + QStringLiteral("\r\n") + Lang[Text::EmailAddressCaption] + QStringLiteral(" : ") + address);
+    Text1->setToolTip(Lang[Text::ThankYouTip]);
+    Frame2->setTitle(Lang[Text::ManufacturerCaption]);
+    Frame3->setTitle(Lang[Text::YearCaption]);
+    Frame4->setTitle(Lang[Text::ModelCaption]);
+    Frame5->setTitle(Lang[Text::EngineCaption]);
+    Frame6->setTitle(Lang[Text::EcuNumberCaption]);
+    Frame7->setTitle(Lang[Text::FuelCaption]);
     for (QComboBox *combo : lists())
-        combo->setEditText(Lang[335]);
-    Frame8->setTitle(Lang[341]);
-    Text8->setText(Lang[342]);
-    Frame9->setTitle(Lang[347]);
-    Text9->setText(Lang[347]);
-    Frame10->setTitle(Lang[345]);
-    Text10->setText(Lang[345]);
-    Frame11->setTitle(Lang[343]);
-    Text11->setText(Lang[344]);
-    Frame12->setTitle(Lang[346]);
-    Text12->setText(Lang[346]);
-    Command1->setText(Lang[350]);
-    Command2->setText(Lang[348]);
-    Command2->setToolTip(Lang[349]);
-    Picture1->setToolTip(Lang[351]);
-    Label2->setText(Lang[367]);
-    Command3->setText(Lang[368]);
-    Command4->setText(Lang[369]);
+        combo->setEditText(Lang[Text::SelectPrompt]);
+    Frame8->setTitle(Lang[Text::InterfaceCaption]);
+    Text8->setText(Lang[Text::ChipTypeCaption]);
+    Frame9->setTitle(Lang[Text::ObdStandardCaption]);
+    Text9->setText(Lang[Text::ObdStandardCaption]);
+    Frame10->setTitle(Lang[Text::ProtocolCaption]);
+    Text10->setText(Lang[Text::ProtocolCaption]);
+    Frame11->setTitle(Lang[Text::ConnectorLocationCaption]);
+    Text11->setText(Lang[Text::ClickNumberPrompt]);
+    Frame12->setTitle(Lang[Text::SupportedPidsCaption]);
+    Text12->setText(Lang[Text::SupportedPidsCaption]);
+    Command1->setText(Lang[Text::SaveVehicleCaption]);
+    Command2->setText(Lang[Text::NewSelectionCaption]);
+    Command2->setToolTip(Lang[Text::NewSelectionTip]);
+    Picture1->setToolTip(Lang[Text::ClickConnectorTip]);
+    Label2->setText(Lang[Text::StoredVehiclesCaption]);
+    Command3->setText(Lang[Text::DeleteSelectedCaption]);
+    Command4->setText(Lang[Text::DeleteAllCaption]);
     for (int n = 1; n <= 8; ++n)
-        Label1[n]->setToolTip(Lang[370]);
+        Label1[n]->setToolTip(Lang[Text::ClickMeTip]);
 
     PromptBackColor = Combo2->palette().color(QPalette::Base);
     PromptForeColor = Combo2->palette().color(QPalette::Text);
@@ -283,26 +283,26 @@ void frmOBDInfo::ComboINI()
 {
     for (QComboBox *combo : {Combo2, Combo4, Combo5, Combo6})
         combo->clear();
-    Combo2->addItem(Lang[353]);
-    Combo2->setEditText(Lang[335]);
+    Combo2->addItem(Lang[Text::ManualInputEntry]);
+    Combo2->setEditText(Lang[Text::SelectPrompt]);
     paintPrompt(Combo2);
     Combo2->setEnabled(true);
 
     Combo3->clear();
     Combo3->addItems(VehicleTable::modelYears(QDate::currentDate()));
-    Combo3->setEditText(Lang[335]);
+    Combo3->setEditText(Lang[Text::SelectPrompt]);
     paintPrompt(Combo3);
 
     for (QComboBox *combo : {Combo4, Combo5, Combo6}) {
-        combo->addItems({Lang[353], Lang[354]});
-        combo->setEditText(Lang[335]);
+        combo->addItems({Lang[Text::ManualInputEntry], Lang[Text::UnknownEntry]});
+        combo->setEditText(Lang[Text::SelectPrompt]);
         paintPrompt(combo);
         combo->setEnabled(false);
     }
 
     Combo7->clear();
-    Combo7->addItems({Lang[355], Lang[356]});
-    Combo7->setEditText(Lang[335]);
+    Combo7->addItems({Lang[Text::GasolineEntry], Lang[Text::DieselEntry]});
+    Combo7->setEditText(Lang[Text::SelectPrompt]);
     paintPrompt(Combo7);
 
     fill(Combo2, VehicleTable::makes());
@@ -318,15 +318,15 @@ void frmOBDInfo::fill(QComboBox *list, const QStringList &values)
 void frmOBDInfo::resetList(QComboBox *list)
 {
     list->clear();
-    list->addItems({Lang[353], Lang[354]});
-    list->setEditText(Lang[335]);
+    list->addItems({Lang[Text::ManualInputEntry], Lang[Text::UnknownEntry]});
+    list->setEditText(Lang[Text::SelectPrompt]);
     paintPrompt(list);
     list->setEnabled(true);
 }
 
 bool frmOBDInfo::manualEntry(QComboBox *list, int caption, int frame)
 {
-    if (list->currentText() != Lang[353])
+    if (list->currentText() != Lang[Text::ManualInputEntry])
         return true;
     if (caption > 0)
         frmEingabeManu::instance().ask(Lang[caption], Lang[frame]);
@@ -347,7 +347,7 @@ void frmOBDInfo::EingabeManu()
 void frmOBDInfo::Combo2_Click()
 {
     resetList(Combo4);
-    const bool typedByHand = Combo2->currentText() == Lang[353];
+    const bool typedByHand = Combo2->currentText() == Lang[Text::ManualInputEntry];
     if (!manualEntry(Combo2, 0, 0))
         return;
     if (typedByHand)
@@ -363,7 +363,7 @@ void frmOBDInfo::Combo4_Click()
         return;
     }
     resetList(Combo5);
-    if (!manualEntry(Combo4, 357, 358))
+    if (!manualEntry(Combo4, Text::EditModelTitle, Text::NewModelCaption))
         return;
     fill(Combo5, VehicleTable::engines(Combo2->currentText(), Combo4->currentText()));
     CheckAll();
@@ -377,7 +377,7 @@ void frmOBDInfo::Combo5_Click()
         return;
     }
     resetList(Combo6);
-    if (!manualEntry(Combo5, 359, 360))
+    if (!manualEntry(Combo5, Text::EditEngineTitle, Text::NewEngineCaption))
         return;
     fill(Combo6, VehicleTable::ecuNumbers(Combo2->currentText(), Combo4->currentText(), Combo5->currentText()));
     CheckAll();
@@ -386,7 +386,7 @@ void frmOBDInfo::Combo5_Click()
 
 void frmOBDInfo::Combo6_Click()
 {
-    if (!manualEntry(Combo6, 361, 362))
+    if (!manualEntry(Combo6, Text::EditEcuNumberTitle, Text::NewEcuNumberCaption))
         return;
     if (Combo2->currentText().isEmpty() || Combo4->currentText().isEmpty() || Combo5->currentText().isEmpty()) {
         ComboINI();
@@ -410,7 +410,7 @@ void frmOBDInfo::Combo7_Click()
 void frmOBDInfo::CheckAll()
 {
     for (QComboBox *combo : lists()) {
-        if (combo->currentText() == Lang[335])
+        if (combo->currentText() == Lang[Text::SelectPrompt])
             continue;
         paintFilled(combo);
         if (combo == Combo4)
@@ -426,7 +426,7 @@ void frmOBDInfo::CheckAll()
 
 void frmOBDInfo::Label1_Click(int index)
 {
-    Picture1->setToolTip(Lang[352]);
+    Picture1->setToolTip(Lang[Text::ConnectorSelectedTip]);
     paintFilled(Text11);
     Text11->setText(Label1[index]->text());
     for (int n = 1; n <= 8; ++n)
@@ -437,9 +437,9 @@ void frmOBDInfo::Label1_Click(int index)
 
 void frmOBDInfo::Command2_Click()
 {
-    Picture1->setToolTip(Lang[351]);
+    Picture1->setToolTip(Lang[Text::ClickConnectorTip]);
     Command1->setEnabled(false);
-    Text11->setText(Lang[351]);
+    Text11->setText(Lang[Text::ClickConnectorTip]);
     paintPrompt(Text11);
     for (int n = 1; n <= 8; ++n)
         Label1[n]->setEnabled(true);
@@ -461,7 +461,7 @@ bool frmOBDInfo::typedTextsStorable()
             combo->setEditText(cut);
             continue;
         }
-        combo->setEditText(Lang[335]);
+        combo->setEditText(Lang[Text::SelectPrompt]);
         paintPrompt(combo);
         storable = false;
     }
@@ -474,7 +474,7 @@ void frmOBDInfo::Command1_Click()
 {
     if (!typedTextsStorable())
         return;
-    if (!SupportTable::add({Combo6->currentText(), Lang[354], Combo2->currentText(), Combo4->currentText(),
+    if (!SupportTable::add({Combo6->currentText(), Lang[Text::UnknownEntry], Combo2->currentText(), Combo4->currentText(),
                             Combo5->currentText(), Combo3->currentText(), Combo7->currentText(), Text11->text(),
                             Text8->text(), Text10->text(), Text9->text(), Text12->text()})) {
         // Nothing was stored: the entries stay for another try.
@@ -519,16 +519,16 @@ void frmOBDInfo::Command3_Click()
 {
     const int count = SupportTable::count();
     if (count == 0) {
-        MessageBox::show(Lang[363], MessageBox::Icon::Critical);
+        MessageBox::show(Lang[Text::NoVehiclesStoredMessage], MessageBox::Icon::Critical);
         return;
     }
     // The header row or no row chosen deletes nothing.
     if (!RowSelected || FirstSelRow < 1) {
-        MessageBox::show(Lang[364], MessageBox::Icon::Critical);
+        MessageBox::show(Lang[Text::SelectRowsFirstMessage], MessageBox::Icon::Critical);
         return;
     }
     RowSelected = false;
-    if (MessageBox::show(Lang[365], MessageBox::Icon::Exclamation, MessageBox::Buttons::YesNo)
+    if (MessageBox::show(Lang[Text::DeleteSelectedQuestion], MessageBox::Icon::Exclamation, MessageBox::Buttons::YesNo)
         != MessageBox::Answer::Yes)
         return;
     SupportTable::deleteRows(FirstSelRow, LastSelRow);
@@ -539,10 +539,10 @@ void frmOBDInfo::Command3_Click()
 void frmOBDInfo::Command4_Click()
 {
     if (SupportTable::count() == 0) {
-        MessageBox::show(Lang[363], MessageBox::Icon::Critical);
+        MessageBox::show(Lang[Text::NoVehiclesStoredMessage], MessageBox::Icon::Critical);
         return;
     }
-    if (MessageBox::show(Lang[366], MessageBox::Icon::Exclamation, MessageBox::Buttons::YesNo)
+    if (MessageBox::show(Lang[Text::DeleteAllQuestion], MessageBox::Icon::Exclamation, MessageBox::Buttons::YesNo)
         != MessageBox::Answer::Yes)
         return;
     SupportTable::deleteAll();

@@ -36,7 +36,7 @@ std::optional<QString> name(int channel, const QString &code, const QString &let
         return QStringLiteral("PID%1").arg(channel);
     const bool first = letter == QLatin1String("A");
     if (*pid == kVoltagePid)
-        return Lang[580];
+        return Lang[Text::BatteryVoltageChannel];
     const PidTable::Row *row = PidTable::find(*pid);
     const PidTable::Naming naming = row ? row->naming : PidTable::Naming::Plain;
     if (naming == PidTable::Naming::FuelTrim) {

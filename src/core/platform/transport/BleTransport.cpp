@@ -109,12 +109,12 @@ Transports::Texts bluetoothTexts()
         const QString reason = why.startsWith(head) ? why.mid(head.size()) : why;
         return words[Text::BleAdapterLostMessage].arg(adapter.name, reason);
     };
-    texts.silent = [](Transports::Words words, const Transports::Named &adapter) { return words[672].arg(adapter.name); };
+    texts.silent = [](Transports::Words words, const Transports::Named &adapter) { return words[Text::BleAdapterSilentMessage].arg(adapter.name); };
     texts.unreachable = [](Transports::Words words, const Transports::Named &adapter, CommError, const QString &why) {
-        return words[879].arg(adapter.name, why);
+        return words[Text::BleAdapterUnreachableMessage].arg(adapter.name, why);
     };
-    texts.settingsWord = 881;
-    texts.reachAdvice = 880;
+    texts.settingsWord = Text::BleSettingsWord;
+    texts.reachAdvice = Text::BleReachAdvice;
     // A reason says itself what to check or do wherever it knows more than that the adapter could
     // not be reached.
     texts.advised = [](CommError error) { return error == CommError::NotAvailable; };

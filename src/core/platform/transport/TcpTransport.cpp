@@ -3,6 +3,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/EventPump.h"
 #include "platform/NetworkEndpoint.h"
+#include "platform/TextNames.h"
 #include "platform/transport/Transports.h"
 
 #include <QTcpSocket>
@@ -73,7 +74,7 @@ const Transports::Kind &TcpTransport::kind()
                 return kScheme + *endpoint;
             return std::nullopt;
         };
-        k.texts = Transports::addressTexts(826, 830);
+        k.texts = Transports::addressTexts(Text::NetworkSettingsWord, Text::NetworkReachAdvice);
         k.texts.cliStored = QStringLiteral("network adapter");
         k.texts.cliForm = QStringLiteral("tcp:HOST:PORT");
         return k;

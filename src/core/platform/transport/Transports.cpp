@@ -1,6 +1,7 @@
 #include "platform/transport/Transports.h"
 
 #include "platform/ComPortTable.h"
+#include "platform/TextNames.h"
 #include "platform/transport/BleTransport.h"
 #include "platform/transport/SerialTransport.h"
 #include "platform/transport/TcpTransport.h"
@@ -24,9 +25,9 @@ quint64 g_installations = 0;
 QString connectFailure(Words words, const Named &adapter, CommError error, const QString &fallback)
 {
     switch (error) {
-    case CommError::NoAnswer: return adapter.shown + QStringLiteral(" ") + words[827];
-    case CommError::ConnectionRefused: return adapter.shown + QStringLiteral(" ") + words[828];
-    case CommError::HostNotFound: return adapter.shown + QStringLiteral(": ") + words[829];
+    case CommError::NoAnswer: return adapter.shown + QStringLiteral(" ") + words[Text::DoesNotAnswerWords];
+    case CommError::ConnectionRefused: return adapter.shown + QStringLiteral(" ") + words[Text::RefusedConnectionWords];
+    case CommError::HostNotFound: return adapter.shown + QStringLiteral(": ") + words[Text::HostNotFoundWords];
     default: return fallback;
     }
 }
@@ -74,10 +75,10 @@ Texts addressTexts(int settingsWord, int reachAdvice)
 {
     Texts texts;
     texts.lost = [](Words words, const Named &adapter, const QString &) {
-        return words[890] + QStringLiteral(" ") + adapter.shown + QStringLiteral(" ") + words[891];
+        return words[Text::ConnectionToWords] + QStringLiteral(" ") + adapter.shown + QStringLiteral(" ") + words[Text::WasLostWords];
     };
     texts.silent = [](Words words, const Named &adapter) {
-        return words[671].arg(adapter.port + QStringLiteral(" (") + adapter.shown + QLatin1Char(')'));
+        return words[Text::AdapterSilentMessage].arg(adapter.port + QStringLiteral(" (") + adapter.shown + QLatin1Char(')'));
     };
     texts.unreachable = [](Words words, const Named &adapter, CommError error, const QString &why) {
         return connectFailure(words, adapter, error, why);
@@ -95,9 +96,9 @@ Texts addressTexts(int settingsWord, int reachAdvice)
 
 Texts deviceTexts()
 {
-    Texts texts = addressTexts(826, 830);
-    texts.lost = [](Words words, const Named &adapter, const QString &) { return words[884].arg(adapter.port); };
-    texts.silent = [](Words words, const Named &adapter) { return words[671].arg(adapter.port); };
+    Texts texts = addressTexts(Text::NetworkSettingsWord, Text::NetworkReachAdvice);
+    texts.lost = [](Words words, const Named &adapter, const QString &) { return words[Text::AdapterLostMessage].arg(adapter.port); };
+    texts.silent = [](Words words, const Named &adapter) { return words[Text::AdapterSilentMessage].arg(adapter.port); };
     texts.unreachable = [](Words words, const Named &adapter, CommError error, const QString &) {
         return connectFailure(words, adapter, error, QString());
     };
@@ -114,7 +115,7 @@ void install(const Kind &kind)
     Kind complete = kind;
     // A kind without texts of its own speaks as the built-in ones that have what it has.
     if (!complete.texts.lost)
-        complete.texts = complete.has.address ? addressTexts(826, 830) : deviceTexts();
+        complete.texts = complete.has.address ? addressTexts(Text::NetworkSettingsWord, Text::NetworkReachAdvice) : deviceTexts();
     installed().push_front(complete);
     ++g_installations;
 }

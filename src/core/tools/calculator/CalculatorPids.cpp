@@ -61,11 +61,11 @@ std::optional<CalculatorEvaluation::Outcome> CalculatorEvaluation::evaluate(cons
     const QString tooLong = QStringLiteral("11111111"); // longer than the readout: its overflow text
     if (!twoBytes && hex.size() == 4)
         return Outcome{QStringLiteral(" > ")
-                           + LangOr(831, QStringLiteral("Please insert only 1 Byte for this PID , 01-FF !")),
+                           + LangOr(Text::OneBytePidCaption, QStringLiteral("Please insert only 1 Byte for this PID , 01-FF !")),
                        tooLong};
     if (twoBytes && hex.size() == 2)
         return Outcome{QStringLiteral(" > ")
-                           + LangOr(832, QStringLiteral("Please insert 2 Bytes for this PID , 01-FFFF !")),
+                           + LangOr(Text::TwoBytePidCaption, QStringLiteral("Please insert 2 Bytes for this PID , 01-FFFF !")),
                        tooLong};
     if (hex.size() != (twoBytes ? 4 : 2))
         return std::nullopt;

@@ -31,9 +31,9 @@ frmASCIITable::frmASCIITable()
 {
     setFixedSize(Twips::toPx(kGridWidth), Twips::toPx(kTabHeight + kGridHeight));
     SSTab1 = new QTabBar(this);
-    SSTab1->addTab(LangOr(852, QStringLiteral("Control (0-31)")));
-    SSTab1->addTab(LangOr(853, QStringLiteral("Standard (32-127)")));
-    SSTab1->addTab(LangOr(854, QStringLiteral("Extended (128-255)")));
+    SSTab1->addTab(LangOr(Text::AsciiControlTabCaption, QStringLiteral("Control (0-31)")));
+    SSTab1->addTab(LangOr(Text::AsciiStandardTabCaption, QStringLiteral("Standard (32-127)")));
+    SSTab1->addTab(LangOr(Text::AsciiExtendedTabCaption, QStringLiteral("Extended (128-255)")));
     SSTab1->setExpanding(true);
     placeTwips(SSTab1, 0, 0, kGridWidth, kTabHeight);
     FlexGrid **grids[] = {&ASCIIGridControl, &ASCIIGridStandard, &ASCIIGridExtended};
@@ -42,7 +42,7 @@ frmASCIITable::frmASCIITable()
         placeTwips(*grids[g], 0, kTabHeight, kGridWidth, kGridHeight);
         (*grids[g])->viewport()->installEventFilter(this);
     }
-    ASCIIGridStandard->setToolTip(LangOr(855, QStringLiteral("Press right mouse button for setup !")));
+    ASCIIGridStandard->setToolTip(LangOr(Text::AsciiGridTip, QStringLiteral("Press right mouse button for setup !")));
     ASCIIGridExtended->setToolTip(ASCIIGridStandard->toolTip());
     connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int index) {
         SSTab1->setCurrentIndex(index);
@@ -56,16 +56,16 @@ void frmASCIITable::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
     placeFromSettings(kKeyX, kKeyY);
-    setWindowTitle(Lang[815]);
-    ASCIIGridControl->setToolTip(Lang[818]);
+    setWindowTitle(Lang[Text::AsciiTableCaption]);
+    ASCIIGridControl->setToolTip(Lang[Text::AsciiSetupTip]);
     SSTab1->setCurrentIndex(0);
 
     const PrefencesBinary &setup = PrefencesBinary::instance();
     const auto order = setup.lsbFirst() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
     const bool inverted = setup.inverted();
     const int narrow = int(kGridWidth / 7.0 + 0.5);
-    const QStringList headers = {QStringLiteral("Dec"), QStringLiteral("Hex"), LangOr(866, QStringLiteral("Binary")),
-                                 LangOr(867, QStringLiteral("Code/Chr")), LangOr(868, QStringLiteral("Description"))};
+    const QStringList headers = {QStringLiteral("Dec"), QStringLiteral("Hex"), LangOr(Text::AsciiBinaryHeading, QStringLiteral("Binary")),
+                                 LangOr(Text::AsciiCharacterHeading, QStringLiteral("Code/Chr")), LangOr(Text::AsciiDescriptionHeading, QStringLiteral("Description"))};
     const QStringList names = AsciiTable::descriptions();
     FlexGrid *grids[] = {ASCIIGridControl, ASCIIGridStandard, ASCIIGridExtended};
     for (int g = 0; g < 3; ++g) {

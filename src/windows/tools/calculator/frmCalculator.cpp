@@ -122,7 +122,7 @@ void frmCalculator::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
     placeFromSettings(kKeyX, kKeyY);
-    setWindowTitle(Lang[814]);
+    setWindowTitle(Lang[Text::CalculatorCaption]);
     Anzeige1(Text2->text());
     InitCombo();
 }
@@ -185,7 +185,7 @@ void frmCalculator::CalcPIDValue()
     const std::optional<CalculatorEvaluation::Outcome> outcome = m_evaluation.evaluate(Text1->text());
     if (!outcome)
         return;
-    setWindowTitle(Lang[814] + outcome->captionSuffix);
+    setWindowTitle(Lang[Text::CalculatorCaption] + outcome->captionSuffix);
     Anzeige1(outcome->readout);
 }
 
@@ -221,8 +221,8 @@ void frmCalculator::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
     QString text = Text1->text();
     if (text.size() == 1 || text.size() == 3) {
         setInputsEnabled(false);
-        setWindowTitle(Lang[814] + QStringLiteral(" > ")
-                       + LangOr(803, QStringLiteral("Bits and Dec not calculated !")));
+        setWindowTitle(Lang[Text::CalculatorCaption] + QStringLiteral(" > ")
+                       + LangOr(Text::BitsNotCalculatedCaption, QStringLiteral("Bits and Dec not calculated !")));
         return;
     }
     text = text.left(4);

@@ -40,13 +40,13 @@ HeaderFields::HeaderFields(QWidget *window)
 
 void HeaderFields::setCaptions()
 {
-    Frame1->setTitle(colonCaption(386));
-    Label10->setText(colonCaption(387));
-    Label7->setText(colonCaption(388));
-    fmeCustomer->setTitle(colonCaption(389));
+    Frame1->setTitle(colonCaption(Text::ShopInfoCaption));
+    Label10->setText(colonCaption(Text::ShopNameCaption));
+    Label7->setText(colonCaption(Text::UserCaption));
+    fmeCustomer->setTitle(colonCaption(Text::CustomerInfoCaption));
     QLabel *labels[] = {Label1, Label2, Label3, lbPlate, lblYear, Label4};
     for (int i = 0; i < 6; ++i)
-        labels[i]->setText(colonCaption(390 + i));
+        labels[i]->setText(colonCaption(Text::CustomerFieldCaptions + i));
 }
 
 ReportHeader HeaderFields::values() const

@@ -1,6 +1,7 @@
 #include "tools/reports/ReportPage.h"
 
 #include "common/ComposedText.h"
+#include "platform/TextNames.h"
 #include "tools/reports/TextReport.h"
 
 #include <QTextDocument>
@@ -114,14 +115,14 @@ void codeList(Markup &out, const QList<CodeRow> &rows, const QString &heading, c
 
 void freezeFrame(Markup &out, const Diagnosis &d, const std::array<QString, 1000> &texts)
 {
-    out.paragraph(H, texts[418], EH);
+    out.paragraph(H, texts[Text::ReportFreezeFrameHeading], EH);
     if (!d.freezeFrameStored) {
-        out.paragraph(PC, texts[173], EP);
+        out.paragraph(PC, texts[Text::NoFreezeFrameDataMessage], EP);
         return;
     }
     for (int r = 1; r <= Diagnosis::kRows; ++r) {
         const FreezeFrameRow row = d.freezeFrameRow(r);
-        if (row[2] != texts[767])
+        if (row[2] != texts[Text::YesWord])
             continue;
         const QString sp = QStringLiteral(" ");
         if (r == Diagnosis::kFuelSystemRow)
@@ -140,9 +141,9 @@ void monitorTests(Markup &out, const Diagnosis &d, const std::array<QString, 100
 {
     if (!d.monitorTestsRead)
         return;
-    out.paragraph(H, texts[965], EH);
+    out.paragraph(H, texts[Text::MonitorTestsReportHeading], EH);
     if (d.monitorTests.isEmpty())
-        out.paragraph(PC, texts[960], EP);
+        out.paragraph(PC, texts[Text::NoMonitorTestsStatus], EP);
     const QString failed = QStringLiteral("<p align=\"left\"><font face=\"ZapfHumnst Ult BT\" color=\"#FF0000\">");
     for (const MonitorTestRow &row : d.monitorTests)
         out.paragraph(row.passed ? PL : failed, TextReport::monitorTestText(row, texts), EP);
@@ -165,40 +166,40 @@ ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosi
     body.line(QStringLiteral("<td valign=\"bottom\" style=\"border-bottom-style: solid; border-bottom-width: 1px\" "
                              "colspan=\"2\">"));
     body.line(titleParagraph);
-    body.line(esc(texts[401]) + ER);
+    body.line(esc(texts[Text::ReportTitle]) + ER);
 
-    body.labelCell(T2a, texts[402], true);
+    body.labelCell(T2a, texts[Text::ReportShopHeading], true);
     body.valueCell(T2b, header.shopName);
-    body.labelCell(T2c, texts[404]);
+    body.labelCell(T2c, texts[Text::ReportDateHeading]);
     body.valueCell(T2d, at.date().toString(QStringLiteral("MM-dd-yyyy")), ER);
 
-    body.labelCell(Ta, texts[403]);
+    body.labelCell(Ta, texts[Text::ReportUserHeading]);
     body.valueCell(Tb, header.userName);
-    body.labelCell(Tc, texts[405]);
+    body.labelCell(Tc, texts[Text::ReportTimeHeading]);
     body.valueCell(Td, at.time().toString(QStringLiteral("HH:mm:ss")), ER);
 
-    body.labelCell(Ta, texts[406]);
+    body.labelCell(Ta, texts[Text::ReportCustomerHeading]);
     body.valueCell(Tb, header.customerName);
-    body.labelCell(Tc2, texts[409], true);
+    body.labelCell(Tc2, texts[Text::ReportPlateHeading], true);
     body.valueCell(Td, header.license, ER);
 
-    body.labelCell(Ta, texts[407]);
+    body.labelCell(Ta, texts[Text::ReportBrandHeading]);
     body.valueCell(Tb, header.brand);
-    body.labelCell(Tc2, texts[408], true);
+    body.labelCell(Tc2, texts[Text::ReportModelHeading], true);
     body.valueCell(Td, header.model, ER);
 
-    body.labelCell(T6a, texts[411]);
+    body.labelCell(T6a, texts[Text::ReportEngineHeading]);
     body.valueCell(T6b, header.engine);
-    body.labelCell(T6c, texts[410], true);
+    body.labelCell(T6c, texts[Text::ReportYearHeading], true);
     body.valueCell(T6d, header.year, ER);
 
-    body.labelCell(T7a, texts[412]);
+    body.labelCell(T7a, texts[Text::ReportObdStandardHeading]);
     body.valueCell(T7b, diagnosis.obdStandard);
-    body.labelCell(T7c, texts[413], true);
+    body.labelCell(T7c, texts[Text::ReportVinHeading], true);
     body.valueCell(T7d, diagnosis.vin, tableEnd);
 
-    codeList(body, diagnosis.storedCodes, texts[414], texts[415]);
-    codeList(body, diagnosis.pendingCodes, texts[416], texts[417]);
+    codeList(body, diagnosis.storedCodes, texts[Text::ReportStoredCodesHeading], texts[Text::ReportNoStoredCodes]);
+    codeList(body, diagnosis.pendingCodes, texts[Text::ReportPendingCodesHeading], texts[Text::ReportNoPendingCodes]);
     freezeFrame(body, diagnosis, texts);
     monitorTests(body, diagnosis, texts);
 
@@ -206,7 +207,7 @@ ReportPage BuildReportPage(const ReportHeader &header, const Diagnosis &diagnosi
     page.line(QStringLiteral("<html>"));
     page.line(QStringLiteral("<head>"));
     page.line(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"));
-    page.line(QStringLiteral("<title>") + esc(texts[401]) + QStringLiteral("</title>"));
+    page.line(QStringLiteral("<title>") + esc(texts[Text::ReportTitle]) + QStringLiteral("</title>"));
     page.line(QStringLiteral("</head>"));
     page.line(QStringLiteral("<body>"));
     const QString bodyText = body.text();

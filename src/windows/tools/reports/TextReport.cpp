@@ -1,6 +1,7 @@
 #include "tools/reports/TextReport.h"
 
 #include "platform/CodePage.h"
+#include "platform/TextNames.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ QString monitorTestLine(const MonitorTestRow &row, const std::array<QString, 100
     };
     return row.unit + QLatin1Char(' ') + row.monitor + QStringLiteral(", ") + row.test + QStringLiteral(": ")
            + withUnit(row.value) + QStringLiteral(" (") + withUnit(row.minimum) + QStringLiteral(" .. ")
-           + withUnit(row.maximum) + QStringLiteral(") ") + texts[row.passed ? 956 : 957];
+           + withUnit(row.maximum) + QStringLiteral(") ") + texts[row.passed ? Text::TestPassed : Text::TestFailed];
 }
 
 } // namespace
@@ -64,33 +65,33 @@ QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std:
     Lines out;
     out.add(stars);
     out.add(QStringLiteral("*                      K e l v a r o                      *"));
-    out.add(QStringLiteral("*                     ") + texts[401] + QStringLiteral("                   *"));
+    out.add(QStringLiteral("*                     ") + texts[Text::ReportTitle] + QStringLiteral("                   *"));
     out.add(stars);
     out.add();
-    out.add(labelled(402, header.shopName));
-    out.add(labelled(403, header.userName));
-    out.add(labelled(404, at.date().toString(QStringLiteral("MM-dd-yyyy"))));
-    out.add(labelled(405, at.time().toString(QStringLiteral("HH:mm:ss"))));
+    out.add(labelled(Text::ReportShopHeading, header.shopName));
+    out.add(labelled(Text::ReportUserHeading, header.userName));
+    out.add(labelled(Text::ReportDateHeading, at.date().toString(QStringLiteral("MM-dd-yyyy"))));
+    out.add(labelled(Text::ReportTimeHeading, at.time().toString(QStringLiteral("HH:mm:ss"))));
     out.add();
-    out.add(labelled(406, header.customerName));
-    out.add(labelled(407, header.brand));
-    out.add(labelled(408, header.model));
-    out.add(labelled(409, header.license));
-    out.add(labelled(410, header.year));
-    out.add(labelled(411, header.engine));
-    out.add(labelled(412, diagnosis.obdStandard));
-    out.add(labelled(413, diagnosis.vin));
+    out.add(labelled(Text::ReportCustomerHeading, header.customerName));
+    out.add(labelled(Text::ReportBrandHeading, header.brand));
+    out.add(labelled(Text::ReportModelHeading, header.model));
+    out.add(labelled(Text::ReportPlateHeading, header.license));
+    out.add(labelled(Text::ReportYearHeading, header.year));
+    out.add(labelled(Text::ReportEngineHeading, header.engine));
+    out.add(labelled(Text::ReportObdStandardHeading, diagnosis.obdStandard));
+    out.add(labelled(Text::ReportVinHeading, diagnosis.vin));
     out.add();
 
-    addSectionHead(out, texts[414]);
-    addCodes(out, diagnosis.storedCodes, texts[415]);
+    addSectionHead(out, texts[Text::ReportStoredCodesHeading]);
+    addCodes(out, diagnosis.storedCodes, texts[Text::ReportNoStoredCodes]);
     out.add();
-    addSectionHead(out, texts[416]);
-    addCodes(out, diagnosis.pendingCodes, texts[417]);
+    addSectionHead(out, texts[Text::ReportPendingCodesHeading]);
+    addCodes(out, diagnosis.pendingCodes, texts[Text::ReportNoPendingCodes]);
     out.add();
-    addSectionHead(out, texts[418]);
+    addSectionHead(out, texts[Text::ReportFreezeFrameHeading]);
     if (!diagnosis.freezeFrameStored) {
-        out.add(texts[173]);
+        out.add(texts[Text::NoFreezeFrameDataMessage]);
     } else {
         for (int r = 1; r <= Diagnosis::kRows; ++r) {
             const FreezeFrameRow row = diagnosis.freezeFrameRow(r);
@@ -99,9 +100,9 @@ QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std:
     }
     if (diagnosis.monitorTestsRead) {
         out.add();
-        addSectionHead(out, texts[965]);
+        addSectionHead(out, texts[Text::MonitorTestsReportHeading]);
         if (diagnosis.monitorTests.isEmpty())
-            out.add(texts[960]);
+            out.add(texts[Text::NoMonitorTestsStatus]);
         for (const MonitorTestRow &row : diagnosis.monitorTests)
             out.add(monitorTestLine(row, texts));
     }

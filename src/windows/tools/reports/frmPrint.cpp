@@ -56,16 +56,16 @@ void frmPrint::Form_Load()
     WriteLog(QStringLiteral("FrmPrint: Refreshed string database"));
     WriteLog(QStringLiteral("FrmPrint: Load strings !"));
 
-    setWindowTitle(Lang[383]);
+    setWindowTitle(Lang[Text::PrintTitle]);
     setCaptions();
-    fmePrint->setTitle(Lang[396] + QStringLiteral(" :"));
-    optFile->setText(Lang[397]);
-    optPrinter->setText(Lang[398]);
-    cmdPrintOK->setText(Lang[399]);
-    cmdCancel->setText(Lang[400]);
+    fmePrint->setTitle(Lang[Text::PrintingOptionsCaption] + QStringLiteral(" :"));
+    optFile->setText(Lang[Text::PrintToFileCaption]);
+    optPrinter->setText(Lang[Text::PrintToPrinterCaption]);
+    cmdPrintOK->setText(Lang[Text::PrintCaption]);
+    cmdCancel->setText(Lang[Text::ClosePrintCaption]);
 
-    txtShop->setText(Settings::get(QStringLiteral("ShopName"), Lang[384]));
-    txtUser->setText(Settings::get(QStringLiteral("UserName"), Lang[385]));
+    txtShop->setText(Settings::get(QStringLiteral("ShopName"), Lang[Text::DefaultShopName]));
+    txtUser->setText(Settings::get(QStringLiteral("UserName"), Lang[Text::DefaultUserName]));
     WriteLog(QStringLiteral("FrmPrint: Exit form load !"));
 }
 
@@ -83,15 +83,15 @@ void frmPrint::cmdPrintOK_Click()
     const QString path = DirectoryPath + ReportFileName::textReport(txtLicense->text(), QDate::currentDate());
     const QString failure = appendReport(path);
     if (!failure.isEmpty()) {
-        MessageBox::show(Lang[434] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
-                         Lang[79] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
+                         Lang[Text::ErrorTitle] + QStringLiteral("..."));
         return;
     }
     if (optPrinter->isChecked())
         PrintTXTFile(path);
-    MessageBox::show(Lang[419] + QStringLiteral(" \r\n") + Lang[420] + QStringLiteral(" \"")
+    MessageBox::show(Lang[Text::ReportWrittenMessage] + QStringLiteral(" \r\n") + Lang[Text::ReportFolderMessage] + QStringLiteral(" \"")
                          + QDir::toNativeSeparators(reportFolder()) + QStringLiteral("\"."),
-                     MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[421]);
+                     MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[Text::PrintReportTitle]);
     cmdCancel_Click();
 }
 
@@ -159,6 +159,6 @@ void frmPrint::PrintTXTFile(const QString &fileName)
         }
     }
     if (!failure.isEmpty())
-        MessageBox::show(Lang[434] + QStringLiteral(" :") + failure, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
-                         Lang[422] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" :") + failure, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
+                         Lang[Text::PrinterErrorTitle] + QStringLiteral("..."));
 }

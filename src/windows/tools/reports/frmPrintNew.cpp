@@ -51,15 +51,15 @@ frmPrintNew::frmPrintNew()
 void frmPrintNew::Form_Load()
 {
     LoadWindowSlice(QStringLiteral("PRINT"), HeaderFields::kTextsFirst, HeaderFields::kTextsLast);
-    setCaption(Lang[401] + QStringLiteral(" HTML"));
+    setCaption(Lang[Text::ReportTitle] + QStringLiteral(" HTML"));
     // The words of the text report's buttons and of the events list's save button.
-    PrintButton->setText(LangOr(399, PrintButton->text()));
-    SaveButton->setText(LangOr(74, SaveButton->text()));
-    ExitButton->setText(LangOr(400, ExitButton->text()));
+    PrintButton->setText(LangOr(Text::PrintCaption, PrintButton->text()));
+    SaveButton->setText(LangOr(Text::SaveCaption, SaveButton->text()));
+    ExitButton->setText(LangOr(Text::ClosePrintCaption, ExitButton->text()));
     const auto setting = [](const char *key, const QString &fallback = QString()) {
         return Settings::get(QString::fromLatin1(key), fallback);
     };
-    Header = {setting("ShopName", Lang[384]), setting("UserName", Lang[385]), setting("CustomerName"),
+    Header = {setting("ShopName", Lang[Text::DefaultShopName]), setting("UserName", Lang[Text::DefaultUserName]), setting("CustomerName"),
               setting("Brand"),               setting("Model"),               setting("License"),
               setting("Year"),                setting("Engine")};
 
@@ -89,9 +89,9 @@ QString frmPrintNew::proposedName() const
 
 void frmPrintNew::Form_Activate()
 {
-    lblStatus->setText(Lang[424] + QStringLiteral(" : ") + proposedName());
+    lblStatus->setText(Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + proposedName());
     lblStatus->setToolTip(QDir::toNativeSeparators(reportFolder() + proposedName()));
-    SaveButton->setToolTip(Lang[429] + QLatin1Char(' ') + lblStatus->toolTip());
+    SaveButton->setToolTip(Lang[Text::SaveReportAsTip] + QLatin1Char(' ') + lblStatus->toolTip());
 }
 
 void frmPrintNew::PrintButton_Click()
@@ -109,7 +109,7 @@ void frmPrintNew::SaveButton_Click()
     quint32 errorCode = 0;
     const QString path = ShowFileDialog(QStringLiteral("*.htm"), QStringLiteral("*.htm"), folder, QString(), 0,
                                         proposedName(), readOnly, shortPath, errorCode, true);
-    const QString nothingSaved = Lang[424] + QStringLiteral(" : ") + Lang[77] + QStringLiteral(" !");
+    const QString nothingSaved = Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + Lang[Text::NothingSavedWords] + QStringLiteral(" !");
     if (path.isEmpty()) {
         lblStatus->setText(nothingSaved);
         return;
@@ -120,12 +120,12 @@ void frmPrintNew::SaveButton_Click()
                                                                                : QDir::toNativeSeparators(path);
     const QString failure = writePage(path);
     if (!failure.isEmpty()) {
-        MessageBox::show(Lang[434] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical,
-                         MessageBox::Buttons::Ok, Lang[79] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical,
+                         MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
         lblStatus->setText(nothingSaved);
         return;
     }
-    lblStatus->setText(Lang[424] + QStringLiteral(" : ") + shown + QLatin1Char(' ') + Lang[78] + QStringLiteral(" !"));
+    lblStatus->setText(Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + shown + QLatin1Char(' ') + Lang[Text::SavedWord] + QStringLiteral(" !"));
 }
 
 QString frmPrintNew::writePage(const QString &path) const

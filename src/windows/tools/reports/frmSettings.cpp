@@ -23,8 +23,8 @@ struct Field {
 
 // The header settings in the order they are read and stored.
 constexpr Field kFields[] = {
-    {"ShopName", &HeaderFields::txtShop, nullptr, 384},
-    {"UserName", &HeaderFields::txtUser, nullptr, 385},
+    {"ShopName", &HeaderFields::txtShop, nullptr, Text::DefaultShopName},
+    {"UserName", &HeaderFields::txtUser, nullptr, Text::DefaultUserName},
     {"CustomerName", &HeaderFields::txtCustName, "Kelvaro", 0},
     {"Brand", &HeaderFields::txtBrand, "Kelvaro", 0},
     {"Model", &HeaderFields::txtModel, "Kelvaro", 0},
@@ -51,14 +51,14 @@ frmSettings::frmSettings()
 void frmSettings::Form_Load()
 {
     LoadWindowSlice(QStringLiteral("PRINT"), kTextsFirst, kTextsLast);
-    setWindowTitle(Lang[401] + QStringLiteral(" HTML"));
+    setWindowTitle(Lang[Text::ReportTitle] + QStringLiteral(" HTML"));
     setCaptions();
-    CancelButton->setText(Lang[423]);
-    SaveButton->setText(Lang[424]);
-    ClearButton->setText(Lang[428]);
-    CancelButton->setToolTip(LangOr(423, QStringLiteral("Cancel")));
-    SaveButton->setToolTip(LangOr(425, QStringLiteral("Show Report")));
-    ClearButton->setToolTip(LangOr(435, QStringLiteral("Clear form")));
+    CancelButton->setText(Lang[Text::CancelCaption]);
+    SaveButton->setText(Lang[Text::ReportStatusWord]);
+    ClearButton->setText(Lang[Text::ClearFormCaption]);
+    CancelButton->setToolTip(LangOr(Text::CancelCaption, QStringLiteral("Cancel")));
+    SaveButton->setToolTip(LangOr(Text::ShowReportTip, QStringLiteral("Show Report")));
+    ClearButton->setToolTip(LangOr(Text::ClearFormTip, QStringLiteral("Clear form")));
 
     for (const Field &f : kFields) {
         const QString fallback = f.fallback ? QString::fromLatin1(f.fallback) : Lang[f.fallbackText];
@@ -76,7 +76,7 @@ void frmSettings::showEvent(QShowEvent *event)
 bool frmSettings::Validate(const QString &text)
 {
     if (text.isEmpty()) {
-        MessageBox::show(Lang[426], MessageBox::Icon::Critical);
+        MessageBox::show(Lang[Text::FieldEmptyMessage], MessageBox::Icon::Critical);
         return true;
     }
     return false;

@@ -50,7 +50,7 @@ void frmUtil::createSimulationSwitch()
 
 void frmUtil::showSimulationState(bool on)
 {
-    lblDebugMode->setText(on ? Lang[700] : Lang[702]);
+    lblDebugMode->setText(on ? Lang[Text::SimulationOnCaption] : Lang[Text::SimulationOffCaption]);
     WindowHelpers::setBackColour(lblDebugMode, on ? kOnGreen : kOffPink);
 }
 
@@ -68,7 +68,7 @@ void frmUtil::cmdDebugON_Click()
 {
     frmDemo &demo = frmDemo::instance(); // its load runs while the simulation is still off
     demo.enableExit();
-    AddTraffic(Lang[745]);
+    AddTraffic(Lang[Text::SimulationOnLine]);
     cmdDebugON->setEnabled(false);
     cmdDebugOFF->setEnabled(true);
     SimulationSwitched(true);
@@ -110,7 +110,7 @@ void frmUtil::cmdDebugOFF_Click()
     // A run on the simulated values (the tool window is about to go) ends as Stop ends it.
     if (realtime.scanning())
         realtime.cmdStop_Click();
-    AddTraffic(Lang[746]);
+    AddTraffic(Lang[Text::SimulationOffLine]);
     Link::instance().ClosePort();
     cmdDebugON->setEnabled(true);
     cmdDebugOFF->setEnabled(false);

@@ -149,13 +149,13 @@ void setButtonCaption(QPushButton *button, const QString &caption)
 void frmDemo::Form_Load()
 {
     if (LoadWindowSlice(QStringLiteral("DEMO"), 295, 314)) {
-        setWindowTitle(Lang[295]);
+        setWindowTitle(Lang[Text::SimulationTitle]);
         QGroupBox *const frames[] = {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6};
         for (int i = 0; i < 6; ++i)
-            frames[i]->setTitle(Lang[296 + i]);
-        setButtonCaption(cmdInsDTC, Lang[302]);
-        setButtonCaption(cmdInsPDTC, Lang[303]);
-        cmdExitDemo->setText(Lang[304]);
+            frames[i]->setTitle(Lang[Text::SimulatedValueCaptions + i]);
+        setButtonCaption(cmdInsDTC, Lang[Text::InsertCodeCaption]);
+        setButtonCaption(cmdInsPDTC, Lang[Text::InsertPendingCodeCaption]);
+        cmdExitDemo->setText(Lang[Text::ExitSimulationCaption]);
     }
     ScanDelay = boxValue(txtScan);
 
@@ -187,7 +187,7 @@ void frmDemo::Form_Shown()
     Shell::instance().showSimulationConnected();
     Link::connectionReady();
     emit WindowEvents::instance().linkChanged();
-    AddTraffic(Lang[797]);
+    AddTraffic(Lang[Text::ReadyForDiagnosticsLine]);
 }
 
 void frmDemo::closeEvent(QCloseEvent *event)
@@ -208,7 +208,7 @@ void frmDemo::closeEvent(QCloseEvent *event)
 void frmDemo::cmdInsDTC_Click()
 {
     Shell &shell = Shell::instance();
-    shell.showMil(Lang[172]);
+    shell.showMil(Lang[Text::FreezeFrameYes]);
     shell.showLamp(true);
     shell.showCodeCount(QStringLiteral("3"));
     frmDTC::instance().showSimulatedCodes(false, kStoredCodes);
