@@ -382,7 +382,8 @@ bool Link::speedSwitchLine(const QString &line)
         // Only the chip's own "OK" at the new speed makes it the speed to keep.
         BaudSwitchPending = false;
         speedConfirmed();
-        AddTraffic(QStringLiteral("ELM327: ") + Lang[Text::SpeedSwitchedToWords] + QStringLiteral(" ") + speedOf(BaudSettings[9]));
+        AddTraffic(QStringLiteral("ELM327: ") + Lang[Text::SpeedSwitchedToWords] + QStringLiteral(" ")
+                   + speedOf(BaudSettings[9]));
         return true;
     }
     return false;

@@ -119,8 +119,9 @@ bool Link::findInterface()
             message = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort())) + QStringLiteral(" ")
                       + Lang[Text::DoesNotAnswerWords] + QStringLiteral("\n") + reachAdvice(*Comm1);
         } else {
-            message = Lang[Text::InterfaceSilentOnPortMessage] + n + QStringLiteral("\n") + probedInterfaces().join(QLatin1Char('\n'))
-                      + QStringLiteral("\n") + Lang[Text::SearchFindsInterfaceMessage];
+            message = Lang[Text::InterfaceSilentOnPortMessage] + n + QStringLiteral("\n")
+                      + probedInterfaces().join(QLatin1Char('\n')) + QStringLiteral("\n")
+                      + Lang[Text::SearchFindsInterfaceMessage];
         }
         ClosePort();
         if (!cancelled)
@@ -133,8 +134,9 @@ bool Link::findInterface()
     if (*found == 1 && has.speed)
         PortChoice::chooseElm327Speed(speed == QLatin1String("9600") ? speed : QStringLiteral("38400"));
     static const char *const names[] = {"ELM320/ELM322/ELM323", "ELM327", "mOByDic"};
-    AddTraffic((*found == 2 ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) + QStringLiteral(" ") + Lang[Text::InterfaceWord]
-               + QStringLiteral(" = ") + QLatin1String(names[*found]) + QStringLiteral(" !"));
+    AddTraffic((*found == 2 ? QStringLiteral("mOByDic ") + MobyMode : ChipIdReply) + QStringLiteral(" ")
+               + Lang[Text::InterfaceWord] + QStringLiteral(" = ") + QLatin1String(names[*found])
+               + QStringLiteral(" !"));
     Views::connection().interfaceFound();
     Views::connection().interfaceTypeChanged(); // the channel lists depend on the interface type
     return true;

@@ -66,11 +66,15 @@ void Link::InitInterface(bool discover, int protocol)
     if (SelIF == 2) {
         // A line without a speed names its kind's word in their place, as the status bar does.
         const Transports::Kind &kind = Transports::kindOf(ComPortTable::devicePath(BPortSelected));
-        AddTraffic(Lang[Text::SerialSettingsWord] + QStringLiteral(" = ") + (kind.has.speed ? SerialSettings : Lang[kind.texts.settingsWord]));
+        AddTraffic(Lang[Text::SerialSettingsWord] + QStringLiteral(" = ")
+                   + (kind.has.speed ? SerialSettings : Lang[kind.texts.settingsWord]));
     }
-    AddTraffic(Lang[Text::LanguageWord] + QStringLiteral(" = ") + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
-    AddTraffic(Lang[Text::UnitsWord] + QStringLiteral(" = ") + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
-    AddTraffic(Lang[Text::LoggingWord] + QStringLiteral(" = ") + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
+    AddTraffic(Lang[Text::LanguageWord] + QStringLiteral(" = ")
+               + Settings::get(QStringLiteral("Language"), QStringLiteral("ENGLISH")).toUpper());
+    AddTraffic(Lang[Text::UnitsWord] + QStringLiteral(" = ")
+               + Settings::get(QStringLiteral("US_Metric"), QStringLiteral("METRIC")).toUpper());
+    AddTraffic(Lang[Text::LoggingWord] + QStringLiteral(" = ")
+               + Settings::get(QStringLiteral("log"), QStringLiteral("?")).toUpper());
 
     const bool connected = LinkConnected;
     if (connected) {
@@ -266,9 +270,11 @@ bool Link::findSpeed()
     QString message;
     if (has.address) {
         const QString endpoint = ComPortTable::shownPath(ComPortTable::devicePath(Comm1->commPort()));
-        message = endpoint + QStringLiteral(" ") + Lang[Text::DoesNotAnswerWords] + QStringLiteral("\n") + reachAdvice(*Comm1);
+        message = endpoint + QStringLiteral(" ") + Lang[Text::DoesNotAnswerWords] + QStringLiteral("\n")
+                  + reachAdvice(*Comm1);
     } else {
-        message = Lang[Text::InterfaceSilentOnPortMessage] + n + QStringLiteral("\n") + Lang[Text::SearchFindsInterfaceMessage];
+        message = Lang[Text::InterfaceSilentOnPortMessage] + n + QStringLiteral("\n")
+                  + Lang[Text::SearchFindsInterfaceMessage];
     }
     ClosePort();
     if (!FinderRunning)
@@ -316,9 +322,10 @@ void Link::initMoby(bool discover)
         return;
     }
     auto noLinkBox = [] {
-        Views::presenter().messageDue({Lang[Text::NoVehicleConnectionMessage] + QStringLiteral("\n") + Lang[Text::CheckConnectorMessage]
-                            + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
-                        Lang[Text::MobyTitle], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
+        Views::presenter().messageDue(
+            {Lang[Text::NoVehicleConnectionMessage] + QStringLiteral("\n") + Lang[Text::CheckConnectorMessage]
+                 + QStringLiteral("\n\nIf ignition is ON , try to switch it OFF and ON again !"),
+             Lang[Text::MobyTitle], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         AddTraffic(Lang[Text::TryingAgainLine]);
     };
     // One protocol search with the progress window up; an empty command only shows the window.

@@ -159,10 +159,12 @@ bool InterfaceSearch::probeMoby(const QString &n)
     m_host.speedTaken(3);
     m_host.probeStarted();
     Link &link = Link::instance();
-    link.setPanelText(Link::stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[Text::OpenWord]);
+    link.setPanelText(Link::stbPort,
+                      Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral("- ") + Lang[Text::OpenWord]);
     AddTraffic(QStringLiteral("Search on COM") + n);
     AddTraffic(QStringLiteral("COM") + n + QStringLiteral(" port settings: ") + link.shownSettings());
-    m_host.statusChanged(Lang[Text::SearchCaption] + QStringLiteral(" mOByDic ") + Lang[Text::OnPortWord] + QStringLiteral(" COM") + n);
+    m_host.statusChanged(Lang[Text::SearchCaption] + QStringLiteral(" mOByDic ") + Lang[Text::OnPortWord]
+                         + QStringLiteral(" COM") + n);
 
     m_host.connectDue();
 
@@ -202,7 +204,8 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
     for (int attempt = 1;; ++attempt) {
         QuestionReply = false;
         ChipIdReply.clear();
-        m_host.statusChanged(Lang[Text::SearchCaption] + QStringLiteral(" ELM ") + Lang[Text::OnPortWord] + QStringLiteral(" COM") + portNumber());
+        m_host.statusChanged(Lang[Text::SearchCaption] + QStringLiteral(" ELM ") + Lang[Text::OnPortWord]
+                             + QStringLiteral(" COM") + portNumber());
         ResetPending = false;
         m_port.outputText(reset + QLatin1Char('\r'));
         Link::instance().requestWritten(); // its answer is what comes from now on

@@ -232,8 +232,8 @@ void wholeAnswer(int n)
 void shortFrame(int n)
 {
     if (n == SendBuf[1] && RxBuf[2] == 0 && ShowAllComData())
-        AddTraffic(QStringLiteral("Rx: ") + Lang[Text::RequestNotSupportedLine] + QStringLiteral(" ") + QString::number(SendBuf[1])
-                   + QString::number(SendBuf[3]));
+        AddTraffic(QStringLiteral("Rx: ") + Lang[Text::RequestNotSupportedLine] + QStringLiteral(" ")
+                   + QString::number(SendBuf[1]) + QString::number(SendBuf[3]));
     RxTrace.clear();
 }
 

@@ -131,14 +131,16 @@ QString refusedEndpoint(const QString &text, NetworkEndpoint::Problem problem)
     case NetworkEndpoint::Problem::Path: reason = Text::NoPathReason; break;
     default: break;
     }
-    return QStringLiteral("\"") + text + QStringLiteral("\" ") + Lang[Text::NotNetworkAddressWords] + QStringLiteral(":\n") + Lang[reason]
-           + QStringLiteral("\n") + Lang[Text::ForExampleWords] + QStringLiteral(" ") + kExampleEndpoint;
+    return QStringLiteral("\"") + text + QStringLiteral("\" ") + Lang[Text::NotNetworkAddressWords]
+           + QStringLiteral(":\n") + Lang[reason] + QStringLiteral("\n") + Lang[Text::ForExampleWords]
+           + QStringLiteral(" ") + kExampleEndpoint;
 }
 
 QString searchHint()
 {
     const QString quote = QStringLiteral("\"");
-    return Lang[Text::SelectPortOrWords] + QStringLiteral(" ") + quote + Lang[Text::SearchCaption] + quote + QStringLiteral(" ") + Lang[Text::FindInterfaceWords];
+    return Lang[Text::SelectPortOrWords] + QStringLiteral(" ") + quote + Lang[Text::SearchCaption] + quote
+           + QStringLiteral(" ") + Lang[Text::FindInterfaceWords];
 }
 
 

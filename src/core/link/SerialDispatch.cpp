@@ -63,7 +63,8 @@ void Link::OpenComPort()
     const QString n = QString::number(Comm1->commPort());
     QString closing;
     if (!Comm1->isOpen()) {
-        AddTraffic(Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral(" ") + Lang[Text::CannotBeOpenedWords]);
+        AddTraffic(Lang[Text::PortWord] + QStringLiteral(": COM") + n + QStringLiteral(" ")
+                   + Lang[Text::CannotBeOpenedWords]);
         QString message = Lang[Text::CannotOpenPortMessage] + n;
         if (const QString why = networkFailure(*Comm1); !why.isEmpty()) {
             AddTraffic(why);
@@ -77,10 +78,12 @@ void Link::OpenComPort()
             // group only needs a new login.
             const QString device = ComPortTable::devicePath(Comm1->commPort());
             AddTraffic(Lang[Text::SerialDeviceForbiddenMessage] + QStringLiteral(": ") + device);
-            message += QStringLiteral("\n") + Lang[Text::SerialDeviceForbiddenMessage] + QStringLiteral(": ") + device + QStringLiteral("\n")
+            message += QStringLiteral("\n") + Lang[Text::SerialDeviceForbiddenMessage] + QStringLiteral(": ") + device
+                       + QStringLiteral("\n")
                        + (SerialRights::joinedSinceLogin(device)
                               ? Lang[Text::LogInAgainMessage] + QStringLiteral("\n") + SerialRights::groupOf(device)
-                              : Lang[Text::JoinSerialGroupMessage] + QStringLiteral("\n") + SerialRights::joinCommand(device));
+                              : Lang[Text::JoinSerialGroupMessage] + QStringLiteral("\n")
+                                    + SerialRights::joinCommand(device));
         }
         if (!FinderRunning)
             Views::presenter().messageDue({message, QString()});
@@ -232,8 +235,11 @@ void Link::Comm1_OnComm(int event)
     struct Row {
         int event, text;
     };
-    static const Row rows[] = {{1001, Text::BreakReceivedLine}, {1004, Text::FramingErrorLine}, {1006, Text::PortOverrunLine}, {1008, Text::ReceiveOverflowLine}, {1009, Text::ParityErrorLine}, {1010, Text::TransmitBufferFullLine},
-                               {1011, Text::DeviceControlErrorLine}, {3, Text::CarrierDetectLine},    {4, Text::ClearToSendLine},    {5, Text::DataSetReadyLine},    {6, Text::RingDetectedLine},    {7, Text::EndOfFileLine}};
+    static const Row rows[] = {
+        {1001, Text::BreakReceivedLine},      {1004, Text::FramingErrorLine}, {1006, Text::PortOverrunLine},
+        {1008, Text::ReceiveOverflowLine},    {1009, Text::ParityErrorLine},  {1010, Text::TransmitBufferFullLine},
+        {1011, Text::DeviceControlErrorLine}, {3, Text::CarrierDetectLine},   {4, Text::ClearToSendLine},
+        {5, Text::DataSetReadyLine},          {6, Text::RingDetectedLine},    {7, Text::EndOfFileLine}};
     QString line = Lang[Text::SerialEventLine] + QStringLiteral(" ") + QString::number(event);
     for (const Row &row : rows)
         if (row.event == event)

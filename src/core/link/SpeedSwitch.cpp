@@ -62,7 +62,8 @@ bool Link::setUpAtBootSpeed()
     // speed carries an answer in a few milliseconds.
     speedConfirmed();
     SerialSettings = BaudSettings[9];
-    ChipResetWord = QStringLiteral("ELM327: ") + Lang[Text::BackToWords] + QStringLiteral(" ") + speedOf(BaudSettings[9]);
+    ChipResetWord = QStringLiteral("ELM327: ") + Lang[Text::BackToWords] + QStringLiteral(" ")
+                    + speedOf(BaudSettings[9]);
     // Its reset word was noise at the raised speed: it may have been ERR94, and forgetting the
     // events is harmless after any other.
     ChipNeedsFE = true;

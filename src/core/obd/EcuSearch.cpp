@@ -90,7 +90,8 @@ bool SearchControlUnits()
             CheckBytesAllWrong = true;
             AddTraffic(Lang[Text::CheckByteFailedMessage]);
             StopClosing();
-            Views::presenter().messageDue({Lang[Text::CheckByteFailedMessage], QString(), MessageBox::Icon::Exclamation});
+            Views::presenter().messageDue(
+                {Lang[Text::CheckByteFailedMessage], QString(), MessageBox::Icon::Exclamation});
             return false;
         }
         // Without headers no unit can be named, and an answer that named none (noise, lines of
@@ -146,7 +147,8 @@ bool SearchControlUnits()
             SearchAnswersUnreadable = true;
             AddTraffic(Lang[Text::AnswersUnreadableMessage]);
             StopClosing();
-            Views::presenter().messageDue({Lang[Text::AnswersUnreadableMessage], QString(), MessageBox::Icon::Exclamation});
+            Views::presenter().messageDue(
+                {Lang[Text::AnswersUnreadableMessage], QString(), MessageBox::Icon::Exclamation});
             return false;
         }
         break;

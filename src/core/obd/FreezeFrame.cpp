@@ -53,8 +53,8 @@ void valueRows(quint8 pid)
         DecodeFirstValue = true;
     for (const QString &name : names) {
         if (FFGridRow >= 1 && FFGridRow < kCodeGridRows) { // a full grid takes no more rows
-            Views::results().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[Text::FreezeFrameYes], PIDValue(LastCommand),
-                                              PIDUnit(LastCommand)});
+            Views::results().freezeFrameRow(FFGridRow, {FreezeFrame::pidCell(pid), name, Lang[Text::FreezeFrameYes],
+                                                        PIDValue(LastCommand), PIDUnit(LastCommand)});
             ++FFGridRow;
         }
         if (two)

@@ -174,7 +174,8 @@ Entry noneEntry() { return {QString(), QString(), Lang[Text::NoneEntry]}; }
 
 Entry voltageEntry()
 {
-    return {pidCode(kVoltagePid), QStringLiteral("A"), entryText(kVoltagePid, Lang[Text::BatteryVoltageEntry] + QStringLiteral(" ELM327"))};
+    return {pidCode(kVoltagePid), QStringLiteral("A"),
+            entryText(kVoltagePid, Lang[Text::BatteryVoltageEntry] + QStringLiteral(" ELM327"))};
 }
 
 Entry nameEntry(quint8 pid, const QString &name) { return {pidCode(pid), QStringLiteral("A"), entryText(pid, name)}; }

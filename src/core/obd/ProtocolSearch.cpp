@@ -40,8 +40,9 @@ bool ProtocolSearchTurn(ProtocolSearch &state)
         // A bus that did not answer twice: what to check comes first, then the hint on choosing a
         // protocol.
         if (state.busSilent)
-            Views::presenter().messageDue({Lang[Text::BusSilentMessage] + QStringLiteral("\n") + Lang[Text::CheckIgnitionMessage], Lang[Text::NoVehicleConnectionMessage],
-                                           MessageBox::Icon::Information, MessageBox::Buttons::Ok});
+            Views::presenter().messageDue(
+                {Lang[Text::BusSilentMessage] + QStringLiteral("\n") + Lang[Text::CheckIgnitionMessage],
+                 Lang[Text::NoVehicleConnectionMessage], MessageBox::Icon::Information, MessageBox::Buttons::Ok});
         Views::presenter().hintDue(14);
         const QStringList offered = offeredProtocols();
         state.choice = Views::discovery().chooseProtocol(offered);

@@ -102,7 +102,8 @@ bool freezeFrame()
 {
     const QString frame = chosenFreezeFrame();
     stnPause();
-    request(QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameCodeLine] + QStringLiteral(" ") + FreezeFrameSelection + QStringLiteral("..."),
+    request(QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameCodeLine] + QStringLiteral(" ") + FreezeFrameSelection
+                + QStringLiteral("..."),
             QStringLiteral("0202") + frame);
     if (stopsOnClosedPort())
         return false;
@@ -120,11 +121,13 @@ bool freezeFrame()
         Views::results().freezeFrameCodeMissing();
         return true;
     }
-    request(QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameSupportLine] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0200") + frame);
+    request(QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameSupportLine] + QStringLiteral(" PIDs &H01-&H20..."),
+            QStringLiteral("0200") + frame);
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();
-    if (!rangeRequests(FFSupported, QStringLiteral("02"), frame, QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameSupportLine]))
+    if (!rangeRequests(FFSupported, QStringLiteral("02"), frame,
+                       QStringLiteral("M2: ") + Lang[Text::RequestFreezeFrameSupportLine]))
         return false;
     if (FreezeFrameStored == FreezeFrameState::Stored) {
         FFGridRow = 4;
@@ -152,7 +155,8 @@ void oxygenSensors()
     Mode5Supported = false;
     O2SensorsPresent = false;
     Views::results().oxygenSensorsCleared();
-    const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[Text::SensorLocationsPidName] + kQuote + QStringLiteral(" ");
+    const QString head = QStringLiteral("M5: PIDs ") + kQuote + Lang[Text::SensorLocationsPidName] + kQuote
+                         + QStringLiteral(" ");
     if (PIDSupported[0x13] || PIDSupported[0x1D]) {
         AddTraffic(head + Lang[Text::SupportedWord] + QStringLiteral(" !"));
         AddTraffic(QStringLiteral("M5: ") + Lang[Text::RequestSensorLocationsLine] + QStringLiteral("..."));
@@ -160,8 +164,9 @@ void oxygenSensors()
         SendAskingAgain(PIDSupported[0x13] ? QStringLiteral("0113") : QStringLiteral("011D"));
     } else {
         AddTraffic(head + Lang[Text::NotSupportedWord] + QStringLiteral(" !"));
-        Views::results().oxygenSensorPrompt(Lang[Text::NoSensorsReportedWords] + QStringLiteral(" ") + kQuote + Lang[Text::RefreshCaption] + kQuote + QStringLiteral(" ")
-                                  + Lang[Text::ToTryAgainWords]);
+        Views::results().oxygenSensorPrompt(Lang[Text::NoSensorsReportedWords] + QStringLiteral(" ") + kQuote
+                                            + Lang[Text::RefreshCaption] + kQuote + QStringLiteral(" ")
+                                            + Lang[Text::ToTryAgainWords]);
     }
     Discovery::AdvanceProgress();
 }
@@ -170,14 +175,16 @@ void oxygenSensors()
 bool readServices()
 {
     if (HeadersOn || MobyChip) {
-        request(QStringLiteral("M1: ") + Lang[Text::RequestSupportedLine] + QStringLiteral(" PIDs &H01-&H20..."), QStringLiteral("0100"));
+        request(QStringLiteral("M1: ") + Lang[Text::RequestSupportedLine] + QStringLiteral(" PIDs &H01-&H20..."),
+                QStringLiteral("0100"));
         if (stopsOnFailure())
             return false;
     }
     Discovery::AdvanceProgress();
 
     stnPause();
-    request(QStringLiteral("M1: ") + Lang[Text::RequestMonitorStatusLine] + QStringLiteral("..."), QStringLiteral("0101"));
+    request(QStringLiteral("M1: ") + Lang[Text::RequestMonitorStatusLine] + QStringLiteral("..."),
+            QStringLiteral("0101"));
     if (stopsOnFailure())
         return false;
     // Without the monitor status the code count is unknown: the codes are read all the same.
@@ -193,10 +200,12 @@ bool readServices()
     enableClearWhenCodes();
 
     stnPause();
-    if (!rangeRequests(PIDSupported, QStringLiteral("01"), QString(), QStringLiteral("M1: ") + Lang[Text::RequestSupportedLine]))
+    if (!rangeRequests(PIDSupported, QStringLiteral("01"), QString(),
+                       QStringLiteral("M1: ") + Lang[Text::RequestSupportedLine]))
         return false;
 
-    request(QStringLiteral("M1: ") + Lang[Text::RequestObdStandardLine] + QStringLiteral("..."), QStringLiteral("011C"));
+    request(QStringLiteral("M1: ") + Lang[Text::RequestObdStandardLine] + QStringLiteral("..."),
+            QStringLiteral("011C"));
     if (stopsOnFailure())
         return false;
     Discovery::AdvanceProgress();
@@ -207,7 +216,8 @@ bool readServices()
 
     if (StoredCodeCount > 0 || !codeCountKnown) {
         DTCCount = 0;
-        request(QStringLiteral("M3: ") + Lang[Text::RequestStoredCodesLine] + QStringLiteral("..."), QStringLiteral("03"), [] { codesFromTheTop(false); });
+        request(QStringLiteral("M3: ") + Lang[Text::RequestStoredCodesLine] + QStringLiteral("..."),
+                QStringLiteral("03"), [] { codesFromTheTop(false); });
         if (stopsOnClosedPort())
             return false;
     }
@@ -219,7 +229,8 @@ bool readServices()
 
     stnPause();
     DTCCount = 0;
-    request(QStringLiteral("M7: ") + Lang[Text::RequestPendingCodesLine] + QStringLiteral("..."), QStringLiteral("07"), [] { codesFromTheTop(true); });
+    request(QStringLiteral("M7: ") + Lang[Text::RequestPendingCodesLine] + QStringLiteral("..."), QStringLiteral("07"),
+            [] { codesFromTheTop(true); });
     if (stopsOnClosedPort())
         return false;
     Discovery::AdvanceProgress();

@@ -138,8 +138,9 @@ void frmMain::FolderNotWritable(const QString &file, int errorCode, const QStrin
 {
     const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
     if (isDiskFull(errorCode) && ProgramFolder::isUsersDataFolder())
-        MessageBox::show(Lang[Text::DataFolderNotWritableMessage] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral("): ") + reason
-                             + QStringLiteral(".\r\n") + Lang[Text::DiskFullMessage],
+        MessageBox::show(Lang[Text::DataFolderNotWritableMessage] + QLatin1Char(' ') + folder + QStringLiteral(" (")
+                             + file + QStringLiteral("): ") + reason + QStringLiteral(".\r\n")
+                             + Lang[Text::DiskFullMessage],
                          MessageBox::Icon::Critical);
     else if (isDiskFull(errorCode))
         MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made: %3).\r\n"
@@ -147,8 +148,8 @@ void frmMain::FolderNotWritable(const QString &file, int errorCode, const QStrin
                              .arg(folder, file, reason),
                          MessageBox::Icon::Critical);
     else if (ProgramFolder::isUsersDataFolder())
-        MessageBox::show(Lang[Text::DataFolderNotWritableMessage] + QLatin1Char(' ') + folder + QStringLiteral(" (") + file + QStringLiteral(").\r\n")
-                             + Lang[Text::GrantWriteRightMessage],
+        MessageBox::show(Lang[Text::DataFolderNotWritableMessage] + QLatin1Char(' ') + folder + QStringLiteral(" (")
+                             + file + QStringLiteral(").\r\n") + Lang[Text::GrantWriteRightMessage],
                          MessageBox::Icon::Critical);
     else
         MessageBox::show(QStringLiteral("Kelvaro cannot write into its program folder %1 (%2 could not be made).\r\n"

@@ -250,7 +250,8 @@ void frmMain::SaveEvents_Click()
     const QString path = chooseFile(QStringLiteral("*.txt"), ProgramFolder::path() + QStringLiteral("/Events"),
                                     eventsFileName(QDateTime::currentDateTime()), true);
 
-    const QString head = ComposedText::fill(Lang[Text::ListCaption], {Lang[Text::EventsCaption]}) + QStringLiteral(" : ");
+    const QString head = ComposedText::fill(Lang[Text::ListCaption], {Lang[Text::EventsCaption]})
+                         + QStringLiteral(" : ");
     if (path.isEmpty() || lstDataTraffic->count() == 0) {
         AddTraffic(head + Lang[Text::NothingSavedWords] + QStringLiteral(" !"));
         return;
@@ -262,8 +263,9 @@ void frmMain::SaveEvents_Click()
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(eventsFileContent(lines, languageCodePage(Language))) < 0 || !file.flush()) {
-        MessageBox::show(Lang[Text::EventsNotWrittenMessage] + QStringLiteral(" : ") + file.errorString(), MessageBox::Icon::Critical,
-                         MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::EventsNotWrittenMessage] + QStringLiteral(" : ") + file.errorString(),
+                         MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
+                         Lang[Text::ErrorTitle] + QStringLiteral("..."));
         return;
     }
     file.close();

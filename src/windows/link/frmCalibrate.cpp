@@ -170,7 +170,8 @@ void frmCalibrate::OKButton_Click()
     const auto request =
         Calibration::calibrationRequest({VScroll1->digit(), VScroll2->digit(), VScroll3->digit(), VScroll4->digit()});
     if (!request) {
-        MessageBox::show(Lang[Text::HighestVoltageMessage] + QStringLiteral(" 28.00V , ") + Lang[Text::CorrectValueMessage]);
+        MessageBox::show(Lang[Text::HighestVoltageMessage] + QStringLiteral(" 28.00V , ")
+                         + Lang[Text::CorrectValueMessage]);
         return;
     }
     SendCommand(true, *request);

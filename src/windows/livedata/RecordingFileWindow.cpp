@@ -37,9 +37,10 @@ void RecordingFileWindow::showWriteError(const QString &path, const QString &rea
     // The heading is the print window's text, loaded only with that window.
     if (Lang[Text::ErrorOccurredMessage].isEmpty())
         LoadWindowSlice(QStringLiteral("PRINT"), ReportTexts::kFirst, ReportTexts::kLast);
-    MessageBox::show(LangOr(Text::ErrorOccurredMessage, QStringLiteral("An error occurred")) + QStringLiteral(" : ") + QDir::toNativeSeparators(path)
-                         + QStringLiteral(" : ") + reason,
-                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
+    MessageBox::show(LangOr(Text::ErrorOccurredMessage, QStringLiteral("An error occurred")) + QStringLiteral(" : ")
+                         + QDir::toNativeSeparators(path) + QStringLiteral(" : ") + reason,
+                     MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
+                     Lang[Text::ErrorTitle] + QStringLiteral("..."));
 }
 
 void RecordingFileWindow::showEvent(QShowEvent *event)

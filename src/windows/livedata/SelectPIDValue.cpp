@@ -39,7 +39,8 @@ void SelectPIDValue::Form_Load()
     MSFlexGrid1->setToolTip(LangOr(Text::SelectValueTip, QStringLiteral("Select one of the possible values !")));
     int label = 0;
     for (const auto &[row, letter] : {std::pair{0, "A"}, std::pair{1, "B"}}) {
-        const QString text = ComposedText::fill(LangOr(Text::ValueOfPidEntry, QStringLiteral("Value %1")), {QString::fromLatin1(letter)});
+        const QString text = ComposedText::fill(LangOr(Text::ValueOfPidEntry, QStringLiteral("Value %1")),
+                                                {QString::fromLatin1(letter)});
         MSFlexGrid1->setText(row, 0, text);
         label = qMax(label, MSFlexGrid1->fontMetrics().horizontalAdvance(text));
     }
@@ -70,7 +71,8 @@ void SelectPIDValue::Form_Activate()
 {
     const int window = openingWindow();
     const QString pid = window ? LiveWin[window].pid : QString();
-    setWindowTitle(ComposedText::fill(LangOr(Text::SelectValueTitle, QStringLiteral("Select a value for PID &H%1")), {pid}));
+    setWindowTitle(
+        ComposedText::fill(LangOr(Text::SelectValueTitle, QStringLiteral("Select a value for PID &H%1")), {pid}));
     frmRealtime::instance(); // the names are texts of the live-data window
     if (const auto names = PidCatalogue::valueNames(HexToByte(pid), PidCatalogue::currentLayout())) {
         MSFlexGrid1->setText(0, 1, names->first);

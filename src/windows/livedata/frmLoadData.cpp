@@ -53,7 +53,8 @@ void frmLoadData::Form_Activate()
         ShowInfo(7);
     else if (Rec.sampleCount < loaded.announced)
         // Its whole samples are shown; what the file lost is said, not passed over.
-        MessageBox::show(ComposedText::fill(Lang[Text::RecordingCutShortMessage], {QString::number(Rec.sampleCount), QString::number(loaded.announced)}),
+        MessageBox::show(ComposedText::fill(Lang[Text::RecordingCutShortMessage],
+                                            {QString::number(Rec.sampleCount), QString::number(loaded.announced)}),
                          MessageBox::Icon::Exclamation);
     done(0);
 }

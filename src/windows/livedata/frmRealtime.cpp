@@ -96,7 +96,8 @@ void frmRealtime::applyTexts()
     Calibrate->setText(Lang[Text::CalibrateVoltageCaption]);
     Calibrate->setToolTip(LangOr(Text::CalibrateVoltageTip, QStringLiteral("Calibrate ELM327 Voltage")));
     Label18->setText(Lang[Text::TimebaseCaption] + QStringLiteral(" 50 ms"));
-    Label17->setText(Lang[Text::ChartOfWords] + QLatin1Char(' ') + Lang[Text::DisplayWord] + QStringLiteral(" 1 ") + Lang[Text::ValuesWord]);
+    Label17->setText(Lang[Text::ChartOfWords] + QLatin1Char(' ') + Lang[Text::DisplayWord] + QStringLiteral(" 1 ")
+                     + Lang[Text::ValuesWord]);
     chkFastMode->setText(Lang[Text::FastModeCaption]);
     optDigital->setText(Lang[Text::DigitalCaption]);
     optGraphic->setText(Lang[Text::GraphicalCaption]);
@@ -117,9 +118,21 @@ void frmRealtime::applyTexts()
     Label26->setText(ComposedText::fill(Lang[Text::GaugesHint], {tabRealTime->tabText(3)}));
     LoadFileBut->setText(Lang[Text::LoadFileCaption]);
     ExportCsv->setText(Lang[Text::ExportCsvCaption]);
-    setToolTips({{chkFastMode, Text::FastModeTip}, {optDigital, Text::DigitalTip}, {optGraphic, Text::GraphicalTip}, {Check1, Text::DataLoggingTip}, {cmdStart, Text::StartTip},
-                 {cmdStop, Text::StopTip}, {Command7, Text::ResetGraphTip}, {chkLED, Text::NoFlashingLedTip}, {CheckGauge, Text::GaugeModeTip}, {Label24, Text::ChartSetupTip},
-                 {Command8, Text::CloseSetupTip}, {MSFlexGrid1, Text::RecordRangeTip}, {Ausgabe, Text::RecordedChartTip}, {RestoreSetup, Text::ResetChartSetupTip}, {LoadFileBut, Text::ChooseRecordingTip}});
+    setToolTips({{chkFastMode, Text::FastModeTip},
+                 {optDigital, Text::DigitalTip},
+                 {optGraphic, Text::GraphicalTip},
+                 {Check1, Text::DataLoggingTip},
+                 {cmdStart, Text::StartTip},
+                 {cmdStop, Text::StopTip},
+                 {Command7, Text::ResetGraphTip},
+                 {chkLED, Text::NoFlashingLedTip},
+                 {CheckGauge, Text::GaugeModeTip},
+                 {Label24, Text::ChartSetupTip},
+                 {Command8, Text::CloseSetupTip},
+                 {MSFlexGrid1, Text::RecordRangeTip},
+                 {Ausgabe, Text::RecordedChartTip},
+                 {RestoreSetup, Text::ResetChartSetupTip},
+                 {LoadFileBut, Text::ChooseRecordingTip}});
 }
 
 void frmRealtime::layOutGrids()
@@ -257,7 +270,8 @@ void frmRealtime::UpdatePIDSupported()
 
     for (quint8 pid = 1; pid <= kLastGridPid; ++pid)
         if (const std::optional<GridCell> cell = cellOf(pid))
-            m_grids[cell->grid]->setText(cell->row, 1, Lang[PIDSupported[pid] ? Text::SupportedYes : Text::SupportedNo]);
+            m_grids[cell->grid]->setText(cell->row, 1,
+                                         Lang[PIDSupported[pid] ? Text::SupportedYes : Text::SupportedNo]);
 
     // The entries of the last update go first, so that a second discovery lists nothing twice;
     // a chosen entry that is still offered stays chosen, one that is not gives way to the first.

@@ -85,8 +85,9 @@ void frmRealtime::channelOneAdditions()
     const DisplayBounds bounds = displayBounds(HexToByte(state.request.mid(2, 2)), isFirstValue(state.valueSel));
     const double lo = bounds.low, hi = bounds.high;
     const QString unit = lblGen1->text();
-    Label19->setText(Lang[Text::MinimumWord] + QLatin1Char(' ') + regionalNumber(lo) + QLatin1Char(' ') + unit + QLatin1Char(' ')
-                     + Lang[Text::MaximumWord] + QLatin1Char(' ') + regionalNumber(hi) + QLatin1Char(' ') + unit);
+    Label19->setText(Lang[Text::MinimumWord] + QLatin1Char(' ') + regionalNumber(lo) + QLatin1Char(' ') + unit
+                     + QLatin1Char(' ') + Lang[Text::MaximumWord] + QLatin1Char(' ') + regionalNumber(hi)
+                     + QLatin1Char(' ') + unit);
     // The value legend waits for the first value of the new choice.
     Label20->setText(Lang[Text::ValueCaption]);
     int lower = chartBound(lo), upper = chartBound(hi);
@@ -125,6 +126,7 @@ void ShowPortClosedMessage()
     // Its texts belong to the acceleration test's and the control panel's slices.
     frmAcceleration::instance();
     Shell::instance().loadControlPanel();
-    MessageBox::show(Lang[Text::PortNotOpenMessage] + QStringLiteral("\r\n") + Lang[Text::ConnectFirstMessage] + QLatin1Char('"') + Lang[Text::ConnectCaption] + QLatin1Char('"'),
+    MessageBox::show(Lang[Text::PortNotOpenMessage] + QStringLiteral("\r\n") + Lang[Text::ConnectFirstMessage]
+                         + QLatin1Char('"') + Lang[Text::ConnectCaption] + QLatin1Char('"'),
                      MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::PortClosedTitle]);
 }

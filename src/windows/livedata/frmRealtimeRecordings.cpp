@@ -187,7 +187,8 @@ void frmRealtime::MSFlexGrid1_MouseUp(int row)
 
 void frmRealtime::showMarkedRecords(int first, int last)
 {
-    lblRecordNumber->setText(Lang[Text::SelectedRecordCaption] + QStringLiteral(" %1 ").arg(first) + Lang[Text::RecordToWord] + QStringLiteral(" %1").arg(last));
+    lblRecordNumber->setText(Lang[Text::SelectedRecordCaption] + QStringLiteral(" %1 ").arg(first)
+                             + Lang[Text::RecordToWord] + QStringLiteral(" %1").arg(last));
 }
 
 void frmRealtime::ExportCsv_Click()

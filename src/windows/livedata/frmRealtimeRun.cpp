@@ -140,8 +140,9 @@ private:
             m_perSecond.reset();
         }
         if (m_legendPending) {
-            m_w.Label20->setText(Lang[Text::CurrentValueWord] + QStringLiteral(" : ") + regionalNumber(m_w.SuperGraph1->lastValue())
-                                 + QLatin1Char(' ') + m_w.lblGen1->text());
+            m_w.Label20->setText(Lang[Text::CurrentValueWord] + QStringLiteral(" : ")
+                                 + regionalNumber(m_w.SuperGraph1->lastValue()) + QLatin1Char(' ')
+                                 + m_w.lblGen1->text());
             m_legendPending = false;
         }
     }
@@ -182,7 +183,10 @@ void frmRealtime::cmdStart_Click()
         }
         Calibrate->setEnabled(false);
         if (!Channel[1].active && !Channel[2].active && !Channel[3].active && !Channel[4].active) {
-            refuseStart(*this, Lang[Text::NoChannelSelectedMessage] + QStringLiteral("\r\n") + Lang[Text::SelectChannelPidMessage], MessageBox::Icon::Critical, Lang[Text::RealtimeMessageTitle]);
+            refuseStart(*this,
+                        Lang[Text::NoChannelSelectedMessage] + QStringLiteral("\r\n")
+                            + Lang[Text::SelectChannelPidMessage],
+                        MessageBox::Icon::Critical, Lang[Text::RealtimeMessageTitle]);
             return;
         }
         if (logging) {
@@ -201,7 +205,8 @@ void frmRealtime::cmdStart_Click()
     setup.fast = chkFastMode->isChecked();
     setup.gauges = CheckGauge->isChecked();
     setup.logging = logging;
-    setup.voltageAlone = cboGen2->currentText() == Lang[Text::NoneEntry] && cboGen3->currentText() == Lang[Text::NoneEntry]
+    setup.voltageAlone = cboGen2->currentText() == Lang[Text::NoneEntry]
+                         && cboGen3->currentText() == Lang[Text::NoneEntry]
                          && cboGen4->currentText() == Lang[Text::NoneEntry];
     setup.recordLength = HScroll6->value();
 
@@ -307,5 +312,6 @@ void frmRealtime::restoreAfterRun(bool simulation)
 void frmRealtime::HScroll6_Change()
 {
     const int v = HScroll6->value();
-    Check1->setText(Lang[Text::DataLoggingCaption] + QStringLiteral(" %1 ").arg(v) + Lang[v == 1 ? Text::CountWord : Text::CountsWord]);
+    Check1->setText(Lang[Text::DataLoggingCaption] + QStringLiteral(" %1 ").arg(v)
+                    + Lang[v == 1 ? Text::CountWord : Text::CountsWord]);
 }

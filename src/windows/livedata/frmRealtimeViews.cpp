@@ -40,7 +40,9 @@ void frmRealtime::chkFastMode_Click()
 {
     if (Check1->isChecked()) {
         if (chkFastMode->isChecked())
-            MessageBox::show(Lang[Text::NoFastModeWhileLoggingMessage] + QStringLiteral("\r\n") + Lang[Text::LoggingOffFirstMessage], MessageBox::Icon::Information);
+            MessageBox::show(Lang[Text::NoFastModeWhileLoggingMessage] + QStringLiteral("\r\n")
+                                 + Lang[Text::LoggingOffFirstMessage],
+                             MessageBox::Icon::Information);
         chkFastMode->setChecked(false);
         optDigital->setChecked(true);
         optDigital_Click();
@@ -117,7 +119,9 @@ void frmRealtime::optDigital_Click()
 void frmRealtime::optGraphic_Click()
 {
     if (Check1->isChecked()) {
-        MessageBox::show(Lang[Text::NoGraphWhileLoggingMessage] + QStringLiteral("\r\n") + Lang[Text::LoggingOffFirstMessage], MessageBox::Icon::Information);
+        MessageBox::show(Lang[Text::NoGraphWhileLoggingMessage] + QStringLiteral("\r\n")
+                             + Lang[Text::LoggingOffFirstMessage],
+                         MessageBox::Icon::Information);
         optDigital->setChecked(true);
         return;
     }

@@ -41,13 +41,15 @@ void frmSaveData::Form_Activate()
     const QString path = ShowFileDialog(pattern, pattern, folder, QString(), 0, RecordingFiles::offeredName(metric),
                                         readOnly, shortPath, error, true, false);
     if (path.isEmpty()) {
-        MessageBox::show(LangOr(Text::DataWord, QStringLiteral("Data")) + QStringLiteral(" : ") + Lang[Text::NothingSavedWords] + QStringLiteral(" !"),
+        MessageBox::show(LangOr(Text::DataWord, QStringLiteral("Data")) + QStringLiteral(" : ")
+                             + Lang[Text::NothingSavedWords] + QStringLiteral(" !"),
                          MessageBox::Icon::Critical);
         done(0);
         return;
     }
     if (QFileInfo::exists(path)
-        && MessageBox::show(Lang[Text::OverwriteFileQuestion], MessageBox::Icon::None, MessageBox::Buttons::YesNo) != MessageBox::Answer::Yes) {
+        && MessageBox::show(Lang[Text::OverwriteFileQuestion], MessageBox::Icon::None, MessageBox::Buttons::YesNo)
+               != MessageBox::Answer::Yes) {
         done(0);
         return;
     }

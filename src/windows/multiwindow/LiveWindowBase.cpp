@@ -193,8 +193,10 @@ void LiveWindowBase::loadCommon(const QPointF &defaultPlace)
 
     Command1->setText(Lang[Text::ResetGraphCaption]);
     Command1->setToolTip(Lang[Text::ResetGraphTip]);
-    for (const auto &[control, caption, tip] : {std::tuple<QPushButton *, int, int>{Command7, Text::SizeCaption, Text::SizeTip},
-                                                {Command9, Text::ViewCaption, Text::ViewTip}, {Command11, Text::PriorityCaption, Text::ChangePriorityTip}})
+    for (const auto &[control, caption, tip] :
+         {std::tuple<QPushButton *, int, int>{Command7, Text::SizeCaption, Text::SizeTip},
+          {Command9, Text::ViewCaption, Text::ViewTip},
+          {Command11, Text::PriorityCaption, Text::ChangePriorityTip}})
         setCaption(control, caption, tip);
     setTip(Label2, Text::ResizeLabelTip);
     setTip(SuperGraph1, Text::ChangeDisplayTip);
@@ -243,8 +245,8 @@ void LiveWindowBase::showRange()
         l->setText(reset);
     lblGen1->setText(w.unit);
     const QString blank = QStringLiteral(" ");
-    Label8->setText(Lang[Text::MinimumWord] + blank + WindowStatistics::generalText(lo) + blank + w.unit + blank + Lang[Text::MaximumWord] + blank
-                    + WindowStatistics::generalText(hi) + blank + w.unit);
+    Label8->setText(Lang[Text::MinimumWord] + blank + WindowStatistics::generalText(lo) + blank + w.unit + blank
+                    + Lang[Text::MaximumWord] + blank + WindowStatistics::generalText(hi) + blank + w.unit);
     SuperGraph1->setLower(graphBound(lo));
     SuperGraph1->setUpper(graphBound(hi));
 }

@@ -111,10 +111,16 @@ void frmRealtimeMin::Form_Load()
     const QSize frame = shownFrameSize(kTallHeight);
     loadCommon(WindowArrangement::masterPlace(QPointF(0, 0), QSizeF(Twips::fromPx(frame.width()), kTallHeight),
                                               screen.size(), liveDataAreas()));
-    for (const auto &[button, caption, tip] : {std::tuple<QPushButton *, int, int>{Command2, Text::MasterCaption, Text::ShowButtonsTip},
-                                               {Command5, Text::StartAllCaption, Text::StartAllTip}, {Command13, Text::ArrangeCaption, Text::ArrangeTip}, {Command4, Text::ResetAllCaption, Text::ResetAllTip},
-                                               {Command6, Text::StopAllCaption, Text::StopAllTip}, {Command8, Text::SizeAllCaption, Text::SizeAllTip}, {Command10, Text::ViewAllCaption, Text::ViewAllTip},
-                                               {Command14, Text::SideCaption, Text::SideTip}, {Command3, Text::CloseAllCaption, Text::CloseAllTip}})
+    for (const auto &[button, caption, tip] :
+         {std::tuple<QPushButton *, int, int>{Command2, Text::MasterCaption, Text::ShowButtonsTip},
+          {Command5, Text::StartAllCaption, Text::StartAllTip},
+          {Command13, Text::ArrangeCaption, Text::ArrangeTip},
+          {Command4, Text::ResetAllCaption, Text::ResetAllTip},
+          {Command6, Text::StopAllCaption, Text::StopAllTip},
+          {Command8, Text::SizeAllCaption, Text::SizeAllTip},
+          {Command10, Text::ViewAllCaption, Text::ViewAllTip},
+          {Command14, Text::SideCaption, Text::SideTip},
+          {Command3, Text::CloseAllCaption, Text::CloseAllTip}})
         setCaption(button, caption, tip);
     Shell::instance().enableWindowButtons(false, Shell::PanelButton::RealData);
     Shell::instance().enableLiveDataPages(kLockedPages, false);

@@ -391,9 +391,11 @@ void frmDTC::showFreezeFrameCode(const QString &code)
 
 void frmDTC::showLookupKeys()
 {
-    Label4->setText(Lang[Text::FreezeFrameOptionsCaption] + QStringLiteral(": ") + Lang[Text::ManufacturerSelectorCaption] + QStringLiteral(" = ") + ManCombo->currentText()
-                    + QStringLiteral("   ") + Lang[Text::FuelSelectorCaption] + QStringLiteral(" = ") + FuelCombo->currentText()
-                    + QStringLiteral("   ") + Lang[Text::LanguageSelectorCaption] + QStringLiteral(" = ") + LanCombo->currentText());
+    Label4->setText(Lang[Text::FreezeFrameOptionsCaption] + QStringLiteral(": ")
+                    + Lang[Text::ManufacturerSelectorCaption] + QStringLiteral(" = ") + ManCombo->currentText()
+                    + QStringLiteral("   ") + Lang[Text::FuelSelectorCaption] + QStringLiteral(" = ")
+                    + FuelCombo->currentText() + QStringLiteral("   ") + Lang[Text::LanguageSelectorCaption]
+                    + QStringLiteral(" = ") + LanCombo->currentText());
 }
 
 void frmDTC::ManCombo_Change()

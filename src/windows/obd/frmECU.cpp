@@ -49,7 +49,8 @@ frmECU::frmECU()
     Combo2->setGeometry(Twips::toPx(120), Twips::toPx(960), Twips::toPx(3000), Twips::toPx(315));
     styleList(Combo2, addManually() + QStringLiteral(" !"));
     Command1->setGeometry(Twips::toPx(3240), Twips::toPx(945), Twips::toPx(840), Twips::toPx(375));
-    Command1->setToolTip(LangOr(Text::ChooseUnitOkTip, QStringLiteral("Choose ECU and set filter for incoming data !")));
+    Command1->setToolTip(
+        LangOr(Text::ChooseUnitOkTip, QStringLiteral("Choose ECU and set filter for incoming data !")));
     Command1->setDefault(true);
     Timer1->setInterval(1000);
     connect(Command1, &QPushButton::clicked, this, &frmECU::Command1_Click);

@@ -28,7 +28,8 @@ frmManuellProtocol::frmManuellProtocol()
     Label1->setToolTip(LangOr(Text::ChooseProtocolTip, QStringLiteral("Choose a protocol and click \"OK\" !")));
     setTextColour(Label1, kDarkGreen);
     Automatic->setGeometry(Twips::toPx(120), Twips::toPx(480), Twips::toPx(5160), Twips::toPx(315));
-    styleList(Automatic, LangOr(Text::ChooseProtocolPrompt, QStringLiteral("Choose a protocol or function and click \"OK\" !")));
+    styleList(Automatic,
+              LangOr(Text::ChooseProtocolPrompt, QStringLiteral("Choose a protocol or function and click \"OK\" !")));
     cmdOK->setGeometry(Twips::toPx(2100), Twips::toPx(960), Twips::toPx(1200), Twips::toPx(375));
     cmdOK->setToolTip(LangOr(Text::ChooseProtocolOkTip, QStringLiteral("Go back and try it again !")));
     cmdOK->setDefault(true);

@@ -44,7 +44,8 @@ QString menueCaption()
 
 QString about(const QString &control)
 {
-    return ComposedText::fill(LangOr(Text::InformationAboutTitle, QStringLiteral("Information about \"%1\"")), {control});
+    return ComposedText::fill(LangOr(Text::InformationAboutTitle, QStringLiteral("Information about \"%1\"")),
+                              {control});
 }
 
 // The catalogue; captions and texts it quotes are read now, the controls' captions from the
@@ -55,19 +56,20 @@ std::optional<Hint> hint(int n)
     const QString general = LangOr(Text::GeneralInformationTitle, kGeneral);
     switch (n) {
     case 4:
-        return Hint{general,
-                    ComposedText::fill(LangOr(Text::MorePidsHint, QStringLiteral("You can select up to 16 Pids !") + kCrLf
-                                                       + QStringLiteral("Press \"%1\" or \"%2\" for more !")),
-                                       {masterCaption(Shell::Quote::MasterButton, "Master"), menueCaption()}),
-                    true, 2};
+        return Hint{
+            general,
+            ComposedText::fill(LangOr(Text::MorePidsHint, QStringLiteral("You can select up to 16 Pids !") + kCrLf
+                                                              + QStringLiteral("Press \"%1\" or \"%2\" for more !")),
+                               {masterCaption(Shell::Quote::MasterButton, "Master"), menueCaption()}),
+            true, 2};
     case 5:
         return Hint{about(LangOr(Text::ViewCaption, QStringLiteral("View"))),
                     LangOr(Text::ClickGraphHint, QStringLiteral("You can also click on the graph !")), true, 1};
     case 6: {
         const QString label = Shell::instance().quoted(Shell::Quote::SizeLabel).value_or(QString());
         return Hint{about(LangOr(Text::SizeCaption, QStringLiteral("Size"))),
-                    ComposedText::fill(LangOr(Text::ClickLabelHint, QStringLiteral("You can also click on the label ,") + kCrLf
-                                                       + QStringLiteral("\"%1\"")),
+                    ComposedText::fill(LangOr(Text::ClickLabelHint, QStringLiteral("You can also click on the label ,")
+                                                                        + kCrLf + QStringLiteral("\"%1\"")),
                                        {label}),
                     true, 2};
     }
@@ -85,27 +87,32 @@ std::optional<Hint> hint(int n)
                     LangOr(Text::ScanningCanceledHint, QStringLiteral("Scanning automatically canceld !")), false, 1};
     case 13:
         return Hint{about(masterCaption(Shell::Quote::ArrangeButton, "Arrange")),
-                    ComposedText::fill(LangOr(Text::MoveMasterHint, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
-                                                       + QStringLiteral("\"%2\" will arrange all other windows "
-                                                                        "automatically !")),
-                                       {masterCaption(Shell::Quote::MasterButton, "Master"),
-                                        masterCaption(Shell::Quote::ArrangeButton, "Arrange")}),
+                    ComposedText::fill(
+                        LangOr(Text::MoveMasterHint, QStringLiteral("Move \"%1\" to start position ,") + kCrLf
+                                                         + QStringLiteral("\"%2\" will arrange all other windows "
+                                                                          "automatically !")),
+                        {masterCaption(Shell::Quote::MasterButton, "Master"),
+                         masterCaption(Shell::Quote::ArrangeButton, "Arrange")}),
                     true, 3};
     case 14:
         return Hint{LangOr(Text::NoValidProtocolTitle, QStringLiteral("No valid protocol found !")),
-                    LangOr(Text::NoValidProtocolHint, QStringLiteral("If the ELM327-Automatic detection don't work, use the Semi-Automatic "
-                                               "or select the protocol manually !")),
+                    LangOr(Text::NoValidProtocolHint,
+                           QStringLiteral("If the ELM327-Automatic detection don't work, use the Semi-Automatic "
+                                          "or select the protocol manually !")),
                     true, 3};
     case 16:
         return Hint{*Shell::instance().quoted(Shell::Quote::SearchStatus),
                     ComposedText::fill(LangOr(Text::SettingsSavedHint, QStringLiteral("Settings saved !") + kCrLf
-                                                       + QStringLiteral("Switch to \"%1\"")),
+                                                                           + QStringLiteral("Switch to \"%1\"")),
                                        {*Shell::instance().quoted(Shell::Quote::MainScreenButton)})
-                        + kCrLf + Lang[Text::PressWord] + QStringLiteral(" ") + kQuote + Lang[Text::ConnectCaption] + kQuote,
+                        + kCrLf + Lang[Text::PressWord] + QStringLiteral(" ") + kQuote + Lang[Text::ConnectCaption]
+                        + kQuote,
                     false, 3};
     case 17:
-        return Hint{LangOr(Text::NoInterfaceFoundTitle, QStringLiteral("No interface found !")),
-                    LangOr(Text::TryManuallyHint, QStringLiteral("Try it manually and select your interface and COM-Port !")), false, 2};
+        return Hint{
+            LangOr(Text::NoInterfaceFoundTitle, QStringLiteral("No interface found !")),
+            LangOr(Text::TryManuallyHint, QStringLiteral("Try it manually and select your interface and COM-Port !")),
+            false, 2};
     case 18:
         return Hint{LangOr(Text::NoInterfaceFoundTitle, QStringLiteral("No interface found !")),
                     LangOr(Text::ExtendedSpeedsHint, QStringLiteral("Should I use ELM327 extended Baudrates ?") + kCrLf

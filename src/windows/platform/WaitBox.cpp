@@ -19,12 +19,14 @@ WaitBox::WaitBox()
 
 void WaitBox::showStartUp()
 {
-    showWith(QStringLiteral("KELVARO - ") + Lang[Text::PleaseWaitTitle], Text::LoadingSettingsWaitLine, Text::LoadingTextsWaitLine, Text::SearchingPortsWaitLine);
+    showWith(QStringLiteral("KELVARO - ") + Lang[Text::PleaseWaitTitle], Text::LoadingSettingsWaitLine,
+             Text::LoadingTextsWaitLine, Text::SearchingPortsWaitLine);
 }
 
 void WaitBox::showExit()
 {
-    showWith(QStringLiteral("KELVARO - ") + Lang[Text::ProgramEndTitle], Text::SavingSettingsWaitLine, Text::ClosingWindowsWaitLine, Text::GoodByeWaitLine);
+    showWith(QStringLiteral("KELVARO - ") + Lang[Text::ProgramEndTitle], Text::SavingSettingsWaitLine,
+             Text::ClosingWindowsWaitLine, Text::GoodByeWaitLine);
 }
 
 QString WaitBox::message() const

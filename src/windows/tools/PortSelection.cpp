@@ -142,12 +142,14 @@ void frmUtil::cmdFindOnlyCOMPort()
     const QString remembered = wait.message();
     PortProbe::Progress progress;
     progress.trying = [this](int n) {
-        lblFindPorts->setText(Lang[Text::SearchCaption] + QStringLiteral(" COM") + QString::number(n) + QStringLiteral("..."));
+        lblFindPorts->setText(Lang[Text::SearchCaption] + QStringLiteral(" COM") + QString::number(n)
+                              + QStringLiteral("..."));
         EventPump::doEvents();
     };
     progress.found = [&](const PortProbe::Entry &entry) {
         cboPort->addItem(entry.text, entry.path);
-        const QString found = Lang[Text::FoundWord] + QStringLiteral(" COM") + QString::number(entry.number) + QStringLiteral("...");
+        const QString found = Lang[Text::FoundWord] + QStringLiteral(" COM") + QString::number(entry.number)
+                              + QStringLiteral("...");
         wait.setMessage(remembered + QStringLiteral(" ") + found);
         lblFindPorts->setText(found);
         EventPump::doEvents();
@@ -204,8 +206,8 @@ void frmUtil::cmdSelectPort_Click()
         }
     }
     PortChoice::chooseCommPort(port->commPort());
-    link.setPanelText(Link::stbPort,
-                      Lang[Text::PortWord] + QStringLiteral(": COM") + QString::number(BPortSelected) + QStringLiteral("- ") + Lang[Text::PortClosedWord]);
+    link.setPanelText(Link::stbPort, Lang[Text::PortWord] + QStringLiteral(": COM") + QString::number(BPortSelected)
+                                         + QStringLiteral("- ") + Lang[Text::PortClosedWord]);
     if (optInterface[0]->isEnabled() && optInterface[1]->isEnabled() && optInterface[2]->isEnabled())
         lblFindPorts->setText(PortChoice::searchHint());
 }

@@ -271,7 +271,8 @@ void frmUtil::setLoadedCaptions()
     cmdSelectPort->setText(Lang[Text::SelectPortCaption]);
     cmdSelectPort->setToolTip(Lang[Text::SelectPortTip]);
     cmdFindPorts->setText(Lang[Text::SearchCaption]);
-    cmdFindPorts->setToolTip(Lang[Text::SearchForWords] + QStringLiteral(" ELM , mOByDic ") + Lang[Text::OnAllPortsWords]);
+    cmdFindPorts->setToolTip(Lang[Text::SearchForWords] + QStringLiteral(" ELM , mOByDic ")
+                             + Lang[Text::OnAllPortsWords]);
     CMDAll->setText(Lang[Text::AllPortsCaption]);
     CMDAll->setToolTip(Lang[Text::AllPortsTip]);
     txtNetworkPort->setPlaceholderText(PortChoice::kExampleEndpoint);
@@ -378,7 +379,9 @@ void frmUtil::Combo1_Click(int position)
     const QString shown = shownLanguage();
     const std::optional<QString> table = LanguageList::tableAt(position, Combo1->count());
     if (!table) {
-        MessageBox::show(Lang[Text::LanguageNotAvailableMessage] + QStringLiteral(" , ") + Lang[Text::ChooseAnotherLanguageMessage] + kCrLf + Lang[Text::AskForLanguageMessage] + QStringLiteral(" Kelvaro !"),
+        MessageBox::show(Lang[Text::LanguageNotAvailableMessage] + QStringLiteral(" , ")
+                             + Lang[Text::ChooseAnotherLanguageMessage] + kCrLf + Lang[Text::AskForLanguageMessage]
+                             + QStringLiteral(" Kelvaro !"),
                          MessageBox::Icon::Information, MessageBox::Buttons::Ok);
         Combo1->setEditText(shown);
         return;
@@ -388,7 +391,8 @@ void frmUtil::Combo1_Click(int position)
         return;
     }
     const MessageBox::Answer answer = MessageBox::show(
-        QStringLiteral("Kelvaro ") + Lang[Text::WillCloseForLanguageMessage] + kCrLf + Lang[Text::StartAgainMessage], MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
+        QStringLiteral("Kelvaro ") + Lang[Text::WillCloseForLanguageMessage] + kCrLf + Lang[Text::StartAgainMessage],
+        MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
     if (answer != MessageBox::Answer::Ok) {
         Combo1->setEditText(shown);
         return;

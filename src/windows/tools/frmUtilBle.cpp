@@ -316,7 +316,8 @@ void frmUtil::cmdBlePort_Click()
 void frmUtil::showBlePortButton()
 {
     const QString address = cboBle->currentData().toString();
-    cmdBlePort->setText(Lang[!address.isEmpty() && keptAdapter(address) ? Text::RemoveAdapterCaption : Text::AddAdapterCaption]);
+    cmdBlePort->setText(
+        Lang[!address.isEmpty() && keptAdapter(address) ? Text::RemoveAdapterCaption : Text::AddAdapterCaption]);
     // Locked with the network adapters' button while a connect runs.
     cmdBlePort->setEnabled(!address.isEmpty() && cmdNetworkPort->isEnabled());
 }

@@ -49,7 +49,8 @@ void frmUtil::createFinder()
 QString frmUtil::findPrompt() const
 {
     const QString quote = QStringLiteral("\"");
-    return Lang[Text::PressWord] + QStringLiteral(" ") + quote + Lang[Text::FindCodeCaption] + quote + QStringLiteral(" ") + Lang[Text::ToSearchCodeWords];
+    return Lang[Text::PressWord] + QStringLiteral(" ") + quote + Lang[Text::FindCodeCaption] + quote
+           + QStringLiteral(" ") + Lang[Text::ToSearchCodeWords];
 }
 
 void frmUtil::loadFinder()
@@ -78,8 +79,8 @@ void frmUtil::fillCodeList()
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(Lang[Text::SelectCodePrompt]);
     Shell::instance().loadControlPanel(); // its load fills texts 25 and 26
-    Frame1->setTitle(Lang[Text::CodeFinderCaption] + QStringLiteral(" ") + QString::number(Combo2->count()) + QStringLiteral(" ")
-                     + Lang[Text::CodesWord] + QStringLiteral(" :"));
+    Frame1->setTitle(Lang[Text::CodeFinderCaption] + QStringLiteral(" ") + QString::number(Combo2->count())
+                     + QStringLiteral(" ") + Lang[Text::CodesWord] + QStringLiteral(" :"));
 }
 
 void frmUtil::Combo3_Click()

@@ -368,14 +368,17 @@ void frmAcceleration::Timer3_Timer()
             Timer4->stop();
             Timer3->stop();
             const bool falseStart = falseStartShown();
-            Label3->setText(falseStart ? Lang[Text::FalseStartFinishedMessage] + QStringLiteral("\r\n") + Lang[Text::FalseStartMessage]
-                                       : Lang[Text::QuarterMileFinishedMessage] + QStringLiteral("\r\n") + Lang[Text::ResultsBelowMessage]);
+            Label3->setText(falseStart ? Lang[Text::FalseStartFinishedMessage] + QStringLiteral("\r\n")
+                                             + Lang[Text::FalseStartMessage]
+                                       : Lang[Text::QuarterMileFinishedMessage] + QStringLiteral("\r\n")
+                                             + Lang[Text::ResultsBelowMessage]);
             setColours(Label3, kRed);
             Label3->setVisible(true);
             StartArmed = false;
         }
         if (Stopwatch < 1.0 && speed >= 100) { // no car gets there within a second
-            Label3->setText(Lang[Text::ImplausibleStartMessage] + QStringLiteral("\r\n") + Lang[Text::CheckSpeedSignalMessage]);
+            Label3->setText(Lang[Text::ImplausibleStartMessage] + QStringLiteral("\r\n")
+                            + Lang[Text::CheckSpeedSignalMessage]);
             setColours(Label3, kRed);
             Label3->setVisible(true);
             for (auto show : {&frmAcceleration::Anzeige1, &frmAcceleration::Anzeige4, &frmAcceleration::Anzeige6,
@@ -475,8 +478,8 @@ void frmAcceleration::endWithPortClosed()
 
 void frmAcceleration::showPortClosed()
 {
-    MessageBox::show(Lang[Text::PortNotOpenMessage] + QStringLiteral("\r\n") + Lang[Text::ConnectFirstMessage] + QStringLiteral("\"") + Lang[Text::ConnectCaption]
-                         + QStringLiteral("\""),
+    MessageBox::show(Lang[Text::PortNotOpenMessage] + QStringLiteral("\r\n") + Lang[Text::ConnectFirstMessage]
+                         + QStringLiteral("\"") + Lang[Text::ConnectCaption] + QStringLiteral("\""),
                      MessageBox::Icon::Critical, MessageBox::Buttons::Ok, Lang[Text::PortClosedTitle]);
 }
 

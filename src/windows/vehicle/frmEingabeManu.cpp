@@ -73,7 +73,8 @@ void frmEingabeManu::Form_Load()
 
 QString frmEingabeManu::helpText() const
 {
-    return Lang[Text::CapitalLettersPrompt] + QStringLiteral(" , ") + Lang[Text::AllowedSignsHelp] + QStringLiteral(" +/.-");
+    return Lang[Text::CapitalLettersPrompt] + QStringLiteral(" , ") + Lang[Text::AllowedSignsHelp]
+           + QStringLiteral(" +/.-");
 }
 
 void frmEingabeManu::Text1_Click()

@@ -195,7 +195,8 @@ void frmMode5::Form_Load()
 
     const QString quote = QStringLiteral("\"");
     Shell::instance().loadControlPanel(); // text 1 is the control panel's
-    O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption] + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
+    O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption]
+                          + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
     Label7[0]->setText(Lang[Text::RichCaption]);
     Label7[0]->setToolTip(Lang[Text::RichTip]);
     Label7[1]->setText(Lang[Text::LeanCaption]);
@@ -259,7 +260,8 @@ void frmMode5::Form_Activate()
 
 void frmMode5::InitMode5Grid()
 {
-    const int headers[] = {Text::SensorTidHeading, Text::SensorTestHeading, Text::SensorResultHeading, Text::SensorValueHeading, Text::SensorMinimumHeading, Text::SensorMaximumHeading};
+    const int headers[] = {Text::SensorTidHeading,   Text::SensorTestHeading,    Text::SensorResultHeading,
+                           Text::SensorValueHeading, Text::SensorMinimumHeading, Text::SensorMaximumHeading};
     for (int column = 0; column < 6; ++column) {
         const bool colon = column == 1 || column >= 3;
         MSFlexGrid1->setText(0, column, Lang[headers[column]] + (colon ? QStringLiteral(" :") : QString()));
@@ -320,8 +322,9 @@ void frmMode5::runTests(int sensor)
 {
     SelectedO2Sensor = qint16(sensor);
     const QString name = O2Sensor->itemText(O2Sensor->currentIndex()).right(6);
-    AddTraffic(QStringLiteral("M5: ") + Lang[Text::RequestWord] + QStringLiteral(" \"") + Lang[Text::OxygenSensorWord] + QStringLiteral(" ") + name
-               + QStringLiteral("\" ") + Lang[Text::TestResultsWords] + QStringLiteral("..."));
+    AddTraffic(QStringLiteral("M5: ") + Lang[Text::RequestWord] + QStringLiteral(" \"") + Lang[Text::OxygenSensorWord]
+               + QStringLiteral(" ") + name + QStringLiteral("\" ") + Lang[Text::TestResultsWords]
+               + QStringLiteral("..."));
 
     const auto portOpen = [] { return Link::instance().Comm1->isOpen(); };
     const QString n = ByteToHex(quint8(sensor));

@@ -20,7 +20,8 @@ void frmMode5::showConnectPrompt()
 {
     O2Sensor->clear();
     const QString quote = QStringLiteral("\"");
-    O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption] + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
+    O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption]
+                          + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
     InitMode5Grid();
     UpdateTIDSupported();
 }

@@ -208,7 +208,8 @@ void frmOBDInfo::Form_Load()
     SSTab1->setTabText(0, QStringLiteral("OBD2 ") + Lang[Text::InfoTabCaption]);
     Frame1->setTitle(Lang[Text::InfoCaption]);
     const QString address = Settings::get(QStringLiteral("SupportAddress"), QStringLiteral("vehicles@kelvaro.org"));
-    Text1->setPlainText(Lang[Text::HelpUsMessage] + QStringLiteral(" ") + Lang[Text::SendFileMessage] + QStringLiteral(" Support.dbf ") + Lang[Text::FromProgramFolderMessage]
+    Text1->setPlainText(Lang[Text::HelpUsMessage] + QStringLiteral(" ") + Lang[Text::SendFileMessage]
+                        + QStringLiteral(" Support.dbf ") + Lang[Text::FromProgramFolderMessage]
                         + QStringLiteral("\r\n") + Lang[Text::EmailAddressCaption] + QStringLiteral(" : ") + address);
     Text1->setToolTip(Lang[Text::ThankYouTip]);
     Frame2->setTitle(Lang[Text::ManufacturerCaption]);
@@ -474,9 +475,9 @@ void frmOBDInfo::Command1_Click()
 {
     if (!typedTextsStorable())
         return;
-    if (!SupportTable::add({Combo6->currentText(), Lang[Text::UnknownEntry], Combo2->currentText(), Combo4->currentText(),
-                            Combo5->currentText(), Combo3->currentText(), Combo7->currentText(), Text11->text(),
-                            Text8->text(), Text10->text(), Text9->text(), Text12->text()})) {
+    if (!SupportTable::add({Combo6->currentText(), Lang[Text::UnknownEntry], Combo2->currentText(),
+                            Combo4->currentText(), Combo5->currentText(), Combo3->currentText(), Combo7->currentText(),
+                            Text11->text(), Text8->text(), Text10->text(), Text9->text(), Text12->text()})) {
         // Nothing was stored: the entries stay for another try.
         MessageBox::show(Shell::instance().fileErrorHeading() + QStringLiteral(" : ")
                              + QDir::toNativeSeparators(SupportTable::path()),

@@ -60,13 +60,15 @@ std::optional<CalculatorEvaluation::Outcome> CalculatorEvaluation::evaluate(cons
     const bool twoBytes = CalculatorPids::takesTwoBytes(m_pid);
     const QString tooLong = QStringLiteral("11111111"); // longer than the readout: its overflow text
     if (!twoBytes && hex.size() == 4)
-        return Outcome{QStringLiteral(" > ")
-                           + LangOr(Text::OneBytePidCaption, QStringLiteral("Please insert only 1 Byte for this PID , 01-FF !")),
-                       tooLong};
+        return Outcome{
+            QStringLiteral(" > ")
+                + LangOr(Text::OneBytePidCaption, QStringLiteral("Please insert only 1 Byte for this PID , 01-FF !")),
+            tooLong};
     if (twoBytes && hex.size() == 2)
-        return Outcome{QStringLiteral(" > ")
-                           + LangOr(Text::TwoBytePidCaption, QStringLiteral("Please insert 2 Bytes for this PID , 01-FFFF !")),
-                       tooLong};
+        return Outcome{
+            QStringLiteral(" > ")
+                + LangOr(Text::TwoBytePidCaption, QStringLiteral("Please insert 2 Bytes for this PID , 01-FFFF !")),
+            tooLong};
     if (hex.size() != (twoBytes ? 4 : 2))
         return std::nullopt;
 

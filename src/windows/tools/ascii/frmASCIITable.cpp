@@ -64,8 +64,10 @@ void frmASCIITable::Form_Load()
     const auto order = setup.lsbFirst() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
     const bool inverted = setup.inverted();
     const int narrow = int(kGridWidth / 7.0 + 0.5);
-    const QStringList headers = {QStringLiteral("Dec"), QStringLiteral("Hex"), LangOr(Text::AsciiBinaryHeading, QStringLiteral("Binary")),
-                                 LangOr(Text::AsciiCharacterHeading, QStringLiteral("Code/Chr")), LangOr(Text::AsciiDescriptionHeading, QStringLiteral("Description"))};
+    const QStringList headers = {QStringLiteral("Dec"), QStringLiteral("Hex"),
+                                 LangOr(Text::AsciiBinaryHeading, QStringLiteral("Binary")),
+                                 LangOr(Text::AsciiCharacterHeading, QStringLiteral("Code/Chr")),
+                                 LangOr(Text::AsciiDescriptionHeading, QStringLiteral("Description"))};
     const QStringList names = AsciiTable::descriptions();
     FlexGrid *grids[] = {ASCIIGridControl, ASCIIGridStandard, ASCIIGridExtended};
     for (int g = 0; g < 3; ++g) {

@@ -65,7 +65,8 @@ QString build(const ReportHeader &header, const Diagnosis &diagnosis, const std:
     Lines out;
     out.add(stars);
     out.add(QStringLiteral("*                      K e l v a r o                      *"));
-    out.add(QStringLiteral("*                     ") + texts[Text::ReportTitle] + QStringLiteral("                   *"));
+    out.add(QStringLiteral("*                     ") + texts[Text::ReportTitle]
+            + QStringLiteral("                   *"));
     out.add(stars);
     out.add();
     out.add(labelled(Text::ReportShopHeading, header.shopName));

@@ -83,14 +83,14 @@ void frmPrint::cmdPrintOK_Click()
     const QString path = DirectoryPath + ReportFileName::textReport(txtLicense->text(), QDate::currentDate());
     const QString failure = appendReport(path);
     if (!failure.isEmpty()) {
-        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
-                         Lang[Text::ErrorTitle] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" : ") + failure, MessageBox::Icon::Critical,
+                         MessageBox::Buttons::Ok, Lang[Text::ErrorTitle] + QStringLiteral("..."));
         return;
     }
     if (optPrinter->isChecked())
         PrintTXTFile(path);
-    MessageBox::show(Lang[Text::ReportWrittenMessage] + QStringLiteral(" \r\n") + Lang[Text::ReportFolderMessage] + QStringLiteral(" \"")
-                         + QDir::toNativeSeparators(reportFolder()) + QStringLiteral("\"."),
+    MessageBox::show(Lang[Text::ReportWrittenMessage] + QStringLiteral(" \r\n") + Lang[Text::ReportFolderMessage]
+                         + QStringLiteral(" \"") + QDir::toNativeSeparators(reportFolder()) + QStringLiteral("\"."),
                      MessageBox::Icon::Information, MessageBox::Buttons::Ok, Lang[Text::PrintReportTitle]);
     cmdCancel_Click();
 }
@@ -159,6 +159,6 @@ void frmPrint::PrintTXTFile(const QString &fileName)
         }
     }
     if (!failure.isEmpty())
-        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" :") + failure, MessageBox::Icon::Critical, MessageBox::Buttons::Ok,
-                         Lang[Text::PrinterErrorTitle] + QStringLiteral("..."));
+        MessageBox::show(Lang[Text::ErrorOccurredMessage] + QStringLiteral(" :") + failure, MessageBox::Icon::Critical,
+                         MessageBox::Buttons::Ok, Lang[Text::PrinterErrorTitle] + QStringLiteral("..."));
 }

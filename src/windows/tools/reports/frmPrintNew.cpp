@@ -59,9 +59,9 @@ void frmPrintNew::Form_Load()
     const auto setting = [](const char *key, const QString &fallback = QString()) {
         return Settings::get(QString::fromLatin1(key), fallback);
     };
-    Header = {setting("ShopName", Lang[Text::DefaultShopName]), setting("UserName", Lang[Text::DefaultUserName]), setting("CustomerName"),
-              setting("Brand"),               setting("Model"),               setting("License"),
-              setting("Year"),                setting("Engine")};
+    Header = {setting("ShopName", Lang[Text::DefaultShopName]), setting("UserName", Lang[Text::DefaultUserName]),
+              setting("CustomerName"), setting("Brand"), setting("Model"), setting("License"), setting("Year"),
+              setting("Engine")};
 
     // Over the frame's whole inner area, the control panel included.
     const QSize client = Shell::instance().clientSizeTwips();
@@ -109,7 +109,8 @@ void frmPrintNew::SaveButton_Click()
     quint32 errorCode = 0;
     const QString path = ShowFileDialog(QStringLiteral("*.htm"), QStringLiteral("*.htm"), folder, QString(), 0,
                                         proposedName(), readOnly, shortPath, errorCode, true);
-    const QString nothingSaved = Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + Lang[Text::NothingSavedWords] + QStringLiteral(" !");
+    const QString nothingSaved = Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + Lang[Text::NothingSavedWords]
+                                 + QStringLiteral(" !");
     if (path.isEmpty()) {
         lblStatus->setText(nothingSaved);
         return;
@@ -125,7 +126,8 @@ void frmPrintNew::SaveButton_Click()
         lblStatus->setText(nothingSaved);
         return;
     }
-    lblStatus->setText(Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + shown + QLatin1Char(' ') + Lang[Text::SavedWord] + QStringLiteral(" !"));
+    lblStatus->setText(Lang[Text::ReportStatusWord] + QStringLiteral(" : ") + shown + QLatin1Char(' ')
+                       + Lang[Text::SavedWord] + QStringLiteral(" !"));
 }
 
 QString frmPrintNew::writePage(const QString &path) const
