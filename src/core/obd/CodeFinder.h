@@ -20,7 +20,7 @@ QChar filterLetter(const QString &filterEntry);
 // The filter entry of a letter: the letter in double quotation marks, a blank and its text.
 QString filterEntry(QChar letter, const QString &text);
 
-// One list entry: code "-" manufacturer " " text 741 "=" fuel " " text 742 "=" language.
+// One list entry: code "-" manufacturer " " CodeEntryFuelWord "=" fuel " " CodeEntryLanguageWord "=" language.
 QString entryText(const QString &dtc, const QString &manufacturer, const QString &fuel,
                   const QString &language);
 

@@ -54,7 +54,7 @@ const MonitorRange kMonitors[] = {
     {0xB0, 0xB1, 0, {"PM Filter Monitor Bank %1", "Partikelfilter Bank %1", "Filtre à particules banc %1"}},
 };
 
-// Test IDs 01 to 0C; 01 to 0A in the oxygen-sensor window's words (its texts 927 to 936).
+// Test IDs 01 to 0C; 01 to 0A in the oxygen-sensor window's words (its run Text::OxygenSensorTestNames).
 const std::array<std::array<const char *, 3>, 12> kTests{{
     {"Rich to lean sensor threshold voltage", "Schwellspannung der Sonde fett nach mager",
      "Tension de seuil de la sonde riche vers pauvre"},

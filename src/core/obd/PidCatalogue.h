@@ -3,8 +3,9 @@
 // channel-selector entries with their value letters.
 //
 // Every text comes from the text table Lang at the time of the call; the REALTIME slice (names
-// 479 to 554, 466) is there once the live-data window has loaded, the GENERAL slice (820, 821) from
-// start-up on.
+// PidMonitorStatus to PidTimeSinceClear, OxygenSensorGridName) is there once the live-data window
+// has loaded, the GENERAL slice (EquivalenceRatioValueName, SensorVoltageValueName) from start-up
+// on.
 //
 // Selector entries: the PID as two upper-case hex digits, one blank, then the name; the two-value
 // PIDs carry a suffix that begins with a blank (" (B1S1)" .. " (B4S2)", " (B1)" .. " (B4)").
@@ -57,7 +58,8 @@ bool gridShown(int grid);
 QString pageCaption(int page);
 
 // ---- Names ---------------------------------------------------------------------------------
-// Position of the PID's name text (479 for $01 to 554 for $4E); -1 for a PID the table does not name.
+// Position of the PID's name text (Text::PidMonitorStatus for $01 to Text::PidTimeSinceClear for
+// $4E); -1 for a PID the table does not name.
 int nameTextOf(quint8 pid);
 // "0C"
 QString pidCode(quint8 pid);
@@ -70,7 +72,7 @@ QString sensorSuffixAt(int k, Layout layout);
 // Column 2 of the PID's grid row after a catalogue update; "" for a PID without a row.
 QString gridName(quint8 pid, Layout layout);
 // Column 2 as the window's load writes it: two-bank suffixes, and the oxygen sensors 14-1B
-// under their own texts 498-505 instead of text 466.
+// under their own texts PidOxygenSensor1-8 instead of OxygenSensorGridName.
 QString loadName(quint8 pid);
 
 // ---- Selector entries ----------------------------------------------------------------------
@@ -87,9 +89,9 @@ QList<Entry> entriesOf(quint8 pid, Layout layout);
 // Every entry of the supported PIDs in PID order, as one selector receives them.
 QList<Entry> entriesOf(const std::array<bool, 257> &supported);
 
-// The entry that switches a channel off (text 445).
+// The entry that switches a channel off (Text::NoneEntry).
 Entry noneEntry();
-// The interface voltage of an ELM327, polled with "ATRV": "FF " & text 465 & " ELM327".
+// The interface voltage of an ELM327, polled with "ATRV": "FF " & Text::BatteryVoltageEntry & " ELM327".
 inline constexpr quint8 kVoltagePid = PidTable::kInterfaceVoltage;
 Entry voltageEntry();
 // Code, blank and name with letter "A" (the simulated channels of the channel reset).

@@ -22,7 +22,7 @@ void removeBackupCopies(const QString &languageBackup)
     QFile::remove(ProgramFolder::file(QStringLiteral("Codes.bak")));
 }
 
-// Text 82 of the main window, which explains a changed data file. The check runs before the
+// Text::DamagedFileMessage of the main window, which explains a changed data file. The check runs before the
 // window's texts are loaded, so it is read here: from the chosen language's table unless that is
 // the damaged file, else from the English one.
 QString damagedFileExplanation(const QString &file)

@@ -246,7 +246,7 @@ void frmMDI::closeEvent(QCloseEvent *event)
 
 void frmMDI::FormMdiCaption(const QString &baud)
 {
-    // Texts 243 and 244 name the interface around its chip, in the language's word order.
+    // InterfaceTitle and MultiProtocolInterfaceTitle name the interface around its chip, in the language's word order.
     const QString head = QStringLiteral(" Kelvaro v") + versionText() + QStringLiteral(" - ");
     switch (SelIF) {
     case 0:

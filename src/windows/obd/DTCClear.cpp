@@ -23,7 +23,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString clearQuestion(const std::array<QString, 41> &heading)
 {
     QString text = Lang[Text::ClearCodesQuestion] + kCrLf + kCrLf + heading[3] + QStringLiteral(" :") + kCrLf;
-    for (int k = 4; k <= 9; ++k) // texts 112 to 117
+    for (int k = 4; k <= 9; ++k) // the six kinds of data the clearing erases
         text += heading[k] + kCrLf;
     return text + kCrLf + heading[10];
 }

@@ -168,14 +168,14 @@ void frmDTC::Form_Load()
     Label1->setText(Lang[Text::FuelSystem1Caption]);
     Label2->setText(Lang[Text::FuelSystem2Caption]);
     for (int k = 1; k <= 5; ++k) {
-        chkFuel1[k]->setText(Lang[102 + k]);
-        chkFuel2[k]->setText(Lang[102 + k]);
+        chkFuel1[k]->setText(Lang[Text::FuelSystemStatusNames + k - 1]);
+        chkFuel2[k]->setText(Lang[Text::FuelSystemStatusNames + k - 1]);
     }
     for (int i = 0; i < 3; ++i)
         Label3[i]->setText(Lang[Text::CodeSelectorCaptions + i]);
     RefreshButton->setText(Lang[Text::RefreshCodesCaption]);
     for (int k = 1; k <= 40; ++k)
-        HeadingText[k] = Lang[108 + k];
+        HeadingText[k] = Lang[Text::TroubleCodeTexts + k - 1];
 
     Combo1->clear();
     for (int n = 0; n <= 255; ++n)

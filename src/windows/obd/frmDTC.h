@@ -44,7 +44,7 @@ public:
     QString codeText(const QString &code) const;
     // Shows the freeze-frame code with its text and the keys of the lookup.
     void showFreezeFrameCode(const QString &code);
-    // lblFF_DTC while no freeze-frame code is shown: text 173, a blank and the frame item.
+    // lblFF_DTC while no freeze-frame code is shown: Text::NoFreezeFrameDataMessage, a blank and the frame item.
     QString noFreezeFrameText() const;
     // The number of the chosen frame: characters 8 and 9 of "Frame #0A".
     QString chosenFrame() const;
@@ -123,7 +123,7 @@ public:
     QPushButton *cmdClearFF = nullptr;
     QLabel *Label4 = nullptr;
 
-    // Texts 109 to 148 as entries 1 to 40.
+    // The Text::TroubleCodeTexts run as entries 1 to 40.
     std::array<QString, 41> HeadingText;
 
 private:

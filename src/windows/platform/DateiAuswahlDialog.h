@@ -10,7 +10,7 @@
 //  DefaultExtension: added to a typed name without one; from a pattern the part after its last
 //          ".", none for "*.*" or empty.
 //  InitialFolder: where the dialog opens; empty: the current directory, also written back.
-//  Title: empty after trimming: the chosen language's title of the dialog kind, text 836 (open)
+//  Title: empty after trimming: the chosen language's title of the dialog kind, Text::OpenFileTitle (open)
 //          or 837 (save).
 //  FilterIndex: 1-based type shown first; 0 (or a number without a type) shows the first.
 //  FileName: preset name; may be empty.

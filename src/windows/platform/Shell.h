@@ -45,7 +45,7 @@ public:
     virtual QString fileErrorHeading() = 0;
 
     // ---- The control panel -------------------------------------------------------------------
-    // Loaded for its texts, which other windows quote ("Connect" is text 1).
+    // Loaded for its texts, which other windows quote ("Connect" is Text::ConnectCaption).
     virtual void loadControlPanel() = 0;
     virtual int controlPanelLeftTwips() = 0;
     virtual int controlPanelWidthTwips() = 0;

@@ -14,8 +14,8 @@ public:
     WaitBox();
     void Form_Load() {}
 
-    void showStartUp(); // "KELVARO - " & text 230 with texts 231 to 233
-    void showExit();    // "KELVARO - " & text 28 with texts 29, 663 and 664
+    void showStartUp(); // "KELVARO - " & PleaseWaitTitle with the loading lines
+    void showExit();    // "KELVARO - " & ProgramEndTitle with the closing lines
 
     // The box's text, which a search adds what it found to.
     QString message() const;

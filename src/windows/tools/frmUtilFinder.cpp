@@ -78,7 +78,7 @@ void frmUtil::fillCodeList()
     Combo2->addItems(CodeFinder::entriesFromTable(CodeFinder::kAllCodes));
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(Lang[Text::SelectCodePrompt]);
-    Shell::instance().loadControlPanel(); // its load fills texts 25 and 26
+    Shell::instance().loadControlPanel(); // its load fills CodeFinderCaption and CodesWord
     Frame1->setTitle(Lang[Text::CodeFinderCaption] + QStringLiteral(" ") + QString::number(Combo2->count())
                      + QStringLiteral(" ") + Lang[Text::CodesWord] + QStringLiteral(" :"));
 }

@@ -39,7 +39,7 @@ public:
     void Timer3_Timer(); // speed poll
     void Timer4_Timer(); // stopwatch
 
-    // True from the go to the stop or time-out: the start button shows text 255.
+    // True from the go to the stop or time-out: the start button shows Text::StopAccelerationCaption.
     bool running() const;
 
     QPushButton *StartAccel = nullptr;

@@ -34,7 +34,7 @@ public:
     void Command1_Click(); // help
     void Text1_Click();
 
-    // The help text: text 317 , text 320 +/.-
+    // The help text: CapitalLettersPrompt , AllowedSignsHelp +/.-
     QString helpText() const;
     // What is asked for: the dialog's caption and its frame's title.
     void ask(const QString &caption, const QString &frameTitle);

@@ -194,7 +194,7 @@ void frmMode5::Form_Load()
     MSFlexGrid1->setToolTip(Lang[Text::SensorTestGridTip]);
 
     const QString quote = QStringLiteral("\"");
-    Shell::instance().loadControlPanel(); // text 1 is the control panel's
+    Shell::instance().loadControlPanel(); // Text::ConnectCaption is the control panel's
     O2Sensor->setEditText(Lang[Text::PleasePressWords] + QStringLiteral(" ") + quote + Lang[Text::ConnectCaption]
                           + quote + QStringLiteral(" ") + Lang[Text::ToReadSensorsWords]);
     Label7[0]->setText(Lang[Text::RichCaption]);
@@ -268,7 +268,7 @@ void frmMode5::InitMode5Grid()
     }
     for (int r = 1; r <= OxygenSensorTests::kTests; ++r) {
         MSFlexGrid1->setText(r, 0, QStringLiteral("$0") + QString::number(r, 16).toUpper());
-        MSFlexGrid1->setText(r, 1, Lang[926 + r]);
+        MSFlexGrid1->setText(r, 1, Lang[Text::OxygenSensorTestNames + r - 1]);
         MSFlexGrid1->setText(r, 2, Lang[Text::SensorResultNo]);
         for (int column = 3; column <= 5; ++column)
             MSFlexGrid1->setText(r, column, QStringLiteral("-"));

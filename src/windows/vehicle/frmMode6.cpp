@@ -28,14 +28,6 @@ namespace {
 // The status line's colour when every test passed.
 constexpr quint32 kTrace = 0x919900;
 
-// Texts of the window in the O2SENSORS slice; 963 to 965 between them are the oxygen-sensor
-// window's button with its tip and the reports' section title.
-enum Text {
-    kCaption = 946, kRead, kReadHint, kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
-    kMaximumHeader, kUnitHeader, kResultHeader, kPass, kFail, kConnectFirst, kReading, kNoTests,
-    kTestsCount, kFailedCount, kControlUnit = 966, kAllPassed, kPressRead, kNoAnswer, kAnswerCut,
-};
-
 QFont boldFont(const QFont &base, int points)
 {
     QFont f = base;
@@ -98,9 +90,9 @@ void frmMode6::Form_Load()
     }
     MSFlexGrid1->setScrollsSideways(false);
     MSFlexGrid1->setRowsGrow(true); // the long names of monitors and tests on two lines
-    cmdRead->setText(Lang[kRead]);
-    cmdRead->setToolTip(Lang[kReadHint]);
-    setCaption(Lang[kCaption]);
+    cmdRead->setText(Lang[Text::ReadTestsCaption]);
+    cmdRead->setToolTip(Lang[Text::ReadTestsTip]);
+    setCaption(Lang[Text::OnBoardTestsTitle]);
     InitMode6Form();
     // The results of before are gone once the link goes, a discovery starts, the codes are
     // cleared or the simulation ends; Read waits for a link that is ready again.
@@ -127,12 +119,13 @@ void frmMode6::Form_Activate()
 void frmMode6::InitMode6Form()
 {
     MSFlexGrid1->setRowCount(1);
-    const int headers[Columns] = {kMonitorHeader, kTestHeader, kValueHeader, kMinimumHeader,
-                                  kMaximumHeader, kUnitHeader, kResultHeader};
+    const int headers[Columns] = {Text::MonitorHeading,     Text::TestHeading,        Text::TestValueHeading,
+                                  Text::TestMinimumHeading, Text::TestMaximumHeading, Text::TestUnitHeading,
+                                  Text::TestResultHeading};
     for (int column = 0; column < Columns; ++column)
         MSFlexGrid1->setText(0, column, Lang[headers[column]]);
-    lblUnit->setText(Lang[kControlUnit] + QStringLiteral(": -"));
-    setStatus(Lang[linkReady() ? kPressRead : kConnectFirst], false);
+    lblUnit->setText(Lang[Text::ControlUnitWord] + QStringLiteral(": -"));
+    setStatus(Lang[linkReady() ? Text::PressReadStatus : Text::ConnectForTestsStatus], false);
     cmdRead->setEnabled(!m_reading && linkReady());
 }
 
@@ -160,7 +153,8 @@ void frmMode6::showResults(bool ready)
         const OnBoardTests::ResultTexts t = OnBoardTests::texts(r, units, point);
         const int row = i + 1;
         const QString cells[Columns] = {OnBoardTests::resultLabel(r, Language), OnBoardTests::testLabel(r, Language),
-                                        t.value, t.minimum, t.maximum, t.unit, Lang[r.passed ? kPass : kFail]};
+                                        t.value, t.minimum, t.maximum, t.unit,
+                                        Lang[r.passed ? Text::TestPassed : Text::TestFailed]};
         for (int column = 0; column < Columns; ++column) {
             MSFlexGrid1->setText(row, column, cells[column]);
             if (QTableWidgetItem *cell = MSFlexGrid1->item(row, column))
@@ -176,33 +170,37 @@ void frmMode6::showResults(bool ready)
         const int row = 1 + int(reading.results.size()) + i;
         const QString label = u.can ? OnBoardTests::monitorName(u.id, Language) : QStringLiteral("TID $") + ByteToHex(u.id);
         for (int column = 0; column < Columns; ++column) {
-            MSFlexGrid1->setText(row, column, column == 0 ? label : column == Test ? Lang[kAnswerCut] : QString());
+            MSFlexGrid1->setText(row, column,
+                                 column == 0      ? label
+                                 : column == Test ? Lang[Text::AnswerCutWords]
+                                                  : QString());
             if (QTableWidgetItem *cell = MSFlexGrid1->item(row, column))
                 cell->setForeground(WindowHelpers::fromBgr(kRed));
         }
         if (!u.unit.isEmpty() && !shownUnits.contains(u.unit))
             shownUnits << u.unit;
     }
-    const QString cut = reading.unread.isEmpty()
-                            ? QString()
-                            : QStringLiteral(", ") + Lang[kAnswerCut] + QStringLiteral(": ") + QString::number(reading.unread.size());
-    lblUnit->setText(Lang[kControlUnit] + QStringLiteral(": ")
+    const QString cut = reading.unread.isEmpty() ? QString()
+                                                 : QStringLiteral(", ") + Lang[Text::AnswerCutWords]
+                                                       + QStringLiteral(": ") + QString::number(reading.unread.size());
+    lblUnit->setText(Lang[Text::ControlUnitWord] + QStringLiteral(": ")
                      + (shownUnits.isEmpty() ? (ECUChoice.isEmpty() ? QStringLiteral("-") : ECUChoice)
                                              : shownUnits.join(QStringLiteral(", "))));
     if (!reading.read)
-        setStatus(Lang[ready ? kPressRead : kConnectFirst], false);
+        setStatus(Lang[ready ? Text::PressReadStatus : Text::ConnectForTestsStatus], false);
     else if (reading.unanswered)
-        setStatus(Lang[kNoAnswer], true); // not "no tests": nothing is known of them
+        setStatus(Lang[Text::NoTestAnswerStatus], true); // not "no tests": nothing is known of them
     else if (!reading.supported && reading.listUnreadable)
         setStatus(Lang[kUnreadableText], true);
     else if (reading.results.isEmpty() && !cut.isEmpty())
-        setStatus(Lang[kTestsCount] + QStringLiteral(": 0") + cut, true);
+        setStatus(Lang[Text::TestsCountWord] + QStringLiteral(": 0") + cut, true);
     else if (!reading.supported || reading.results.isEmpty())
-        setStatus(Lang[kNoTests], false);
+        setStatus(Lang[Text::NoMonitorTestsStatus], false);
     else
-        setStatus(Lang[kTestsCount] + QStringLiteral(": ") + QString::number(reading.results.size())
+        setStatus(Lang[Text::TestsCountWord] + QStringLiteral(": ") + QString::number(reading.results.size())
                       + QStringLiteral(", ")
-                      + (failed ? Lang[kFailedCount] + QStringLiteral(": ") + QString::number(failed) : Lang[kAllPassed])
+                      + (failed ? Lang[Text::FailedCountWord] + QStringLiteral(": ") + QString::number(failed)
+                                : Lang[Text::AllPassedWords])
                       + cut,
                   failed > 0 || !cut.isEmpty());
     cmdRead->setEnabled(!m_reading && ready);
@@ -230,8 +228,8 @@ void frmMode6::cmdRead_Click()
     if (SimulationMode) {
         OnBoardTests::showSimulated();
     } else {
-        setStatus(Lang[kReading], false);
-        AddTraffic(QStringLiteral("M6: ") + Lang[kReading]);
+        setStatus(Lang[Text::ReadingTestsStatus], false);
+        AddTraffic(QStringLiteral("M6: ") + Lang[Text::ReadingTestsStatus]);
         OnBoardTests::read();
         if (!Link::instance().Comm1->isOpen())
             return; // the close has reset the window

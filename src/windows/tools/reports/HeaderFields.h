@@ -17,7 +17,7 @@ class HeaderFields
 public:
     explicit HeaderFields(QWidget *window);
 
-    // Captions from the "PRINT" texts 386 to 395, each followed by " :".
+    // Captions from the "PRINT" texts, ShopInfoCaption on, each followed by " :".
     void setCaptions();
     ReportHeader values() const;
     // Customer name, brand, model, plate, year and engine, in that order.
