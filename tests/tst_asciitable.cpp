@@ -11,7 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "tools/ascii/AsciiTable.h"
 #include "tools/ascii/frmASCIITable.h"
-#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/PreferencesBinary.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -48,17 +48,17 @@ QStringList rowOf(int c)
 }
 
 // Releases a mouse button over a grid; a dialog it opens modally is handled by act first.
-void releaseOver(FlexGrid *grid, Qt::MouseButton button, const std::function<void(PrefencesBinary &)> &act = {})
+void releaseOver(FlexGrid *grid, Qt::MouseButton button, const std::function<void(PreferencesBinary &)> &act = {})
 {
     if (act)
         QTimer::singleShot(0, [act] {
-            QVERIFY(PrefencesBinary::instance().isVisible());
-            act(PrefencesBinary::instance());
+            QVERIFY(PreferencesBinary::instance().isVisible());
+            act(PreferencesBinary::instance());
         });
     QTest::mouseRelease(grid->viewport(), button, {}, QPoint(5, 5));
 }
 
-void chooseLsbInverted(PrefencesBinary &setup)
+void chooseLsbInverted(PreferencesBinary &setup)
 {
     setup.Option2->setChecked(true);
     setup.Check1->setChecked(true);
@@ -102,7 +102,7 @@ void tst_ASCIITable::initTestCase()
 void tst_ASCIITable::cleanup()
 {
     frmASCIITable::unload();
-    PrefencesBinary::unload();
+    PreferencesBinary::unload();
     Settings::clearAll();
 }
 
@@ -216,8 +216,8 @@ void tst_ASCIITable::setupOkRebuildsAtTheStoredPlace()
     QVERIFY(table().isVisible());
 
     // The choice stays in the hidden dialog; OK without a change rebuilds the same way.
-    QVERIFY(PrefencesBinary::isLoaded() && !PrefencesBinary::instance().isVisible());
-    releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PrefencesBinary &setup) {
+    QVERIFY(PreferencesBinary::isLoaded() && !PreferencesBinary::instance().isVisible());
+    releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
         QVERIFY(setup.Option2->isChecked() && setup.Check1->isChecked());
         setup.OKButton->click();
     });
@@ -229,7 +229,7 @@ void tst_ASCIITable::otherButtonsOpenNothing()
     frmMain::instance().Command4_Click();
     releaseOver(table().ASCIIGridControl, Qt::LeftButton);
     releaseOver(table().ASCIIGridControl, Qt::MiddleButton);
-    QVERIFY(!PrefencesBinary::instance().isVisible());
+    QVERIFY(!PreferencesBinary::instance().isVisible());
 }
 
 void tst_ASCIITable::mainWindowButtonResetsTheOptions()
@@ -240,7 +240,7 @@ void tst_ASCIITable::mainWindowButtonResetsTheOptions()
     // An open table is only brought forward: its bits stay, the dialog's options are reset.
     frmMain::instance().Command4_Click();
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01111101"));
-    const PrefencesBinary &setup = PrefencesBinary::instance();
+    const PreferencesBinary &setup = PreferencesBinary::instance();
     QVERIFY(setup.Option1->isChecked() && !setup.Option2->isChecked() && !setup.Check1->isChecked());
 
     table().close();
@@ -252,13 +252,13 @@ void tst_ASCIITable::mainWindowButtonResetsTheOptions()
 void tst_ASCIITable::closeBoxKeepsTheTable()
 {
     frmMain::instance().Command4_Click();
-    releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PrefencesBinary &setup) {
+    releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
         setup.Option2->setChecked(true);
         setup.close();
     });
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01000001"));
-    QTRY_VERIFY(!PrefencesBinary::isLoaded());
-    releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PrefencesBinary &setup) {
+    QTRY_VERIFY(!PreferencesBinary::isLoaded());
+    releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
         QVERIFY(setup.Option1->isChecked()); // a new dialog in its first state
         setup.OKButton->click();
     });

@@ -14,7 +14,7 @@
 #include "obd/frmManuellProtocol.h"
 #include "platform/WaitBox.h"
 #include "tools/ascii/frmASCIITable.h"
-#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/PreferencesBinary.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/frmUtil.h"
 #include "tools/reports/frmPrint.h"
@@ -38,7 +38,7 @@ QList<QWidget *> all()
         &frmMode5::instance(),    &frmMode6::instance(),          &frmAcceleration::instance(),
         &frmOBDInfo::instance(),
         &frmEingabeManu::instance(), &frmRealtime::instance(),    &frmDemo::instance(),
-        &frmCalculator::instance(), &frmASCIITable::instance(),   &PrefencesBinary::instance(),
+        &frmCalculator::instance(), &frmASCIITable::instance(),   &PreferencesBinary::instance(),
         &frmPrint::instance(),    &frmSettings::instance(),       &frmPrintNew::instance(),
         &SelectPIDValue::instance(), &frmLoadData::instance(),    &frmSaveData::instance(),
         &WaitBox::instance(),

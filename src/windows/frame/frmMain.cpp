@@ -13,7 +13,7 @@
 #include "platform/WaitBox.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/frmASCIITable.h"
-#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/PreferencesBinary.h"
 #include "tools/calculator/frmCalculator.h"
 #include "tools/reports/frmPrint.h"
 #include "tools/reports/frmSettings.h"
@@ -318,7 +318,7 @@ void frmMain::Command3_Click()
 
 void frmMain::Command4_Click()
 {
-    PrefencesBinary::instance().takeStandardOrder();
+    PreferencesBinary::instance().takeStandardOrder();
     frmASCIITable &table = frmASCIITable::instance(); // an open table is brought forward, not rebuilt
     table.show();
     table.raise();

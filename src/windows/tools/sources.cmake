@@ -1,6 +1,6 @@
 target_sources(kelvaro_windows PRIVATE
     tools/ascii/AsciiTable.cpp tools/ascii/AsciiTable.h
-    tools/ascii/PrefencesBinary.cpp tools/ascii/PrefencesBinary.h
+    tools/ascii/PreferencesBinary.cpp tools/ascii/PreferencesBinary.h
     tools/ascii/frmASCIITable.cpp tools/ascii/frmASCIITable.h
     tools/calculator/frmCalculator.cpp tools/calculator/frmCalculator.h
     tools/frmUtil.cpp tools/frmUtil.h

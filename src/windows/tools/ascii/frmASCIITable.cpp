@@ -5,7 +5,7 @@
 #include "platform/MdiChild.h"
 #include "platform/WindowHelpers.h"
 #include "tools/ascii/AsciiTable.h"
-#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/PreferencesBinary.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,7 +60,7 @@ void frmASCIITable::Form_Load()
     ASCIIGridControl->setToolTip(Lang[Text::AsciiSetupTip]);
     SSTab1->setCurrentIndex(0);
 
-    const PrefencesBinary &setup = PrefencesBinary::instance();
+    const PreferencesBinary &setup = PreferencesBinary::instance();
     const auto order = setup.lsbFirst() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
     const bool inverted = setup.inverted();
     const int narrow = int(kGridWidth / 7.0 + 0.5);
@@ -100,7 +100,7 @@ void frmASCIITable::SSTab1_Click()
 void frmASCIITable::Grid_MouseUp(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
-        PrefencesBinary::instance().exec();
+        PreferencesBinary::instance().exec();
 }
 
 bool frmASCIITable::eventFilter(QObject *watched, QEvent *event)

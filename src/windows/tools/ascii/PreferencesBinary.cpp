@@ -1,4 +1,4 @@
-#include "tools/ascii/PrefencesBinary.h"
+#include "tools/ascii/PreferencesBinary.h"
 
 #include "common/General.h"
 #include "platform/MdiChild.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-PrefencesBinary::PrefencesBinary()
+PreferencesBinary::PreferencesBinary()
 {
     setWindowTitle(LangOr(Text::BinarySetupTitle, QStringLiteral("Setup Binary")));
     setFixedSize(Twips::toPx(2655), Twips::toPx(1695));
@@ -28,39 +28,39 @@ PrefencesBinary::PrefencesBinary()
     OKButton->setToolTip(LangOr(Text::BinarySetupOkTip, QStringLiteral("Save settings and close window")));
     OKButton->setDefault(true);
     Option1->setChecked(true);
-    connect(OKButton, &QPushButton::clicked, this, &PrefencesBinary::OKButton_Click);
+    connect(OKButton, &QPushButton::clicked, this, &PreferencesBinary::OKButton_Click);
 }
 
-void PrefencesBinary::Form_Load()
+void PreferencesBinary::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
 }
 
-bool PrefencesBinary::lsbFirst() const
+bool PreferencesBinary::lsbFirst() const
 {
     return Option2->isChecked();
 }
 
-bool PrefencesBinary::inverted() const
+bool PreferencesBinary::inverted() const
 {
     return Check1->checkState() == Qt::Checked;
 }
 
-void PrefencesBinary::takeStandardOrder()
+void PreferencesBinary::takeStandardOrder()
 {
     Option1->setChecked(true);
     Option2->setChecked(false);
     Check1->setChecked(false);
 }
 
-void PrefencesBinary::OKButton_Click()
+void PreferencesBinary::OKButton_Click()
 {
     hide();
     if (frmASCIITable::isLoaded())
         frmASCIITable::instance().Form_Load();
 }
 
-void PrefencesBinary::reject()
+void PreferencesBinary::reject()
 {
     QDialog::reject();
     unload();

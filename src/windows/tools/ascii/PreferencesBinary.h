@@ -10,11 +10,11 @@ class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
-class PrefencesBinary : public QDialog, public FirstUse<PrefencesBinary>
+class PreferencesBinary : public QDialog, public FirstUse<PreferencesBinary>
 {
     Q_OBJECT
 public:
-    PrefencesBinary();
+    PreferencesBinary();
     void Form_Load();
 
     void OKButton_Click();
