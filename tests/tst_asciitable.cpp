@@ -60,8 +60,8 @@ void releaseOver(FlexGrid *grid, Qt::MouseButton button, const std::function<voi
 
 void chooseLsbInverted(PreferencesBinary &setup)
 {
-    setup.Option2->setChecked(true);
-    setup.Check1->setChecked(true);
+    setup.lsbFirstOption->setChecked(true);
+    setup.invertedCheckBox->setChecked(true);
     setup.OKButton->click();
 }
 
@@ -205,20 +205,20 @@ void tst_ASCIITable::setupOkRebuildsAtTheStoredPlace()
     frmMain::instance().Command4_Click();
     QCOMPARE(table().pos(), QPoint(100, 50));
     table().move(300, 300);
-    table().SSTab1->setCurrentIndex(2);
+    table().rangeTabs->setCurrentIndex(2);
 
     releaseOver(table().ASCIIGridExtended, Qt::RightButton, chooseLsbInverted);
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01111101"));
     QCOMPARE(rowOf(0).at(2), QStringLiteral("11111111"));
     QCOMPARE(table().pos(), QPoint(100, 50));
-    QCOMPARE(table().SSTab1->currentIndex(), 0);
+    QCOMPARE(table().rangeTabs->currentIndex(), 0);
     QVERIFY(table().ASCIIGridControl->isVisible() && !table().ASCIIGridExtended->isVisible());
     QVERIFY(table().isVisible());
 
     // The choice stays in the hidden dialog; OK without a change rebuilds the same way.
     QVERIFY(PreferencesBinary::isLoaded() && !PreferencesBinary::instance().isVisible());
     releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
-        QVERIFY(setup.Option2->isChecked() && setup.Check1->isChecked());
+        QVERIFY(setup.lsbFirstOption->isChecked() && setup.invertedCheckBox->isChecked());
         setup.OKButton->click();
     });
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01111101"));
@@ -241,7 +241,7 @@ void tst_ASCIITable::mainWindowButtonResetsTheOptions()
     frmMain::instance().Command4_Click();
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01111101"));
     const PreferencesBinary &setup = PreferencesBinary::instance();
-    QVERIFY(setup.Option1->isChecked() && !setup.Option2->isChecked() && !setup.Check1->isChecked());
+    QVERIFY(setup.msbFirstOption->isChecked() && !setup.lsbFirstOption->isChecked() && !setup.invertedCheckBox->isChecked());
 
     table().close();
     QTRY_VERIFY(!frmASCIITable::isLoaded());
@@ -253,13 +253,13 @@ void tst_ASCIITable::closeBoxKeepsTheTable()
 {
     frmMain::instance().Command4_Click();
     releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
-        setup.Option2->setChecked(true);
+        setup.lsbFirstOption->setChecked(true);
         setup.close();
     });
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01000001"));
     QTRY_VERIFY(!PreferencesBinary::isLoaded());
     releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
-        QVERIFY(setup.Option1->isChecked()); // a new dialog in its first state
+        QVERIFY(setup.msbFirstOption->isChecked()); // a new dialog in its first state
         setup.OKButton->click();
     });
 }
@@ -269,7 +269,7 @@ void tst_ASCIITable::tabsShowTheirGrid()
     frmMain::instance().Command4_Click();
     const FlexGrid *grids[] = {table().ASCIIGridControl, table().ASCIIGridStandard, table().ASCIIGridExtended};
     for (int tab : {1, 2, 0}) {
-        table().SSTab1->setCurrentIndex(tab);
+        table().rangeTabs->setCurrentIndex(tab);
         for (int g = 0; g < 3; ++g)
             QCOMPARE(grids[g]->isVisible(), g == tab);
     }

@@ -16,18 +16,20 @@ PreferencesBinary::PreferencesBinary()
     setFixedSize(Twips::toPx(2655), Twips::toPx(1695));
     auto *background = placedTwips<QFrame>(this, 0, 0, 2655, 1695);
     background->setFrameShape(QFrame::StyledPanel);
-    Picture1 = background;
-    Option1 = new QRadioButton(LangOr(Text::StandardBitOrderCaption, QStringLiteral("MSB > LSB (Standard)")), Picture1);
-    Option2 = new QRadioButton(QStringLiteral("LSB > MSB"), Picture1);
-    Check1 = new QCheckBox(LangOr(Text::InvertedBitsCaption, QStringLiteral("Inverted")), Picture1);
-    OKButton = new QPushButton(QStringLiteral("OK"), Picture1);
-    placeTwips(Option1, 120, 120, 2415, 255);
-    placeTwips(Option2, 120, 420, 2415, 255);
-    placeTwips(Check1, 120, 720, 2415, 255);
+    backgroundPanel = background;
+    msbFirstOption = new QRadioButton(LangOr(Text::StandardBitOrderCaption, QStringLiteral("MSB > LSB (Standard)")),
+                                      backgroundPanel);
+    lsbFirstOption = new QRadioButton(QStringLiteral("LSB > MSB"), backgroundPanel);
+    invertedCheckBox =
+        new QCheckBox(LangOr(Text::InvertedBitsCaption, QStringLiteral("Inverted")), backgroundPanel);
+    OKButton = new QPushButton(QStringLiteral("OK"), backgroundPanel);
+    placeTwips(msbFirstOption, 120, 120, 2415, 255);
+    placeTwips(lsbFirstOption, 120, 420, 2415, 255);
+    placeTwips(invertedCheckBox, 120, 720, 2415, 255);
     placeTwips(OKButton, 720, 1140, 1215, 375);
     OKButton->setToolTip(LangOr(Text::BinarySetupOkTip, QStringLiteral("Save settings and close window")));
     OKButton->setDefault(true);
-    Option1->setChecked(true);
+    msbFirstOption->setChecked(true);
     connect(OKButton, &QPushButton::clicked, this, &PreferencesBinary::OKButton_Click);
 }
 
@@ -38,19 +40,19 @@ void PreferencesBinary::Form_Load()
 
 bool PreferencesBinary::lsbFirst() const
 {
-    return Option2->isChecked();
+    return lsbFirstOption->isChecked();
 }
 
 bool PreferencesBinary::inverted() const
 {
-    return Check1->checkState() == Qt::Checked;
+    return invertedCheckBox->checkState() == Qt::Checked;
 }
 
 void PreferencesBinary::takeStandardOrder()
 {
-    Option1->setChecked(true);
-    Option2->setChecked(false);
-    Check1->setChecked(false);
+    msbFirstOption->setChecked(true);
+    lsbFirstOption->setChecked(false);
+    invertedCheckBox->setChecked(false);
 }
 
 void PreferencesBinary::OKButton_Click()

@@ -25,10 +25,10 @@ public:
     bool inverted() const;
     void takeStandardOrder();
 
-    QWidget *Picture1 = nullptr;     // background of the controls
-    QRadioButton *Option1 = nullptr; // "MSB > LSB (Standard)"
-    QRadioButton *Option2 = nullptr; // "LSB > MSB"
-    QCheckBox *Check1 = nullptr;     // "Inverted"
+    QWidget *backgroundPanel = nullptr;     // background of the controls
+    QRadioButton *msbFirstOption = nullptr; // "MSB > LSB (Standard)"
+    QRadioButton *lsbFirstOption = nullptr; // "LSB > MSB"
+    QCheckBox *invertedCheckBox = nullptr;  // "Inverted"
     QPushButton *OKButton = nullptr;
 
     // The close box (and Escape) destroy the dialog without a rebuild.

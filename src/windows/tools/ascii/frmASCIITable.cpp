@@ -30,12 +30,12 @@ constexpr Range kRanges[] = {{0, 32}, {32, 96}, {128, 128}};
 frmASCIITable::frmASCIITable()
 {
     setFixedSize(Twips::toPx(kGridWidth), Twips::toPx(kTabHeight + kGridHeight));
-    SSTab1 = new QTabBar(this);
-    SSTab1->addTab(LangOr(Text::AsciiControlTabCaption, QStringLiteral("Control (0-31)")));
-    SSTab1->addTab(LangOr(Text::AsciiStandardTabCaption, QStringLiteral("Standard (32-127)")));
-    SSTab1->addTab(LangOr(Text::AsciiExtendedTabCaption, QStringLiteral("Extended (128-255)")));
-    SSTab1->setExpanding(true);
-    placeTwips(SSTab1, 0, 0, kGridWidth, kTabHeight);
+    rangeTabs = new QTabBar(this);
+    rangeTabs->addTab(LangOr(Text::AsciiControlTabCaption, QStringLiteral("Control (0-31)")));
+    rangeTabs->addTab(LangOr(Text::AsciiStandardTabCaption, QStringLiteral("Standard (32-127)")));
+    rangeTabs->addTab(LangOr(Text::AsciiExtendedTabCaption, QStringLiteral("Extended (128-255)")));
+    rangeTabs->setExpanding(true);
+    placeTwips(rangeTabs, 0, 0, kGridWidth, kTabHeight);
     FlexGrid **grids[] = {&ASCIIGridControl, &ASCIIGridStandard, &ASCIIGridExtended};
     for (int g = 0; g < 3; ++g) {
         *grids[g] = new FlexGrid(kRanges[g].count + 1, 5, this);
@@ -44,12 +44,12 @@ frmASCIITable::frmASCIITable()
     }
     ASCIIGridStandard->setToolTip(LangOr(Text::AsciiGridTip, QStringLiteral("Press right mouse button for setup !")));
     ASCIIGridExtended->setToolTip(ASCIIGridStandard->toolTip());
-    connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int index) {
-        SSTab1->setCurrentIndex(index);
-        SSTab1_Click();
+    connect(rangeTabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        rangeTabs->setCurrentIndex(index);
+        rangeTabs_Click();
     });
-    connect(SSTab1, &QTabBar::currentChanged, this, &frmASCIITable::SSTab1_Click);
-    connect(SSTab1, &QTabBar::tabBarDoubleClicked, this, &frmASCIITable::SSTab1_Click);
+    connect(rangeTabs, &QTabBar::currentChanged, this, &frmASCIITable::rangeTabs_Click);
+    connect(rangeTabs, &QTabBar::tabBarDoubleClicked, this, &frmASCIITable::rangeTabs_Click);
 }
 
 void frmASCIITable::Form_Load()
@@ -58,7 +58,7 @@ void frmASCIITable::Form_Load()
     placeFromSettings(kKeyX, kKeyY);
     setWindowTitle(Lang[Text::AsciiTableCaption]);
     ASCIIGridControl->setToolTip(Lang[Text::AsciiSetupTip]);
-    SSTab1->setCurrentIndex(0);
+    rangeTabs->setCurrentIndex(0);
 
     const PreferencesBinary &setup = PreferencesBinary::instance();
     const auto order = setup.lsbFirst() ? AsciiTable::BitOrder::LsbFirst : AsciiTable::BitOrder::MsbFirst;
@@ -86,12 +86,12 @@ void frmASCIITable::Form_Load()
                 grid->setText(i + 1, c, cells[c]);
         }
     }
-    SSTab1_Click();
+    rangeTabs_Click();
 }
 
-void frmASCIITable::SSTab1_Click()
+void frmASCIITable::rangeTabs_Click()
 {
-    const int tab = SSTab1->currentIndex();
+    const int tab = rangeTabs->currentIndex();
     ASCIIGridControl->setVisible(tab == 0);
     ASCIIGridStandard->setVisible(tab == 1);
     ASCIIGridExtended->setVisible(tab == 2);

@@ -20,11 +20,11 @@ public:
     // Builds the whole content with the setup's bit options; the setup's OK calls it again.
     void Form_Load();
 
-    void SSTab1_Click();
+    void rangeTabs_Click();
     // A mouse button released over a grid: the right one opens the setup, modal.
     void Grid_MouseUp(Qt::MouseButton button);
 
-    QTabBar *SSTab1 = nullptr;
+    QTabBar *rangeTabs = nullptr;
     FlexGrid *ASCIIGridControl = nullptr, *ASCIIGridStandard = nullptr, *ASCIIGridExtended = nullptr;
 
 protected:
