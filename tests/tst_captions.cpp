@@ -542,7 +542,7 @@ void tst_Captions::textsInTheChosenLanguage()
     QCOMPARE(frmUtil::instance().fmeLiveLink->title(), expected[3]);
     QCOMPARE(frmRealtime::instance().Label17->text(), expected[4]);
     QCOMPARE(frmUtil::instance().UrlLabels[2]->Caption(), expected[5]);
-    QVERIFY(frmUtil::instance().Combo1->currentText() != language); // the list's own name for it
+    QVERIFY(frmUtil::instance().languageCombo->currentText() != language); // the list's own name for it
     QVERIFY(!Lang[111].endsWith(QLatin1Char(':'))); // joined with " :" by the clear question
 }
 
@@ -665,7 +665,7 @@ void tst_Captions::windowsReadRight()
     frmDemo::instance().cmdInsPDTC_Click();
     frmUtil &util = frmUtil::instance();
     util.showWindow(); // the finder's list is read when the finder first shows
-    util.Combo2->setCurrentIndex(util.Combo2->count() / 2);
+    util.codeListCombo->setCurrentIndex(util.codeListCombo->count() / 2);
     util.cmdFindDTC_Click();
     frmRealtime &live = frmRealtime::instance();
     live.chkFastMode->setChecked(true);

@@ -137,21 +137,21 @@ void tst_CodeFinder::finderInUtilitiesWindow()
         delivered = table.rows()->size();
     }
     // The start reads no code table for the list: the finder's first showing does.
-    QCOMPARE(util.Combo2->count(), 0);
+    QCOMPARE(util.codeListCombo->count(), 0);
     frmControl::instance().cmdUtil_Click();
     QVERIFY(util.isShown());
-    QCOMPARE(util.Combo3->count(), 5);
-    QCOMPARE(util.Combo3->currentText(), "\"A\" " + Lang[718]);
-    QCOMPARE(util.Combo3->itemText(3), "\"P\" " + Lang[721]);
-    QCOMPARE(util.LastFilterText, util.Combo3->currentText());
-    QCOMPARE(util.Combo2->count(), delivered);
-    QVERIFY(util.Combo2->itemText(0) <= util.Combo2->itemText(util.Combo2->count() - 1));
-    QCOMPARE(util.Combo2->currentText(), Lang[705]);
+    QCOMPARE(util.codeFilterCombo->count(), 5);
+    QCOMPARE(util.codeFilterCombo->currentText(), "\"A\" " + Lang[718]);
+    QCOMPARE(util.codeFilterCombo->itemText(3), "\"P\" " + Lang[721]);
+    QCOMPARE(util.LastFilterText, util.codeFilterCombo->currentText());
+    QCOMPARE(util.codeListCombo->count(), delivered);
+    QVERIFY(util.codeListCombo->itemText(0) <= util.codeListCombo->itemText(util.codeListCombo->count() - 1));
+    QCOMPARE(util.codeListCombo->currentText(), Lang[705]);
     QCOMPARE(util.lblDTC->text(), prompt);
     QCOMPARE(util.cmdFindDTC->text(), Lang[690]);
     QCOMPARE(util.cmdFindDTC->toolTip(), Lang[691]);
     const QString caption = Lang[25] + " " + QString::number(delivered) + " " + Lang[26] + " :";
-    QCOMPARE(util.Frame1->title(), caption);
+    QCOMPARE(util.codeFinderGroup->title(), caption);
 
     // From here on the small table; each filter choice reads it again.
     writeCodes(env);
@@ -166,16 +166,16 @@ void tst_CodeFinder::finderInUtilitiesWindow()
     QCOMPARE(util.lblDTC->text(), prompt);
 
     // Filter P, then pick each P0100 record: the description of exactly its keys, readable.
-    util.Combo3->setCurrentIndex(3);
-    emit util.Combo3->activated(3);
-    QCOMPARE(util.Combo2->count(), 4);
-    QCOMPARE(util.Combo2->currentText(), Lang[705]);
+    util.codeFilterCombo->setCurrentIndex(3);
+    emit util.codeFilterCombo->activated(3);
+    QCOMPARE(util.codeListCombo->count(), 4);
+    QCOMPARE(util.codeListCombo->currentText(), Lang[705]);
     QCOMPARE(util.LastFilterText, "\"P\" " + Lang[721]);
     const QString fuel = Lang[741], language = Lang[742];
-    QCOMPARE(util.Combo2->itemText(1), "P0100-GENERIC " + fuel + "=GASOLINE " + language + "=ENGLISH");
+    QCOMPARE(util.codeListCombo->itemText(1), "P0100-GENERIC " + fuel + "=GASOLINE " + language + "=ENGLISH");
     const QStringList expected = {Lang[769], "Air Flow Circuit", "Luftmasse", "Random Misfire"};
     for (int i = 0; i < 4; ++i) {
-        util.Combo2->setCurrentIndex(i);
+        util.codeListCombo->setCurrentIndex(i);
         util.cmdFindDTC->click();
         QCOMPARE(util.lblDTC->text(), expected[i]);
     }
@@ -183,22 +183,22 @@ void tst_CodeFinder::finderInUtilitiesWindow()
 
     // Typed text never stays: the list goes back to text 705 and the prompt, the filter to the
     // last chosen entry.
-    QTest::keyClick(util.Combo2, Qt::Key_X);
-    QCOMPARE(util.Combo2->currentText(), Lang[705]);
+    QTest::keyClick(util.codeListCombo, Qt::Key_X);
+    QCOMPARE(util.codeListCombo->currentText(), Lang[705]);
     QCOMPARE(util.lblDTC->text(), prompt);
-    QTest::keyClick(util.Combo3, Qt::Key_X);
-    QCOMPARE(util.Combo3->currentText(), "\"P\" " + Lang[721]);
+    QTest::keyClick(util.codeFilterCombo, Qt::Key_X);
+    QCOMPARE(util.codeFilterCombo->currentText(), "\"P\" " + Lang[721]);
 
     // A letter without records empties the list; the caption keeps the first count.
-    util.Combo3->setCurrentIndex(4);
-    emit util.Combo3->activated(4);
-    QCOMPARE(util.Combo2->count(), 0);
-    QCOMPARE(util.Combo2->currentText(), Lang[705]);
-    QCOMPARE(util.Frame1->title(), caption);
-    util.Combo3->setCurrentIndex(0);
-    emit util.Combo3->activated(0);
-    QCOMPARE(util.Combo2->count(), kRecords.size());
-    QCOMPARE(util.Combo2->itemText(0).left(5), "B1000");
+    util.codeFilterCombo->setCurrentIndex(4);
+    emit util.codeFilterCombo->activated(4);
+    QCOMPARE(util.codeListCombo->count(), 0);
+    QCOMPARE(util.codeListCombo->currentText(), Lang[705]);
+    QCOMPARE(util.codeFinderGroup->title(), caption);
+    util.codeFilterCombo->setCurrentIndex(0);
+    emit util.codeFilterCombo->activated(0);
+    QCOMPARE(util.codeListCombo->count(), kRecords.size());
+    QCOMPARE(util.codeListCombo->itemText(0).left(5), "B1000");
 }
 
 QTEST_MAIN(tst_CodeFinder)

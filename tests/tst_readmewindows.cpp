@@ -115,7 +115,7 @@ void tst_ReadmeWindows::simulatedCarAsWritten()
     clicked << control.cmdUtil->text();
     control.cmdUtil->click();
     QVERIFY(util.isVisible());
-    clicked << quoted(util.Frame4->title()) << util.cmdDebugON->text();
+    clicked << quoted(util.simulationGroup->title()) << util.cmdDebugON->text();
     util.cmdDebugON->click();
     frmDemo &demo = frmDemo::instance();
     QVERIFY(SimulationMode && demo.isVisible());

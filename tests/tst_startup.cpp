@@ -529,7 +529,7 @@ void tst_Startup::installedProgramWritesIntoTheUsersDataFolder()
         QVERIFY(data.exists(QStringLiteral("Default.jpg")));
         // The checked copies were made there, and removed after the check.
         QVERIFY(!data.exists(QStringLiteral("Codes.bak")) && !data.exists(QStringLiteral("English.bak")));
-        QCOMPARE(frmUtil::instance().Image1->pixmap().size(), QSize(200, 150)); // read from share/kelvaro
+        QCOMPARE(frmUtil::instance().liveLinkImage->pixmap().size(), QSize(200, 150)); // read from share/kelvaro
     }
     QCOMPARE(QDir(root.filePath(QStringLiteral("share/kelvaro"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), delivered);
     QVERIFY(QDir(root.filePath(QStringLiteral("bin"))).isEmpty());
@@ -596,7 +596,7 @@ void tst_Startup::installedProgramKeepsWhatItSavesOutOfThePrefix()
         QFile broken(data.filePath(PictureRotation::fileName(util.PicIndex())));
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate) && broken.write("no picture") > 0);
         broken.close();
-        util.Timer2_Timer();
+        util.pictureRotationTimer_Timer();
         QCOMPARE(QImage(broken.fileName()).size(), QImage(data.filePath(QStringLiteral("Default.jpg"))).size());
     }
     QCOMPARE(TestFiles::filesBelow(root.path()), prefix);

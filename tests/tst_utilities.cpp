@@ -229,18 +229,18 @@ void tst_Utilities::loadCaptionsTheWindow()
     };
     const QList<Caption> captions = {
         {w.caption(), Lang[680]},
-        {w.Frame7->title(), Lang[689] + " :"},
+        {w.languageGroup->title(), Lang[689] + " :"},
         {w.MetricOption->text(), Lang[744]},
         {w.USOption->text(), "USA"},
-        {w.Frame2->title(), Lang[673] + " :"},
+        {w.settingsGroup->title(), Lang[673] + " :"},
         {w.XPStyle->text(), "Windows-XP style"},
         {w.chkPicUpdate->text(), Lang[676]},
         {w.chkPicUpdate->toolTip(), Lang[677]},
-        {w.Check1->text(), Lang[678]},
-        {w.Check1->toolTip(), Lang[679]},
+        {w.writeLogCheckBox->text(), Lang[678]},
+        {w.writeLogCheckBox->toolTip(), Lang[679]},
         {w.chkShowReply->text(), Lang[674]},
         {w.chkShowReply->toolTip(), Lang[675]},
-        {w.Frame3->title(), Lang[681] + " :"},
+        {w.interfaceGroup->title(), Lang[681] + " :"},
         {w.optInterface[0]->text(), Lang[707]},
         {w.optInterface[1]->text(), Lang[708]},
         {w.optInterface[2]->text(), Lang[709]},
@@ -256,22 +256,22 @@ void tst_Utilities::loadCaptionsTheWindow()
         {w.fmeBle->title(), Lang[875] + " :"},
         {w.cmdBleScan->text(), Lang[688]},
         {w.cmdBlePort->text(), Lang[730]},
-        {w.Frame4->title(), Lang[699] + " :"},
+        {w.simulationGroup->title(), Lang[699] + " :"},
         {w.cmdDebugON->text(), Lang[700]},
         {w.cmdDebugOFF->text(), Lang[702]},
         {w.lblDebugMode->text(), Lang[702]},
-        {w.Label2->text(), Lang[703] + " " + Lang[704]},
+        {w.simulationNoteLabel->text(), Lang[703] + " " + Lang[704]},
         {w.fmeLiveLink->title(), Lang[694] + " :"},
         {w.cmdFindDTC->text(), Lang[690]},
         {w.cmdFindDTC->toolTip(), Lang[691]},
-        {w.Combo2->currentText(), Lang[705]},
-        {w.Combo2->toolTip(), Lang[743]},
+        {w.codeListCombo->currentText(), Lang[705]},
+        {w.codeListCombo->toolTip(), Lang[743]},
         {w.lblDTC->text(), Lang[692] + " \"" + Lang[690] + "\" " + Lang[693]},
-        {w.Frame5->title(), Lang[695] + " :"},
-        {w.Label1->text(), Lang[747] + " :"},
-        {w.Label3->text(), Lang[723] + "\r\n" + Lang[724] + "\r\n"},
-        {w.Label8->text(), Lang[725] + "\r\n" + Lang[726] + "\r\n"},
-        {w.Combo1->currentText(), "English"},
+        {w.contactGroup->title(), Lang[695] + " :"},
+        {w.supportLabel->text(), Lang[747] + " :"},
+        {w.addressLinesLabel->text(), Lang[723] + "\r\n" + Lang[724] + "\r\n"},
+        {w.questionsLabel->text(), Lang[725] + "\r\n" + Lang[726] + "\r\n"},
+        {w.languageCombo->currentText(), "English"},
     };
     // The finder's caption, with the count of its list, comes when the finder first shows.
     for (int i = 0; i < captions.size(); ++i) {
@@ -280,9 +280,9 @@ void tst_Utilities::loadCaptionsTheWindow()
     }
     for (const QString &text : {Lang[707], Lang[708], Lang[710], Lang[744], Lang[683], Lang[748], Lang[700]})
         QVERIFY2(text != QLatin1String("-"), qPrintable(text));
-    QCOMPARE(w.Combo2->count(), 0); // the code table is read for the list when the finder first shows
+    QCOMPARE(w.codeListCombo->count(), 0); // the code table is read for the list when the finder first shows
     QVERIFY(!w.XPStyle->isChecked());
-    QVERIFY(!w.Timer2->isActive());
+    QVERIFY(!w.pictureRotationTimer->isActive());
     QCOMPARE(w.PicIndex(), 1);
     for (const UrlLabel *link : w.UrlLabels)
         QVERIFY(link != nullptr);
@@ -297,7 +297,8 @@ void tst_Utilities::loadCaptionsTheWindow()
     // The window fits beside the control panel and shows every group whole.
     frmControl::instance().cmdUtil_Click();
     QVERIFY(w.isShown());
-    const QList<QGroupBox *> groups = {w.Frame1, w.Frame2, w.Frame4, w.Frame5, w.Frame7, w.fmeCommPort, w.fmeLiveLink, w.fmeBle};
+    const QList<QGroupBox *> groups = {w.codeFinderGroup, w.settingsGroup, w.simulationGroup, w.contactGroup,
+                                       w.languageGroup,   w.fmeCommPort,   w.fmeLiveLink,     w.fmeBle};
     for (QGroupBox *group : groups) {
         QVERIFY2(w.rect().contains(group->geometry()),
                  qPrintable(group->title() + QStringLiteral(" %1x%2").arg(w.width()).arg(w.height())));
@@ -317,8 +318,8 @@ void tst_Utilities::loadCaptionsTheWindow()
 void tst_Utilities::languageListEndsAtReserved()
 {
     QStringList items;
-    for (int i = 0; i < util().Combo1->count(); ++i)
-        items << util().Combo1->itemText(i);
+    for (int i = 0; i < util().languageCombo->count(); ++i)
+        items << util().languageCombo->itemText(i);
     QCOMPARE(items.size(), 14);
     QCOMPARE(items.value(0), QStringLiteral("English"));
     QCOMPARE(items.value(13), QStringLiteral("Rumanian"));
@@ -328,11 +329,11 @@ void tst_Utilities::languageListEndsAtReserved()
     writeLanguageTable(*env, "Short", {"English", "German", "Reserved", "x", "y", "z", "French"});
     Settings::save("Language", "Short");
     frmUtil::unload();
-    QCOMPARE(util().Combo1->count(), 2);
+    QCOMPARE(util().languageCombo->count(), 2);
     env->messages.clear();
-    util().Combo1_Click(6);
+    util().languageCombo_Click(6);
     QCOMPARE(env->messages.size(), 1);
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Short"));
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("Short"));
 }
 
 void tst_Utilities::focusedLanguageBoxWakesNoTimer()
@@ -341,10 +342,10 @@ void tst_Utilities::focusedLanguageBoxWakesNoTimer()
     // the idle program sleeps. Typed text does not reach the box.
     frmControl::instance().cmdUtil_Click();
     QVERIFY(util().isShown());
-    util().Combo1->setFocus();
-    QTRY_VERIFY(util().Combo1->hasFocus());
-    QTest::keyClicks(util().Combo1, QStringLiteral("xy"));
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
+    util().languageCombo->setFocus();
+    QTRY_VERIFY(util().languageCombo->hasFocus());
+    QTest::keyClicks(util().languageCombo, QStringLiteral("xy"));
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("English"));
     // The code finder's list, filled at the first show, lays its view out on a zero-interval timer:
     // that runs first. A blink would wake again and again.
     QCoreApplication::processEvents();
@@ -377,15 +378,15 @@ void tst_Utilities::languageChoice()
     for (int n : {713, 714, 715, 716, 717})
         message.replace(QString::number(n), Lang[n]);
     env->nextAnswer = MessageBox::Answer(answer);
-    util().Combo1->setEditText("typed");
-    util().Combo1_Click(position);
+    util().languageCombo->setEditText("typed");
+    util().languageCombo_Click(position);
     QCOMPARE(Settings::get("Language"), stored);
     QCOMPARE(env->messages.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
         QCOMPARE(env->messages[0].text, message);
         QCOMPARE(env->messages[0].icon, position == 1 ? MessageBox::Icon::None : MessageBox::Icon::Information);
     }
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("English"));
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("English"));
 }
 
 void tst_Utilities::confirmedLanguageIsUsedAtTheNextStart()
@@ -393,34 +394,34 @@ void tst_Utilities::confirmedLanguageIsUsedAtTheNextStart()
     writeLanguageTable(*env, "German", {"Englisch", "Deutsch", "Italiano", "Spanisch", "Portugiesisch", "Niederl",
                                         "Franzoesisch", "Reserved"});
     env->nextAnswer = MessageBox::Answer::Ok;
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, util().Combo1_Click(1));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, util().languageCombo_Click(1));
     QCOMPARE(Settings::get("Language"), QStringLiteral("German"));
     QCOMPARE(env->messages.size(), 1);
     QCOMPARE(env->messages[0].buttons, MessageBox::Buttons::OkCancel);
 
     // The next load of the window reads the German texts and list.
     frmUtil::unload();
-    QCOMPARE(util().Frame2->title(), QStringLiteral("German 673 :"));
+    QCOMPARE(util().settingsGroup->title(), QStringLiteral("German 673 :"));
     QCOMPARE(util().cmdDebugON->text(), QStringLiteral("German 700"));
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch")); // the list's name for it
-    QCOMPARE(util().Combo1->count(), 7);
-    QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
-    util().Combo1->setEditText("x");
-    util().Combo1_KeyUp();
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("Deutsch")); // the list's name for it
+    QCOMPARE(util().languageCombo->count(), 7);
+    QCOMPARE(util().languageCombo->itemText(1), QStringLiteral("Deutsch"));
+    util().languageCombo->setEditText("x");
+    util().languageCombo_KeyUp();
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("Deutsch"));
     // Opened, the list stands on the language it shows.
-    util().Combo1->showPopup();
-    QTRY_VERIFY(util().Combo1->view()->isVisible());
-    QCOMPARE(util().Combo1->view()->currentIndex().row(), 1);
-    util().Combo1->hidePopup();
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
+    util().languageCombo->showPopup();
+    QTRY_VERIFY(util().languageCombo->view()->isVisible());
+    QCOMPARE(util().languageCombo->view()->currentIndex().row(), 1);
+    util().languageCombo->hidePopup();
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("Deutsch"));
 }
 
 // The delivered German table: accepted by the start-up's file check and read by every window.
 void tst_Utilities::germanChoiceStartsTheNextRunInGerman()
 {
     env->nextAnswer = MessageBox::Answer::Ok;
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, util().Combo1_Click(1));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, util().languageCombo_Click(1));
     env->messages.clear();
 
     Forms::unloadAll();
@@ -431,11 +432,11 @@ void tst_Utilities::germanChoiceStartsTheNextRunInGerman()
     QCOMPARE(control.cmdConnect->text(), QStringLiteral("Verbinden"));
     QCOMPARE(control.cmdExit->text(), QStringLiteral("Beenden"));
     QCOMPARE(frmMain::instance().caption(), QStringLiteral(" Hauptfenster"));
-    QCOMPARE(util().Frame2->title(), QStringLiteral("Programmeinstellungen :"));
+    QCOMPARE(util().settingsGroup->title(), QStringLiteral("Programmeinstellungen :"));
     QCOMPARE(util().lblDebugMode->text(), QStringLiteral("AUS"));
-    QCOMPARE(util().Combo1->currentText(), QStringLiteral("Deutsch"));
-    QCOMPARE(util().Combo1->count(), 14);
-    QCOMPARE(util().Combo1->itemText(1), QStringLiteral("Deutsch"));
+    QCOMPARE(util().languageCombo->currentText(), QStringLiteral("Deutsch"));
+    QCOMPARE(util().languageCombo->count(), 14);
+    QCOMPARE(util().languageCombo->itemText(1), QStringLiteral("Deutsch"));
 }
 
 void tst_Utilities::units()
@@ -500,13 +501,13 @@ void tst_Utilities::unitsResetTheLoadedLiveDataWindow()
 
 void tst_Utilities::logSwitchHoldsForTheNextStartOnly()
 {
-    util().Check1->click();
+    util().writeLogCheckBox->click();
     QCOMPARE(Settings::get("Log"), QStringLiteral("True"));
-    util().Check1->click();
+    util().writeLogCheckBox->click();
     QCOMPARE(Settings::get("Log"), QStringLiteral("False"));
-    util().Check1->click();
+    util().writeLogCheckBox->click();
     frmUtil::unload();
-    QVERIFY(!util().Check1->isChecked()); // never set from the setting
+    QVERIFY(!util().writeLogCheckBox->isChecked()); // never set from the setting
 }
 
 void tst_Utilities::manifest()
@@ -611,12 +612,12 @@ void tst_Utilities::downloadFetchesAndRotatesTenPictures()
     util().Form_Activate();
     QCOMPARE(server.requested.size(), 10);
     QCOMPARE(server.requested.first(), QStringLiteral("/pix/DefaultPic1.jpg"));
-    QVERIFY(util().Timer2->isActive());
-    QCOMPARE(util().Timer2->interval(), 5000);
+    QVERIFY(util().pictureRotationTimer->isActive());
+    QCOMPARE(util().pictureRotationTimer->interval(), 5000);
     QVERIFY(QFile::exists(env->file("TempFile.jpg")));
     for (int k = 1; k <= 10; ++k) {
-        util().Timer2_Timer();
-        const QImage shown = util().Image1->pixmap().toImage();
+        util().pictureRotationTimer_Timer();
+        const QImage shown = util().liveLinkImage->pixmap().toImage();
         QVERIFY(near(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(20 * k, 0, 255 - 20 * k)));
     }
     QCOMPARE(util().PicIndex(), 1); // 10 is followed by 1
@@ -660,7 +661,7 @@ void tst_Utilities::failedFetchesLeaveTheOldPictures()
     for (int k = 1; k <= 9; ++k)
         QVERIFY2(near(centreOf(env->file(PictureRotation::fileName(k))), QColor(10 * k, 10 * k, 10 * k)),
                  qPrintable(QString::number(k)));
-    QCOMPARE(QImage(env->file(PictureRotation::fileName(10))).size(), util().Image1->pixmap().size());
+    QCOMPARE(QImage(env->file(PictureRotation::fileName(10))).size(), util().liveLinkImage->pixmap().size());
 }
 
 void tst_Utilities::silentServerTimesOut()
@@ -727,9 +728,9 @@ void tst_Utilities::downloadOncePerRunAndOnlyWhileShown()
 
     // The control panel's page buttons start and stop the rotation.
     frmControl::instance().cmdUtil_Click();
-    QVERIFY(util().Timer2->isActive());
+    QVERIFY(util().pictureRotationTimer->isActive());
     frmControl::instance().cmdMainScreen_Click();
-    QVERIFY(!util().Timer2->isActive());
+    QVERIFY(!util().pictureRotationTimer->isActive());
 }
 
 void tst_Utilities::rotationFallsBackToTheDefaultPicture()

@@ -19,7 +19,7 @@ void frmUtil::chkPicUpdate_Click()
 {
     Settings::save(QStringLiteral("Autolink"), chkPicUpdate->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     // Only while the window is shown (its timer runs) does a tick start the download.
-    if (chkPicUpdate->isChecked() && Timer2->isActive() && !PicUpdateStarted) {
+    if (chkPicUpdate->isChecked() && pictureRotationTimer->isActive() && !PicUpdateStarted) {
         EventPump::doEvents();
         PicUpdateStarted = true;
         GetPicture();
@@ -34,18 +34,18 @@ void frmUtil::GetPicture()
     for (int k = 1; k <= PictureRotation::kCount; ++k) {
         const QString name = PictureRotation::fileName(k);
         if (!QFileInfo::exists(folder + QLatin1Char('/') + name))
-            savePictureReplacing(Image1->pixmap().toImage(), folder + QLatin1Char('/') + name);
+            savePictureReplacing(liveLinkImage->pixmap().toImage(), folder + QLatin1Char('/') + name);
         const QUrl url = PictureFetch::pictureUrl(host, name);
         if (url.isValid())
             fetch.update(url, folder, name);
     }
 }
 
-void frmUtil::Timer2_Timer()
+void frmUtil::pictureRotationTimer_Timer()
 {
     const QImage picture = m_rotation.showNext();
     if (!picture.isNull())
-        Image1->setPixmap(QPixmap::fromImage(picture));
+        liveLinkImage->setPixmap(QPixmap::fromImage(picture));
 }
 
 bool frmUtil::FileExists(const QString &path)

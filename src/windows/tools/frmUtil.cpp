@@ -90,37 +90,39 @@ frmUtil::frmUtil()
 
 void frmUtil::createLanguageGroup()
 {
-    Frame7 = group(this, 60, 60, 3300, 1320, "Language:");
-    Combo1 = placedTwips<QComboBox>(Frame7, 120, 300, 3060, 315);
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setCompleter(nullptr);
-    // Typed text would not be kept (Combo1_KeyUp), and a read-only box blinks no cursor while it
-    // has the focus, so the idle program sleeps.
-    Combo1->lineEdit()->setReadOnly(true);
-    Combo1->installEventFilter(this);
-    Combo1->lineEdit()->installEventFilter(this);
-    Combo1->view()->installEventFilter(this);
-    Picture2 = placedTwips<QWidget>(Frame7, 120, 720, 3060, 480);
-    MetricOption = captioned<QRadioButton>(Picture2, 60, 90, 1440, 300, "Metric");
-    USOption = captioned<QRadioButton>(Picture2, 1560, 90, 1440, 300, "USA");
+    languageGroup = group(this, 60, 60, 3300, 1320, "Language:");
+    languageCombo = placedTwips<QComboBox>(languageGroup, 120, 300, 3060, 315);
+    languageCombo->setEditable(true);
+    languageCombo->setInsertPolicy(QComboBox::NoInsert);
+    languageCombo->setCompleter(nullptr);
+    // Typed text would not be kept (languageCombo_KeyUp), and a read-only box blinks no cursor
+    // while it has the focus, so the idle program sleeps.
+    languageCombo->lineEdit()->setReadOnly(true);
+    languageCombo->installEventFilter(this);
+    languageCombo->lineEdit()->installEventFilter(this);
+    languageCombo->view()->installEventFilter(this);
+    unitsPanel = placedTwips<QWidget>(languageGroup, 120, 720, 3060, 480);
+    MetricOption = captioned<QRadioButton>(unitsPanel, 60, 90, 1440, 300, "Metric");
+    USOption = captioned<QRadioButton>(unitsPanel, 1560, 90, 1440, 300, "USA");
     auto *units = new QButtonGroup(this);
     units->addButton(MetricOption);
     units->addButton(USOption);
     MetricOption->setChecked(true);
-    connect(Combo1, &QComboBox::activated, this, &frmUtil::Combo1_Click);
+    connect(languageCombo, &QComboBox::activated, this, &frmUtil::languageCombo_Click);
     connect(MetricOption, &QRadioButton::clicked, this, &frmUtil::MetricOption_Click);
     connect(USOption, &QRadioButton::clicked, this, &frmUtil::USOption_Click);
 }
 
 void frmUtil::createProgramSettings()
 {
-    Frame2 = group(this, 60, 1440, 3300, 3300, "Program Settings:");
-    auto box = [this](int top, const char *caption) { return captioned<QCheckBox>(Frame2, 120, top, 3060, 270, caption); };
+    settingsGroup = group(this, 60, 1440, 3300, 3300, "Program Settings:");
+    auto box = [this](int top, const char *caption) {
+        return captioned<QCheckBox>(settingsGroup, 120, top, 3060, 270, caption);
+    };
     XPStyle = box(270, "Windows-XP style");
     XPStyle->setToolTip(QStringLiteral("For Windows-XP and larger !"));
     chkPicUpdate = box(570, "Auto Live Link update");
-    Check1 = box(870, "");
+    writeLogCheckBox = box(870, "");
     chkShowReply = box(1170, "Show all COM data");
     ShowAllComDataOn = chkShowReply->isChecked();
     connect(chkShowReply, &QCheckBox::toggled, this, [](bool on) {
@@ -130,28 +132,28 @@ void frmUtil::createProgramSettings()
     });
     resetWhenUnloaded(this, [] { ShowAllComDataOn = false; });
 
-    Frame3 = group(Frame2, 120, 1500, 3060, 1680, "");
+    interfaceGroup = group(settingsGroup, 120, 1500, 3060, 1680, "");
     auto *interfaces = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        optInterface[i] = placedTwips<QRadioButton>(Frame3, 120, 270 + i * 330, 2820, 300);
+        optInterface[i] = placedTwips<QRadioButton>(interfaceGroup, 120, 270 + i * 330, 2820, 300);
         interfaces->addButton(optInterface[i], i);
     }
     auto *speeds = new QButtonGroup(this);
     for (int i = 3; i <= 4; ++i) {
-        OptionBaud[i] = placedTwips<QRadioButton>(Frame3, 480 + (i - 3) * 1260, 1260, 1260, 300);
+        OptionBaud[i] = placedTwips<QRadioButton>(interfaceGroup, 480 + (i - 3) * 1260, 1260, 1260, 300);
         speeds->addButton(OptionBaud[i], i);
     }
     // The two lines lead from the ELM327 option down to its speeds.
-    Line1 = placedTwips<QFrame>(Frame3, 300, 1200, 30, 90);
-    Line2 = placedTwips<QFrame>(Frame3, 1560, 1200, 30, 90);
-    Line1->setGeometry(Line1->x(), Line1->y(), Twips::toPx(1260), 2);
-    Line2->setGeometry(Twips::toPx(300), Twips::toPx(1200), 2, Twips::toPx(240));
-    for (QFrame *line : {Line1, Line2})
-        line->setFrameShape(line == Line1 ? QFrame::HLine : QFrame::VLine);
+    speedLineAcross = placedTwips<QFrame>(interfaceGroup, 300, 1200, 30, 90);
+    speedLineDown = placedTwips<QFrame>(interfaceGroup, 1560, 1200, 30, 90);
+    speedLineAcross->setGeometry(speedLineAcross->x(), speedLineAcross->y(), Twips::toPx(1260), 2);
+    speedLineDown->setGeometry(Twips::toPx(300), Twips::toPx(1200), 2, Twips::toPx(240));
+    for (QFrame *line : {speedLineAcross, speedLineDown})
+        line->setFrameShape(line == speedLineAcross ? QFrame::HLine : QFrame::VLine);
 
     connect(XPStyle, &QCheckBox::toggled, this, &frmUtil::XPStyle_Click);
     connect(chkPicUpdate, &QCheckBox::toggled, this, &frmUtil::chkPicUpdate_Click);
-    connect(Check1, &QCheckBox::toggled, this, &frmUtil::Check1_Click);
+    connect(writeLogCheckBox, &QCheckBox::toggled, this, &frmUtil::writeLogCheckBox_Click);
 }
 
 void frmUtil::createPortGroup()
@@ -185,17 +187,17 @@ void frmUtil::createPortGroup()
 void frmUtil::createPictureGroup()
 {
     fmeLiveLink = group(this, 3480, 2580, 3180, 2580, "Live Link:");
-    Image1 = placedTwips<QLabel>(fmeLiveLink, 120, 270, 2940, 2205);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(ProgramFolder::delivered(QStringLiteral("UtilDefault.png"))));
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(PictureRotation::kIntervalMs);
-    connect(Timer2, &QTimer::timeout, this, &frmUtil::Timer2_Timer);
+    liveLinkImage = placedTwips<QLabel>(fmeLiveLink, 120, 270, 2940, 2205);
+    liveLinkImage->setScaledContents(true);
+    liveLinkImage->setPixmap(QPixmap(ProgramFolder::delivered(QStringLiteral("UtilDefault.png"))));
+    pictureRotationTimer = new QTimer(this);
+    pictureRotationTimer->setInterval(PictureRotation::kIntervalMs);
+    connect(pictureRotationTimer, &QTimer::timeout, this, &frmUtil::pictureRotationTimer_Timer);
 }
 
 void frmUtil::createContacts()
 {
-    Frame5 = group(this, 6780, 60, 3060, 5100, "Contact:");
+    contactGroup = group(this, 6780, 60, 3060, 5100, "Contact:");
     auto heading = [this](QWidget *parent, int top) { return placedTwips<QLabel>(parent, 120, top, 2820, 255); };
     auto link = [this](QWidget *parent, int top, int k) {
         auto *label = new UrlLabel(parent);
@@ -204,20 +206,20 @@ void frmUtil::createContacts()
         label->setURL(QString::fromLatin1(kContactLinks[k].url));
         UrlLabels[k] = label;
     };
-    Label5 = heading(Frame5, 270);
-    link(Frame5, 540, 0);
-    Label6 = heading(Frame5, 900);
-    link(Frame5, 1170, 1);
-    Label7 = heading(Frame5, 1530);
-    Label3 = placedTwips<QLabel>(Frame5, 240, 1800, 2700, 540);
-    Frame9 = group(Frame5, 60, 2460, 2940, 1800, "");
-    Label1 = heading(Frame9, 180);
-    link(Frame9, 450, 2);
-    link(Frame9, 720, 3);
-    Label8 = placedTwips<QLabel>(Frame9, 180, 1080, 2700, 540);
-    Label4 = placedTwips<QLabel>(Frame5, 120, 4380, 2820, 540);
-    Label4->setWordWrap(true);
-    Label4->setText(QStringLiteral("Kelvaro v") + Shell::instance().versionText());
+    internetLabel = heading(contactGroup, 270);
+    link(contactGroup, 540, 0);
+    emailLabel = heading(contactGroup, 900);
+    link(contactGroup, 1170, 1);
+    addressLabel = heading(contactGroup, 1530);
+    addressLinesLabel = placedTwips<QLabel>(contactGroup, 240, 1800, 2700, 540);
+    supportGroup = group(contactGroup, 60, 2460, 2940, 1800, "");
+    supportLabel = heading(supportGroup, 180);
+    link(supportGroup, 450, 2);
+    link(supportGroup, 720, 3);
+    questionsLabel = placedTwips<QLabel>(supportGroup, 180, 1080, 2700, 540);
+    versionLabel = placedTwips<QLabel>(contactGroup, 120, 4380, 2820, 540);
+    versionLabel->setWordWrap(true);
+    versionLabel->setText(QStringLiteral("Kelvaro v") + Shell::instance().versionText());
 }
 
 void frmUtil::Form_Load()
@@ -225,7 +227,7 @@ void frmUtil::Form_Load()
     WriteLog(QStringLiteral("Start loading Util form !"));
     LoadWindowSlice(QStringLiteral("UTIL"), 673, 751);
     setLoadedCaptions();
-    Combo1->setEditText(storedLanguage());
+    languageCombo->setEditText(storedLanguage());
     WriteLog(QStringLiteral("Loading Util form part 1 !"));
     loadLanguageList();
     WriteLog(QStringLiteral("Loading Util form part 2 !"));
@@ -236,10 +238,10 @@ void frmUtil::Form_Load()
     WriteLog(QStringLiteral("Util form : LoadPropertySettings start !"));
     LoadPropertySettings();
     WriteLog(QStringLiteral("Util form : LoadPropertySettings successful !"));
-    Label3->setText(Lang[Text::AddressLine1] + kCrLf);
-    Label3->setText(Label3->text() + Lang[Text::AddressLine2] + kCrLf);
-    Label8->setText(Lang[Text::QuestionsLine1] + kCrLf);
-    Label8->setText(Label8->text() + Lang[Text::QuestionsLine2] + kCrLf);
+    addressLinesLabel->setText(Lang[Text::AddressLine1] + kCrLf);
+    addressLinesLabel->setText(addressLinesLabel->text() + Lang[Text::AddressLine2] + kCrLf);
+    questionsLabel->setText(Lang[Text::QuestionsLine1] + kCrLf);
+    questionsLabel->setText(questionsLabel->text() + Lang[Text::QuestionsLine2] + kCrLf);
     showSimulationState(SimulationMode);
     {
         const QSignalBlocker quiet(XPStyle); // the state mirrors the file; nothing to write or delete
@@ -253,16 +255,16 @@ void frmUtil::Form_Load()
 void frmUtil::setLoadedCaptions()
 {
     setCaption(Lang[Text::UtilitiesTitle]);
-    Frame7->setTitle(Lang[Text::LanguageCaption] + kColon);
+    languageGroup->setTitle(Lang[Text::LanguageCaption] + kColon);
     MetricOption->setText(Lang[Text::MetricCaption]);
-    Frame2->setTitle(Lang[Text::ProgramSettingsCaption] + kColon);
+    settingsGroup->setTitle(Lang[Text::ProgramSettingsCaption] + kColon);
     chkPicUpdate->setText(Lang[Text::PictureUpdateCaption]);
     chkPicUpdate->setToolTip(Lang[Text::PictureUpdateTip]);
-    Check1->setText(Lang[Text::WriteLogCaption]);
-    Check1->setToolTip(Lang[Text::WriteLogTip]);
+    writeLogCheckBox->setText(Lang[Text::WriteLogCaption]);
+    writeLogCheckBox->setToolTip(Lang[Text::WriteLogTip]);
     chkShowReply->setText(Lang[Text::ShowAllDataCaption]);
     chkShowReply->setToolTip(Lang[Text::ShowAllDataTip]);
-    Frame3->setTitle(Lang[Text::InterfaceChoiceCaption] + kColon);
+    interfaceGroup->setTitle(Lang[Text::InterfaceChoiceCaption] + kColon);
     for (int i = 0; i < 3; ++i)
         optInterface[i]->setText(Lang[Text::InterfaceOptionCaptions + i]);
     OptionBaud[3]->setText(Lang[Text::Speed9600Caption]);
@@ -282,13 +284,14 @@ void frmUtil::setLoadedCaptions()
     fmeBle->setTitle(Lang[Text::BleAdaptersCaption] + kColon);
     cmdBleScan->setText(Lang[Text::BleScanCaption]);
     showBlePortButton();
-    Frame4->setTitle(Lang[Text::DemoModeCaption] + kColon);
+    simulationGroup->setTitle(Lang[Text::DemoModeCaption] + kColon);
     cmdDebugON->setText(Lang[Text::SimulationOnCaption]);
     cmdDebugOFF->setText(Lang[Text::SimulationOffCaption]);
-    Label2->setText(Lang[Text::SimulationExplainedCaption] + QStringLiteral(" ") + Lang[Text::WithoutVehicleWords]);
+    simulationNoteLabel->setText(Lang[Text::SimulationExplainedCaption] + QStringLiteral(" ")
+                                 + Lang[Text::WithoutVehicleWords]);
     fmeLiveLink->setTitle(Lang[Text::LiveLinkCaption] + kColon);
-    Frame5->setTitle(Lang[Text::ContactCaption] + kColon);
-    QLabel *const headings[] = {Label5, Label6, Label7, Label1};
+    contactGroup->setTitle(Lang[Text::ContactCaption] + kColon);
+    QLabel *const headings[] = {internetLabel, emailLabel, addressLabel, supportLabel};
     const int headingTexts[] = {Text::InternetHeading, Text::EmailHeading, Text::AddressHeading, Text::SupportHeading};
     for (int i = 0; i < 4; ++i)
         headings[i]->setText(Lang[headingTexts[i]] + kColon);
@@ -310,17 +313,17 @@ void frmUtil::loadLanguageList()
     QStringList texts;
     for (const QString &row : rows.value_or(QStringList()))
         texts << readableText(row);
-    Combo1->clear();
-    Combo1->addItems(LanguageList::entries(texts));
-    Combo1->setCurrentIndex(-1);
-    Combo1->setEditText(shownLanguage());
+    languageCombo->clear();
+    languageCombo->addItems(LanguageList::entries(texts));
+    languageCombo->setCurrentIndex(-1);
+    languageCombo->setEditText(shownLanguage());
 }
 
 QString frmUtil::shownLanguage() const
 {
     QStringList shown;
-    for (int i = 0; i < Combo1->count(); ++i)
-        shown << Combo1->itemText(i);
+    for (int i = 0; i < languageCombo->count(); ++i)
+        shown << languageCombo->itemText(i);
     return LanguageList::entryOf(storedLanguage(), shown);
 }
 
@@ -346,25 +349,25 @@ void frmUtil::Form_Activate()
 {
     const QSize client = Shell::instance().clientSizeTwips();
     setTwipsGeometry(leftTwips(), topTwips(), client.width() - Shell::instance().controlPanelWidthTwips(), heightTwips());
-    Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(Lang[Text::SelectCodePrompt]);
+    codeListCombo->setCurrentIndex(-1);
+    codeListCombo->setEditText(Lang[Text::SelectCodePrompt]);
     lblDTC->setText(findPrompt());
     if (chkPicUpdate->isChecked() && !PicUpdateStarted) {
         EventPump::doEvents();
         PicUpdateStarted = true;
         GetPicture();
     }
-    Timer2->start();
+    pictureRotationTimer->start();
 }
 
 void frmUtil::Form_Unload()
 {
-    Timer2->stop();
+    pictureRotationTimer->stop();
 }
 
 void frmUtil::stopPictureRotation()
 {
-    Timer2->stop();
+    pictureRotationTimer->stop();
 }
 
 void frmUtil::discard()
@@ -373,42 +376,43 @@ void frmUtil::discard()
     MdiChild::discard();
 }
 
-void frmUtil::Combo1_Click(int position)
+void frmUtil::languageCombo_Click(int position)
 {
     const QString stored = storedLanguage();
     const QString shown = shownLanguage();
-    const std::optional<QString> table = LanguageList::tableAt(position, Combo1->count());
+    const std::optional<QString> table = LanguageList::tableAt(position, languageCombo->count());
     if (!table) {
         MessageBox::show(Lang[Text::LanguageNotAvailableMessage] + QStringLiteral(" , ")
                              + Lang[Text::ChooseAnotherLanguageMessage] + kCrLf + Lang[Text::AskForLanguageMessage]
                              + QStringLiteral(" Kelvaro !"),
                          MessageBox::Icon::Information, MessageBox::Buttons::Ok);
-        Combo1->setEditText(shown);
+        languageCombo->setEditText(shown);
         return;
     }
     if (*table == stored) {
-        Combo1->setEditText(shown);
+        languageCombo->setEditText(shown);
         return;
     }
     const MessageBox::Answer answer = MessageBox::show(
         QStringLiteral("Kelvaro ") + Lang[Text::WillCloseForLanguageMessage] + kCrLf + Lang[Text::StartAgainMessage],
         MessageBox::Icon::None, MessageBox::Buttons::OkCancel);
     if (answer != MessageBox::Answer::Ok) {
-        Combo1->setEditText(shown);
+        languageCombo->setEditText(shown);
         return;
     }
     Settings::save(QStringLiteral("Language"), *table);
     Shell::instance().cmdExit_Click();
 }
 
-void frmUtil::Combo1_KeyUp()
+void frmUtil::languageCombo_KeyUp()
 {
-    Combo1->setEditText(shownLanguage());
+    languageCombo->setEditText(shownLanguage());
 }
 
-void frmUtil::Check1_Click()
+void frmUtil::writeLogCheckBox_Click()
 {
-    Settings::save(QStringLiteral("Log"), Check1->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    Settings::save(QStringLiteral("Log"),
+                   writeLogCheckBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void frmUtil::MetricOption_Click()
@@ -472,7 +476,7 @@ void frmUtil::RTInitChartGraph()
 void frmUtil::setLineColour(quint32 bgr)
 {
     m_lineColour = bgr;
-    for (QFrame *line : {Line1, Line2}) {
+    for (QFrame *line : {speedLineAcross, speedLineDown}) {
         QPalette p = line->palette();
         p.setColor(QPalette::WindowText, WindowHelpers::fromBgr(bgr));
         line->setPalette(p);
@@ -484,7 +488,7 @@ bool frmUtil::saveDefaultPicture(const QString &path) const
     // Made in memory and put in place whole: a full disk leaves no empty picture behind.
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
-    if (!buffer.open(QIODevice::WriteOnly) || !Image1->pixmap().save(&buffer, "JPG"))
+    if (!buffer.open(QIODevice::WriteOnly) || !liveLinkImage->pixmap().save(&buffer, "JPG"))
         return false;
     ReplacingFile file(path);
     return file.open() && file.write(jpeg) && file.commit();

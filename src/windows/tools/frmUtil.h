@@ -83,11 +83,11 @@ public:
     static bool FileExists(const QString &path);
 
     // Event handlers.
-    void Combo1_Click(int position);
-    void Combo1_KeyUp();
-    void Check1_Click();
+    void languageCombo_Click(int position);
+    void languageCombo_KeyUp();
+    void writeLogCheckBox_Click();
     void XPStyle_Click();
-    void Timer2_Timer();
+    void pictureRotationTimer_Timer();
     void CMDAll_Click();
     void cmdSelectPort_Click();
     // Adds the network address in txtNetworkPort to the stored ones, or removes it when stored.
@@ -101,9 +101,9 @@ public:
     void OptionBaud_Click(int index);
 
     // Code-text finder.
-    void Combo3_Click();
-    void Combo3_KeyUp();
-    void Combo2_KeyUp();
+    void codeFilterCombo_Click();
+    void codeFilterCombo_KeyUp();
+    void codeListCombo_KeyUp();
     void cmdFindDTC_Click();
     QString findPrompt() const;
 
@@ -113,17 +113,17 @@ public:
     bool saveDefaultPicture(const QString &path) const;
 
     // Language.
-    QGroupBox *Frame7 = nullptr;
-    QComboBox *Combo1 = nullptr; // the language list
-    QWidget *Picture2 = nullptr;
+    QGroupBox *languageGroup = nullptr;
+    QComboBox *languageCombo = nullptr;
+    QWidget *unitsPanel = nullptr;
     QRadioButton *MetricOption = nullptr, *USOption = nullptr;
     // Program settings with the interface and speed choice.
-    QGroupBox *Frame2 = nullptr;
-    QCheckBox *XPStyle = nullptr, *chkPicUpdate = nullptr, *Check1 = nullptr, *chkShowReply = nullptr;
-    QGroupBox *Frame3 = nullptr;
+    QGroupBox *settingsGroup = nullptr;
+    QCheckBox *XPStyle = nullptr, *chkPicUpdate = nullptr, *writeLogCheckBox = nullptr, *chkShowReply = nullptr;
+    QGroupBox *interfaceGroup = nullptr;
     std::array<QRadioButton *, 3> optInterface{};
     std::array<QRadioButton *, 5> OptionBaud{}; // members 3 and 4
-    QFrame *Line1 = nullptr, *Line2 = nullptr;
+    QFrame *speedLineAcross = nullptr, *speedLineDown = nullptr;
     // COM port.
     QGroupBox *fmeCommPort = nullptr;
     QPushButton *cmdSelectPort = nullptr, *cmdFindPorts = nullptr, *CMDAll = nullptr;
@@ -138,24 +138,24 @@ public:
     QComboBox *cboBle = nullptr; // name, address and signal strength; the address as data
     QPushButton *cmdBlePort = nullptr;
     // Simulation.
-    QGroupBox *Frame4 = nullptr;
+    QGroupBox *simulationGroup = nullptr;
     QPushButton *cmdDebugON = nullptr, *cmdDebugOFF = nullptr;
-    QLabel *lblDebugMode = nullptr, *Label2 = nullptr;
+    QLabel *lblDebugMode = nullptr, *simulationNoteLabel = nullptr;
     // Picture.
     QGroupBox *fmeLiveLink = nullptr;
-    QLabel *Image1 = nullptr;
-    QTimer *Timer2 = nullptr; // picture rotation
+    QLabel *liveLinkImage = nullptr;
+    QTimer *pictureRotationTimer = nullptr;
     // Code-text finder.
-    QGroupBox *Frame1 = nullptr;
-    QComboBox *Combo3 = nullptr; // filter letter
-    QComboBox *Combo2 = nullptr; // code list
+    QGroupBox *codeFinderGroup = nullptr;
+    QComboBox *codeFilterCombo = nullptr; // by the code's letter
+    QComboBox *codeListCombo = nullptr;
     QPushButton *cmdFindDTC = nullptr;
     QLabel *lblDTC = nullptr;
     QString LastFilterText;
     // Contacts.
-    QGroupBox *Frame5 = nullptr, *Frame9 = nullptr;
-    QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label1 = nullptr;
-    QLabel *Label3 = nullptr, *Label8 = nullptr, *Label4 = nullptr;
+    QGroupBox *contactGroup = nullptr, *supportGroup = nullptr;
+    QLabel *internetLabel = nullptr, *emailLabel = nullptr, *addressLabel = nullptr, *supportLabel = nullptr;
+    QLabel *addressLinesLabel = nullptr, *questionsLabel = nullptr, *versionLabel = nullptr;
     std::array<UrlLabel *, 4> UrlLabels{}; // UrlLabel1 to UrlLabel4
 
     // The number of the picture the next tick shows.

@@ -31,19 +31,19 @@ constexpr int kSimulatedPids[] = {0x05, 0x0C, 0x0D, 0x10};
 
 void frmUtil::createSimulationSwitch()
 {
-    Frame4 = placedTwips<QGroupBox>(this, 60, 4800, 3300, 1700);
-    Frame4->setTitle(QStringLiteral("Demo mode:"));
-    cmdDebugON = placedTwips<QPushButton>(Frame4, 120, 270, 1440, 375);
-    cmdDebugOFF = placedTwips<QPushButton>(Frame4, 1740, 270, 1440, 375);
+    simulationGroup = placedTwips<QGroupBox>(this, 60, 4800, 3300, 1700);
+    simulationGroup->setTitle(QStringLiteral("Demo mode:"));
+    cmdDebugON = placedTwips<QPushButton>(simulationGroup, 120, 270, 1440, 375);
+    cmdDebugOFF = placedTwips<QPushButton>(simulationGroup, 1740, 270, 1440, 375);
     cmdDebugOFF->setEnabled(false);
     WindowHelpers::setBackColour(cmdDebugON, kOnGreen, QPalette::Button);
     WindowHelpers::setBackColour(cmdDebugOFF, kOffPink, QPalette::Button);
-    lblDebugMode = placedTwips<QLabel>(Frame4, 120, 720, 3060, 285);
+    lblDebugMode = placedTwips<QLabel>(simulationGroup, 120, 720, 3060, 285);
     lblDebugMode->setAlignment(Qt::AlignCenter);
     lblDebugMode->setText(QStringLiteral("OFF"));
-    Label2 = placedTwips<QLabel>(Frame4, 120, 1050, 3060, 560);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    simulationNoteLabel = placedTwips<QLabel>(simulationGroup, 120, 1050, 3060, 560);
+    simulationNoteLabel->setWordWrap(true);
+    simulationNoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdDebugON, &QPushButton::clicked, this, &frmUtil::cmdDebugON_Click);
     connect(cmdDebugOFF, &QPushButton::clicked, this, &frmUtil::cmdDebugOFF_Click);
 }
