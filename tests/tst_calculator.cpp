@@ -42,22 +42,22 @@ void pick(const QString &entry)
 
 void typeHex(const QString &keys)
 {
-    calc().Text1->selectAll();
-    QTest::keyClicks(calc().Text1, keys);
+    calc().hexEdit->selectAll();
+    QTest::keyClicks(calc().hexEdit, keys);
 }
 
 QString digits()
 {
     QString d;
-    for (const QLabel *l : calc().Label5)
+    for (const QLabel *l : calc().hexDigitLabels)
         d += l->text();
     return d;
 }
 
 bool boxesEnabled()
 {
-    return std::all_of(calc().Check.begin(), calc().Check.end(), [](QCheckBox *b) { return b->isEnabled(); })
-           && calc().Text2->isEnabled();
+    return std::all_of(calc().bitBoxes.begin(), calc().bitBoxes.end(), [](QCheckBox *b) { return b->isEnabled(); })
+           && calc().decimalEdit->isEnabled();
 }
 
 } // namespace
@@ -218,142 +218,142 @@ void tst_Calculator::sharedStateIsLeftAlone()
 void tst_Calculator::bitBoxes()
 {
     const auto tick = [](std::initializer_list<int> bits) {
-        for (QCheckBox *b : calc().Check)
+        for (QCheckBox *b : calc().bitBoxes)
             b->setChecked(false);
         for (int k : bits)
-            calc().Check[k]->click();
+            calc().bitBoxes[k]->click();
         if (bits.size() == 0)
             calc().CalculateHex();
     };
     tick({});
-    QCOMPARE(calc().Text1->text(), QStringLiteral("00"));
-    QCOMPARE(calc().Text2->text(), QStringLiteral("0"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("00"));
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("0"));
     QCOMPARE(digits(), QStringLiteral("0000"));
     tick({8});
-    QCOMPARE(calc().Text1->text(), QStringLiteral("0100"));
-    QCOMPARE(calc().Text2->text(), QStringLiteral("256"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("0100"));
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("256"));
     QCOMPARE(digits(), QStringLiteral("0100"));
     tick({7});
-    QCOMPARE(calc().Text1->text(), QStringLiteral("80"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("80"));
     QCOMPARE(digits(), QStringLiteral("0080"));
     tick({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-    QCOMPARE(calc().Text1->text(), QStringLiteral("FFFF"));
-    QCOMPARE(calc().Text2->text(), QStringLiteral("65535"));
-    QCOMPARE(calc().Label4[0]->text(), QStringLiteral("F"));
-    QCOMPARE(calc().Label4[15]->text(), QStringLiteral("0"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("FFFF"));
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("65535"));
+    QCOMPARE(calc().bitNumberLabels[0]->text(), QStringLiteral("F"));
+    QCOMPARE(calc().bitNumberLabels[15]->text(), QStringLiteral("0"));
 }
 
 void tst_Calculator::hexEntry()
 {
-    calc().Text1->selectAll();
-    QTest::keyClick(calc().Text1, Qt::Key_F);
+    calc().hexEdit->selectAll();
+    QTest::keyClick(calc().hexEdit, Qt::Key_F);
     QVERIFY(!boxesEnabled());
     QCOMPARE(calc().windowTitle(), Lang[814] + " > Bits and Dec not calculated !");
-    QTest::keyClick(calc().Text1, Qt::Key_F);
-    QCOMPARE(calc().Text1->text(), QStringLiteral("FF"));
-    QCOMPARE(calc().Text1->cursorPosition(), 2);
-    QCOMPARE(calc().Text2->text(), QStringLiteral("255"));
+    QTest::keyClick(calc().hexEdit, Qt::Key_F);
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("FF"));
+    QCOMPARE(calc().hexEdit->cursorPosition(), 2);
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("255"));
     QCOMPARE(calc().value(), 0xFF);
     QVERIFY(boxesEnabled());
 
     typeHex(QStringLiteral("1234"));
     QCOMPARE(calc().value(), 4660);
-    QCOMPARE(calc().Text1->selectedText(), QStringLiteral("1234"));
-    QTest::keyClick(calc().Text1, Qt::Key_5); // replaces the selected entry
-    QCOMPARE(calc().Text1->text(), QStringLiteral("5"));
+    QCOMPARE(calc().hexEdit->selectedText(), QStringLiteral("1234"));
+    QTest::keyClick(calc().hexEdit, Qt::Key_5); // replaces the selected entry
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("5"));
     QVERIFY(!boxesEnabled());
 
     typeHex(QStringLiteral("00ff"));
-    QCOMPARE(calc().Text1->text(), QStringLiteral("FF"));
-    QCOMPARE(calc().Text2->text(), QStringLiteral("255"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("FF"));
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("255"));
 
     typeHex(QStringLiteral("1234"));
-    calc().Text1->end(false);
-    QTest::keyClick(calc().Text1, Qt::Key_9); // after the end of four digits: dropped
-    QCOMPARE(calc().Text1->text(), QStringLiteral("1234"));
-    calc().Text1->home(false);
-    QTest::keyClick(calc().Text1, Qt::Key_9); // before its start: the new entry
-    QCOMPARE(calc().Text1->text(), QStringLiteral("9123"));
+    calc().hexEdit->end(false);
+    QTest::keyClick(calc().hexEdit, Qt::Key_9); // after the end of four digits: dropped
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("1234"));
+    calc().hexEdit->home(false);
+    QTest::keyClick(calc().hexEdit, Qt::Key_9); // before its start: the new entry
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("9123"));
 
     typeHex(QStringLiteral("1")); // a keypad digit works too
-    QTest::keyClick(calc().Text1, Qt::Key_2, Qt::KeypadModifier);
-    QCOMPARE(calc().Text1->text(), QStringLiteral("12"));
+    QTest::keyClick(calc().hexEdit, Qt::Key_2, Qt::KeypadModifier);
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("12"));
 }
 
 void tst_Calculator::hexEntryRejectsAndPartials()
 {
     typeHex(QStringLiteral("12"));
-    QTest::keyClicks(calc().Text1, QStringLiteral("3"));
+    QTest::keyClicks(calc().hexEdit, QStringLiteral("3"));
     QVERIFY(!boxesEnabled());
-    QTest::keyClick(calc().Text1, Qt::Key_Backspace); // back to the last complete value, selected
-    QCOMPARE(calc().Text1->text(), QStringLiteral("12"));
-    QCOMPARE(calc().Text1->selectedText(), QStringLiteral("12"));
+    QTest::keyClick(calc().hexEdit, Qt::Key_Backspace); // back to the last complete value, selected
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("12"));
+    QCOMPARE(calc().hexEdit->selectedText(), QStringLiteral("12"));
     QVERIFY(boxesEnabled());
 
     for (const int key : {int(Qt::Key_G), int(Qt::Key_Return), int(Qt::Key_Left)}) {
         typeHex(QStringLiteral("12"));
-        QTest::keyClick(calc().Text1, Qt::Key(key));
-        QCOMPARE(calc().Text1->text(), QStringLiteral("12"));
-        QCOMPARE(calc().Text1->selectedText(), QStringLiteral("12"));
+        QTest::keyClick(calc().hexEdit, Qt::Key(key));
+        QCOMPARE(calc().hexEdit->text(), QStringLiteral("12"));
+        QCOMPARE(calc().hexEdit->selectedText(), QStringLiteral("12"));
     }
 
     // "1", then Shift with "A": the complete "1A" stays; the release of Shift selects it.
     typeHex(QStringLiteral("1"));
-    QTest::keyPress(calc().Text1, Qt::Key_Shift);
-    QTest::keyClick(calc().Text1, Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyPress(calc().hexEdit, Qt::Key_Shift);
+    QTest::keyClick(calc().hexEdit, Qt::Key_A, Qt::ShiftModifier);
     QCOMPARE(calc().value(), 0x1A);
-    QTest::keyRelease(calc().Text1, Qt::Key_Shift);
-    QCOMPARE(calc().Text1->selectedText(), QStringLiteral("1A"));
+    QTest::keyRelease(calc().hexEdit, Qt::Key_Shift);
+    QCOMPARE(calc().hexEdit->selectedText(), QStringLiteral("1A"));
 
     // Shift with a main-row digit is refused.
-    QTest::keyClick(calc().Text1, Qt::Key_1, Qt::ShiftModifier);
-    QCOMPARE(calc().Text1->text(), QStringLiteral("1A"));
+    QTest::keyClick(calc().hexEdit, Qt::Key_1, Qt::ShiftModifier);
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("1A"));
 }
 
 void tst_Calculator::decimalEntry()
 {
-    calc().Text2->selectAll();
-    QTest::keyClicks(calc().Text2, QStringLiteral("65535"));
-    QCOMPARE(calc().Text1->text(), QStringLiteral("FFFF"));
-    QCOMPARE(calc().Text2->selectedText(), QStringLiteral("65535"));
+    calc().decimalEdit->selectAll();
+    QTest::keyClicks(calc().decimalEdit, QStringLiteral("65535"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("FFFF"));
+    QCOMPARE(calc().decimalEdit->selectedText(), QStringLiteral("65535"));
 
-    calc().Text2->selectAll();
-    QTest::keyClicks(calc().Text2, QStringLiteral("6553"));
-    QTest::keyClicks(calc().Text2, QStringLiteral("6")); // 65536: refused
-    QCOMPARE(calc().Text2->text(), QStringLiteral("6553"));
-    QCOMPARE(calc().Text2->selectedText(), QStringLiteral("6553"));
+    calc().decimalEdit->selectAll();
+    QTest::keyClicks(calc().decimalEdit, QStringLiteral("6553"));
+    QTest::keyClicks(calc().decimalEdit, QStringLiteral("6")); // 65536: refused
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("6553"));
+    QCOMPARE(calc().decimalEdit->selectedText(), QStringLiteral("6553"));
     QCOMPARE(calc().value(), 6553);
 
-    calc().Text2->selectAll();
-    QTest::keyClicks(calc().Text2, QStringLiteral("256"));
-    QCOMPARE(calc().Text1->text(), QStringLiteral("0100"));
+    calc().decimalEdit->selectAll();
+    QTest::keyClicks(calc().decimalEdit, QStringLiteral("256"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("0100"));
     QCOMPARE(digits(), QStringLiteral("0100"));
 
-    calc().Text2->selectAll();
-    QTest::keyClicks(calc().Text2, QStringLiteral("007"));
-    QCOMPARE(calc().Text2->text(), QStringLiteral("7"));
-    QCOMPARE(calc().Text2->cursorPosition(), 1);
-    QTest::keyClick(calc().Text2, Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(calc().Text2->text(), QStringLiteral("74"));
+    calc().decimalEdit->selectAll();
+    QTest::keyClicks(calc().decimalEdit, QStringLiteral("007"));
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("7"));
+    QCOMPARE(calc().decimalEdit->cursorPosition(), 1);
+    QTest::keyClick(calc().decimalEdit, Qt::Key_4, Qt::KeypadModifier);
+    QCOMPARE(calc().decimalEdit->text(), QStringLiteral("74"));
 }
 
 void tst_Calculator::readoutOfTheChosenPid()
 {
     QCOMPARE(calc().PID->currentIndex(), 0);
-    QCOMPARE(calc().Picture1->shown(), kSixPlaceValue.fitted(value(0x04, {0, 0, 0, 0})));
+    QCOMPARE(calc().valueReadout->shown(), kSixPlaceValue.fitted(value(0x04, {0, 0, 0, 0})));
 
     pick("0C " + Lang[490]);
     QCOMPARE(calc().lblGen1->text(), PIDUnit(QStringLiteral("010C")));
     typeHex(QStringLiteral("1AF8"));
-    QCOMPARE(calc().Picture1->shown(), kSixPlaceValue.fitted(value(0x0C, {0x1A, 0xF8, 0x1A, 0xF8})));
+    QCOMPARE(calc().valueReadout->shown(), kSixPlaceValue.fitted(value(0x0C, {0x1A, 0xF8, 0x1A, 0xF8})));
     QCOMPARE(calc().windowTitle(), Lang[814]);
 
     typeHex(QStringLiteral("7B")); // one byte for a two-byte PID
     QCOMPARE(calc().windowTitle(), Lang[814] + " > Please insert 2 Bytes for this PID , 01-FFFF !");
-    QCOMPARE(calc().Picture1->shown(), QStringLiteral("XXXERR"));
+    QCOMPARE(calc().valueReadout->shown(), QStringLiteral("XXXERR"));
     typeHex(QStringLiteral("7")); // a partial entry leaves title and readout
-    QCOMPARE(calc().Picture1->shown(), QStringLiteral("XXXERR"));
-    QTest::keyClick(calc().Text1, Qt::Key_B);
+    QCOMPARE(calc().valueReadout->shown(), QStringLiteral("XXXERR"));
+    QTest::keyClick(calc().hexEdit, Qt::Key_B);
     typeHex(QStringLiteral("7B1C")); // back to two bytes: the message goes
     QCOMPARE(calc().windowTitle(), Lang[814]);
 
@@ -374,7 +374,7 @@ void tst_Calculator::placeIsKept()
     QCOMPARE(Settings::get(QStringLiteral("CalculatorX")), QStringLiteral("750"));
     QCOMPARE(Settings::get(QStringLiteral("CalculatorY")), QStringLiteral("1050"));
     QCOMPARE(calc().pos(), QPoint(50, 70));
-    QCOMPARE(calc().Text1->text(), QStringLiteral("00"));
+    QCOMPARE(calc().hexEdit->text(), QStringLiteral("00"));
     QCOMPARE(calc().value(), 0);
 }
 

@@ -72,46 +72,47 @@ bool shiftAlone(Qt::KeyboardModifiers modifiers)
 frmCalculator::frmCalculator()
 {
     setFixedSize(Twips::toPx(kWindowWidth), Twips::toPx(3360));
-    Label3[0] = label(this, QString(), 60, 60, kWindowWidth - 120, 1380);
-    Label3[0]->setFrameShape(QFrame::StyledPanel);
-    Label6 = label(this, QString(), 60, 1500, 4080, 1020);
-    Label6->setFrameShape(QFrame::StyledPanel);
+    bitRowLabels[0] = label(this, QString(), 60, 60, kWindowWidth - 120, 1380);
+    bitRowLabels[0]->setFrameShape(QFrame::StyledPanel);
+    readoutPanel = label(this, QString(), 60, 1500, 4080, 1020);
+    readoutPanel->setFrameShape(QFrame::StyledPanel);
 
     const int right = bitLeft(0) + kBoxWidth + 60;
-    Label1[2] = label(this, QStringLiteral("HEX"), 120, 300, 540, 360);
-    Label1[1] = label(this, QStringLiteral("HEX"), right, 300, 540, 360);
-    Label3[2] = label(this, QStringLiteral("Bit"), 120, 1080, 540, 240);
-    Label3[1] = label(this, QStringLiteral("Bit"), right, 1080, 540, 240);
+    hexLabels[2] = label(this, QStringLiteral("HEX"), 120, 300, 540, 360);
+    hexLabels[1] = label(this, QStringLiteral("HEX"), right, 300, 540, 360);
+    bitRowLabels[2] = label(this, QStringLiteral("Bit"), 120, 1080, 540, 240);
+    bitRowLabels[1] = label(this, QStringLiteral("Bit"), right, 1080, 540, 240);
     QFont large = font();
     large.setPointSize(24);
     QFont bold = font();
     bold.setBold(true);
     for (int g = 0; g < 4; ++g) {
         const int groupLeft = bitLeft(15 - 4 * g);
-        Label5[g] = label(this, QStringLiteral("0"), groupLeft, 120, bitLeft(12 - 4 * g) + kBoxWidth - groupLeft, 600);
-        Label5[g]->setAlignment(Qt::AlignCenter);
-        Label5[g]->setFont(large);
-        colour(Label5[g], kGroupColours[g]);
+        hexDigitLabels[g] =
+            label(this, QStringLiteral("0"), groupLeft, 120, bitLeft(12 - 4 * g) + kBoxWidth - groupLeft, 600);
+        hexDigitLabels[g]->setAlignment(Qt::AlignCenter);
+        hexDigitLabels[g]->setFont(large);
+        colour(hexDigitLabels[g], kGroupColours[g]);
     }
     for (int k = 0; k < 16; ++k) {
-        Check[k] = placedTwips<QCheckBox>(this, bitLeft(k), 780, kBoxWidth + 45, 255);
-        connect(Check[k], &QCheckBox::clicked, this, &frmCalculator::CalculateHex);
+        bitBoxes[k] = placedTwips<QCheckBox>(this, bitLeft(k), 780, kBoxWidth + 45, 255);
+        connect(bitBoxes[k], &QCheckBox::clicked, this, &frmCalculator::CalculateHex);
         const int i = 15 - k;
-        Label4[i] = label(this, QString::number(k, 16).toUpper(), bitLeft(k), 1080, kBoxWidth, 240);
-        Label4[i]->setFont(bold);
-        colour(Label4[i], kGroupColours[i / 4]);
+        bitNumberLabels[i] = label(this, QString::number(k, 16).toUpper(), bitLeft(k), 1080, kBoxWidth, 240);
+        bitNumberLabels[i]->setFont(bold);
+        colour(bitNumberLabels[i], kGroupColours[i / 4]);
     }
 
-    Picture1 = LedReadout::valueDisplay(this);
-    Picture1->move(Twips::toPx(120), Twips::toPx(1580));
+    valueReadout = LedReadout::valueDisplay(this);
+    valueReadout->move(Twips::toPx(120), Twips::toPx(1580));
     lblGen1 = label(this, QStringLiteral("---"), 3120, 2040, 960, 300);
-    Label1[0] = label(this, QStringLiteral("HEX"), 4320, 1620, 540, 315);
-    Label2 = label(this, QStringLiteral("DEC"), 4320, 2100, 540, 315);
-    Text1 = placedTwips<QLineEdit>(this, 4860, 1590, 1440, 345);
-    Text2 = placedTwips<QLineEdit>(this, 4860, 2070, 1440, 345);
-    Text1->setText(QStringLiteral("00"));
-    Text2->setText(QStringLiteral("0"));
-    for (QLineEdit *entry : {Text1, Text2})
+    hexLabels[0] = label(this, QStringLiteral("HEX"), 4320, 1620, 540, 315);
+    decimalLabel = label(this, QStringLiteral("DEC"), 4320, 2100, 540, 315);
+    hexEdit = placedTwips<QLineEdit>(this, 4860, 1590, 1440, 345);
+    decimalEdit = placedTwips<QLineEdit>(this, 4860, 2070, 1440, 345);
+    hexEdit->setText(QStringLiteral("00"));
+    decimalEdit->setText(QStringLiteral("0"));
+    for (QLineEdit *entry : {hexEdit, decimalEdit})
         entry->installEventFilter(this);
     PID = placedTwips<QComboBox>(this, 60, 2760, kWindowWidth - 120, 375);
     PID->setEditable(false);
@@ -123,7 +124,7 @@ void frmCalculator::Form_Load()
     WindowHelpers::makeTopmost(this);
     placeFromSettings(kKeyX, kKeyY);
     setWindowTitle(Lang[Text::CalculatorCaption]);
-    Anzeige1(Text2->text());
+    Anzeige1(decimalEdit->text());
     InitCombo();
 }
 
@@ -131,7 +132,7 @@ int frmCalculator::value() const
 {
     int v = 0;
     for (int k = 0; k < 16; ++k)
-        if (Check[k]->isChecked())
+        if (bitBoxes[k]->isChecked())
             v |= 1 << k;
     return v;
 }
@@ -140,18 +141,18 @@ void frmCalculator::CalculateHex()
 {
     const int v = value();
     const quint8 high = quint8(v >> 8), low = quint8(v & 0xFF);
-    Text2->setText(QString::number(v));
+    decimalEdit->setText(QString::number(v));
     const QString hex = high == 0 ? ByteToHex(low) : ByteToHex(high) + ByteToHex(low);
-    Text1->setText(hex);
+    hexEdit->setText(hex);
     const QString digits = QStringLiteral("00").right(4 - hex.size()) + hex;
     for (int g = 0; g < 4; ++g)
-        Label5[g]->setText(digits.at(g));
+        hexDigitLabels[g]->setText(digits.at(g));
     CalcPIDValue();
 }
 
 void frmCalculator::Anzeige1(const QString &text)
 {
-    Picture1->draw(text);
+    valueReadout->draw(text);
 }
 
 void frmCalculator::InitCombo()
@@ -182,7 +183,7 @@ void frmCalculator::PID_Click()
 
 void frmCalculator::CalcPIDValue()
 {
-    const std::optional<CalculatorEvaluation::Outcome> outcome = m_evaluation.evaluate(Text1->text());
+    const std::optional<CalculatorEvaluation::Outcome> outcome = m_evaluation.evaluate(hexEdit->text());
     if (!outcome)
         return;
     setWindowTitle(Lang[Text::CalculatorCaption] + outcome->captionSuffix);
@@ -192,16 +193,16 @@ void frmCalculator::CalcPIDValue()
 void frmCalculator::setBits(int high, int low)
 {
     for (int k = 0; k < 8; ++k) {
-        Check[k]->setChecked(low & (1 << k));
-        Check[k + 8]->setChecked(high & (1 << k));
+        bitBoxes[k]->setChecked(low & (1 << k));
+        bitBoxes[k + 8]->setChecked(high & (1 << k));
     }
 }
 
 void frmCalculator::setInputsEnabled(bool enabled)
 {
-    for (QCheckBox *box : Check)
+    for (QCheckBox *box : bitBoxes)
         box->setEnabled(enabled);
-    Text2->setEnabled(enabled);
+    decimalEdit->setEnabled(enabled);
 }
 
 void frmCalculator::restore(QLineEdit *entry)
@@ -210,15 +211,15 @@ void frmCalculator::restore(QLineEdit *entry)
     entry->selectAll();
 }
 
-void frmCalculator::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+void frmCalculator::hexEdit_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool hexKey = isDigit(key) || isHexLetter(key);
     if (!hexKey || (isMainRowDigit(key, modifiers) && shiftAlone(modifiers))) {
-        restore(Text1);
+        restore(hexEdit);
         setInputsEnabled(true);
         return;
     }
-    QString text = Text1->text();
+    QString text = hexEdit->text();
     if (text.size() == 1 || text.size() == 3) {
         setInputsEnabled(false);
         setWindowTitle(Lang[Text::CalculatorCaption] + QStringLiteral(" > ")
@@ -231,61 +232,63 @@ void frmCalculator::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
     else
         setBits(0, HexToByte(text)); // two digits; an empty text clears every box
     CalculateHex();
-    if (Text1->text().size() == 2)
-        Text1->setCursorPosition(2);
+    if (hexEdit->text().size() == 2)
+        hexEdit->setCursorPosition(2);
     else
-        Text1->selectAll();
+        hexEdit->selectAll();
     setInputsEnabled(true);
 }
 
-void frmCalculator::Text2_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+void frmCalculator::decimalEdit_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!isDigit(key) || (isMainRowDigit(key, modifiers) && shiftAlone(modifiers))) {
-        restore(Text2);
+        restore(decimalEdit);
         return;
     }
     bool ok = false;
-    const QString text = Text2->text();
+    const QString text = decimalEdit->text();
     const uint number = text.toUInt(&ok);
     const bool plainDigits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
     if (!ok || !plainDigits || number > 65535) {
-        restore(Text2);
+        restore(decimalEdit);
         return;
     }
     // Only leading zeros make a text of at most 65535 longer than five digits.
     const uint shortened = text.left(5).toUInt();
     setBits(int(shortened / 256), int(shortened % 256));
     CalculateHex();
-    if (Text2->text().size() == 5)
-        Text2->selectAll();
+    if (decimalEdit->text().size() == 5)
+        decimalEdit->selectAll();
     else
-        Text2->setCursorPosition(int(Text2->text().size()));
+        decimalEdit->setCursorPosition(int(decimalEdit->text().size()));
 }
 
-void frmCalculator::Text1_GotFocus()
+void frmCalculator::hexEdit_GotFocus()
 {
-    Text1->selectAll();
+    hexEdit->selectAll();
 }
 
-void frmCalculator::Text2_GotFocus()
+void frmCalculator::decimalEdit_GotFocus()
 {
-    Text2->selectAll();
+    decimalEdit->selectAll();
 }
 
 bool frmCalculator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Text1 || watched == Text2) {
+    if (watched == hexEdit || watched == decimalEdit) {
         if (event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (!key->isAutoRepeat()) {
-                if (watched == Text1)
-                    Text1_KeyUp(key->key(), key->modifiers());
+                if (watched == hexEdit)
+                    hexEdit_KeyUp(key->key(), key->modifiers());
                 else
-                    Text2_KeyUp(key->key(), key->modifiers());
+                    decimalEdit_KeyUp(key->key(), key->modifiers());
             }
         } else if (event->type() == QEvent::FocusIn) {
             // After the toolkit has placed the caret for the click that gave the focus.
-            QTimer::singleShot(0, this, watched == Text1 ? &frmCalculator::Text1_GotFocus : &frmCalculator::Text2_GotFocus);
+            QTimer::singleShot(0, this,
+                               watched == hexEdit ? &frmCalculator::hexEdit_GotFocus
+                                                  : &frmCalculator::decimalEdit_GotFocus);
         }
     }
     return ToolWindow::eventFilter(watched, event);

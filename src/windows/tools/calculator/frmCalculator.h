@@ -37,23 +37,23 @@ public:
 
     // Event handlers. The keys are the toolkit's key codes with their modifiers.
     void PID_Click();
-    void Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void Text2_KeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void Text1_GotFocus();
-    void Text2_GotFocus();
+    void hexEdit_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void decimalEdit_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void hexEdit_GotFocus();
+    void decimalEdit_GotFocus();
 
     // The value the boxes hold.
     int value() const;
 
-    std::array<QCheckBox *, 16> Check{}; // Check[k] is bit k
-    std::array<QLabel *, 16> Label4{};   // bit numbers, "F" under bit 15 first
-    std::array<QLabel *, 4> Label5{};    // hexadecimal digits, most significant first
-    std::array<QLabel *, 3> Label1{};    // "HEX": beside the entry, right and left of the digits
-    std::array<QLabel *, 3> Label3{};    // the bit-row panel, "Bit" right and left
-    QLabel *Label2 = nullptr;            // "DEC"
-    QLabel *Label6 = nullptr;            // the readout panel
-    QLineEdit *Text1 = nullptr, *Text2 = nullptr;
-    LedReadout *Picture1 = nullptr;
+    std::array<QCheckBox *, 16> bitBoxes{};     // bitBoxes[k] is bit k
+    std::array<QLabel *, 16> bitNumberLabels{}; // "F" under bit 15 first
+    std::array<QLabel *, 4> hexDigitLabels{};   // most significant first
+    std::array<QLabel *, 3> hexLabels{};        // "HEX": beside the entry, right and left of the digits
+    std::array<QLabel *, 3> bitRowLabels{};     // the bit-row panel, "Bit" right and left
+    QLabel *decimalLabel = nullptr;             // "DEC"
+    QLabel *readoutPanel = nullptr;             // behind the readout and its unit
+    QLineEdit *hexEdit = nullptr, *decimalEdit = nullptr;
+    LedReadout *valueReadout = nullptr;
     QLabel *lblGen1 = nullptr;
     QComboBox *PID = nullptr;
 
