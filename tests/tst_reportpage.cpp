@@ -247,7 +247,7 @@ void tst_ReportPage::headerDialogStoresAndOpensTheReport()
     QVERIFY(frmPrintNew::isLoaded() && report.isShown());
     // The markup typed is text on the page.
     QVERIFY(report.PageText.contains(QStringLiteral("&nbsp;Golf IV &lt;GTI&gt;</font>")));
-    QVERIFY(report.WebBrowser1->toPlainText().contains(QStringLiteral("Golf IV <GTI>")));
+    QVERIFY(report.reportBrowser->toPlainText().contains(QStringLiteral("Golf IV <GTI>")));
     QCOMPARE(report.proposedName(), QStringLiteral("Jan Mü-KL-AB 123.htm"));
     report.ExitButton_Click();
 }
@@ -286,8 +286,8 @@ void tst_ReportPage::reportWindowShowsTheStoredHeader()
     QCOMPARE(w.lblStatus->text(), Lang[424] + " : Meier-K-AB-12.htm");
     QCOMPARE(w.lblStatus->toolTip(), env->programFolder() + "/Report/Meier-K-AB-12.htm");
     QCOMPARE(w.SaveButton->toolTip(), Lang[429] + " " + w.lblStatus->toolTip());
-    QVERIFY(w.WebBrowser1->toPlainText().contains(QStringLiteral("P0300 Misfire & more")));
-    QVERIFY(w.WebBrowser1->toPlainText().contains(Lang[384])); // the unset shop name
+    QVERIFY(w.reportBrowser->toPlainText().contains(QStringLiteral("P0300 Misfire & more")));
+    QVERIFY(w.reportBrowser->toPlainText().contains(Lang[384])); // the unset shop name
 
     // Later settings change nothing until the window is built again.
     Settings::save(QStringLiteral("CustomerName"), QStringLiteral("Other"));

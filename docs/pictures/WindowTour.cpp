@@ -102,7 +102,7 @@ void dateReportFixed()
     const ReportPage page = BuildReportPage(report.Header, currentDiagnosis(), Lang, ProgramFolder::deliveredPath(), fixed);
     report.PageBody = page.body;
     report.PageText = page.page;
-    report.WebBrowser1->setHtml(page.page);
+    report.reportBrowser->setHtml(page.page);
 }
 
 // The pages of a window's tab controls, each in front in turn; the first page is left in front.

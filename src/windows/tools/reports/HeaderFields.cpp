@@ -28,11 +28,11 @@ QString colonCaption(int text)
 
 HeaderFields::HeaderFields(QWidget *window)
 {
-    Frame1 = placedTwips<QGroupBox>(window, 120, 120, 5160, 1095);
-    row(Frame1, 300, Label10, txtShop);
-    row(Frame1, 690, Label7, txtUser);
+    shopGroup = placedTwips<QGroupBox>(window, 120, 120, 5160, 1095);
+    row(shopGroup, 300, shopNameLabel, txtShop);
+    row(shopGroup, 690, userLabel, txtUser);
     fmeCustomer = placedTwips<QGroupBox>(window, 120, 1320, 5160, 2535);
-    QLabel **labels[] = {&Label1, &Label2, &Label3, &lbPlate, &lblYear, &Label4};
+    QLabel **labels[] = {&customerNameLabel, &brandLabel, &modelLabel, &lbPlate, &lblYear, &engineLabel};
     QLineEdit **fields[] = {&txtCustName, &txtBrand, &txtModel, &txtLicense, &txtYear, &txtEngine};
     for (int i = 0; i < 6; ++i)
         row(fmeCustomer, 300 + i * 360, *labels[i], *fields[i]);
@@ -40,11 +40,11 @@ HeaderFields::HeaderFields(QWidget *window)
 
 void HeaderFields::setCaptions()
 {
-    Frame1->setTitle(colonCaption(Text::ShopInfoCaption));
-    Label10->setText(colonCaption(Text::ShopNameCaption));
-    Label7->setText(colonCaption(Text::UserCaption));
+    shopGroup->setTitle(colonCaption(Text::ShopInfoCaption));
+    shopNameLabel->setText(colonCaption(Text::ShopNameCaption));
+    userLabel->setText(colonCaption(Text::UserCaption));
     fmeCustomer->setTitle(colonCaption(Text::CustomerInfoCaption));
-    QLabel *labels[] = {Label1, Label2, Label3, lbPlate, lblYear, Label4};
+    QLabel *labels[] = {customerNameLabel, brandLabel, modelLabel, lbPlate, lblYear, engineLabel};
     for (int i = 0; i < 6; ++i)
         labels[i]->setText(colonCaption(Text::CustomerFieldCaptions + i));
 }

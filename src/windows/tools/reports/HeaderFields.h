@@ -23,9 +23,9 @@ public:
     // Customer name, brand, model, plate, year and engine, in that order.
     std::array<QLineEdit *, 6> customerFields() const;
 
-    QGroupBox *Frame1 = nullptr, *fmeCustomer = nullptr;
-    QLabel *Label10 = nullptr, *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr,
-           *lbPlate = nullptr, *lblYear = nullptr, *Label4 = nullptr;
+    QGroupBox *shopGroup = nullptr, *fmeCustomer = nullptr;
+    QLabel *shopNameLabel = nullptr, *userLabel = nullptr, *customerNameLabel = nullptr, *brandLabel = nullptr,
+           *modelLabel = nullptr, *lbPlate = nullptr, *lblYear = nullptr, *engineLabel = nullptr;
     QLineEdit *txtShop = nullptr, *txtUser = nullptr, *txtCustName = nullptr, *txtBrand = nullptr,
               *txtModel = nullptr, *txtLicense = nullptr, *txtYear = nullptr, *txtEngine = nullptr;
 

@@ -25,13 +25,13 @@
 #include <QVBoxLayout>
 
 frmPrintNew::frmPrintNew()
-    : WebBrowser1(new QTextBrowser(this))
+    : reportBrowser(new QTextBrowser(this))
     , lblStatus(new QLabel(QStringLiteral("File :"), this))
     , PrintButton(new QPushButton(QStringLiteral("Print"), this))
     , SaveButton(new QPushButton(QStringLiteral("Save"), this))
     , ExitButton(new QPushButton(QStringLiteral("Close"), this))
 {
-    WebBrowser1->setOpenLinks(false);
+    reportBrowser->setOpenLinks(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(lblStatus, 1);
     for (QPushButton *b : {PrintButton, SaveButton, ExitButton}) {
@@ -40,7 +40,7 @@ frmPrintNew::frmPrintNew()
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 4);
-    layout->addWidget(WebBrowser1, 1);
+    layout->addWidget(reportBrowser, 1);
     layout->addLayout(buttons);
     connect(PrintButton, &QPushButton::clicked, this, &frmPrintNew::PrintButton_Click);
     connect(SaveButton, &QPushButton::clicked, this, &frmPrintNew::SaveButton_Click);
@@ -73,7 +73,7 @@ void frmPrintNew::Form_Load()
     const ReportPage page =
         BuildReportPage(Header, currentDiagnosis(), Lang, ProgramFolder::deliveredPath(), QDateTime::currentDateTime());
     PageBody = page.body;
-    WebBrowser1->setHtml(page.page);
+    reportBrowser->setHtml(page.page);
     PageText = page.page;
 }
 
@@ -96,7 +96,7 @@ void frmPrintNew::Form_Activate()
 
 void frmPrintNew::PrintButton_Click()
 {
-    Printing::preview(this, [this](QPrinter *printer) { PaperCopy(*WebBrowser1->document())->print(printer); });
+    Printing::preview(this, [this](QPrinter *printer) { PaperCopy(*reportBrowser->document())->print(printer); });
 }
 
 void frmPrintNew::SaveButton_Click()

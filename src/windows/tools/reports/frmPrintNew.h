@@ -27,7 +27,7 @@ public:
     static QString reportFolder();
     QString proposedName() const;
 
-    QTextBrowser *WebBrowser1 = nullptr;
+    QTextBrowser *reportBrowser = nullptr;
     QLabel *lblStatus = nullptr;
     QPushButton *PrintButton = nullptr, *SaveButton = nullptr, *ExitButton = nullptr;
 
