@@ -66,16 +66,16 @@ frmDemo::frmDemo()
         box->setText(QString::number(d.value));
         return frame;
     };
-    Frame1 = valueFrame(this, kLeftColumn, 120, "Coolant temp", {-40, 215, 1, 5, 50}, txtDisp1, hscDisp1);
-    Frame2 = valueFrame(this, kLeftColumn, 1080, "Engine RPM", {0, 16383, 1, 100, 1460}, txtDisp2, hscDisp2);
-    Frame3 = valueFrame(this, kLeftColumn, 2040, "Vehicle Speed", {0, 255, 1, 5, 60}, txtDisp3, hscDisp3);
-    Frame4 = valueFrame(this, kLeftColumn, 3000, "MAF Air Flow", {0, 655, 1, 10, 320}, txtDisp4, hscDisp4);
-    Frame5 = valueFrame(this, kLeftColumn, 3960, "Acceleration test", {0, 255, 1, 5, 0}, txtAccel, hscAccel);
-    Frame6 = valueFrame(this, kRightColumn, 3000, "Scan Interval", {0, 100, 5, 10, 50}, txtScan, hscScan);
-    Frame6->resize(Twips::toPx(1320), Frame6->height());
+    coolantGroup = valueFrame(this, kLeftColumn, 120, "Coolant temp", {-40, 215, 1, 5, 50}, txtDisp1, hscDisp1);
+    engineSpeedGroup = valueFrame(this, kLeftColumn, 1080, "Engine RPM", {0, 16383, 1, 100, 1460}, txtDisp2, hscDisp2);
+    vehicleSpeedGroup = valueFrame(this, kLeftColumn, 2040, "Vehicle Speed", {0, 255, 1, 5, 60}, txtDisp3, hscDisp3);
+    airFlowGroup = valueFrame(this, kLeftColumn, 3000, "MAF Air Flow", {0, 655, 1, 10, 320}, txtDisp4, hscDisp4);
+    accelerationGroup = valueFrame(this, kLeftColumn, 3960, "Acceleration test", {0, 255, 1, 5, 0}, txtAccel, hscAccel);
+    scanIntervalGroup = valueFrame(this, kRightColumn, 3000, "Scan Interval", {0, 100, 5, 10, 50}, txtScan, hscScan);
+    scanIntervalGroup->resize(Twips::toPx(1320), scanIntervalGroup->height());
     for (QWidget *w : {static_cast<QWidget *>(txtScan), static_cast<QWidget *>(hscScan)})
         w->resize(Twips::toPx(1320 - 240), w->height());
-    WindowHelpers::setBackColour(Frame6, kScanOrange);
+    WindowHelpers::setBackColour(scanIntervalGroup, kScanOrange);
 
     auto button = [this](int top, const char *caption) {
         auto *b = placedTwips<QPushButton>(this, kRightColumn, top, 1320, 495);
@@ -150,7 +150,8 @@ void frmDemo::Form_Load()
 {
     if (LoadWindowSlice(QStringLiteral("DEMO"), 295, 314)) {
         setWindowTitle(Lang[Text::SimulationTitle]);
-        QGroupBox *const frames[] = {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6};
+        QGroupBox *const frames[] = {coolantGroup, engineSpeedGroup,  vehicleSpeedGroup,
+                                     airFlowGroup, accelerationGroup, scanIntervalGroup};
         for (int i = 0; i < 6; ++i)
             frames[i]->setTitle(Lang[Text::SimulatedValueCaptions + i]);
         setButtonCaption(cmdInsDTC, Lang[Text::InsertCodeCaption]);

@@ -37,8 +37,8 @@ public:
     // The inputs of channels 2 to 4, held while the live data shows channel 1 alone.
     void enableChannelInputs(bool enabled);
 
-    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr, *Frame4 = nullptr, *Frame5 = nullptr,
-              *Frame6 = nullptr;
+    QGroupBox *coolantGroup = nullptr, *engineSpeedGroup = nullptr, *vehicleSpeedGroup = nullptr,
+              *airFlowGroup = nullptr, *accelerationGroup = nullptr, *scanIntervalGroup = nullptr;
     // Coolant temperature (PID 05), engine speed (0C), vehicle speed (0D), air flow (10).
     QLineEdit *txtDisp1 = nullptr, *txtDisp2 = nullptr, *txtDisp3 = nullptr, *txtDisp4 = nullptr;
     QLineEdit *txtAccel = nullptr; // vehicle speed of the acceleration test, km/h
