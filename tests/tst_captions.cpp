@@ -588,8 +588,8 @@ void tst_Captions::dialogsAndToolTipsInTheChosenLanguage()
         QString shown, table, english;
     };
     const Case cases[] = {
-        {"calculator tip", main.Command3->toolTip(), Lang[871], "Show Bit-Calculator"},
-        {"ASCII-table tip", main.Command4->toolTip(), Lang[872], "Show ASCII-Table"},
+        {"calculator tip", main.calculatorButton->toolTip(), Lang[871], "Show Bit-Calculator"},
+        {"ASCII-table tip", main.asciiTableButton->toolTip(), Lang[872], "Show ASCII-Table"},
         {"calibrate tip", live.Calibrate->toolTip(), Lang[873], "Calibrate ELM327 Voltage"},
         {"value chooser tip", chooser.MSFlexGrid1->toolTip(), Lang[874], "Select one of the possible values !"},
         {"report header cancel tip", header.CancelButton->toolTip(), Lang[423], "Cancel"},
