@@ -913,7 +913,7 @@ void tst_Captions::buttonsInTheTablesWords()
     words.sort();
     QCOMPARE(shown, words);
     frmCounter::instance().Form_Load();
-    QCOMPARE(frmCounter::instance().Command1->text(), cancel);
+    QCOMPARE(frmCounter::instance().cancelButton->text(), cancel);
 }
 
 void tst_Captions::valueChooserRowsOnOneLine_data()
