@@ -683,8 +683,8 @@ void tst_Captions::windowsReadRight()
     LiveWinOpenCount = 0;
     for (auto show : {&WaitBox::showStartUp, &WaitBox::showExit}) {
         (WaitBox::instance().*show)();
-        if (!CaptionFit::fits(WaitBox::instance().Label1))
-            found << QStringLiteral("wait box \"%1\"").arg(WaitBox::instance().Label1->text());
+        if (!CaptionFit::fits(WaitBox::instance().messageLabel))
+            found << QStringLiteral("wait box \"%1\"").arg(WaitBox::instance().messageLabel->text());
         WaitBox::instance().hide();
     }
 

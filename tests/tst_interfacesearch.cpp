@@ -102,9 +102,9 @@ void tst_InterfaceSearch::start(const QStringList &ports, bool yes18)
         frmInfo &w = frmInfo::instance();
         hints << HintNumber;
         if (HintNumber == 18)
-            (answerYes18 ? w.Command2 : w.Command3)->click();
+            (answerYes18 ? w.yesButton : w.noButton)->click();
         else
-            w.Command1->click();
+            w.okButton->click();
     });
     hintAnswerer.start();
     frmUtil::instance();

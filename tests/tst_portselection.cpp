@@ -123,10 +123,10 @@ void tst_PortSelection::probeWithoutPorts()
 {
     link.startWithPorts({});
     frmUtil &util = frmUtil::instance();
-    WaitBox::instance().Label1->setText(QStringLiteral("Wait"));
+    WaitBox::instance().messageLabel->setText(QStringLiteral("Wait"));
     util.cmdFindOnlyCOMPort();
     QCOMPARE(util.cboPort->count(), 0);
-    QCOMPARE(WaitBox::instance().Label1->text(), QStringLiteral("Wait ") + Lang[739] + QStringLiteral(" !"));
+    QCOMPARE(WaitBox::instance().messageLabel->text(), QStringLiteral("Wait ") + Lang[739] + QStringLiteral(" !"));
 }
 
 // The table may number a serial port beyond the probe's COM1 to COM32: it is listed and chosen
