@@ -202,7 +202,7 @@ void tst_ASCIITable::setupOkRebuildsAtTheStoredPlace()
 {
     Settings::save(QStringLiteral("ASCIITableX"), QStringLiteral("1500"));
     Settings::save(QStringLiteral("ASCIITableY"), QStringLiteral("750"));
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     QCOMPARE(table().pos(), QPoint(100, 50));
     table().move(300, 300);
     table().rangeTabs->setCurrentIndex(2);
@@ -226,7 +226,7 @@ void tst_ASCIITable::setupOkRebuildsAtTheStoredPlace()
 
 void tst_ASCIITable::otherButtonsOpenNothing()
 {
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     releaseOver(table().ASCIIGridControl, Qt::LeftButton);
     releaseOver(table().ASCIIGridControl, Qt::MiddleButton);
     QVERIFY(!PreferencesBinary::instance().isVisible());
@@ -234,24 +234,24 @@ void tst_ASCIITable::otherButtonsOpenNothing()
 
 void tst_ASCIITable::mainWindowButtonResetsTheOptions()
 {
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     releaseOver(table().ASCIIGridControl, Qt::RightButton, chooseLsbInverted);
 
     // An open table is only brought forward: its bits stay, the dialog's options are reset.
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01111101"));
     const PreferencesBinary &setup = PreferencesBinary::instance();
     QVERIFY(setup.msbFirstOption->isChecked() && !setup.lsbFirstOption->isChecked() && !setup.invertedCheckBox->isChecked());
 
     table().close();
     QTRY_VERIFY(!frmASCIITable::isLoaded());
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     QCOMPARE(rowOf(65).at(2), QStringLiteral("01000001"));
 }
 
 void tst_ASCIITable::closeBoxKeepsTheTable()
 {
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     releaseOver(table().ASCIIGridControl, Qt::RightButton, [](PreferencesBinary &setup) {
         setup.lsbFirstOption->setChecked(true);
         setup.close();
@@ -266,7 +266,7 @@ void tst_ASCIITable::closeBoxKeepsTheTable()
 
 void tst_ASCIITable::tabsShowTheirGrid()
 {
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     const FlexGrid *grids[] = {table().ASCIIGridControl, table().ASCIIGridStandard, table().ASCIIGridExtended};
     for (int tab : {1, 2, 0}) {
         table().rangeTabs->setCurrentIndex(tab);
@@ -279,7 +279,7 @@ void tst_ASCIITable::tabsShowTheirGrid()
 
 void tst_ASCIITable::closingSavesThePosition()
 {
-    frmMain::instance().Command4_Click();
+    frmMain::instance().asciiTableButton_Click();
     QCOMPARE(table().pos(), QPoint(0, 0));
     table().move(40, 60);
     table().close();

@@ -73,10 +73,10 @@ void tst_Calibrate::cleanup()
 void tst_Calibrate::setWheels(const Wheels &w)
 {
     frmCalibrate &c = frmCalibrate::instance();
-    c.VScroll1->setDigit(w[0]);
-    c.VScroll2->setDigit(w[1]);
-    c.VScroll3->setDigit(w[2]);
-    c.VScroll4->setDigit(w[3]);
+    c.tensWheel->setDigit(w[0]);
+    c.unitsWheel->setDigit(w[1]);
+    c.tenthsWheel->setDigit(w[2]);
+    c.hundredthsWheel->setDigit(w[3]);
 }
 
 QStringList tst_Calibrate::sentSince(qsizetype from) const
@@ -87,8 +87,8 @@ QStringList tst_Calibrate::sentSince(qsizetype from) const
 QString tst_Calibrate::wheelDigits() const
 {
     frmCalibrate &c = frmCalibrate::instance();
-    return QStringLiteral("%1%2%3%4").arg(c.VScroll1->digit()).arg(c.VScroll2->digit()).arg(c.VScroll3->digit())
-        .arg(c.VScroll4->digit());
+    return QStringLiteral("%1%2%3%4").arg(c.tensWheel->digit()).arg(c.unitsWheel->digit()).arg(c.tenthsWheel->digit())
+        .arg(c.hundredthsWheel->digit());
 }
 
 // ---- Pure helpers ------------------------------------------------------------------------
@@ -166,7 +166,7 @@ void tst_Calibrate::freshWindowRefusesCalibration()
     const qsizetype sent = link.simulator().receivedLines().size();
     frmCalibrate &c = frmCalibrate::instance();
     QCOMPARE(c.windowTitle(), Lang[281] + QStringLiteral(" ELM327"));
-    QCOMPARE(c.Picture1->shown(), QStringLiteral("88.80"));
+    QCOMPARE(c.voltageReadout->shown(), QStringLiteral("88.80"));
     QCOMPARE(wheelDigits(), QStringLiteral("8880"));
     c.OKButton->click();
     QCOMPARE(link.env().messages.size(), 1);
@@ -180,11 +180,11 @@ void tst_Calibrate::digitsStandBeforeTheirWheels()
     frmCalibrate &c = frmCalibrate::instance();
     c.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c));
-    for (DigitWheel *wheel : {c.VScroll1, c.VScroll2, c.VScroll3, c.VScroll4}) {
+    for (DigitWheel *wheel : {c.tensWheel, c.unitsWheel, c.tenthsWheel, c.hundredthsWheel}) {
         const QRect w = wheel->geometry();
-        QCOMPARE(c.Frame1->childAt(w.center()), c.Picture1); // the digit is not covered
-        QCOMPARE(c.Frame1->childAt(QPoint(w.center().x(), w.top() + 2)), wheel); // its ends stay at hand
-        QCOMPARE(c.Frame1->childAt(QPoint(w.center().x(), w.bottom() - 2)), wheel);
+        QCOMPARE(c.voltageFrame->childAt(w.center()), c.voltageReadout); // the digit is not covered
+        QCOMPARE(c.voltageFrame->childAt(QPoint(w.center().x(), w.top() + 2)), wheel); // its ends stay at hand
+        QCOMPARE(c.voltageFrame->childAt(QPoint(w.center().x(), w.bottom() - 2)), wheel);
     }
     c.hide();
 }
@@ -211,10 +211,10 @@ void tst_Calibrate::readShowsTheVoltage()
     frmCalibrate &c = frmCalibrate::instance();
     c.ReadButton->click();
     QCOMPARE(sentSince(sent), QStringList{QStringLiteral("ATRV")});
-    QCOMPARE(c.Picture1->shown(), shown);
+    QCOMPARE(c.voltageReadout->shown(), shown);
     QCOMPARE(wheelDigits(), wheels);
-    QCOMPARE(c.VScroll1->isEnabled(), fits);
-    QCOMPARE(c.VScroll4->isEnabled(), fits);
+    QCOMPARE(c.tensWheel->isEnabled(), fits);
+    QCOMPARE(c.hundredthsWheel->isEnabled(), fits);
     QCOMPARE(c.readDone(), fits);
     QVERIFY(link.env().messages.isEmpty());
 
@@ -223,8 +223,8 @@ void tst_Calibrate::readShowsTheVoltage()
         answer.raw = "12.3V\r\r>";
         link.simulator().chip().setFault(QStringLiteral("ATRV"), answer);
         c.ReadButton->click();
-        QVERIFY(c.VScroll1->isEnabled());
-        QCOMPARE(c.Picture1->shown(), QStringLiteral("12.30"));
+        QVERIFY(c.tensWheel->isEnabled());
+        QCOMPARE(c.voltageReadout->shown(), QStringLiteral("12.30"));
     }
 }
 
@@ -276,7 +276,7 @@ void tst_Calibrate::valueOverLimitSendsNothing()
     frmCalibrate &c = frmCalibrate::instance();
     c.ReadButton->click();
     setWheels({2, 8, 0, 1});
-    QCOMPARE(c.Picture1->shown(), QStringLiteral("28.01"));
+    QCOMPARE(c.voltageReadout->shown(), QStringLiteral("28.01"));
     const qsizetype sent = link.simulator().receivedLines().size();
     c.OKButton->click();
     QVERIFY(sentSince(sent).isEmpty());
@@ -301,9 +301,9 @@ void tst_Calibrate::timedOutReadIsRefused()
         RxString = left;
         c.ReadButton->click();
         QVERIFY(TimeoutFlag);
-        QCOMPARE(c.Picture1->shown(), QStringLiteral("88.80"));
+        QCOMPARE(c.voltageReadout->shown(), QStringLiteral("88.80"));
         QCOMPARE(wheelDigits(), QStringLiteral("8880"));
-        QVERIFY(c.VScroll1->isEnabled());
+        QVERIFY(c.tensWheel->isEnabled());
         QVERIFY(!c.readDone());
     }
     c.OKButton->click();
@@ -316,7 +316,7 @@ void tst_Calibrate::timedOutReadIsRefused()
     setWheels({1, 3, 8, 0});
     link.simulator().chip().setFault(QStringLiteral("ATRV"), Fault(Fault::Silence));
     c.ReadButton->click();
-    QCOMPARE(c.Picture1->shown(), QStringLiteral("13.80"));
+    QCOMPARE(c.voltageReadout->shown(), QStringLiteral("13.80"));
     QVERIFY(c.readDone());
 }
 

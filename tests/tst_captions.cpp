@@ -588,8 +588,8 @@ void tst_Captions::dialogsAndToolTipsInTheChosenLanguage()
         QString shown, table, english;
     };
     const Case cases[] = {
-        {"calculator tip", main.Command3->toolTip(), Lang[871], "Show Bit-Calculator"},
-        {"ASCII-table tip", main.Command4->toolTip(), Lang[872], "Show ASCII-Table"},
+        {"calculator tip", main.calculatorButton->toolTip(), Lang[871], "Show Bit-Calculator"},
+        {"ASCII-table tip", main.asciiTableButton->toolTip(), Lang[872], "Show ASCII-Table"},
         {"calibrate tip", live.Calibrate->toolTip(), Lang[873], "Calibrate ELM327 Voltage"},
         {"value chooser tip", chooser.MSFlexGrid1->toolTip(), Lang[874], "Select one of the possible values !"},
         {"report header cancel tip", header.CancelButton->toolTip(), Lang[423], "Cancel"},
@@ -683,8 +683,8 @@ void tst_Captions::windowsReadRight()
     LiveWinOpenCount = 0;
     for (auto show : {&WaitBox::showStartUp, &WaitBox::showExit}) {
         (WaitBox::instance().*show)();
-        if (!CaptionFit::fits(WaitBox::instance().Label1))
-            found << QStringLiteral("wait box \"%1\"").arg(WaitBox::instance().Label1->text());
+        if (!CaptionFit::fits(WaitBox::instance().messageLabel))
+            found << QStringLiteral("wait box \"%1\"").arg(WaitBox::instance().messageLabel->text());
         WaitBox::instance().hide();
     }
 
@@ -913,7 +913,7 @@ void tst_Captions::buttonsInTheTablesWords()
     words.sort();
     QCOMPARE(shown, words);
     frmCounter::instance().Form_Load();
-    QCOMPARE(frmCounter::instance().Command1->text(), cancel);
+    QCOMPARE(frmCounter::instance().cancelButton->text(), cancel);
 }
 
 void tst_Captions::valueChooserRowsOnOneLine_data()

@@ -294,7 +294,7 @@ void tst_Decoder::lampAndMonitors()
     QCOMPARE(dtc.fgdFFData->text(1, 3), QStringLiteral("<165>"));
     QCOMPARE(control.lblMIL->text(), QStringLiteral("<165>"));
     QCOMPARE(control.lblDTC->text(), QStringLiteral("3"));
-    QCOMPARE(control.Picture1->pixmap().toImage(), control.MilON->pixmap().toImage());
+    QCOMPARE(control.milLamp->pixmap().toImage(), control.MilON->pixmap().toImage());
     // Continuous monitors 0 to 2 supported and complete, 3 not supported.
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(main.lblCM[k]->text(), QStringLiteral("<752>"));
@@ -316,7 +316,7 @@ void tst_Decoder::lampAndMonitors()
     decode(hex("41 01 00 00 00 00"));
     QCOMPARE(control.lblMIL->text(), QStringLiteral("<178>"));
     QCOMPARE(control.lblDTC->text(), QStringLiteral("0"));
-    QCOMPARE(control.Picture1->pixmap().toImage(), control.MilOFF->pixmap().toImage());
+    QCOMPARE(control.milLamp->pixmap().toImage(), control.MilOFF->pixmap().toImage());
     QVERIFY(control.MilON->pixmap().toImage() != control.MilOFF->pixmap().toImage());
     QCOMPARE(main.lblCM[4]->text(), QStringLiteral("<72>"));
     QVERIFY(!main.lblCM[4]->font().bold());

@@ -76,7 +76,7 @@ public:
             if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
                 hints << HintNumber;
                 boxesBeforeHint << boxes();
-                frmInfo::instance().Command1->click();
+                frmInfo::instance().okButton->click();
                 return;
             }
             if (m_steps.empty() || !m_steps.front().shown())

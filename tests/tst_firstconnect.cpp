@@ -158,7 +158,7 @@ void tst_FirstConnect::firstConnectFindsTheInterface()
     bool counterUp = false;
     whenSent(link.simulator(), QStringLiteral("ATWS"), [&] {
         counterUp = frmCounter::isLoaded() && frmCounter::instance().isVisible() && SearchByFinder
-                    && frmCounter::instance().Command1->isVisible();
+                    && frmCounter::instance().cancelButton->isVisible();
     });
     frmControl &control = frmControl::instance();
     control.cmdConnect->click();

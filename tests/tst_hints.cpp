@@ -38,9 +38,9 @@ Seen showHint(int n, const std::function<void(frmInfo &)> &answer)
         if (!frmInfo::isLoaded() || !frmInfo::instance().isVisible())
             return;
         frmInfo &w = frmInfo::instance();
-        seen = {true, w.windowTitle(), w.Label1->text(), w.Check1->isVisible(), w.Command1->isVisible(),
-                w.Command2->isVisible(), w.Command3->isVisible(), w.Command2->text(), w.Command3->text(),
-                w.Command1->x(), w.Command1->y(), w.height(),
+        seen = {true, w.windowTitle(), w.hintLabel->text(), w.dontShowAgainBox->isVisible(), w.okButton->isVisible(),
+                w.yesButton->isVisible(), w.noButton->isVisible(), w.yesButton->text(), w.noButton->text(),
+                w.okButton->x(), w.okButton->y(), w.height(),
                 w.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
         answer(w);
     });
@@ -48,7 +48,7 @@ Seen showHint(int n, const std::function<void(frmInfo &)> &answer)
     return seen;
 }
 
-void pressOk(frmInfo &w) { QTest::mouseClick(w.Command1, Qt::LeftButton); }
+void pressOk(frmInfo &w) { QTest::mouseClick(w.okButton, Qt::LeftButton); }
 
 QString key(int n) { return QStringLiteral("InfoMessage%1").arg(n); }
 
@@ -139,7 +139,7 @@ void tst_Hints::okStoresTheBox()
     QFETCH(int, height);
     const Seen seen = showHint(n, [tick](frmInfo &w) {
         if (tick)
-            w.Check1->click();
+            w.dontShowAgainBox->click();
         pressOk(w);
     });
     QVERIFY(seen.shown);
@@ -157,7 +157,7 @@ void tst_Hints::okStoresTheBox()
 void tst_Hints::tickedHintStaysOff()
 {
     showHint(14, [](frmInfo &w) {
-        w.Check1->setChecked(true);
+        w.dontShowAgainBox->setChecked(true);
         pressOk(w);
     });
     QCOMPARE(Settings::get(key(14)), QStringLiteral("1"));
@@ -178,7 +178,7 @@ void tst_Hints::questionStoresTheAnswer()
     QFETCH(QString, stored);
     Settings::save(key(18) + QStringLiteral("_YesNo"), yes ? QStringLiteral("0") : QStringLiteral("1"));
     const Seen seen = showHint(18, [yes](frmInfo &w) {
-        QTest::mouseClick(yes ? w.Command2 : w.Command3, Qt::LeftButton);
+        QTest::mouseClick(yes ? w.yesButton : w.noButton, Qt::LeftButton);
     });
     QVERIFY(seen.shown);
     QVERIFY(!seen.okVisible && seen.yesVisible && seen.noVisible && !seen.checkVisible);
@@ -198,7 +198,7 @@ void tst_Hints::closingByOtherMeansStoresNothing()
     QCOMPARE(Settings::get(key(18) + QStringLiteral("_YesNo")), QStringLiteral("1"));
 
     QVERIFY(showHint(13, [](frmInfo &w) {
-                w.Check1->setChecked(true);
+                w.dontShowAgainBox->setChecked(true);
                 QTest::keyClick(&w, Qt::Key_Escape);
             }).shown);
     QCOMPARE(Settings::get(key(13)), QString());

@@ -102,9 +102,9 @@ void tst_InterfaceSearch::start(const QStringList &ports, bool yes18)
         frmInfo &w = frmInfo::instance();
         hints << HintNumber;
         if (HintNumber == 18)
-            (answerYes18 ? w.Command2 : w.Command3)->click();
+            (answerYes18 ? w.yesButton : w.noButton)->click();
         else
-            w.Command1->click();
+            w.okButton->click();
     });
     hintAnswerer.start();
     frmUtil::instance();
@@ -134,7 +134,7 @@ void tst_InterfaceSearch::checkIdleAfterwards(int port)
     QVERIFY(!Link::instance().Comm1->isOpen());
     QVERIFY(!FinderRunning);
     QVERIFY(!frmCounter::instance().isVisible());
-    QVERIFY(!frmCounter::instance().Timer1->isActive() && !frmCounter::instance().Timer2->isActive());
+    QVERIFY(!frmCounter::instance().secondsTimer->isActive() && !frmCounter::instance().captionDotsTimer->isActive());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(util.isEnabled() && frmControl::instance().isEnabled());
     for (QWidget *w : std::initializer_list<QWidget *>{util.optInterface[0], util.optInterface[1],
@@ -397,8 +397,8 @@ void tst_InterfaceSearch::cancelDuringFirstMobyProbe()
         if (list->text(list->count() - 1).endsWith(QStringLiteral("> Search on COM1")))
             QTimer::singleShot(0, this, [&] {
                 frmCounter &counter = frmCounter::instance();
-                QVERIFY(counter.isVisible() && counter.Command1->isVisible());
-                counter.Command1->click();
+                QVERIFY(counter.isVisible() && counter.cancelButton->isVisible());
+                counter.cancelButton->click();
                 caption = counter.windowTitle();
             });
     });

@@ -253,10 +253,10 @@ void tst_Lifecycle::closeStopsTheCounterIfLoaded()
     panel().cmdConnect->click();
     frmCounter &counter = frmCounter::instance();
     counter.showCounter();
-    QVERIFY(counter.Timer1->isActive());
+    QVERIFY(counter.secondsTimer->isActive());
     panel().cmdClosePort->click();
     QVERIFY(!counter.isVisible());
-    QVERIFY(!counter.Timer1->isActive() && !counter.Timer2->isActive());
+    QVERIFY(!counter.secondsTimer->isActive() && !counter.captionDotsTimer->isActive());
 }
 
 void tst_Lifecycle::connectPressedDuringRefresh()

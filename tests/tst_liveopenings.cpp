@@ -33,7 +33,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
                 hints << HintNumber;
-                frmInfo::instance().Command1->click();
+                frmInfo::instance().okButton->click();
             }
             if (SelectPIDValue::isLoaded() && SelectPIDValue::instance().isVisible()) {
                 SelectPIDValue &c = SelectPIDValue::instance();

@@ -255,69 +255,69 @@ void tst_MainWindow::trafficListTellsItsViewOnceAFrame()
 void tst_MainWindow::terminalBuildsRequests()
 {
     frmMain &main = frmMain::instance();
-    main.Command5->click();
+    main.terminalButton->click();
     QVERIFY(main.FrameTerminal->isVisible());
     auto choose = [](QComboBox *list, const QString &entry) {
         list->setCurrentIndex(list->findText(entry));
         emit list->activated(list->currentIndex());
     };
     choose(main.ComboMode, QStringLiteral("MODE1"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("01"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("01"));
     QVERIFY(main.ComboData1->isEnabled() && !main.ComboData2->isEnabled());
     choose(main.ComboData1, QStringLiteral("0C"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("010C"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("010C"));
     QVERIFY(main.ComboData2->isEnabled());
     choose(main.ComboData2, QStringLiteral("00"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("010C00"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("010C00"));
     choose(main.ComboData1, QStringLiteral("NA"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("01"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("01"));
     QVERIFY(!main.ComboData2->isEnabled());
     choose(main.ComboMode, QStringLiteral("NA"));
-    QCOMPARE(main.Text1->text(), Lang[808]);
+    QCOMPARE(main.requestEdit->text(), Lang[808]);
     QVERIFY(!main.ComboData1->isEnabled());
 }
 
 void tst_MainWindow::terminalTypedBytes()
 {
     frmMain &main = frmMain::instance();
-    main.Command5->click();
+    main.terminalButton->click();
     main.ComboMode->setCurrentIndex(9);
     main.ComboMode_Click();
     QLineEdit *edit = main.ComboData1->lineEdit();
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("0c"));
     QCOMPARE(main.ComboData1->currentText(), QStringLiteral("0C"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("090C"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("090C"));
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("c")); // one character: shown in upper case, nothing built
     QCOMPARE(main.ComboData1->currentText(), QStringLiteral("C"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("090C"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("090C"));
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("zz"));
     QCOMPARE(main.ComboData1->currentText(), QStringLiteral("NA"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("09"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("09"));
 
     QTest::keyClick(main.ComboMode, Qt::Key_Down); // any key puts the service list back to "NA"
     QCOMPARE(main.ComboMode->currentText(), QStringLiteral("NA"));
     QVERIFY(!main.ComboData1->isEnabled());
-    QCOMPARE(main.Text1->text(), Lang[808]);
+    QCOMPARE(main.requestEdit->text(), Lang[808]);
 }
 
 void tst_MainWindow::terminalSendRules()
 {
     frmMain &main = frmMain::instance();
-    main.Command5->click();
-    main.Text1->clear();
+    main.terminalButton->click();
+    main.requestEdit->clear();
     main.SendTerminal_Click();
-    QCOMPARE(main.Text1->text(), Lang[808]);
+    QCOMPARE(main.requestEdit->text(), Lang[808]);
     QVERIFY(env->messages.isEmpty());
 
     main.SendTerminal_Click(); // the prompt itself is never sent
-    QCOMPARE(main.Text1->text(), Lang[808]);
+    QCOMPARE(main.requestEdit->text(), Lang[808]);
     QVERIFY(env->messages.isEmpty());
     // Typing while the field shows the prompt (the focus came back with the window) replaces it.
-    QTest::keyClicks(main.Text1, QStringLiteral("0100"));
-    QCOMPARE(main.Text1->text(), QStringLiteral("0100"));
+    QTest::keyClicks(main.requestEdit, QStringLiteral("0100"));
+    QCOMPARE(main.requestEdit->text(), QStringLiteral("0100"));
 
     main.SendTerminal_Click(); // the port is closed
     QCOMPARE(env->messages.size(), 1);
@@ -335,14 +335,14 @@ void tst_MainWindow::terminalShowAllData()
 {
     frmMain &main = frmMain::instance();
     QCheckBox *showAll = frmUtil::instance().chkShowReply;
-    main.Command5->click();
+    main.terminalButton->click();
     QVERIFY(showAll->isChecked() && !showAll->isEnabled());
-    QVERIFY(!main.DecodeInfo->isChecked() && !main.Command5->isEnabled());
+    QVERIFY(!main.DecodeInfo->isChecked() && !main.terminalButton->isEnabled());
     main.CloseTerminal->click();
     QVERIFY(!showAll->isChecked() && showAll->isEnabled() && main.DecodeInfo->isChecked());
 
     showAll->setChecked(true);
-    main.Command5->click();
+    main.terminalButton->click();
     main.CloseTerminal->click();
     QVERIFY(showAll->isChecked());
 }

@@ -123,10 +123,10 @@ void tst_PortSelection::probeWithoutPorts()
 {
     link.startWithPorts({});
     frmUtil &util = frmUtil::instance();
-    WaitBox::instance().Label1->setText(QStringLiteral("Wait"));
+    WaitBox::instance().messageLabel->setText(QStringLiteral("Wait"));
     util.cmdFindOnlyCOMPort();
     QCOMPARE(util.cboPort->count(), 0);
-    QCOMPARE(WaitBox::instance().Label1->text(), QStringLiteral("Wait ") + Lang[739] + QStringLiteral(" !"));
+    QCOMPARE(WaitBox::instance().messageLabel->text(), QStringLiteral("Wait ") + Lang[739] + QStringLiteral(" !"));
 }
 
 // The table may number a serial port beyond the probe's COM1 to COM32: it is listed and chosen
@@ -186,19 +186,19 @@ void tst_PortSelection::countdown()
     SearchByFinder = false;
     frmCounter &counter = frmCounter::instance();
     counter.showCounter();
-    auto seconds = [&] { return counter.Picture1[0]->shown() + counter.Picture1[1]->shown(); };
+    auto seconds = [&] { return counter.secondsDigits[0]->shown() + counter.secondsDigits[1]->shown(); };
     QCOMPARE(seconds(), QStringLiteral("12"));
-    QVERIFY(!counter.Command1->isVisible());
-    counter.Timer1_Timer();
+    QVERIFY(!counter.cancelButton->isVisible());
+    counter.secondsTimer_Timer();
     QCOMPARE(seconds(), QStringLiteral("11"));
     for (int i = 0; i < 11; ++i)
-        counter.Timer1_Timer();
+        counter.secondsTimer_Timer();
     QCOMPARE(seconds(), QStringLiteral("00"));
-    QVERIFY(!counter.Timer1->isActive());
+    QVERIFY(!counter.secondsTimer->isActive());
 
     QStringList captions;
     for (int i = 0; i < 7; ++i) {
-        counter.Timer2_Timer();
+        counter.captionDotsTimer_Timer();
         captions << counter.windowTitle();
     }
     QCOMPARE(captions.first(), QStringLiteral("Searching."));
@@ -207,7 +207,7 @@ void tst_PortSelection::countdown()
     counter.Anzeige1(QStringLiteral("123"));
     QCOMPARE(seconds(), QStringLiteral("XX"));
     counter.stop();
-    QVERIFY(!counter.isVisible() && !counter.Timer2->isActive());
+    QVERIFY(!counter.isVisible() && !counter.captionDotsTimer->isActive());
 }
 
 void tst_PortSelection::elapsedTimeAndCancel()
@@ -218,27 +218,27 @@ void tst_PortSelection::elapsedTimeAndCancel()
     frmCounter &counter = frmCounter::instance();
     counter.showCounter();
     for (int i = 0; i < 59; ++i)
-        counter.Timer1_Timer();
-    QCOMPARE(counter.Picture1[0]->shown() + counter.Picture1[1]->shown(), QStringLiteral("59"));
-    counter.Timer1_Timer();
-    QCOMPARE(counter.Picture2[0]->shown() + counter.Picture2[1]->shown(), QStringLiteral("01"));
-    QCOMPARE(counter.Picture1[0]->shown() + counter.Picture1[1]->shown(), QStringLiteral("00"));
+        counter.secondsTimer_Timer();
+    QCOMPARE(counter.secondsDigits[0]->shown() + counter.secondsDigits[1]->shown(), QStringLiteral("59"));
+    counter.secondsTimer_Timer();
+    QCOMPARE(counter.minutesDigits[0]->shown() + counter.minutesDigits[1]->shown(), QStringLiteral("01"));
+    QCOMPARE(counter.secondsDigits[0]->shown() + counter.secondsDigits[1]->shown(), QStringLiteral("00"));
 
-    counter.Command1->click();
+    counter.cancelButton->click();
     QVERIFY(SearchCancel);
-    QVERIFY(!counter.Command1->isEnabled());
+    QVERIFY(!counter.cancelButton->isEnabled());
     QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling"));
-    counter.Timer2_Timer();
+    counter.captionDotsTimer_Timer();
     QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling."));
     for (int i = 0; i < 5; ++i)
-        counter.Timer1_Timer();
+        counter.secondsTimer_Timer();
     QEvent activate(QEvent::WindowActivate); // the user comes back to the window
     QApplication::sendEvent(&counter, &activate);
-    QCOMPARE(counter.Picture2[0]->shown() + counter.Picture2[1]->shown() + counter.Picture1[0]->shown()
-                 + counter.Picture1[1]->shown(),
+    QCOMPARE(counter.minutesDigits[0]->shown() + counter.minutesDigits[1]->shown() + counter.secondsDigits[0]->shown()
+                 + counter.secondsDigits[1]->shown(),
              QStringLiteral("0000"));
     QCOMPARE(counter.windowTitle(), QStringLiteral("Canceling"));
-    QVERIFY(counter.Command1->isEnabled());
+    QVERIFY(counter.cancelButton->isEnabled());
     counter.stop();
     SearchCancel = false;
     SearchByFinder = false;

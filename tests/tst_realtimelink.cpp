@@ -95,7 +95,7 @@ void tst_RealtimeLink::supportedPidsAfterDiscovery()
     connect(&answer, &QTimer::timeout, this, [&] {
         if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
             hints << HintNumber;
-            frmInfo::instance().Command1->click();
+            frmInfo::instance().okButton->click();
         }
     });
     answer.start(5);

@@ -73,7 +73,7 @@ QStringList infoTexts(const TestEnvironment &env)
 bool lampLit()
 {
     const frmControl &c = frmControl::instance();
-    return c.Picture1->pixmap().toImage() == c.MilON->pixmap().toImage();
+    return c.milLamp->pixmap().toImage() == c.MilON->pixmap().toImage();
 }
 
 } // namespace

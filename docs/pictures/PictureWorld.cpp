@@ -124,7 +124,7 @@ PictureWorld::PictureWorld(const QString &language, const sim::Car &car)
     ComPortTable::setStoredAddresses(TcpTransport::kind(), {QStringLiteral("192.168.0.10:35000")});
     Settings::save(QStringLiteral("BlePorts"), QStringLiteral("AA:BB:CC:11:22:33 OBDII"));
     frmMDI::instance().show();
-    frmMDI::instance().Timer2->stop(); // the status bar's clock and the clock gauge keep their fixed time
+    frmMDI::instance().clockTimer->stop(); // the status bar's clock and the clock gauge keep their fixed time
     QApplication::setCursorFlashTime(0); // a text cursor drawn the same in every picture
     QTest::qWait(100);
 }

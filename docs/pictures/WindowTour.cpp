@@ -190,7 +190,7 @@ bool everyWindow(const QString &language, const QString &folder)
         if (!frmInfo::isLoaded() || !frmInfo::instance().isVisible())
             return;
         hintSaved = saved(&frmInfo::instance(), folder + QStringLiteral("/frmInfo.png"));
-        frmInfo::instance().Command1->click();
+        frmInfo::instance().okButton->click();
     });
     hint.start(5);
     for (quint8 pid : {0x0C, 0x0D}) {

@@ -78,7 +78,7 @@ void closePort()
     ShowAllComDataOn = false;
     ClosePortRequested = false;
     Link::instance().ClosePort();
-    Link::instance().Timer1->stop();
+    Link::instance().requestTimer->stop();
     setUnitList({}, {});
 }
 

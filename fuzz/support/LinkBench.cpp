@@ -105,7 +105,7 @@ void LinkBench::request(const QString &command, bool framed, bool search)
     Link::instance().dropPartialAnswer();
     LastCommand = command;
     ++RequestNumber;
-    Link::instance().Timer1->start(scaledTimeout(kRequestTimeoutMs));
+    Link::instance().requestTimer->start(scaledTimeout(kRequestTimeoutMs));
     TimeoutFlag = AckFlag = ReadyFlag = false;
     m_waitingForAck = false;
     if (MobyChip && framed) {
@@ -167,7 +167,7 @@ void LinkBench::endInput()
     endRequest();
     ClosePortRequested = false;
     Link::instance().ClosePort();
-    Link::instance().Timer1->stop();
+    Link::instance().requestTimer->stop();
     setUnitList({}, {});
     pty().drain();
 }

@@ -53,7 +53,7 @@ private:
         else if (auto *protocol = qobject_cast<frmManuellProtocol *>(up))
             protocol->reject();
         else if (auto *hint = qobject_cast<frmInfo *>(up))
-            hint->Command1->click();
+            hint->okButton->click();
     }
 
     QTimer m_timer;

@@ -10,7 +10,7 @@ HintAnswers::HintAnswers()
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (frmInfo::isLoaded() && frmInfo::instance().isVisible()) {
             hints << HintNumber;
-            frmInfo::instance().Command1->click();
+            frmInfo::instance().okButton->click();
         }
     });
     m_timer.start(5);

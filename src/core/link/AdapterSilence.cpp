@@ -20,7 +20,7 @@ void Link::startRequestTimer(int ms)
             m_silentRequests = 0;
         m_heard = false;
     }
-    Timer1->start(ms);
+    requestTimer->start(ms);
 }
 
 bool Link::countSilence(bool timedOut)

@@ -95,7 +95,7 @@ void Link::promptCame()
     // its value or "?". It is a late copy of the last answer's prompt, or one ahead of its lines;
     // lines that answer another PID only, before it, are an earlier request's answer that came late
     // or twice. This request's answer is still to come, or they are all there is.
-    if (m_ownLineRequest != RequestNumber && !m_lines.hasPartial() && Timer1->isActive() && !m_takingForeign) {
+    if (m_ownLineRequest != RequestNumber && !m_lines.hasPartial() && requestTimer->isActive() && !m_takingForeign) {
         awaitOwnAnswer();
         return;
     }
@@ -115,7 +115,7 @@ void Link::promptCame()
     m_awaitEcho = false;
     m_quietEnds = 0;
     ReadyFlag = true;
-    Timer1->stop();
+    requestTimer->stop();
     ErrorFlag = false;
     promptEndedRequest();
 }
@@ -210,10 +210,10 @@ void Link::chipSearching()
     // The chip's own search takes up to its longest (the slow K-line and KWP inits): from the
     // first such line the request waits that long for the result. Later lines of the same
     // request add nothing, so a chip that keeps searching cannot hold it longer.
-    if (Timer1->isActive() && m_searchingRequest != RequestNumber) {
+    if (requestTimer->isActive() && m_searchingRequest != RequestNumber) {
         m_searchingRequest = RequestNumber;
         m_ownAnswerAwaited = 0; // the chip runs the request: a prompt before this line was none of it
-        Timer1->start(scaledTimeout(kSearchingTimeoutMs));
+        requestTimer->start(scaledTimeout(kSearchingTimeoutMs));
     }
 }
 
@@ -293,9 +293,9 @@ void Link::dataLineCame(QString &line, ElmDataLines::LineHeader &header)
     // The unit announced its answer: from its first "response pending" on the request waits
     // the time the standard gives for it; later ones add nothing, so a unit that keeps saying
     // it cannot hold the request for ever.
-    if (AnswerPending && Timer1->isActive() && m_pendingRequest != RequestNumber) {
+    if (AnswerPending && requestTimer->isActive() && m_pendingRequest != RequestNumber) {
         m_pendingRequest = RequestNumber;
-        Timer1->start(qMax(Timer1->remainingTime(), scaledTimeout(kResponsePendingMs)));
+        requestTimer->start(qMax(requestTimer->remainingTime(), scaledTimeout(kResponsePendingMs)));
     }
 }
 
@@ -341,8 +341,8 @@ bool Link::speedSwitchLine(const QString &line)
     // Each stage of the handshake gets the chip's own pace (a switch wait of 75 ms by default),
     // not a request's time-out; a chip that stays silent has gone back to the old speed.
     auto stageWait = [this] {
-        if (Timer1->isActive())
-            Timer1->start(kSpeedSwitchStageMs);
+        if (requestTimer->isActive())
+            requestTimer->start(kSpeedSwitchStageMs);
     };
     switch (m_switchStage) {
     case SwitchStage::Ok:

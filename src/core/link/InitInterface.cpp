@@ -93,9 +93,9 @@ void Link::InitInterface(bool discover, int protocol)
     BusInitOK = false;
     if (!Comm1->isOpen())
         OpenComPort();
-    Timer4->start();
-    EventPump::waitUntil([this] { return Comm1->isOpen() || !Timer4->isActive(); });
-    Timer4->stop();
+    portOpenTimer->start();
+    EventPump::waitUntil([this] { return Comm1->isOpen() || !portOpenTimer->isActive(); });
+    portOpenTimer->stop();
     if (!Comm1->isOpen())
         return;
     // Before any interface type was stored the port's interface is found first.

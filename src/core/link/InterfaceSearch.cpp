@@ -210,14 +210,14 @@ InterfaceSearch::Found InterfaceSearch::probeElm(int b)
         m_port.outputText(reset + QLatin1Char('\r'));
         Link::instance().requestWritten(); // its answer is what comes from now on
         AddTraffic(QStringLiteral("Send ") + reset + QStringLiteral("<CR>"));
-        Link::instance().Timer1->start(scaledTimeout(kRequestTimeoutMs));
+        Link::instance().requestTimer->start(scaledTimeout(kRequestTimeoutMs));
         TimeoutFlag = false;
         ReadyFlag = false;
         AddTraffic(QStringLiteral("Wait for reply !"));
         // An error line closes the port and stops the timer: that ends the wait like a time-out.
         EventPump::waitUntil([this] { return ReadyFlag || TimeoutFlag || !m_port.isOpen(); });
         if (!ReadyFlag && !m_port.isOpen()) {
-            Link::instance().Timer1->stop();
+            Link::instance().requestTimer->stop();
             TimeoutFlag = true;
         }
         if (TimeoutFlag)

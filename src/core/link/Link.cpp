@@ -33,13 +33,13 @@ Link::Link()
                 endAfterFault(&ConnectionEvents::linkLost);
         });
     });
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(false);
-    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
-    connect(Timer1, &QTimer::timeout, this, &Link::Timer1_Timer);
-    Timer4 = new QTimer(this);
-    Timer4->setInterval(1000);
-    connect(Timer4, &QTimer::timeout, this, &Link::Timer4_Timer);
+    requestTimer = new QTimer(this);
+    requestTimer->setSingleShot(false);
+    requestTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may end a request up to 5 % early
+    connect(requestTimer, &QTimer::timeout, this, &Link::requestTimer_Timer);
+    portOpenTimer = new QTimer(this);
+    portOpenTimer->setInterval(1000);
+    connect(portOpenTimer, &QTimer::timeout, this, &Link::portOpenTimer_Timer);
 }
 
 void Link::endAfterFault(void (ConnectionEvents::*event)())
@@ -92,9 +92,9 @@ LiveRunScope::~LiveRunScope()
         LiveRunActive = false;
 }
 
-void Link::Timer4_Timer()
+void Link::portOpenTimer_Timer()
 {
-    Timer4->stop();
+    portOpenTimer->stop();
 }
 
 QString Link::panelText(int index) const

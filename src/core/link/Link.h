@@ -51,8 +51,8 @@ public:
     Link();
 
     SerialPortControl *Comm1 = nullptr;
-    QTimer *Timer1 = nullptr; // request time-out
-    QTimer *Timer4 = nullptr; // bound of the wait for the port to open
+    QTimer *requestTimer = nullptr;  // request time-out
+    QTimer *portOpenTimer = nullptr; // bound of the wait for the port to open
 
     // Status fields 1 to 7, as the frame's status bar shows them.
     enum Panel { stbPort = 1, stbChip, stbEcho, stbLineFeed, stbInterface, stbECU, stbTime };
@@ -76,8 +76,8 @@ public:
     // data" writes them to the traffic list, and a framing error tells a speed switch that failed.
     // Called when either may have changed.
     void watchLineEvents();
-    void Timer1_Timer();
-    void Timer4_Timer();
+    void requestTimer_Timer();
+    void portOpenTimer_Timer();
     void ELM_Comms();
     void Moby_Comms();
     // One step of the ELM327 serial speed climb: "AT BRD" with the divisor of the next speed.

@@ -191,7 +191,7 @@ void commandAnswer(Link &link)
         AddTraffic(QStringLiteral("Rx: ") + RxTrace);
     RxTrace.clear();
     ReadyFlag = true;
-    link.Timer1->stop();
+    link.requestTimer->stop();
     AckFlag = false;
 }
 

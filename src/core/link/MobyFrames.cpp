@@ -240,7 +240,7 @@ void shortFrame(int n)
 void ready(Link &link)
 {
     ReadyFlag = true;
-    link.Timer1->stop();
+    link.requestTimer->stop();
     AckFlag = false;
 }
 

@@ -308,7 +308,7 @@ bool answerEnds(Link &link, const RequestWait &wait, const QString &tracked)
         && sayingOnce(tracked + QLatin1Char(' ') + AnswerChipWord))
         AddTraffic(tracked + QStringLiteral(" - the adapter said ") + AnswerChipWord + QStringLiteral(": the value is left blank"));
     if (TimeoutFlag && port->isOpen() == false)
-        link.Timer1->stop();
+        link.requestTimer->stop();
     ReadyFlag = false;
     return stillRunning;
 }

@@ -169,7 +169,7 @@ void Link::ClosePort()
             }
         }
         Comm1->close();
-        Timer1->stop();
+        requestTimer->stop();
         m_chipBusy = false;
         if (ClosePortRequested) {
             // The bar's steps, but never longer than the bound: a busy machine stretches each one.
@@ -278,7 +278,7 @@ void Link::dropPartialAnswer()
     m_headerlessAnswer.clear();
 }
 
-void Link::Timer1_Timer()
+void Link::requestTimer_Timer()
 {
     // A prompt came, only without the echo that would have said whose it is: at the request's
     // time it is the request's answer, not a time-out.
@@ -304,5 +304,5 @@ void Link::Timer1_Timer()
         AddTraffic(kPromptMissingNotice);
     else if (!AnswerRefusals::pendingUnanswered())
         AddTraffic(QStringLiteral("Connection Timeout !"));
-    Timer1->stop();
+    requestTimer->stop();
 }

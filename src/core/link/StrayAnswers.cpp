@@ -180,11 +180,11 @@ void Link::awaitOwnAnswer()
     if (m_ownAnswerAwaited == RequestNumber || m_searchingRequest == RequestNumber)
         return; // a second such prompt adds no time
     m_ownAnswerAwaited = RequestNumber;
-    m_ownAnswerDeadline = QDeadlineTimer(Timer1->remainingTime());
+    m_ownAnswerDeadline = QDeadlineTimer(requestTimer->remainingTime());
     // The chip gives its own answer, if only NO DATA, within its answer wait after the request.
     const int ms = scaledTimeout(AnswerWait::steps() * 4 + kInterruptWaitMs);
-    if (Timer1->remainingTime() > ms)
-        Timer1->start(ms);
+    if (requestTimer->remainingTime() > ms)
+        requestTimer->start(ms);
 }
 
 void Link::foreignLinesWereStray()
@@ -207,13 +207,13 @@ void Link::ownLineCame()
     // The prompt that came ahead may have been this answer's own: once the lines fall quiet they
     // are the answer, within the request's own time. A unit's "response pending" keeps the wait
     // the standard gives it.
-    if (m_quietEnds == RequestNumber && Timer1->isActive() && !AnswerRefusals::pendingUnanswered())
+    if (m_quietEnds == RequestNumber && requestTimer->isActive() && !AnswerRefusals::pendingUnanswered())
         quietFrom(AnswerWait::steps() * 4 + kLinesQuietMs);
 }
 
 void Link::quietFrom(int ms)
 {
-    Timer1->start(int(qBound(qint64(1), m_ownAnswerDeadline.remainingTime(), qint64(ms))));
+    requestTimer->start(int(qBound(qint64(1), m_ownAnswerDeadline.remainingTime(), qint64(ms))));
 }
 
 bool Link::linesFellQuiet()

@@ -38,7 +38,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 
@@ -73,25 +72,22 @@ frmControl::frmControl()
     auto label = [this](int left, int top, int width) {
         return placedTwips<QLabel>(fmeDTCStatus, left, top, width, 260);
     };
-    Label1 = label(60, 300, 1260);
+    milCaption = label(60, 300, 1260);
     lblMIL = label(1320, 300, 480);
-    Label2 = label(60, 600, 1260);
+    codeCountCaption = label(60, 600, 1260);
     lblDTC = label(1320, 600, 480);
-    Label4 = label(60, 900, 1260);
+    freezeFrameStateCaption = label(60, 900, 1260);
     lblFFData = label(1320, 900, 480);
-    Picture1 = new QLabel(fmeDTCStatus);
-    placeTwips(Picture1, 660, 1380, 480, 480);
-    Picture1->setScaledContents(true);
+    milLamp = new QLabel(fmeDTCStatus);
+    placeTwips(milLamp, 660, 1380, 480, 480);
+    milLamp->setScaledContents(true);
     MilON = new QLabel(this);
     MilON->setPixmap(lampPicture("MilOn.png"));
     MilON->hide();
     MilOFF = new QLabel(this);
     MilOFF->setPixmap(lampPicture("MilOff.png"));
     MilOFF->hide();
-    Picture1->setPixmap(MilOFF->pixmap());
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(3000);
+    milLamp->setPixmap(MilOFF->pixmap());
 
     connect(cmdConnect, &QPushButton::clicked, this, &frmControl::cmdConnect_Click);
     connect(cmdClosePort, &QPushButton::clicked, this, &frmControl::cmdClosePort_Click);
@@ -119,10 +115,10 @@ void frmControl::Form_Load()
     for (int i = 0; i < 9; ++i)
         buttons[i]->setText(Lang[Text::ControlButtonCaptions + i]);
     fmeDTCStatus->setTitle(Lang[Text::CodeStatusCaption]);
-    Label1->setText(Lang[Text::MilCaption] + QStringLiteral(" :"));
-    Label2->setText(Lang[Text::CodeCountCaption] + QStringLiteral(" :"));
-    Label4->setText(Lang[Text::FreezeFrameStateCaption] + QStringLiteral(" :"));
-    Picture1->setToolTip(Lang[Text::MilTip]);
+    milCaption->setText(Lang[Text::MilCaption] + QStringLiteral(" :"));
+    codeCountCaption->setText(Lang[Text::CodeCountCaption] + QStringLiteral(" :"));
+    freezeFrameStateCaption->setText(Lang[Text::FreezeFrameStateCaption] + QStringLiteral(" :"));
+    milLamp->setToolTip(Lang[Text::MilTip]);
     for (int i = 0; i < 9; ++i)
         buttons[i]->setToolTip(Lang[Text::ControlButtonTips + i]);
 
@@ -143,7 +139,7 @@ int frmControl::codeCount() const
 
 void frmControl::showLamp(bool on)
 {
-    Picture1->setPixmap(on ? MilON->pixmap() : MilOFF->pixmap());
+    milLamp->setPixmap(on ? MilON->pixmap() : MilOFF->pixmap());
 }
 
 void frmControl::showLampStatus(bool lampOn, int codes)

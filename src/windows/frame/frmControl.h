@@ -8,7 +8,6 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 class frmControl : public MdiChild, public FirstUse<frmControl>
 {
@@ -62,16 +61,15 @@ public:
     QPushButton *cmdUtil = nullptr;
     QPushButton *cmdExit = nullptr;
     QGroupBox *fmeDTCStatus = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Picture1 = nullptr;
+    QLabel *milCaption = nullptr;
+    QLabel *codeCountCaption = nullptr;
+    QLabel *freezeFrameStateCaption = nullptr;
+    QLabel *milLamp = nullptr;
     QLabel *MilON = nullptr;
     QLabel *MilOFF = nullptr;
     QLabel *lblMIL = nullptr;
     QLabel *lblDTC = nullptr;
     QLabel *lblFFData = nullptr;
-    QTimer *Timer1 = nullptr;
 
     // The oxygen-sensor window's button: the monitoring test window in its place, the panel's
     // oxygen-sensor button leads back.

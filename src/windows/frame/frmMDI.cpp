@@ -116,10 +116,10 @@ frmMDI::frmMDI()
         m_panels[i] = label;
     }
 
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(10000);
-    connect(Timer2, &QTimer::timeout, this, &frmMDI::Timer2_Timer);
-    Timer2->start();
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(10000);
+    connect(clockTimer, &QTimer::timeout, this, &frmMDI::clockTimer_Timer);
+    clockTimer->start();
 
     WindowHelpers::makeFixedFrame(this, Twips::toPx(kFrameWidthTwips), Twips::toPx(kFrameHeightTwips));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMDI::MDIForm_Unload);
@@ -188,7 +188,7 @@ void frmMDI::MDIForm_Load()
     EventPump::doEvents();
 
     Link::instance().InitMDIForm();
-    Timer2_Timer();
+    clockTimer_Timer();
     // The live-data window loads when first used; the texts the other windows and the core take
     // from its slice are there from the start.
     LoadWindowTexts(QStringLiteral("REALTIME"), 436);
@@ -268,7 +268,7 @@ void frmMDI::FormMdiCaption(const QString &baud)
     }
 }
 
-void frmMDI::Timer2_Timer()
+void frmMDI::clockTimer_Timer()
 {
     Link::instance().setPanelText(Link::stbTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5));
     // The clock gauge is drawn only while its tab shows, which needs the live-data window loaded.

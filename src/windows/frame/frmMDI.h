@@ -28,12 +28,12 @@ public:
     void MDIForm_Load();
     void MDIForm_Unload();
     void FormMdiCaption(const QString &baud);
-    void Timer2_Timer();
+    void clockTimer_Timer();
 
     QMdiArea *mdiArea() const { return m_area; }
     // The inner size of the frame in twips, also before the frame is first shown.
     QSize clientSizeTwips() const;
-    QTimer *Timer2 = nullptr; // status-bar clock
+    QTimer *clockTimer = nullptr; // status-bar clock
 
     static QString versionText(); // "major.minor" & "revision", e.g. "1.00"
 

@@ -81,24 +81,22 @@ void frmMain::buildVehiclePage()
     constexpr int x = 5100;
     fmeContMon = new QGroupBox(this);
     placeTwips(fmeContMon, x, 60, 4600, 1740);
-    Label6 = rowLabel(fmeContMon, 2280, 240, 1100);
-    Label7 = rowLabel(fmeContMon, 3420, 240, 1100);
-    QLabel **contRows[] = {&Label3, &Label4, &Label5, &Label18};
+    continuousSupportedHeading = rowLabel(fmeContMon, 2280, 240, 1100);
+    continuousCompletedHeading = rowLabel(fmeContMon, 3420, 240, 1100);
     for (int r = 0; r < 4; ++r) {
         const int top = 540 + r * 285;
-        *contRows[r] = rowLabel(fmeContMon, 90, top, 2150);
+        continuousMonitorLabels[r] = rowLabel(fmeContMon, 90, top, 2150);
         lblCM[r] = resultCell(fmeContMon, 2280, top, 1060);
         lblCM[r + 4] = resultCell(fmeContMon, 3420, top, 1060);
     }
 
     fmeNonContMon = new QGroupBox(this);
     placeTwips(fmeNonContMon, x, 1860, 4600, 2940);
-    Label11 = rowLabel(fmeNonContMon, 2280, 240, 1100);
-    Label13 = rowLabel(fmeNonContMon, 3420, 240, 1100);
-    QLabel **nonContRows[] = {&Label8, &Label9, &Label10, &Label20, &Label21, &Label22, &Label14, &Label15};
+    nonContinuousSupportedHeading = rowLabel(fmeNonContMon, 2280, 240, 1100);
+    nonContinuousCompletedHeading = rowLabel(fmeNonContMon, 3420, 240, 1100);
     for (int r = 0; r < 8; ++r) {
         const int top = 540 + r * 285;
-        *nonContRows[r] = rowLabel(fmeNonContMon, 90, top, 2150);
+        nonContinuousMonitorLabels[r] = rowLabel(fmeNonContMon, 90, top, 2150);
         lblNCMSup[r] = resultCell(fmeNonContMon, 2280, top, 1060);
         lblNCMComp[r] = resultCell(fmeNonContMon, 3420, top, 1060);
     }
@@ -112,9 +110,8 @@ void frmMain::buildVehiclePage()
 
     fmeVehicle = new QGroupBox(this);
     placeTwips(fmeVehicle, x, 5580, 4600, 2040);
-    QLabel **vehicleRows[] = {&Label16, &Label17, &Label2, &Label23, &Label25};
     for (int r = 0; r < 5; ++r)
-        *vehicleRows[r] = rowLabel(fmeVehicle, 90, 270 + r * 345, 2150);
+        vehicleInfoLabels[r] = rowLabel(fmeVehicle, 90, 270 + r * 345, 2150);
     lblOBD = resultCell(fmeVehicle, 2280, 270, 2220);
     lblVIN = resultCell(fmeVehicle, 2280, 615, 2220);
     auto list = [this](int top) {
@@ -163,8 +160,8 @@ void frmMain::Form_Load()
 void frmMain::setCaptions()
 {
     setCaption(Lang[Text::MainTitle]);
-    Label12->setText(Lang[Text::EventsCaption] + QStringLiteral(" :"));
-    Label1->setText(Lang[Text::ProgressCaption] + QStringLiteral(" :"));
+    eventsLabel->setText(Lang[Text::EventsCaption] + QStringLiteral(" :"));
+    progressLabel->setText(Lang[Text::ProgressCaption] + QStringLiteral(" :"));
     // Verb and object in each language's order.
     const QString events = Lang[Text::EventsCaption];
     const QString eventsList = ComposedText::fill(Lang[Text::ListCaption], {events});
@@ -180,31 +177,28 @@ void frmMain::setCaptions()
     SaveEvents->setToolTip(ComposedText::fill(Lang[Text::SaveListCaption], {eventsList}));
     cmdPrintReport->setText(Lang[Text::PrintReportCaption]);
     cmdPrintReport->setToolTip(Lang[Text::PrintReportTip]);
-    Command2->setText(ComposedText::fill(Lang[Text::HtmlReportCaption], {Lang[Text::ReportWord]}));
-    Command2->setToolTip(Command2->text());
+    htmlReportButton->setText(ComposedText::fill(Lang[Text::HtmlReportCaption], {Lang[Text::ReportWord]}));
+    htmlReportButton->setToolTip(htmlReportButton->text());
     cmdHelpus->setText(Lang[Text::HelpUsCaption]);
     cmdHelpus->setToolTip(Lang[Text::HelpUsTip]);
 
     fmeContMon->setTitle(Lang[Text::ContinuousMonitorsCaption]);
-    const std::array<QLabel *, 4> contRows{Label3, Label4, Label5, Label18};
     for (int r = 0; r < 4; ++r)
-        contRows[r]->setText(Lang[Text::ContinuousMonitorNames + r] + QStringLiteral(" :"));
-    Label6->setText(Lang[Text::ContinuousSupportedHeading]);
-    Label7->setText(Lang[Text::ContinuousCompletedHeading]);
+        continuousMonitorLabels[r]->setText(Lang[Text::ContinuousMonitorNames + r] + QStringLiteral(" :"));
+    continuousSupportedHeading->setText(Lang[Text::ContinuousSupportedHeading]);
+    continuousCompletedHeading->setText(Lang[Text::ContinuousCompletedHeading]);
     fmeNonContMon->setTitle(Lang[Text::NonContinuousMonitorsCaption]);
-    const std::array<QLabel *, 8> nonContRows{Label8, Label9, Label10, Label20, Label21, Label22, Label14, Label15};
     for (int r = 0; r < 8; ++r)
-        nonContRows[r]->setText(Lang[Text::NonContinuousMonitorNames + r] + QStringLiteral(" :"));
-    Label11->setText(Lang[Text::NonContinuousSupportedHeading]);
-    Label13->setText(Lang[Text::NonContinuousCompletedHeading]);
+        nonContinuousMonitorLabels[r]->setText(Lang[Text::NonContinuousMonitorNames + r] + QStringLiteral(" :"));
+    nonContinuousSupportedHeading->setText(Lang[Text::NonContinuousSupportedHeading]);
+    nonContinuousCompletedHeading->setText(Lang[Text::NonContinuousCompletedHeading]);
     fmeFuelStatus1->setTitle(Lang[Text::FuelSystem1StatusCaption]);
     lblFuelStatus1->setText(Lang[Text::FuelSystem1StatusUnknown]);
     fmeFuelStatus2->setTitle(Lang[Text::FuelSystem2StatusCaption]);
     lblFuelStatus2->setText(Lang[Text::FuelSystem2StatusUnknown]);
     fmeVehicle->setTitle(Lang[Text::VehicleInformationCaption]);
-    const std::array<QLabel *, 5> vehicleRows{Label16, Label17, Label2, Label23, Label25};
     for (int r = 0; r < 5; ++r)
-        vehicleRows[r]->setText(Lang[Text::VehicleInformationHeadings + r] + QStringLiteral(" :"));
+        vehicleInfoLabels[r]->setText(Lang[Text::VehicleInformationHeadings + r] + QStringLiteral(" :"));
     lblOBD->setText(Lang[Text::ObdStandardUnknown]);
     lblVIN->setText(Lang[Text::VinUnknown]);
     CALIDCombo->setEditText(Lang[Text::CalibrationIdUnknown]);
@@ -218,19 +212,19 @@ void frmMain::setCaptions()
 
     SendTerminal->setText(Lang[Text::SendCaption]);
     SendTerminal->setToolTip(Lang[Text::SendTip]);
-    Text1->setText(Lang[Text::RequestPrompt]);
-    Text1->setToolTip(Lang[Text::RequestTip]);
+    requestEdit->setText(Lang[Text::RequestPrompt]);
+    requestEdit->setToolTip(Lang[Text::RequestTip]);
     CloseTerminal->setToolTip(Lang[Text::CloseTerminalTip]);
     DecodeInfo->setText(Lang[Text::DecodeDataCaption]);
     DecodeInfo->setToolTip(Lang[Text::DecodeDataTip]);
     FrameTerminal->setTitle(Lang[Text::TerminalCaption]);
-    Label26->setText(Lang[Text::DataCaption]);
-    Command3->setText(Lang[Text::CalculatorCaption]);
-    Command4->setText(Lang[Text::AsciiTableCaption]);
-    Command3->setToolTip(LangOr(Text::CalculatorTip, QStringLiteral("Show Bit-Calculator")));
-    Command4->setToolTip(LangOr(Text::AsciiTableTip, QStringLiteral("Show ASCII-Table")));
-    Command5->setText(Lang[Text::TerminalCaption]);
-    Command5->setToolTip(Lang[Text::TerminalTip]);
+    dataLabel->setText(Lang[Text::DataCaption]);
+    calculatorButton->setText(Lang[Text::CalculatorCaption]);
+    asciiTableButton->setText(Lang[Text::AsciiTableCaption]);
+    calculatorButton->setToolTip(LangOr(Text::CalculatorTip, QStringLiteral("Show Bit-Calculator")));
+    asciiTableButton->setToolTip(LangOr(Text::AsciiTableTip, QStringLiteral("Show ASCII-Table")));
+    terminalButton->setText(Lang[Text::TerminalCaption]);
+    terminalButton->setToolTip(Lang[Text::TerminalTip]);
 }
 
 void frmMain::InitMainForm()
@@ -267,7 +261,7 @@ void frmMain::Form_Activate()
     WaitBox::instance().hide();
 }
 
-void frmMain::Command2_Click()
+void frmMain::htmlReportButton_Click()
 {
     const bool show = !SaveReportButton->isVisible();
     SaveReportButton->setVisible(show);
@@ -275,20 +269,20 @@ void frmMain::Command2_Click()
     if (show) {
         SaveReportButton->raise();
         LoadReportButton->raise();
-        Timer1->start();
+        hidePopUpsTimer->start();
     }
 }
 
 void frmMain::SaveReportButton_Click()
 {
-    Timer1->stop();
+    hidePopUpsTimer->stop();
     hidePopUps();
     frmSettings::instance().exec();
 }
 
 void frmMain::LoadReportButton_Click()
 {
-    Timer1->stop();
+    hidePopUpsTimer->stop();
     hidePopUps();
     frmPrint::Create_Directory(ProgramFolder::path() + QStringLiteral("/Report/"));
     const QString path = chooseFile(QStringLiteral("*.htm"), ProgramFolder::path() + QStringLiteral("/Report"),
@@ -311,12 +305,12 @@ void frmMain::cmdHelpus_Click()
     frmOBDInfo::instance().showFromFirstPage();
 }
 
-void frmMain::Command3_Click()
+void frmMain::calculatorButton_Click()
 {
     frmCalculator::instance().show();
 }
 
-void frmMain::Command4_Click()
+void frmMain::asciiTableButton_Click()
 {
     PreferencesBinary::instance().takeStandardOrder();
     frmASCIITable &table = frmASCIITable::instance(); // an open table is brought forward, not rebuilt

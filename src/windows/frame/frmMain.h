@@ -51,57 +51,58 @@ public:
     QLabel *lblFuelStatus1 = nullptr, *lblFuelStatus2 = nullptr, *lblOBD = nullptr, *lblVIN = nullptr;
     QComboBox *CALIDCombo = nullptr, *CALVERNOCombo = nullptr, *INUSEPCombo = nullptr;
     // Row labels and column heads of the page.
-    QLabel *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label18 = nullptr, *Label6 = nullptr,
-           *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label20 = nullptr,
-           *Label21 = nullptr, *Label22 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label11 = nullptr,
-           *Label13 = nullptr, *Label16 = nullptr, *Label17 = nullptr, *Label2 = nullptr, *Label23 = nullptr,
-           *Label25 = nullptr;
+    std::array<QLabel *, 4> continuousMonitorLabels{};
+    std::array<QLabel *, 8> nonContinuousMonitorLabels{};
+    std::array<QLabel *, 5> vehicleInfoLabels{};
+    QLabel *continuousSupportedHeading = nullptr, *continuousCompletedHeading = nullptr,
+           *nonContinuousSupportedHeading = nullptr, *nonContinuousCompletedHeading = nullptr;
 
     // Traffic list, events pop-up and progress.
     TrafficListBox *lstDataTraffic = nullptr;
-    QLabel *Label12 = nullptr, *Label1 = nullptr;
+    QLabel *eventsLabel = nullptr, *progressLabel = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *EventsButton = nullptr, *SaveEvents = nullptr, *ClearEvents = nullptr;
-    QTimer *Timer1 = nullptr;
+    QTimer *hidePopUpsTimer = nullptr;
     QTextEdit *SaveText = nullptr;
 
     // Terminal.
     QGroupBox *FrameTerminal = nullptr;
-    QPushButton *Command5 = nullptr, *SendTerminal = nullptr, *CloseTerminal = nullptr;
+    QPushButton *terminalButton = nullptr, *SendTerminal = nullptr, *CloseTerminal = nullptr;
     QComboBox *ComboMode = nullptr, *ComboData1 = nullptr, *ComboData2 = nullptr;
-    QLabel *Label24 = nullptr, *Label26 = nullptr;
-    QLineEdit *Text1 = nullptr;
+    QLabel *pidLabel = nullptr, *dataLabel = nullptr;
+    QLineEdit *requestEdit = nullptr;
     QCheckBox *DecodeInfo = nullptr;
     bool ShowReplyForced = false;
 
     // Tool and report buttons.
-    QPushButton *cmdPrintReport = nullptr, *Command2 = nullptr, *SaveReportButton = nullptr,
-                *LoadReportButton = nullptr, *cmdHelpus = nullptr, *Command3 = nullptr, *Command4 = nullptr;
+    QPushButton *cmdPrintReport = nullptr, *htmlReportButton = nullptr, *SaveReportButton = nullptr,
+                *LoadReportButton = nullptr, *cmdHelpus = nullptr, *calculatorButton = nullptr,
+                *asciiTableButton = nullptr;
 
     // Handlers.
     void Form_Activate();
     void EventsButton_Click();
     void SaveEvents_Click();
-    void Timer1_Timer();
+    void hidePopUpsTimer_Timer();
     void lstDataTraffic_Click();
     void lstDataTraffic_KeyPress(int character);
-    void Command5_Click();
+    void terminalButton_Click();
     void CloseTerminal_Click();
     void ComboMode_Click();
     void ComboMode_KeyUp();
     void ComboData1_Click();
     void ComboData2_Click();
     void ComboData_KeyUp(QComboBox *list, int key, Qt::KeyboardModifiers modifiers);
-    void Text1_Click();
-    void Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void requestEdit_Click();
+    void requestEdit_KeyUp(int key, Qt::KeyboardModifiers modifiers);
     void SendTerminal_Click();
-    void Command2_Click();
+    void htmlReportButton_Click();
     void SaveReportButton_Click();
     void LoadReportButton_Click();
     void cmdPrintReport_Click();
     void cmdHelpus_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void calculatorButton_Click();
+    void asciiTableButton_Click();
 
     // Appends one line to the traffic list and selects it.
     void addTrafficLine(const QString &line);

@@ -38,8 +38,8 @@ constexpr int kListHeightOpen = 5100;
 
 void frmMain::buildTrafficSide()
 {
-    Label12 = new QLabel(this);
-    placeTwips(Label12, 240, 60, 2000, 240);
+    eventsLabel = new QLabel(this);
+    placeTwips(eventsLabel, 240, 60, 2000, 240);
     lstDataTraffic = new TrafficListBox(this);
     lstDataTraffic->setFont(QFont(QStringLiteral("Arial"), 8));
     placeTwips(lstDataTraffic, 240, 300, 4695, kListHeightClosed);
@@ -50,11 +50,11 @@ void frmMain::buildTrafficSide()
         return placedTwips<QPushButton>(this, left, top, width, 360);
     };
     EventsButton = button(240, 6600, 1100);
-    Command5 = button(1440, 6600, 1100);
-    Command3 = button(2640, 6600, 1100);
-    Command4 = button(3840, 6600, 1095);
+    terminalButton = button(1440, 6600, 1100);
+    calculatorButton = button(2640, 6600, 1100);
+    asciiTableButton = button(3840, 6600, 1095);
     cmdPrintReport = button(240, 7080, 1100);
-    Command2 = button(1440, 7080, 1100);
+    htmlReportButton = button(1440, 7080, 1100);
     cmdHelpus = button(2640, 7080, 2295);
     cmdHelpus->setEnabled(false);
     SaveEvents = button(240, 6240, 1800);
@@ -64,16 +64,16 @@ void frmMain::buildTrafficSide()
     for (QPushButton *popUp : {SaveEvents, ClearEvents, SaveReportButton, LoadReportButton})
         popUp->hide();
 
-    Label1 = new QLabel(this);
-    placeTwips(Label1, 240, 7620, 1000, 300);
+    progressLabel = new QLabel(this);
+    placeTwips(progressLabel, 240, 7620, 1000, 300);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, Discovery::kDiscoverySteps); // a discovery reports its steps
     placeTwips(ProgressBar1, 1240, 7620, 3695, 300);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(3000);
-    Timer1->setSingleShot(false);
+    hidePopUpsTimer = new QTimer(this);
+    hidePopUpsTimer->setInterval(3000);
+    hidePopUpsTimer->setSingleShot(false);
     SaveText = new QTextEdit(this);
     SaveText->hide();
 
@@ -82,15 +82,15 @@ void frmMain::buildTrafficSide()
     FrameTerminal->hide();
     ComboMode = new QComboBox(FrameTerminal);
     placeTwips(ComboMode, 60, 200, 1000, 315);
-    Label24 = new QLabel(QStringLiteral("PID/TID"), FrameTerminal);
-    placeTwips(Label24, 1100, 230, 600, 255);
+    pidLabel = new QLabel(QStringLiteral("PID/TID"), FrameTerminal);
+    placeTwips(pidLabel, 1100, 230, 600, 255);
     ComboData1 = new QComboBox(FrameTerminal);
     ComboData1->setEditable(true);
     ComboData1->setInsertPolicy(QComboBox::NoInsert);
     // The byte lists hold two digits; what they give up lets "Decode data" be read whole.
     placeTwips(ComboData1, 1700, 200, 600, 315);
-    Label26 = new QLabel(FrameTerminal);
-    placeTwips(Label26, 2340, 230, 500, 255);
+    dataLabel = new QLabel(FrameTerminal);
+    placeTwips(dataLabel, 2340, 230, 500, 255);
     ComboData2 = new QComboBox(FrameTerminal);
     ComboData2->setEditable(true);
     ComboData2->setInsertPolicy(QComboBox::NoInsert);
@@ -106,8 +106,8 @@ void frmMain::buildTrafficSide()
         TerminalShown = false;
     });
     placeTwips(DecodeInfo, 3480, 230, 1190, 255);
-    Text1 = new QLineEdit(FrameTerminal);
-    placeTwips(Text1, 60, 620, 2160, 315);
+    requestEdit = new QLineEdit(FrameTerminal);
+    placeTwips(requestEdit, 60, 620, 2160, 315);
     SendTerminal = new QPushButton(FrameTerminal);
     placeTwips(SendTerminal, 2280, 600, 900, 360);
     CloseTerminal = new QPushButton(QStringLiteral("Close Terminal !"), FrameTerminal);
@@ -116,7 +116,7 @@ void frmMain::buildTrafficSide()
     ComboData2->setCompleter(nullptr);
     ComboData1->setEnabled(false);
     ComboData2->setEnabled(false);
-    Text1->installEventFilter(this);
+    requestEdit->installEventFilter(this);
     ComboMode->installEventFilter(this);
     ComboData1->lineEdit()->installEventFilter(this);
     ComboData2->lineEdit()->installEventFilter(this);
@@ -124,15 +124,15 @@ void frmMain::buildTrafficSide()
     connect(EventsButton, &QPushButton::clicked, this, &frmMain::EventsButton_Click);
     connect(SaveEvents, &QPushButton::clicked, this, &frmMain::SaveEvents_Click);
     connect(ClearEvents, &QPushButton::clicked, this, &frmMain::ClearEvents_Click);
-    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
-    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+    connect(hidePopUpsTimer, &QTimer::timeout, this, &frmMain::hidePopUpsTimer_Timer);
+    connect(htmlReportButton, &QPushButton::clicked, this, &frmMain::htmlReportButton_Click);
     connect(SaveReportButton, &QPushButton::clicked, this, &frmMain::SaveReportButton_Click);
     connect(LoadReportButton, &QPushButton::clicked, this, &frmMain::LoadReportButton_Click);
     connect(cmdPrintReport, &QPushButton::clicked, this, &frmMain::cmdPrintReport_Click);
     connect(cmdHelpus, &QPushButton::clicked, this, &frmMain::cmdHelpus_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &frmMain::Command5_Click);
+    connect(calculatorButton, &QPushButton::clicked, this, &frmMain::calculatorButton_Click);
+    connect(asciiTableButton, &QPushButton::clicked, this, &frmMain::asciiTableButton_Click);
+    connect(terminalButton, &QPushButton::clicked, this, &frmMain::terminalButton_Click);
     connect(CloseTerminal, &QPushButton::clicked, this, &frmMain::CloseTerminal_Click);
     connect(SendTerminal, &QPushButton::clicked, this, &frmMain::SendTerminal_Click);
     connect(ComboMode, &QComboBox::activated, this, &frmMain::ComboMode_Click);
@@ -162,21 +162,21 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             lstDataTraffic_KeyPress(typed.at(0).unicode());
             return true;
         }
-    } else if (watched == Text1) {
+    } else if (watched == requestEdit) {
         // The window coming back to the front is no new visit of the field.
         const bool visited = event->type() == QEvent::MouseButtonPress
                              || (event->type() == QEvent::FocusIn
                                  && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
                                  && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason);
         if (visited) {
-            Text1_Click();
-        } else if (event->type() == QEvent::KeyPress && Text1->text() == Lang[Text::RequestPrompt]
+            requestEdit_Click();
+        } else if (event->type() == QEvent::KeyPress && requestEdit->text() == Lang[Text::RequestPrompt]
                    && !static_cast<QKeyEvent *>(event)->text().isEmpty()
                    && static_cast<QKeyEvent *>(event)->text().at(0).isPrint()) {
-            Text1->clear(); // the prompt gives way to what is typed, however the field got the focus
+            requestEdit->clear(); // the prompt gives way to what is typed, however the field got the focus
         } else if (event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            Text1_KeyUp(key->key(), key->modifiers());
+            requestEdit_KeyUp(key->key(), key->modifiers());
         }
     } else if (watched == ComboMode && event->type() == QEvent::KeyPress) {
         return true; // the service is chosen with the mouse only
@@ -224,26 +224,26 @@ void frmMain::EventsButton_Click()
     if (show) {
         SaveEvents->raise();
         ClearEvents->raise();
-        Timer1->start();
+        hidePopUpsTimer->start();
     }
 }
 
-void frmMain::Timer1_Timer()
+void frmMain::hidePopUpsTimer_Timer()
 {
-    Timer1->stop();
+    hidePopUpsTimer->stop();
     hidePopUps();
 }
 
 void frmMain::ClearEvents_Click()
 {
-    Timer1->stop();
+    hidePopUpsTimer->stop();
     hidePopUps();
     lstDataTraffic->clear();
 }
 
 void frmMain::SaveEvents_Click()
 {
-    Timer1->stop();
+    hidePopUpsTimer->stop();
     hidePopUps();
     frmPrint::Create_Directory(ProgramFolder::path() + QStringLiteral("/Events/"));
 
@@ -272,14 +272,14 @@ void frmMain::SaveEvents_Click()
     AddTraffic(head + Lang[Text::SavedWord] + QStringLiteral(" !"));
 }
 
-void frmMain::Command5_Click()
+void frmMain::terminalButton_Click()
 {
     placeTwips(lstDataTraffic, 240, 300, 4695, kListHeightOpen);
     FrameTerminal->show();
     frmUtil &util = frmUtil::instance();
     util.holdShowReply(true);
     DecodeInfo->setChecked(false);
-    Command5->setEnabled(false);
+    terminalButton->setEnabled(false);
     ShowReplyForced = util.turnOnShowReply();
 }
 
@@ -287,7 +287,7 @@ void frmMain::CloseTerminal_Click()
 {
     placeTwips(lstDataTraffic, 240, 300, 4695, kListHeightClosed);
     FrameTerminal->hide();
-    Command5->setEnabled(true);
+    terminalButton->setEnabled(true);
     frmUtil &util = frmUtil::instance();
     util.holdShowReply(false);
     DecodeInfo->setChecked(true);
@@ -307,19 +307,19 @@ void frmMain::ComboMode_Click()
         return;
     if (ComboMode->currentIndex() > 0) {
         ComboData1->setEnabled(true);
-        Text1->setText(builtRequest());
+        requestEdit->setText(builtRequest());
     } else {
         ComboData1->setEnabled(false);
         ComboData1->setCurrentIndex(0);
         ComboData2->setEnabled(false);
         ComboData2->setCurrentIndex(0);
-        Text1->setText(Lang[Text::RequestPrompt]);
+        requestEdit->setText(Lang[Text::RequestPrompt]);
     }
 }
 
 void frmMain::ComboData1_Click()
 {
-    Text1->setText(builtRequest());
+    requestEdit->setText(builtRequest());
     if (ComboData1->currentText() != QLatin1String("NA")) {
         ComboData2->setEnabled(true);
     } else {
@@ -330,7 +330,7 @@ void frmMain::ComboData1_Click()
 
 void frmMain::ComboData2_Click()
 {
-    Text1->setText(builtRequest());
+    requestEdit->setText(builtRequest());
 }
 
 void frmMain::ComboMode_KeyUp()
@@ -363,9 +363,9 @@ void frmMain::ComboData_KeyUp(QComboBox *list, int key, Qt::KeyboardModifiers mo
         ComboData2_Click();
 }
 
-void frmMain::Text1_Click()
+void frmMain::requestEdit_Click()
 {
-    Text1->clear();
+    requestEdit->clear();
     ComboMode->setCurrentIndex(0);
     ComboData1->setEnabled(false);
     ComboData1->setCurrentIndex(0);
@@ -373,7 +373,7 @@ void frmMain::Text1_Click()
     ComboData2->setCurrentIndex(0);
 }
 
-void frmMain::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+void frmMain::requestEdit_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && held == Qt::NoModifier)
@@ -383,8 +383,8 @@ void frmMain::Text1_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 void frmMain::SendTerminal_Click()
 {
     // The field's own prompt is no request.
-    if (Text1->text().isEmpty() || Text1->text() == Lang[Text::RequestPrompt]) {
-        Text1->setText(Lang[Text::RequestPrompt]);
+    if (requestEdit->text().isEmpty() || requestEdit->text() == Lang[Text::RequestPrompt]) {
+        requestEdit->setText(Lang[Text::RequestPrompt]);
         return;
     }
     if (SimulationMode) {
@@ -395,7 +395,7 @@ void frmMain::SendTerminal_Click()
         MessageBox::show(Lang[Text::PortNotOpenConnectMessage], MessageBox::Icon::Information);
         return;
     }
-    SendCommand(true, Text1->text());
+    SendCommand(true, requestEdit->text());
 }
 
 QString frmMain::chooseFile(const QString &pattern, const QString &folder, const QString &name, bool save)

@@ -73,32 +73,32 @@ DigitWheel::DigitWheel(QWidget *parent)
 }
 
 frmCalibrate::frmCalibrate()
-    : Frame1(new QFrame(this))
-    , Label1(new QLabel(Frame1))
-    , Label2(new QLabel(Frame1))
+    : voltageFrame(new QFrame(this))
+    , batteryVoltageLabel(new QLabel(voltageFrame))
+    , measuredValueLabel(new QLabel(voltageFrame))
     , ReadButton(new QPushButton(this))
     , OKButton(new QPushButton(this))
 {
     setFixedSize(Twips::toPx(3015), Twips::toPx(3135));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setGeometry(twipsRect(120, 120, 2775, 2400));
-    Picture1 = new LedReadout(5, Frame1);
-    Picture1->setFormat(Calibration::kReadoutFormat);
-    Picture1->move(Twips::toPx(120), Twips::toPx(360));
-    VScroll1 = new DigitWheel(Frame1);
-    VScroll2 = new DigitWheel(Frame1);
-    VScroll3 = new DigitWheel(Frame1);
-    VScroll4 = new DigitWheel(Frame1);
+    voltageFrame->setFrameShape(QFrame::StyledPanel);
+    voltageFrame->setGeometry(twipsRect(120, 120, 2775, 2400));
+    voltageReadout = new LedReadout(5, voltageFrame);
+    voltageReadout->setFormat(Calibration::kReadoutFormat);
+    voltageReadout->move(Twips::toPx(120), Twips::toPx(360));
+    tensWheel = new DigitWheel(voltageFrame);
+    unitsWheel = new DigitWheel(voltageFrame);
+    tenthsWheel = new DigitWheel(voltageFrame);
+    hundredthsWheel = new DigitWheel(voltageFrame);
     const auto all = wheels();
     for (int w = 0; w < 4; ++w) {
         all[w]->setGeometry(twipsRect(kWheelLeft[w], 120, 255, 1335));
         connect(all[w], &DigitWheel::digitChanged, this,
-                [this, w](int digit) { Picture1->setGlyph(kWheelPlace[w], QChar(u'0' + digit)); });
+                [this, w](int digit) { voltageReadout->setGlyph(kWheelPlace[w], QChar(u'0' + digit)); });
     }
-    Picture1->raise(); // the digits stand in front of their wheels, whose ends show above and below
-    Label1->setGeometry(twipsRect(120, 1560, 2535, 240));
-    Label2->setGeometry(twipsRect(120, 1800, 2535, 480));
-    Label2->setWordWrap(true);
+    voltageReadout->raise(); // the digits stand in front of their wheels, whose ends show above and below
+    batteryVoltageLabel->setGeometry(twipsRect(120, 1560, 2535, 240));
+    measuredValueLabel->setGeometry(twipsRect(120, 1800, 2535, 480));
+    measuredValueLabel->setWordWrap(true);
     ReadButton->setGeometry(twipsRect(120, 2640, 1275, 375));
     OKButton->setGeometry(twipsRect(1620, 2640, 1275, 375));
     connect(ReadButton, &QPushButton::clicked, this, &frmCalibrate::ReadButton_Click);
@@ -113,21 +113,21 @@ void frmCalibrate::Form_Load()
     ReadButton->setToolTip(Lang[Text::ReadVoltageTip]);
     OKButton->setText(Lang[Text::CalibrateCaption]);
     OKButton->setToolTip(Lang[Text::CalibrateTip]);
-    Label1->setText(Lang[Text::BatteryVoltageCaption]);
-    Label2->setText(Lang[Text::SetMeasuredValueCaption]);
+    batteryVoltageLabel->setText(Lang[Text::BatteryVoltageCaption]);
+    measuredValueLabel->setText(Lang[Text::SetMeasuredValueCaption]);
 
-    Picture1->setGlyph(kSeparatorPlace, QLatin1Char('.'));
-    Picture1->setGlyph(kHundredthsPlace, QLatin1Char('0'));
-    VScroll1->setDigit(8);
-    VScroll2->setDigit(8);
-    VScroll3->setDigit(8);
-    VScroll4->setDigit(0);
+    voltageReadout->setGlyph(kSeparatorPlace, QLatin1Char('.'));
+    voltageReadout->setGlyph(kHundredthsPlace, QLatin1Char('0'));
+    tensWheel->setDigit(8);
+    unitsWheel->setDigit(8);
+    tenthsWheel->setDigit(8);
+    hundredthsWheel->setDigit(0);
     m_read = false;
 }
 
 void frmCalibrate::Anzeige1(const QString &text)
 {
-    Picture1->draw(text);
+    voltageReadout->draw(text);
 }
 
 void frmCalibrate::setWheelsEnabled(bool enabled)
@@ -153,11 +153,11 @@ void frmCalibrate::ReadButton_Click()
     }
     Anzeige1(reading);
     setWheelsEnabled(true);
-    VScroll1->setDigit((*digits)[0]);
-    VScroll2->setDigit((*digits)[1]);
-    VScroll3->setDigit((*digits)[2]);
-    VScroll4->setDigit(0);
-    Picture1->setGlyph(kHundredthsPlace, QLatin1Char('0'));
+    tensWheel->setDigit((*digits)[0]);
+    unitsWheel->setDigit((*digits)[1]);
+    tenthsWheel->setDigit((*digits)[2]);
+    hundredthsWheel->setDigit(0);
+    voltageReadout->setGlyph(kHundredthsPlace, QLatin1Char('0'));
     m_read = true;
 }
 
@@ -168,7 +168,8 @@ void frmCalibrate::OKButton_Click()
         return;
     }
     const auto request =
-        Calibration::calibrationRequest({VScroll1->digit(), VScroll2->digit(), VScroll3->digit(), VScroll4->digit()});
+        Calibration::calibrationRequest({tensWheel->digit(), unitsWheel->digit(), tenthsWheel->digit(),
+                                         hundredthsWheel->digit()});
     if (!request) {
         MessageBox::show(Lang[Text::HighestVoltageMessage] + QStringLiteral(" 28.00V , ")
                          + Lang[Text::CorrectValueMessage]);

@@ -66,19 +66,22 @@ public:
     // Every way of closing unloads the window, so the next opening starts afresh.
     void done(int result) override;
 
-    QFrame *Frame1 = nullptr;
-    LedReadout *Picture1 = nullptr; // places 0 to 4: tens, units, separator, tenths, hundredths
-    DigitWheel *VScroll1 = nullptr; // place 0
-    DigitWheel *VScroll2 = nullptr; // place 1
-    DigitWheel *VScroll3 = nullptr; // place 3
-    DigitWheel *VScroll4 = nullptr; // place 4
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    QFrame *voltageFrame = nullptr;
+    LedReadout *voltageReadout = nullptr; // places 0 to 4: tens, units, separator, tenths, hundredths
+    DigitWheel *tensWheel = nullptr;       // place 0
+    DigitWheel *unitsWheel = nullptr;      // place 1
+    DigitWheel *tenthsWheel = nullptr;     // place 3
+    DigitWheel *hundredthsWheel = nullptr; // place 4
+    QLabel *batteryVoltageLabel = nullptr;
+    QLabel *measuredValueLabel = nullptr;
     QPushButton *ReadButton = nullptr;
     QPushButton *OKButton = nullptr;
 
 private:
-    std::array<DigitWheel *, 4> wheels() const { return {VScroll1, VScroll2, VScroll3, VScroll4}; }
+    std::array<DigitWheel *, 4> wheels() const
+    {
+        return {tensWheel, unitsWheel, tenthsWheel, hundredthsWheel};
+    }
     void setWheelsEnabled(bool enabled);
 
     bool m_read = false;

@@ -49,34 +49,34 @@ LedReadout *place(QWidget *parent, int left)
 frmCounter::frmCounter()
     : QWidget(nullptr, Qt::Tool)
 {
-    Picture2 = {place(this, 120), place(this, 600)};
-    Frame2 = new QFrame(this);
-    Frame2->setStyleSheet(QStringLiteral("background: #08080c;"));
-    Frame2->setGeometry(Twips::toPx(1080), Twips::toPx(120), Twips::toPx(135), Twips::toPx(855));
+    minutesDigits = {place(this, 120), place(this, 600)};
+    colonStrip = new QFrame(this);
+    colonStrip->setStyleSheet(QStringLiteral("background: #08080c;"));
+    colonStrip->setGeometry(Twips::toPx(1080), Twips::toPx(120), Twips::toPx(135), Twips::toPx(855));
     for (int i = 0; i < 2; ++i) {
-        Picture5[i] = new QLabel(this);
-        Picture5[i]->setStyleSheet(QStringLiteral("background: #5ac8ff;")); // a lit segment's colour
-        Picture5[i]->setGeometry(Twips::toPx(1080), Twips::toPx(i == 0 ? 360 : 600), Twips::toPx(135),
+        colonDots[i] = new QLabel(this);
+        colonDots[i]->setStyleSheet(QStringLiteral("background: #5ac8ff;")); // a lit segment's colour
+        colonDots[i]->setGeometry(Twips::toPx(1080), Twips::toPx(i == 0 ? 360 : 600), Twips::toPx(135),
                                  Twips::toPx(135));
     }
-    Picture1 = {place(this, 1200), place(this, 1680)};
-    Frame1 = new QFrame(this);
-    Frame1->setFrameShape(QFrame::Box);
-    Frame1->setAutoFillBackground(true);
-    Frame1->setGeometry(Twips::toPx(2160), Twips::toPx(120), Twips::toPx(855), Twips::toPx(855));
-    Label1 = new QLabel(LangOr(Text::SearchTimeCaption, QStringLiteral("Time")), Frame1);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 0, Frame1->width(), Frame1->height());
+    secondsDigits = {place(this, 1200), place(this, 1680)};
+    timeBox = new QFrame(this);
+    timeBox->setFrameShape(QFrame::Box);
+    timeBox->setAutoFillBackground(true);
+    timeBox->setGeometry(Twips::toPx(2160), Twips::toPx(120), Twips::toPx(855), Twips::toPx(855));
+    timeLabel = new QLabel(LangOr(Text::SearchTimeCaption, QStringLiteral("Time")), timeBox);
+    timeLabel->setAlignment(Qt::AlignCenter);
+    timeLabel->setGeometry(0, 0, timeBox->width(), timeBox->height());
     // The word of the message boxes' Cancel.
-    Command1 = new QPushButton(cancelWord(), this);
-    Command1->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
-    connect(Command1, &QPushButton::clicked, this, &frmCounter::Command1_Click);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &frmCounter::Timer1_Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(250);
-    connect(Timer2, &QTimer::timeout, this, &frmCounter::Timer2_Timer);
+    cancelButton = new QPushButton(cancelWord(), this);
+    cancelButton->setGeometry(Twips::toPx(1080), Twips::toPx(1080), Twips::toPx(975), Twips::toPx(255));
+    connect(cancelButton, &QPushButton::clicked, this, &frmCounter::cancelButton_Click);
+    secondsTimer = new QTimer(this);
+    secondsTimer->setInterval(1000);
+    connect(secondsTimer, &QTimer::timeout, this, &frmCounter::secondsTimer_Timer);
+    captionDotsTimer = new QTimer(this);
+    captionDotsTimer->setInterval(250);
+    connect(captionDotsTimer, &QTimer::timeout, this, &frmCounter::captionDotsTimer_Timer);
     setWindowTitle(searching() + QStringLiteral("..."));
 }
 
@@ -85,7 +85,7 @@ void frmCounter::Form_Load()
     WindowHelpers::makeTopmost(this);
     MousePointer::setNormal();
     setWindowIcon(Shell::instance().windowIcon());
-    Command1->setText(cancelWord());
+    cancelButton->setText(cancelWord());
     applyLayout();
     setWindowTitle(searching());
     connect(&WindowEvents::instance(), &WindowEvents::portClosed, this, &frmCounter::stop);
@@ -95,14 +95,14 @@ void frmCounter::applyLayout()
 {
     const bool finder = SearchByFinder;
     setFixedSize(Twips::toPx(finder ? 3225 : 2145), Twips::toPx(finder ? 1920 : 1605));
-    Picture1[0]->move(Twips::toPx(finder ? 1127 : 113), Twips::toPx(120));
-    Picture1[1]->move(Twips::toPx(finder ? 1578 : 563), Twips::toPx(120));
-    Frame1->move(Twips::toPx(finder ? 2028 : 1014), Twips::toPx(120));
-    Picture1[0]->raise();
-    Picture1[1]->raise();
-    Frame1->raise(); // in countdown mode it covers the colon
-    Command1->setVisible(finder);
-    Command1->setEnabled(finder);
+    secondsDigits[0]->move(Twips::toPx(finder ? 1127 : 113), Twips::toPx(120));
+    secondsDigits[1]->move(Twips::toPx(finder ? 1578 : 563), Twips::toPx(120));
+    timeBox->move(Twips::toPx(finder ? 2028 : 1014), Twips::toPx(120));
+    secondsDigits[0]->raise();
+    secondsDigits[1]->raise();
+    timeBox->raise(); // in countdown mode it covers the colon
+    cancelButton->setVisible(finder);
+    cancelButton->setEnabled(finder);
 }
 
 void frmCounter::readout(const std::array<LedReadout *, 2> &places, QString text)
@@ -117,12 +117,12 @@ void frmCounter::readout(const std::array<LedReadout *, 2> &places, QString text
 
 void frmCounter::Anzeige1(QString text)
 {
-    readout(Picture1, text);
+    readout(secondsDigits, text);
 }
 
 void frmCounter::Anzeige2(QString text)
 {
-    readout(Picture2, text);
+    readout(minutesDigits, text);
 }
 
 void frmCounter::showCounter()
@@ -134,8 +134,8 @@ void frmCounter::showCounter()
 void frmCounter::stop()
 {
     hide();
-    Timer1->stop();
-    Timer2->stop();
+    secondsTimer->stop();
+    captionDotsTimer->stop();
 }
 
 bool frmCounter::event(QEvent *event)
@@ -158,17 +158,17 @@ void frmCounter::Form_Activate()
         setWindowTitle(SearchCancel ? canceling() : searching());
     }
     Anzeige1(QString::number(m_seconds));
-    Timer1->start();
-    Timer2->start();
+    secondsTimer->start();
+    captionDotsTimer->start();
 }
 
-void frmCounter::Timer1_Timer()
+void frmCounter::secondsTimer_Timer()
 {
     if (!SearchByFinder) {
         m_seconds -= 1;
         Anzeige1(QString::number(m_seconds));
         if (m_seconds <= 0)
-            Timer1->stop();
+            secondsTimer->stop();
         return;
     }
     m_seconds += 1;
@@ -182,7 +182,7 @@ void frmCounter::Timer1_Timer()
     Anzeige2(QString::number(m_minutes));
 }
 
-void frmCounter::Timer2_Timer()
+void frmCounter::captionDotsTimer_Timer()
 {
     const QString base = SearchCancel ? canceling() : searching();
     const QString caption = windowTitle();
@@ -194,9 +194,9 @@ void frmCounter::Timer2_Timer()
     }
 }
 
-void frmCounter::Command1_Click()
+void frmCounter::cancelButton_Click()
 {
     Link::cancelSearch();
-    Command1->setEnabled(false);
+    cancelButton->setEnabled(false);
     setWindowTitle(canceling());
 }

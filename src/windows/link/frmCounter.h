@@ -27,19 +27,19 @@ public:
     void stop(); // hides the window and switches both timers off
 
     void Form_Activate();
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Command1_Click();
+    void secondsTimer_Timer();
+    void captionDotsTimer_Timer();
+    void cancelButton_Click();
 
-    std::array<LedReadout *, 2> Picture1{}; // seconds places
-    std::array<LedReadout *, 2> Picture2{}; // minutes places
-    std::array<QLabel *, 2> Picture5{}; // the colon's dots
-    QFrame *Frame2 = nullptr;           // the strip behind the colon
-    QFrame *Frame1 = nullptr;           // the time box right of the readout
-    QLabel *Label1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    std::array<LedReadout *, 2> secondsDigits{};
+    std::array<LedReadout *, 2> minutesDigits{};
+    std::array<QLabel *, 2> colonDots{};
+    QFrame *colonStrip = nullptr; // behind the colon
+    QFrame *timeBox = nullptr;    // right of the readout
+    QLabel *timeLabel = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QTimer *secondsTimer = nullptr;     // counts the seconds down or up
+    QTimer *captionDotsTimer = nullptr; // the dots after the caption
 
 protected:
     bool event(QEvent *event) override; // becoming the active window runs Form_Activate

@@ -8,12 +8,12 @@
 
 WaitBox::WaitBox()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , Label1(new QLabel(this))
+    , messageLabel(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    layout->addWidget(Label1);
+    messageLabel->setWordWrap(true);
+    messageLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(messageLabel);
     setFixedSize(320, 110);
 }
 
@@ -31,12 +31,12 @@ void WaitBox::showExit()
 
 QString WaitBox::message() const
 {
-    return Label1->text();
+    return messageLabel->text();
 }
 
 void WaitBox::setMessage(const QString &text)
 {
-    Label1->setText(text);
+    messageLabel->setText(text);
 }
 
 void WaitBox::showWith(const QString &caption, int a, int b, int c)
@@ -44,6 +44,6 @@ void WaitBox::showWith(const QString &caption, int a, int b, int c)
     setWindowTitle(caption);
     const QString dots = QStringLiteral("...");
     const QString crlf = QStringLiteral("\r\n");
-    Label1->setText(Lang[a] + dots + crlf + Lang[b] + dots + crlf + Lang[c] + dots);
+    messageLabel->setText(Lang[a] + dots + crlf + Lang[b] + dots + crlf + Lang[c] + dots);
     show();
 }

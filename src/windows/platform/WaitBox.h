@@ -21,7 +21,7 @@ public:
     QString message() const;
     void setMessage(const QString &text);
 
-    QLabel *Label1 = nullptr;
+    QLabel *messageLabel = nullptr;
 
 private:
     void showWith(const QString &caption, int a, int b, int c);

@@ -24,27 +24,28 @@ QString settingKey()
 } // namespace
 
 frmInfo::frmInfo()
-    : Label1(new QLabel(this))
-    , Check1(new QCheckBox(LangOr(Text::DoNotShowAgainCaption, QStringLiteral("Don't show this info again !")), this))
-    , Command1(new QPushButton(QStringLiteral("OK"), this))
-    , Command2(new QPushButton(LangOr(Text::SupportedYes, QStringLiteral("Yes")), this))
-    , Command3(new QPushButton(LangOr(Text::SupportedNo, QStringLiteral("No")), this))
+    : hintLabel(new QLabel(this))
+    , dontShowAgainBox(
+          new QCheckBox(LangOr(Text::DoNotShowAgainCaption, QStringLiteral("Don't show this info again !")), this))
+    , okButton(new QPushButton(QStringLiteral("OK"), this))
+    , yesButton(new QPushButton(LangOr(Text::SupportedYes, QStringLiteral("Yes")), this))
+    , noButton(new QPushButton(LangOr(Text::SupportedNo, QStringLiteral("No")), this))
 {
     setWindowTitle(QStringLiteral("Information"));
-    // Design geometry; ShowHint sets the tops, the height and the left of Command1 per hint.
+    // Design geometry; ShowHint sets the tops, the height and the left of okButton per hint.
     setFixedSize(Twips::toPx(5175), Twips::toPx(1665));
-    Label1->setGeometry(twipsRect(120, 120, 4935, 660));
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setWordWrap(true);
-    Check1->setGeometry(twipsRect(120, 840, 3480, 375));
-    Command1->setGeometry(twipsRect(1920, 840, 1215, 375));
-    Command2->setGeometry(twipsRect(1200, 840, 1215, 375));
-    Command3->setGeometry(twipsRect(2760, 840, 1215, 375));
-    Command1->setDefault(true);
+    hintLabel->setGeometry(twipsRect(120, 120, 4935, 660));
+    hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hintLabel->setWordWrap(true);
+    dontShowAgainBox->setGeometry(twipsRect(120, 840, 3480, 375));
+    okButton->setGeometry(twipsRect(1920, 840, 1215, 375));
+    yesButton->setGeometry(twipsRect(1200, 840, 1215, 375));
+    noButton->setGeometry(twipsRect(2760, 840, 1215, 375));
+    okButton->setDefault(true);
 
-    connect(Command1, &QPushButton::clicked, this, &frmInfo::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmInfo::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmInfo::Command3_Click);
+    connect(okButton, &QPushButton::clicked, this, &frmInfo::okButton_Click);
+    connect(yesButton, &QPushButton::clicked, this, &frmInfo::yesButton_Click);
+    connect(noButton, &QPushButton::clicked, this, &frmInfo::noButton_Click);
 }
 
 void frmInfo::layOut(const Hint &h)
@@ -53,33 +54,33 @@ void frmInfo::layOut(const Hint &h)
     static constexpr Style kStyles[] = {{480, 1305}, {840, 1665}, {1200, 2025}};
     const Style s = kStyles[h.style - 1];
     const int top = Twips::toPx(s.top);
-    for (QWidget *control : {static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2),
-                             static_cast<QWidget *>(Command3), static_cast<QWidget *>(Check1)})
+    for (QWidget *control : {static_cast<QWidget *>(okButton), static_cast<QWidget *>(yesButton),
+                             static_cast<QWidget *>(noButton), static_cast<QWidget *>(dontShowAgainBox)})
         control->move(control->x(), top);
     setFixedHeight(Twips::toPx(s.height));
-    Label1->resize(Label1->width(), top - Label1->y() - Twips::toPx(60));
+    hintLabel->resize(hintLabel->width(), top - hintLabel->y() - Twips::toPx(60));
 
-    Command1->setVisible(!h.yesNo);
-    Command2->setVisible(h.yesNo);
-    Command3->setVisible(h.yesNo);
+    okButton->setVisible(!h.yesNo);
+    yesButton->setVisible(h.yesNo);
+    noButton->setVisible(h.yesNo);
 
-    Command1->move(Twips::toPx(h.checkBox ? 3720 : 1920), Command1->y());
-    Check1->setVisible(h.checkBox);
+    okButton->move(Twips::toPx(h.checkBox ? 3720 : 1920), okButton->y());
+    dontShowAgainBox->setVisible(h.checkBox);
 
-    Label1->setText(h.text);
+    hintLabel->setText(h.text);
     setWindowTitle(h.title);
 }
 
 void frmInfo::Form_Load()
 {
     WindowHelpers::makeTopmost(this);
-    Command2->setText(Lang[Text::YesWord]);
-    Command3->setText(Lang[Text::NoWord]);
+    yesButton->setText(Lang[Text::YesWord]);
+    noButton->setText(Lang[Text::NoWord]);
 }
 
 void frmInfo::Form_Activate()
 {
-    Check1->setChecked(Settings::get(settingKey(), QStringLiteral("0")).toInt() == 1);
+    dontShowAgainBox->setChecked(Settings::get(settingKey(), QStringLiteral("0")).toInt() == 1);
 }
 
 void frmInfo::showEvent(QShowEvent *event)
@@ -88,19 +89,19 @@ void frmInfo::showEvent(QShowEvent *event)
     Form_Activate();
 }
 
-void frmInfo::Command1_Click()
+void frmInfo::okButton_Click()
 {
-    Settings::save(settingKey(), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Settings::save(settingKey(), dontShowAgainBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     closeAndUnload(Accepted);
 }
 
-void frmInfo::Command2_Click()
+void frmInfo::yesButton_Click()
 {
     Settings::save(settingKey() + QStringLiteral("_YesNo"), QStringLiteral("1"));
     closeAndUnload(Accepted);
 }
 
-void frmInfo::Command3_Click()
+void frmInfo::noButton_Click()
 {
     Settings::save(settingKey() + QStringLiteral("_YesNo"), QStringLiteral("0"));
     closeAndUnload(Accepted);

@@ -30,11 +30,11 @@ public:
     };
     void layOut(const Hint &hint);
 
-    QLabel *Label1;
-    QCheckBox *Check1;
-    QPushButton *Command1; // OK
-    QPushButton *Command2; // Yes
-    QPushButton *Command3; // No
+    QLabel *hintLabel;
+    QCheckBox *dontShowAgainBox;
+    QPushButton *okButton;
+    QPushButton *yesButton;
+    QPushButton *noButton;
 
     // Closing by other means than the buttons stores nothing.
     void reject() override;
@@ -43,8 +43,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
+    void okButton_Click();
+    void yesButton_Click();
+    void noButton_Click();
     void closeAndUnload(int result);
 };
